@@ -1,0 +1,165 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/StringUtil.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using xt::StringUtil;
+
+TEST(StringUtilTest, NumbersToText) {
+  EXPECT_EQ(StringUtil::itos(-42), "-42");
+  EXPECT_EQ(StringUtil::itos(-2147483647 - 1), "-2147483648");
+  EXPECT_EQ(StringUtil::ltos(1234567890123L), "1234567890123");
+  EXPECT_EQ(StringUtil::ttos(-5L), "-5");
+  EXPECT_EQ(StringUtil::stos(18446744073709551615UL), "18446744073709551615");
+  EXPECT_EQ(StringUtil::itows(17), L"17");
+
+  struct { float value; const char* text; } floats[] = {
+      {0.5f, "0.5"}, {1e7f, "1e+07"}, {1234567.f, "1.23457e+06"}, {0.1f, "0.1"}, {3.f, "3"}};
+  for (const auto& f : floats) EXPECT_EQ(StringUtil::ftos(f.value), f.text);
+}
+
+TEST(StringUtilTest, TextToValues) {
+  EXPECT_EQ(StringUtil::toInt("42abc"), 42);
+  EXPECT_EQ(StringUtil::toInt("abc"), 0);
+  EXPECT_EQ(StringUtil::toInt(" -7"), -7);
+  EXPECT_EQ(StringUtil::toInt(std::wstring()), 0);
+  EXPECT_EQ(StringUtil::toInt(std::wstring(L"15x")), 15);
+
+  for (const char* yes : {"yes", "Y", "true", "T", "1", "10"}) {
+    EXPECT_TRUE(StringUtil::isTrue(std::string(yes))) << yes;
+  }
+  for (const char* no : {"", " yes", "no", "false", "0", "F"}) {
+    EXPECT_FALSE(StringUtil::isTrue(std::string(no))) << no;
+  }
+  EXPECT_TRUE(StringUtil::isTrue(std::wstring(L"yes")));
+  EXPECT_FALSE(StringUtil::isTrue(std::wstring()));
+}
+
+TEST(StringUtilTest, CaseMapsAsciiOnlyAndAcceptsHighBytes) {
+  EXPECT_EQ(StringUtil::tolower(std::string("AbC-\xC9\xFF")), "abc-\xC9\xFF");
+  EXPECT_EQ(StringUtil::toupper(std::string("aBc\xE9")), "ABC\xE9");
+  std::string inPlace = "Shift_JIS";
+  StringUtil::tolower(inPlace);
+  EXPECT_EQ(inPlace, "shift_jis");
+  StringUtil::toupper(inPlace);
+  EXPECT_EQ(inPlace, "SHIFT_JIS");
+}
+
+TEST(StringUtilTest, Trimming) {
+  struct { const char* text; const char* set; const char* both; const char* left;
+           const char* right; } cases[] = {
+      {"  ab c \t", " \t", "ab c", "ab c \t", "  ab c"},
+      {"xxxx", "x", "", "", ""},
+      {"", " ", "", "", ""},
+      {" a ", "", " a ", " a ", " a "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(StringUtil::trim(c.text, c.set), c.both) << "[" << c.text << "]";
+    EXPECT_EQ(StringUtil::trim_left(std::string(c.text), c.set), c.left);
+    EXPECT_EQ(StringUtil::trim_right(std::string(c.text), c.set), c.right);
+  }
+  EXPECT_EQ(StringUtil::trim_left(std::wstring(L"  w "), std::wstring(L" ")), L"w ");
+  EXPECT_EQ(StringUtil::trim_right(std::wstring(L"  w "), std::wstring(L" ")), L"  w");
+}
+
+TEST(StringUtilTest, FindAndReplaceNeverSearchesInsertedText) {
+  std::string text = "a_b__c";
+  StringUtil::findandreplace(text, "_", "__");
+  EXPECT_EQ(text, "a__b____c");
+  text = "aaa";
+  StringUtil::findandreplace(text, "a", "");
+  EXPECT_EQ(text, "");
+  text = "abcabc";
+  StringUtil::findandreplace(text, "bc", "x");
+  EXPECT_EQ(text, "axax");
+  text = "unchanged";
+  StringUtil::findandreplace(text, "", "x");  // an empty pattern is refused, not looped on
+  EXPECT_EQ(text, "unchanged");
+}
+
+TEST(StringUtilTest, TokenizeSkipsEmptyPieces) {
+  struct { const char* text; const char* delimiters; std::vector<std::string> pieces; } cases[] = {
+      {";a;;b c;", "; ", {"a", "b", "c"}},
+      {"", ";", {}},
+      {";;;", ";", {}},
+      {"whole text", "", {"whole text"}},
+      {"a\tb", "\t", {"a", "b"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> tokens = {"kept"};
+    StringUtil::tokenize(c.text, tokens, c.delimiters);
+    std::vector<std::string> expected = {"kept"};
+    expected.insert(expected.end(), c.pieces.begin(), c.pieces.end());
+    EXPECT_EQ(tokens, expected) << "[" << c.text << "]";
+  }
+}
+
+TEST(StringUtilTest, WideAndNarrowText) {
+  EXPECT_EQ(StringUtil::to_wstring(std::string("abc")), L"abc");
+  EXPECT_EQ(StringUtil::to_wstring(std::string()), L"");
+  EXPECT_EQ(StringUtil::to_string(std::wstring(L"abc")), "abc");
+  EXPECT_EQ(StringUtil::to_string(std::wstring()), "");
+  EXPECT_EQ(StringUtil::to_string(std::wstring(L"a\u65E5b")), "a@b");
+
+  const char16_t utf16[] = u"Parse error";
+  EXPECT_EQ(StringUtil::to_string(utf16), "Parse error");
+  const unsigned short units[] = {'h', 'i', 0x141, 0};
+  EXPECT_EQ(StringUtil::to_wstring(units), std::wstring(L"hi") + wchar_t(0x41));
+  EXPECT_EQ(StringUtil::to_string(units), "hiA");
+  EXPECT_EQ(StringUtil::to_wstring(utf16), L"");
+
+  std::wstring out = L"same";
+  EXPECT_EQ(StringUtil::cpToWchr("x", out, 1252), 0);
+  EXPECT_EQ(out, L"same");
+  std::string narrow = "same";
+  EXPECT_EQ(StringUtil::wchrToCP(L"x", narrow, 1252), 0);
+  EXPECT_EQ(narrow, "same");
+}
+
+TEST(StringUtilTest, Files) {
+  pemb_test::TempDir dir;
+  std::string content = "unchanged";
+  EXPECT_EQ(StringUtil::readFileToString(dir.file("missing"), content), -1);
+  EXPECT_EQ(content, "unchanged");
+
+  EXPECT_EQ(StringUtil::readFileToString(dir.writeFile("empty", ""), content), 0);
+  EXPECT_EQ(content, "");
+
+  const std::string withNul("head\0tail", 9);
+  EXPECT_EQ(StringUtil::readFileToString(dir.writeFile("nul", withNul), content), 9);
+  EXPECT_EQ(content, "head");
+
+  const std::string path = dir.writeFile("a.txt", "x");
+  EXPECT_EQ(StringUtil::existFile(path), 0);
+  EXPECT_EQ(StringUtil::renameFile(path, dir.file("b.txt")), 0);
+  EXPECT_EQ(StringUtil::existFile(path), -1);
+  EXPECT_EQ(StringUtil::deleteFile(dir.file("b.txt")), 0);
+  EXPECT_EQ(StringUtil::deleteFile(dir.file("b.txt")), -1);
+
+  std::wstring wide = L"keep";
+  EXPECT_EQ(StringUtil::readFileToWString(L"x", wide), 0);
+  EXPECT_EQ(wide, L"keep");
+}
+
+TEST(StringUtilTest, XorWithRepeatingKey) {
+  const std::string text = "plain text";
+  const std::string once = StringUtil::encryptDecryptString(text, "k3y");
+  EXPECT_NE(once, text);
+  EXPECT_EQ(once[0], static_cast<char>('p' ^ 'k'));
+  EXPECT_EQ(once[3], static_cast<char>('i' ^ 'k'));
+  EXPECT_EQ(StringUtil::encryptDecryptString(once, "k3y"), text);
+  EXPECT_EQ(StringUtil::encryptDecryptString(text, ""), text);
+
+  // Lengths are held in 16 bits: bytes past 65536 are left alone.
+  const std::string longText(65536 + 3, 'a');
+  const std::string longOut = StringUtil::encryptDecryptString(longText, "b");
+  EXPECT_EQ(longOut.substr(65536), "aaa");
+  EXPECT_EQ(longOut[0], static_cast<char>('a' ^ 'b'));
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+// A PEMB::ICallback for tests: keeps a copy of every message it is sent and
+// answers isCancelRequested from a switch the test sets (optionally only
+// after a number of polls, to cancel in the middle of a run).
+#ifndef PEMB_TESTSUPPORT_RECORDINGCALLBACK_H_
+#define PEMB_TESTSUPPORT_RECORDINGCALLBACK_H_
+
+#include <vector>
+
+#include "common/ICallback.h"
+
+namespace pemb_test {
+
+class RecordingCallback : public PEMB::ICallback {
+ public:
+  RecordingCallback() = default;
+
+  void reportMessage(const PEMB::CMessage& message) override { messages_.push_back(message); }
+  bool isCancelRequested() override {
+    ++polls_;
+    return cancel_ || (cancelAfterPolls_ >= 0 && polls_ > cancelAfterPolls_);
+  }
+
+  // Ask to cancel now, or after `polls` more answers of false.
+  void requestCancel() { cancel_ = true; }
+  void cancelAfter(int polls) { cancelAfterPolls_ = polls_ + polls; }
+
+  const std::vector<PEMB::CMessage>& messages() const { return messages_; }
+  // The messages of one level, in the order received.
+  std::vector<PEMB::CMessage> messagesAt(PEMB::CMessage::EMsgLevel level) const {
+    std::vector<PEMB::CMessage> out;
+    for (const auto& m : messages_) {
+      if (m.getMessageLevel() == level) out.push_back(m);
+    }
+    return out;
+  }
+  bool hasMessageId(int id) const {
+    for (const auto& m : messages_) {
+      if (m.getMessageID() == id) return true;
+    }
+    return false;
+  }
+  int polls() const { return polls_; }
+  void clear() { messages_.clear(); }
+
+ private:
+  std::vector<PEMB::CMessage> messages_;
+  bool cancel_ = false;
+  int cancelAfterPolls_ = -1;
+  int polls_ = 0;
+};
+
+}  // namespace pemb_test
+
+#endif  // PEMB_TESTSUPPORT_RECORDINGCALLBACK_H_
