@@ -16,7 +16,7 @@
 namespace PEMB {
 
 // The engine's languages; 7 and 9 are not used and read as unknown.
-enum eLang {
+enum eLang : int {
   LANG_ALL = 0,
   LANG_FRENCH = 1,
   LANG_ENGLISH = 2,
@@ -58,6 +58,7 @@ enum { LANGUAGE_MODEL_JAPANESE = 36 };
 PEMB_EXPORT eLang LanguageIDFromStr(const std::string& code);
 // The text code; 7, 9 and values outside 0..12 give "unknown".
 PEMB_EXPORT std::string LanguageIDToStr(eLang language);
+// True for LANG_TRANSLATED only.
 PEMB_EXPORT bool isLWLanguage(eLang language);
 // Index of the translation-service code equal to `code` (case matters);
 // 13 when none matches.
@@ -71,7 +72,11 @@ PEMB_EXPORT int getEncodingIdFromName(const std::string& name);
 PEMB_EXPORT std::string getEncodingNameFromId(int id);
 
 // Language-model ids of the language identifier (a numbering of their own).
+// The id of a model name given in any case when the model is supported, -1
+// for another model, 0 for a name that is no model.
 PEMB_EXPORT int getLanguageIdFromName(const std::string& name);
+// Model name of a supported id (the first of its rows), "unsupported" for
+// another model id, "unknown" otherwise.
 PEMB_EXPORT std::string getLanguageNameFromId(int id);
 // "japanese-shift_jis" gives "shift-jis"; no "-" gives "".
 PEMB_EXPORT std::string extractEncodingFromLanguageName(const std::string& name);

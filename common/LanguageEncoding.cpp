@@ -1,0 +1,264 @@
+#include "common/LanguageEncoding.h"
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
+#include "common/StringUtil.h"
+
+namespace PEMB {
+namespace {
+
+struct EncodingRow {
+  int32_t id;
+  const char* alias;
+};
+
+// W3C/IANA character-set names and aliases, grouped by id; lookups take the
+// first row in table order, so an alias standing under several ids answers
+// for the earliest. The last row, (0, "unknown"), is never matched.
+const EncodingRow xt_w3c_encodings[] = {
+#include "common/EncodingTable.inc"
+};
+
+const std::size_t kSearchedEncodingRows = std::size(xt_w3c_encodings) - 1;
+
+bool isSupportedEncodingId(int id) {
+  switch (id) {
+    case ENCODING_AUTO:
+    case ENCODING_US_ASCII:
+    case ENCODING_EUC_JP:
+    case ENCODING_CP850:
+    case ENCODING_ISO_2022_JP:
+    case ENCODING_ISO_8859_1:
+    case ENCODING_ISO_8859_2:
+    case ENCODING_SHIFT_JIS:
+    case ENCODING_UTF_16:
+    case ENCODING_UTF_8:
+    case ENCODING_WINDOWS_1250:
+    case ENCODING_WINDOWS_1252:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct LanguageModelRow {
+  int32_t id;
+  const char* name;
+};
+
+// The language identifier's n-gram models; the last row is not searched.
+const LanguageModelRow xt_language_identifier_languages[] = {
+    {1, "afrikaans"},
+    {2, "albanian"},
+    {3, "amharic-utf"},
+    {4, "arabic-iso8859_6"},
+    {5, "arabic-windows1256"},
+    {6, "armenian"},
+    {7, "basque"},
+    {8, "belarus-windows1251"},
+    {9, "bosnian"},
+    {10, "breton"},
+    {11, "bulgarian-iso8859_5"},
+    {12, "catalan"},
+    {13, "chinese-big5"},
+    {14, "chinese-gb2312"},
+    {15, "croatian-ascii"},
+    {16, "czech-iso8859_2"},
+    {17, "danish"},
+    {18, "drents"},
+    {19, "dutch"},
+    {20, "english"},
+    {21, "esperanto"},
+    {22, "estonian"},
+    {23, "finnish"},
+    {24, "french"},
+    {25, "frisian"},
+    {26, "georgian"},
+    {27, "german"},
+    {28, "greek-iso8859-7"},
+    {29, "hebrew-iso8859_8"},
+    {30, "hindi"},
+    {31, "hungarian"},
+    {32, "icelandic"},
+    {33, "indonesian"},
+    {34, "irish"},
+    {35, "italian"},
+    {36, "japanese-euc_jp"},
+    {36, "japanese-shift_jis"},
+    {37, "korean"},
+    {38, "latin"},
+    {39, "latvian"},
+    {40, "lithuanian"},
+    {41, "malay"},
+    {42, "manx"},
+    {43, "marathi"},
+    {44, "middle_frisian"},
+    {45, "mingo"},
+    {46, "nepali"},
+    {47, "norwegian"},
+    {48, "persian"},
+    {49, "polish"},
+    {50, "portuguese"},
+    {51, "quechua"},
+    {52, "romanian"},
+    {53, "rumantsch"},
+    {54, "russian-iso8859_5"},
+    {55, "russian-koi8_r"},
+    {56, "russian-windows1251"},
+    {57, "sanskrit"},
+    {58, "scots"},
+    {59, "scots_gaelic"},
+    {60, "serbian-ascii"},
+    {61, "slovak-ascii"},
+    {62, "slovak-windows1250"},
+    {63, "slovenian-ascii"},
+    {64, "slovenian-iso8859_2"},
+    {65, "spanish"},
+    {66, "swahili"},
+    {67, "swedish"},
+    {68, "tagalog"},
+    {69, "tamil"},
+    {70, "thai"},
+    {71, "turkish"},
+    {72, "ukrainian-koi8_r"},
+    {73, "vietnamese"},
+    {74, "welsh"},
+    {75, "yiddish-utf"},
+    {0, "unknown"},
+};
+
+const std::size_t kSearchedLanguageModelRows =
+    std::size(xt_language_identifier_languages) - 1;
+
+bool isSupportedLanguageModelId(int id) {
+  switch (id) {
+    case 0:
+    case 19:
+    case 20:
+    case 24:
+    case 27:
+    case 35:
+    case LANGUAGE_MODEL_JAPANESE:
+    case 50:
+    case 65:
+      return true;
+    default:
+      return false;
+  }
+}
+
+struct LanguageRow {
+  const char* code;
+  const char* nativeFileWord;
+};
+
+// Indexed by eLang value; null codes mark the unused values 7 and 9.
+const LanguageRow kLanguages[] = {
+    {"all", "unknown"},     {"fr", "french"},  {"en", "english"},
+    {"en-fr", "enfr"},      {"de", "german"},  {"es", "spanish"},
+    {"nl", "dutch"},        {nullptr, nullptr}, {"pt", "portuguese"},
+    {nullptr, nullptr},     {"it", "italian"}, {"lw", "unknown"},
+    {"jp", "unknown"},
+};
+
+const LanguageRow* languageRow(eLang language) {
+  const int value = static_cast<int>(language);
+  if (value < 0 || value >= static_cast<int>(std::size(kLanguages)) ||
+      kLanguages[value].code == nullptr) {
+    return nullptr;
+  }
+  return &kLanguages[value];
+}
+
+}  // namespace
+
+eLang LanguageIDFromStr(const std::string& code) {
+  const std::string lower = xt::StringUtil::tolower(code);
+  for (std::size_t value = 0; value < std::size(kLanguages); ++value) {
+    if (kLanguages[value].code != nullptr && lower == kLanguages[value].code) {
+      return static_cast<eLang>(value);
+    }
+  }
+  return LANG_ENGLISH;
+}
+
+std::string LanguageIDToStr(eLang language) {
+  const LanguageRow* row = languageRow(language);
+  return row != nullptr ? row->code : "unknown";
+}
+
+bool isLWLanguage(eLang language) { return language == LANG_TRANSLATED; }
+
+eLang getLanguageFromLWLanguageCode(const std::string& code) {
+  static const std::string kCodes[13] = {"",    "fra", "eng", "",    "ger",
+                                         "spa", "dut", "",    "por", "",
+                                         "ita", "",    ""};
+  for (std::size_t index = 0; index < std::size(kCodes); ++index) {
+    if (kCodes[index] == code) return static_cast<eLang>(index);
+  }
+  return static_cast<eLang>(std::size(kCodes));
+}
+
+std::string getLanguageNameForNativeFile(eLang language) {
+  const LanguageRow* row = languageRow(language);
+  return row != nullptr ? row->nativeFileWord : "unknown";
+}
+
+int getEncodingIdFromName(const std::string& name) {
+  const std::string lower = xt::StringUtil::tolower(name);
+  for (std::size_t i = 0; i < kSearchedEncodingRows; ++i) {
+    if (lower == xt_w3c_encodings[i].alias) {
+      const int id = xt_w3c_encodings[i].id;
+      return isSupportedEncodingId(id) ? id : ENCODING_UNSUPPORTED;
+    }
+  }
+  return ENCODING_UNKNOWN;
+}
+
+std::string getEncodingNameFromId(int id) {
+  const char* candidate = "unknown";
+  for (std::size_t i = 0; i < kSearchedEncodingRows; ++i) {
+    if (xt_w3c_encodings[i].id == id) {
+      candidate = xt_w3c_encodings[i].alias;
+      break;
+    }
+  }
+  if (std::strcmp(candidate, "unknown") == 0) return "unknown";
+  return isSupportedEncodingId(id) ? candidate : "unsupported";
+}
+
+int getLanguageIdFromName(const std::string& name) {
+  const std::string lower = xt::StringUtil::tolower(name);
+  const LanguageModelRow* found = nullptr;
+  for (std::size_t i = 0; i < kSearchedLanguageModelRows; ++i) {
+    if (lower == xt_language_identifier_languages[i].name) {
+      found = &xt_language_identifier_languages[i];
+    }
+  }
+  if (found == nullptr) return 0;
+  return isSupportedLanguageModelId(found->id) ? found->id : -1;
+}
+
+std::string getLanguageNameFromId(int id) {
+  for (std::size_t i = 0; i < kSearchedLanguageModelRows; ++i) {
+    if (xt_language_identifier_languages[i].id == id) {
+      return isSupportedLanguageModelId(id)
+                 ? xt_language_identifier_languages[i].name
+                 : "unsupported";
+    }
+  }
+  return "unknown";
+}
+
+std::string extractEncodingFromLanguageName(const std::string& name) {
+  const std::string lower = xt::StringUtil::tolower(name);
+  const std::string::size_type dash = lower.find('-');
+  if (dash == std::string::npos || dash + 1 == lower.size()) return "";
+  std::string encoding = lower.substr(dash + 1);
+  xt::StringUtil::findandreplace(encoding, "_", "-");
+  return encoding;
+}
+
+}  // namespace PEMB
