@@ -4,7 +4,8 @@ set -eu
 
 PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
 libxerces-c-dev libicu-dev libboost-dev libboost-regex-dev libboost-filesystem-dev
-libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless wget"
+libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless wget
+libpdfbox2-java libapache-poi-java"
 
 missing=""
 for p in $PACKAGES; do

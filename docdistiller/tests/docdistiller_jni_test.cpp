@@ -1,0 +1,573 @@
+// The Java conversion bridge in a real Java VM: the converter built into the
+// converter directory, scripted stand-ins for the failure paths, class
+// paths, and Java environments per thread. One VM per process: CTest runs
+// each test in a process of its own.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <jni.h>
+#include <unicode/ustring.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "docdistiller/DocDistiller.h"
+#include "docdistiller/ExternalRule.h"
+#include "docdistiller/MultiFormatFileConverter.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using PEMB::DocDistiller;
+using PEMB::MultiFormatFileConverter;
+using pemb_test::ReadWholeFile;
+using pemb_test::TempDir;
+
+const char kJvmLibrary[] = PEMB_TEST_JVM_LIBRARY;
+const std::string kConverterDir = PEMB_TEST_CONVERTER_DIR;
+const std::string kJarDir = PEMB_TEST_JAR_DIR;
+const std::string kFixtureDir = PEMB_TEST_FIXTURE_DIR;
+const std::string kBom = "\xEF\xBB\xBF";
+const char kSmile[] = "\xF0\x9F\x98\x80";  // U+1F600 in UTF-8
+
+struct Conversion {
+  int result = 99;
+  std::string text;
+  std::string error;
+  int used = 0;
+};
+
+Conversion Convert(const std::string& path) {
+  Conversion c;
+  c.result = DocDistiller().filterFileToUTF8(path, c.text, c.error, -2, 238, c.used);
+  return c;
+}
+
+// Runs `work` on a thread of its own and waits for it; a thread that does not
+// finish (a lock left taken) fails the test instead of hanging it.
+void RunOnThread(const std::function<void()>& work) {
+  std::packaged_task<void()> task(work);
+  std::future<void> done = task.get_future();
+  std::thread thread(std::move(task));
+  if (done.wait_for(std::chrono::seconds(120)) != std::future_status::ready) {
+    thread.detach();
+    FAIL() << "the thread did not finish";
+  }
+  thread.join();
+  done.get();
+}
+
+// As a caller does it: initialise the thread, work, uninitialise.
+void ConvertOnThread(const std::function<void(DocDistiller&)>& work) {
+  RunOnThread([&] {
+    DocDistiller distiller;
+    distiller.filterFileInitialize();
+    work(distiller);
+    distiller.filterFileUninitialize(0);
+  });
+}
+
+JavaVM* TheVm() {
+  void* library = dlopen(kJvmLibrary, RTLD_LAZY | RTLD_NOLOAD);
+  if (library == nullptr) return nullptr;
+  auto getCreated = reinterpret_cast<jint (*)(JavaVM**, jsize, jsize*)>(
+      dlsym(library, "JNI_GetCreatedJavaVMs"));
+  JavaVM* vm = nullptr;
+  jsize count = 0;
+  if (getCreated != nullptr) getCreated(&vm, 1, &count);
+  dlclose(library);
+  return count > 0 ? vm : nullptr;
+}
+
+JNIEnv* CurrentEnv() {
+  JavaVM* vm = TheVm();
+  void* env = nullptr;
+  if (vm == nullptr || vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) return nullptr;
+  return static_cast<JNIEnv*>(env);
+}
+
+bool IsValidUtf8(const std::string& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  u_strFromUTF8(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), &status);
+  return status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status);
+}
+
+// Neither JNI's modified UTF-8 (C0 80 for U+0000, surrogates as 3-byte
+// sequences) nor anything else that is not UTF-8.
+void ExpectRealUtf8(const std::string& text) {
+  EXPECT_TRUE(IsValidUtf8(text));
+  EXPECT_EQ(std::string::npos, text.find("\xC0\x80"));
+  EXPECT_EQ(std::string::npos, text.find("\xED\xA0"));
+  EXPECT_EQ(std::string::npos, text.find("\xED\xB8"));
+}
+
+std::string Jar(const std::string& name) { return kJarDir + "/" + name + ".jar"; }
+
+class DocDistillerBridgeTest : public ::testing::Test {
+ protected:
+  // A converter directory below the scratch directory holding the given
+  // files: (name, path of a jar to copy, or empty for a small text file).
+  std::string ConverterDirectory(const std::string& name,
+                                 const std::vector<std::pair<std::string, std::string>>& files) {
+    for (const auto& file : files) {
+      dir_.writeFile(name + "/" + file.first,
+                     file.second.empty() ? std::string("not a jar") : ReadWholeFile(file.second));
+    }
+    if (files.empty()) dir_.writeFile(name + "/.keep", "");
+    return dir_.file(name);
+  }
+
+  // The scripted stand-in converter as the process's converter.
+  void UseStub() {
+    MultiFormatFileConverter::setJVMPath(kJvmLibrary,
+                                         ConverterDirectory("stub", {{"stub.jar", Jar("stub")}}).c_str(),
+                                         nullptr);
+  }
+
+  void UseRealConverter() {
+    MultiFormatFileConverter::setJVMPath(kJvmLibrary, kConverterDir.c_str(), nullptr);
+  }
+
+  TempDir dir_;
+};
+
+// Kept first: it needs a process where setJVMPath was never called.
+TEST_F(DocDistillerBridgeTest, InitDoesNothingUntilBothPathsAreSet) {
+  if (MultiFormatFileConverter::hasPaths()) GTEST_SKIP() << "paths set by an earlier test";
+  const std::string pdf = dir_.writeFile("a.pdf", "%PDF-1.4");
+  DocDistiller distiller;
+  EXPECT_EQ(0, distiller.filterFileInitialize());
+  MultiFormatFileConverter::setJVMPath(kJvmLibrary, nullptr, nullptr);
+  EXPECT_EQ(0, distiller.filterFileInitialize());
+  Conversion c = Convert(pdf);
+  EXPECT_EQ(-1, c.result);
+  EXPECT_EQ("", c.error);
+  EXPECT_EQ(nullptr, TheVm()) << "no VM may be created without both paths";
+}
+
+TEST_F(DocDistillerBridgeTest, ConvertsOfficeAndPdfFiles) {
+  UseRealConverter();
+  const struct {
+    const char* file;
+    const char* expected;
+  } cases[] = {
+      {"sample.pdf", "Distilled from a PDF page"}, {"sample.docx", "Distilled from a Word document"},
+      {"sample.xlsx", "Quarter. Revenue"},         {"sample.xls", "Quarter. Revenue"},
+      {"sample.pptx", "Distilled from a slide"},   {"sample.ppt", "Distilled from an old slide"},
+  };
+  ConvertOnThread([&](DocDistiller&) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.file);
+      Conversion got = Convert(kFixtureDir + "/" + c.file);
+      EXPECT_EQ(0, got.result) << got.error;
+      EXPECT_EQ(229, got.used);
+      EXPECT_EQ(0u, got.text.rfind(kBom, 0));
+      EXPECT_NE(std::string::npos, got.text.find(c.expected)) << got.text;
+      EXPECT_EQ(std::string::npos, got.text.find('\t'));
+    }
+    // The kind test ignores case, so the Java converter reads this one too.
+    const std::string upper = dir_.writeFile("SAMPLE.DOCX", ReadWholeFile(kFixtureDir + "/sample.docx"));
+    Conversion got = Convert(upper);
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_NE(std::string::npos, got.text.find("Distilled from a Word document"));
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, ConvertsHtmlInSeveralEncodings) {
+  UseRealConverter();
+  const std::string body = "<h1>Caf&eacute;</h1><script>hidden()</script><p>";
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"cp1252.html",
+       "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
+       "</head><body>" + body + "cr\xE8me \x80 5</p></body></html>",
+       "cr\xC3\xA8me \xE2\x82\xAC 5"},
+      {"sjis.htm", "<meta charset=\"Shift_JIS\">" + body + "\x93\xFA\x96\x7B</p>",
+       "\xE6\x97\xA5\xE6\x9C\xAC"},
+      {"utf8.html", body + "cr\xC3\xA8me</p>", "cr\xC3\xA8me"},
+      {"utf16.html", std::string("\xFF\xFE<\0p\0>\0\xE9\0t\0\xE9\0 \0a\0s\0s\0e\0z\0", 26),
+       "\xC3\xA9t\xC3\xA9 assez"},
+  };
+  ConvertOnThread([&](DocDistiller&) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.file);
+      Conversion got = Convert(dir_.writeFile(c.file, c.bytes));
+      EXPECT_EQ(0, got.result) << got.error;
+      EXPECT_EQ(229, got.used);
+      EXPECT_NE(std::string::npos, got.text.find(c.expected)) << got.text;
+      EXPECT_EQ(std::string::npos, got.text.find("hidden")) << got.text;
+      ExpectRealUtf8(got.text);
+    }
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, ConvertsMailAndRtf) {
+  UseRealConverter();
+  const std::string mail =
+      "From: =?UTF-8?B?SsO8cmdlbg==?= <j@example.org>\r\n"
+      "Subject: =?ISO-8859-1?Q?Caf=E9?= menu\r\n"
+      "Content-Type: multipart/alternative; boundary=\"b1\"\r\n\r\n"
+      "--b1\r\nContent-Type: text/plain; charset=utf-8\r\n"
+      "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+      "Soup of the d=\r\nay: cr=C3=A8me.\r\n"
+      "--b1\r\nContent-Type: text/html\r\n\r\n<p>HTML twin</p>\r\n--b1--\r\n";
+  const std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 Plain caf\\'e9 text\\par}";
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(dir_.writeFile("note.eml", mail));
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_NE(std::string::npos, got.text.find("From: J\xC3\xBCrgen <j@example.org>")) << got.text;
+    EXPECT_NE(std::string::npos, got.text.find("Subject: Caf\xC3\xA9 menu")) << got.text;
+    EXPECT_NE(std::string::npos, got.text.find("Soup of the day: cr\xC3\xA8me.")) << got.text;
+    EXPECT_EQ(std::string::npos, got.text.find("HTML twin")) << "the plain alternative wins";
+
+    got = Convert(dir_.writeFile("letter.rtf", rtf));
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_NE(std::string::npos, got.text.find("Plain caf\xC3\xA9 text")) << got.text;
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, CharactersBeyondTheBmpComeBackAsUtf8) {
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    for (const std::string& path :
+         {kFixtureDir + "/sample.docx",
+          dir_.writeFile("smile.html", "<p>Smile &#x1F600; and \xF0\x9F\x98\x80 twice</p>")}) {
+      SCOPED_TRACE(path);
+      Conversion got = Convert(path);
+      ASSERT_EQ(0, got.result) << got.error;
+      EXPECT_NE(std::string::npos, got.text.find(kSmile)) << got.text;
+      ExpectRealUtf8(got.text);
+    }
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, UnreadableAndUnsupportedFilesReportTheConvertersError) {
+  UseRealConverter();
+  const struct {
+    const char* file;
+    const char* content;
+    const char* errorPart;
+  } cases[] = {
+      {"broken.docx", "this is no office file", "broken.docx"},
+      {"broken.pdf", "%PDF-1.4 and then nothing", "broken.pdf"},
+      {"letter.wpd", "WordPerfect bytes", "Unsupported file format: wpd"},
+      {"blank.html", "<html><body>   </body></html>", "No text found"},
+  };
+  ConvertOnThread([&](DocDistiller&) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.file);
+      Conversion got = Convert(dir_.writeFile(c.file, c.content));
+      EXPECT_EQ(-1, got.result);
+      EXPECT_NE(std::string::npos, got.error.find(c.errorPart)) << got.error;
+    }
+    Conversion got = Convert(dir_.file("absent.pdf"));
+    EXPECT_EQ(-1, got.result);
+    EXPECT_EQ("Can't open input file", got.error);
+    EXPECT_EQ("", got.text);
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, TwoThreadsConvertAtOnce) {
+  UseRealConverter();
+  std::promise<void> go;
+  std::shared_future<void> start = go.get_future().share();
+  auto worker = [&](const std::string& file, const std::string& expected) {
+    return [&, file, expected] {
+      DocDistiller distiller;
+      distiller.filterFileInitialize();
+      start.wait();
+      for (int i = 0; i < 5; ++i) {
+        Conversion got = Convert(kFixtureDir + "/" + file);
+        EXPECT_EQ(0, got.result) << got.error;
+        EXPECT_NE(std::string::npos, got.text.find(expected)) << got.text;
+      }
+      distiller.filterFileUninitialize(0);
+    };
+  };
+  std::thread pdf(worker("sample.pdf", "Distilled from a PDF page"));
+  std::thread docx(worker("sample.docx", "Distilled from a Word document"));
+  go.set_value();
+  pdf.join();
+  docx.join();
+}
+
+TEST_F(DocDistillerBridgeTest, ClassPathListsJarsThenTheDirectory) {
+  const std::string jar = Jar("other");
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    std::vector<std::string> expectedEnds;  // sorted: the listing order is the file system's
+    bool directoryLast;
+  } cases[] = {
+      {"jars", {{"a.jar", jar}, {"LIB.JAR", jar}}, {"/jars/LIB.JAR", "/jars/a.jar"}, false},
+      {"mixed", {{"a.jar", jar}, {"notes.txt", ""}}, {"/mixed/", "/mixed/a.jar"}, true},
+      {"short", {{".jar", ""}, {"b.Jar", jar}}, {"/short/", "/short/b.Jar"}, true},
+      {"empty", {}, {"/empty/"}, true},
+  };
+  UseStub();
+  RunOnThread([&] {
+    ASSERT_EQ(0, MultiFormatFileConverter::init());
+    JNIEnv* env = CurrentEnv();
+    ASSERT_NE(nullptr, env);
+    jclass urlClass = env->FindClass("java/net/URL");
+    jmethodID toString = env->GetMethodID(urlClass, "toString", "()Ljava/lang/String;");
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string directory = ConverterDirectory(c.name, c.files);
+      jobjectArray urls = ExternalRule::buildClassPath(env, directory.c_str());
+      ASSERT_NE(nullptr, urls);
+      std::vector<std::string> got;
+      for (jsize i = 0; i < env->GetArrayLength(urls); ++i) {
+        jobject url = env->GetObjectArrayElement(urls, i);
+        got.push_back(ExternalRule::toUtf8(env, static_cast<jstring>(env->CallObjectMethod(url, toString))));
+      }
+      if (c.directoryLast) {
+        EXPECT_EQ('/', got.back().back());
+      }
+      std::sort(got.begin(), got.end());
+      ASSERT_EQ(c.expectedEnds.size(), got.size());
+      for (size_t i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(0u, got[i].rfind("file:/", 0)) << got[i];
+        const std::string& end = c.expectedEnds[i];
+        EXPECT_EQ(end, got[i].substr(got[i].size() - std::min(got[i].size(), end.size())));
+      }
+    }
+    EXPECT_EQ(nullptr, ExternalRule::buildClassPath(env, dir_.file("no-such-dir").c_str()));
+    EXPECT_FALSE(env->ExceptionCheck());
+    MultiFormatFileConverter::release();
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, ConverterClassLoadsFromJarsOfAnyCase) {
+  for (const auto& files : std::vector<std::vector<std::pair<std::string, std::string>>>{
+           {{"LIB.JAR", Jar("stub")}},
+           {{"stub.jar", Jar("stub")}, {"readme.txt", ""}, {"other.jar", Jar("other")}}}) {
+    const std::string directory = ConverterDirectory("case" + files[0].first, files);
+    MultiFormatFileConverter::setJVMPath(kJvmLibrary, directory.c_str(), nullptr);
+    const std::string input = dir_.writeFile("hello.doc", "Hello from the stub");
+    ConvertOnThread([&](DocDistiller&) {
+      Conversion got = Convert(input);
+      EXPECT_EQ(0, got.result) << got.error;
+      EXPECT_EQ(kBom + "Hello from the stub", got.text);
+    });
+  }
+}
+
+TEST_F(DocDistillerBridgeTest, ClassLoadingFailuresAreReportedAndRetried) {
+  const std::string input = dir_.writeFile("hello.doc", "Hello from the stub");
+  const struct {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> files;
+    const char* errorStart;
+  } cases[] = {
+      {"noclass", {{"other.jar", Jar("other")}},
+       "can't find pemb/converter/MultiFormatFileConverter class"},
+      {"nomethod", {{"nomethod.jar", Jar("nomethod")}},
+       "can't get method MultiFormatFileConverter::getLastError"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string directory = ConverterDirectory(c.name, c.files);
+    MultiFormatFileConverter::setJVMPath(kJvmLibrary, directory.c_str(), nullptr);
+    ConvertOnThread([&](DocDistiller&) {
+      Conversion got = Convert(input);
+      EXPECT_EQ(-1, got.result);
+      EXPECT_EQ(0u, got.error.rfind(c.errorStart, 0)) << got.error;
+      // The same thread tries again once the directory holds the converter.
+      UseStub();
+      got = Convert(input);
+      EXPECT_EQ(0, got.result) << got.error;
+    });
+    // And the lock was left free for the other threads.
+    ConvertOnThread([&](DocDistiller&) { EXPECT_EQ(0, Convert(input).result); });
+  }
+}
+
+TEST_F(DocDistillerBridgeTest, MissingConverterDirectoryGivesNoClassLoader) {
+  MultiFormatFileConverter::setJVMPath(kJvmLibrary, dir_.file("nowhere").c_str(), nullptr);
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(dir_.writeFile("a.doc", "some text here"));
+    EXPECT_EQ(-1, got.result);
+    EXPECT_EQ(0u, got.error.rfind("Class loader is not valid", 0)) << got.error;
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, JavaExceptionsBecomeTheError) {
+  UseStub();
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(dir_.writeFile("a.throw.doc", "x"));
+    EXPECT_EQ(-1, got.result);
+    EXPECT_EQ("java.lang.IllegalArgumentException: stub refuses a.throw.doc", got.error);
+    // The exception was cleared: the thread converts on.
+    got = Convert(dir_.writeFile("fine.doc", "After the exception"));
+    EXPECT_EQ(0, got.result) << got.error;
+  });
+  // An exception in "init" fails the set-up, which the next conversion redoes.
+  const std::string directory = ConverterDirectory("refusing", {{"stub.jar", Jar("stub")}});
+  dir_.writeFile("refusing/init.throws", "");
+  MultiFormatFileConverter::setJVMPath(kJvmLibrary, directory.c_str(), nullptr);
+  ConvertOnThread([&](DocDistiller&) {
+    const std::string input = dir_.writeFile("fine.doc", "After the exception");
+    Conversion got = Convert(input);
+    EXPECT_EQ(-1, got.result);
+    EXPECT_EQ(0u, got.error.rfind("java.lang.IllegalStateException: init refused", 0)) << got.error;
+    ASSERT_EQ(0, unlink(dir_.file("refusing/init.throws").c_str()));
+    EXPECT_EQ(0, Convert(input).result);
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, FailedConversionTakesItsErrorFromGetLastError) {
+  UseStub();
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(dir_.writeFile("a.null.pdf", "x"));
+    EXPECT_EQ(-1, got.result);
+    EXPECT_EQ("stub has no text for a.null.pdf", got.error);
+    got = Convert(dir_.writeFile("a.silent.pdf", "x"));
+    EXPECT_EQ(-1, got.result);
+    EXPECT_EQ("3rd party tool conversion error", got.error);
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, ShortResultsFailAndTabsBecomeFullStops) {
+  UseStub();
+  const struct {
+    const char* text;
+    int result;
+    std::string expected;
+  } cases[] = {
+      {"12345678", -1, kBom + "12345678"},
+      {"123456789", 0, kBom + "123456789"},
+      {"left\tright", 0, kBom + "left. right"},
+  };
+  ConvertOnThread([&](DocDistiller& distiller) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.text);
+      std::string text;
+      std::string error;
+      EXPECT_EQ(c.result, distiller.filterFile(dir_.writeFile("t.xlsx", c.text), text, error));
+      EXPECT_EQ(c.expected, text);
+    }
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, MaximumLengthIsThreeTimesTheSizeWithoutOverflow) {
+  UseStub();
+  const std::string small = dir_.writeFile("small.maxlength.pdf", "0123456789");
+  const std::string big = dir_.writeFile("big.maxlength.pdf", "");
+  ASSERT_EQ(0, truncate(big.c_str(), 1L << 30));  // sparse: size × 3 exceeds an int
+  ConvertOnThread([&](DocDistiller&) {
+    EXPECT_EQ(kBom + "maxLength=30", Convert(small).text);
+    EXPECT_EQ(kBom + "maxLength=2147483647", Convert(big).text);
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, ResultsAreRealUtf8) {
+  UseStub();
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(dir_.writeFile("a.lone.doc", "x"));
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_EQ(kBom + std::string("lone \xEF\xBF\xBD surrogate and U+0000 \0 inside", 38), got.text);
+    got = Convert(dir_.writeFile("smile.doc", std::string("Smile ") + kSmile + " please"));
+    EXPECT_EQ(kBom + "Smile " + kSmile + " please", got.text);
+    ExpectRealUtf8(got.text);
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, InitReceivesTheConverterDirectory) {
+  UseStub();
+  ConvertOnThread([&](DocDistiller&) {
+    EXPECT_EQ(kBom + "directory=" + dir_.file("stub"), Convert(dir_.writeFile("a.initdir.doc", "x")).text);
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, ReleaseOnOneThreadLeavesTheOther) {
+  UseStub();
+  const std::string input = dir_.writeFile("hello.doc", "Hello from the stub");
+  std::promise<void> released;
+  std::promise<void> ready;
+  std::thread other([&] {
+    DocDistiller distiller;
+    distiller.filterFileInitialize();
+    EXPECT_EQ(0, Convert(input).result);
+    ready.set_value();
+    released.get_future().wait();
+    Conversion got = Convert(input);
+    EXPECT_EQ(0, got.result) << got.error;
+    distiller.filterFileUninitialize(0);
+  });
+  ready.get_future().wait();
+  RunOnThread([&] {
+    DocDistiller distiller;
+    distiller.filterFileInitialize();
+    EXPECT_EQ(0, Convert(input).result);
+    distiller.filterFileUninitialize(0);
+    EXPECT_EQ(nullptr, CurrentEnv()) << "release detaches the thread it attached";
+    EXPECT_EQ(-1, Convert(input).result) << "no environment after release";
+  });
+  released.set_value();
+  other.join();
+}
+
+TEST_F(DocDistillerBridgeTest, AnEndedThreadsEnvironmentIsNotReused) {
+  UseStub();
+  const std::string input = dir_.writeFile("hello.doc", "Hello from the stub");
+  pthread_t first = 0;
+  RunOnThread([&] {
+    first = pthread_self();
+    DocDistiller().filterFileInitialize();
+    EXPECT_EQ(0, Convert(input).result);
+    // Ends without filterFileUninitialize.
+  });
+  for (int i = 0; i < 3; ++i) {
+    RunOnThread([&] {
+      SCOPED_TRACE(pthread_equal(first, pthread_self()) ? "same thread id" : "new thread id");
+      EXPECT_EQ(nullptr, CurrentEnv()) << "the ended thread was detached";
+      Conversion got = Convert(input);
+      EXPECT_EQ(-1, got.result);
+      EXPECT_EQ("", got.error);
+    });
+  }
+}
+
+TEST_F(DocDistillerBridgeTest, CallersEnvironmentIsUsedAndNeverDetached) {
+  UseStub();
+  const std::string directory = dir_.file("stub");
+  // Something must have made the VM: a thread of the library's own.
+  ConvertOnThread([&](DocDistiller&) {});
+  JavaVM* vm = TheVm();
+  ASSERT_NE(nullptr, vm);
+  const std::string input = dir_.writeFile("hello.doc", "Hello from the stub");
+  RunOnThread([&] {
+    void* env = nullptr;
+    ASSERT_EQ(JNI_OK, vm->AttachCurrentThread(&env, nullptr));
+    DocDistiller distiller;
+    distiller.setJVMPath(kJvmLibrary, directory.c_str(), env);
+    EXPECT_EQ(0, Convert(input).result) << "no filterFileInitialize needed";
+    distiller.filterFileUninitialize(0);
+    EXPECT_EQ(env, CurrentEnv());
+    EXPECT_EQ(0, Convert(input).result);
+    vm->DetachCurrentThread();
+  });
+  // A thread attached by someone else that calls filterFileInitialize.
+  RunOnThread([&] {
+    void* env = nullptr;
+    ASSERT_EQ(JNI_OK, vm->AttachCurrentThread(&env, nullptr));
+    DocDistiller distiller;
+    distiller.filterFileInitialize();
+    EXPECT_EQ(0, Convert(input).result);
+    distiller.filterFileUninitialize(0);
+    EXPECT_EQ(env, CurrentEnv()) << "the owner's attachment stays";
+    vm->DetachCurrentThread();
+  });
+}
+
+}  // namespace

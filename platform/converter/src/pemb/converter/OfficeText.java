@@ -1,0 +1,96 @@
+package pemb.converter;
+
+import java.io.File;
+import java.io.IOException;
+import java.io.InputStream;
+import java.nio.file.Files;
+import javax.swing.text.BadLocationException;
+import javax.swing.text.Document;
+import javax.swing.text.rtf.RTFEditorKit;
+import org.apache.poi.EncryptedDocumentException;
+import org.apache.poi.extractor.OLE2ExtractorFactory;
+import org.apache.poi.extractor.POITextExtractor;
+import org.apache.poi.hssf.OldExcelFormatException;
+import org.apache.poi.hssf.extractor.OldExcelExtractor;
+import org.apache.poi.hwpf.OldWordFileFormatException;
+import org.apache.poi.hwpf.extractor.Word6Extractor;
+import org.apache.poi.poifs.filesystem.POIFSFileSystem;
+
+/**
+ * The text of Word, Excel and PowerPoint files, told apart by their content:
+ * the binary (OLE2) forms through Apache POI's extractors, the XML (OOXML)
+ * forms through {@link OoxmlText}; and of RTF files, which POI does not read,
+ * through the JDK's RTF reader.
+ */
+final class OfficeText {
+  private OfficeText() {}
+
+  private static final byte[] OLE2_MAGIC = {
+    (byte) 0xD0, (byte) 0xCF, 0x11, (byte) 0xE0, (byte) 0xA1, (byte) 0xB1, 0x1A, (byte) 0xE1
+  };
+  private static final byte[] ZIP_MAGIC = {'P', 'K', 3, 4};
+  private static final byte[] RTF_MAGIC = {'{', '\\', 'r', 't', 'f'};
+
+  /** The format comes from the content: an RTF name may hold a Word file, and the reverse. */
+  static String fromFile(File file) throws Exception {
+    byte[] head = head(file);
+    if (startsWith(head, OLE2_MAGIC)) {
+      return fromOle2(file);
+    }
+    if (startsWith(head, ZIP_MAGIC)) {
+      return OoxmlText.fromFile(file);
+    }
+    if (startsWith(head, RTF_MAGIC)) {
+      return fromRtf(file);
+    }
+    throw new ConversionException("Can't convert " + file.getPath()
+        + ": not an office document of a known format");
+  }
+
+  private static String fromOle2(File file) throws Exception {
+    try (POIFSFileSystem fs = new POIFSFileSystem(file, true)) {
+      try (POITextExtractor extractor = OLE2ExtractorFactory.createExtractor(fs)) {
+        return extractor.getText();
+      } catch (EncryptedDocumentException e) {
+        throw new ConversionException("Can't convert " + file.getPath()
+            + ": the document is protected by a password");
+      } catch (OldWordFileFormatException e) {
+        return new Word6Extractor(fs).getText();
+      }
+    } catch (OldExcelFormatException e) {
+      try (OldExcelExtractor extractor = new OldExcelExtractor(file)) {
+        return extractor.getText();
+      }
+    }
+  }
+
+  private static String fromRtf(File file) throws Exception {
+    try (InputStream in = Files.newInputStream(file.toPath())) {
+      RTFEditorKit kit = new RTFEditorKit();
+      Document document = kit.createDefaultDocument();
+      kit.read(in, document, 0);
+      return document.getText(0, document.getLength());
+    } catch (BadLocationException e) {
+      throw new ConversionException("Can't convert " + file.getPath() + ": "
+          + MultiFormatFileConverter.describe(e));
+    }
+  }
+
+  private static byte[] head(File file) throws IOException {
+    try (InputStream in = Files.newInputStream(file.toPath())) {
+      return in.readNBytes(OLE2_MAGIC.length);
+    }
+  }
+
+  private static boolean startsWith(byte[] data, byte[] magic) {
+    if (data.length < magic.length) {
+      return false;
+    }
+    for (int i = 0; i < magic.length; i++) {
+      if (data[i] != magic[i]) {
+        return false;
+      }
+    }
+    return true;
+  }
+}

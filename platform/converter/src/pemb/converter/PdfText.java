@@ -1,0 +1,30 @@
+package pemb.converter;
+
+import java.io.File;
+import java.io.IOException;
+import org.apache.pdfbox.pdmodel.PDDocument;
+import org.apache.pdfbox.pdmodel.encryption.InvalidPasswordException;
+import org.apache.pdfbox.text.PDFTextStripper;
+
+/** The text of a PDF file, page after page, read with Apache PDFBox. */
+final class PdfText {
+  private PdfText() {}
+
+  static String fromFile(File file) throws IOException, ConversionException {
+    PDDocument document;
+    try {
+      document = PDDocument.load(file);
+    } catch (InvalidPasswordException e) {
+      throw new ConversionException("Can't convert " + file.getPath()
+          + ": the document is protected by a password");
+    }
+    try {
+      PDFTextStripper stripper = new PDFTextStripper();
+      // Columns and rotated runs come out in reading order.
+      stripper.setSortByPosition(true);
+      return stripper.getText(document);
+    } finally {
+      document.close();
+    }
+  }
+}
