@@ -1,5 +1,6 @@
 #include "common/StringUtil.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -162,6 +163,9 @@ int StringUtil::cpToWchr(const std::string&, std::wstring&, unsigned int) { retu
 int StringUtil::wchrToCP(const std::wstring&, std::string&, unsigned int) { return 0; }
 
 int StringUtil::readFileToString(const std::string& path, std::string& content) {
+  // A directory opens as a stream on this platform; it is no file to read.
+  struct stat info;
+  if (stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return -1;
   std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return -1;
   const std::streamoff size = in.tellg();

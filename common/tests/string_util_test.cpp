@@ -126,6 +126,8 @@ TEST(StringUtilTest, Files) {
   std::string content = "unchanged";
   EXPECT_EQ(StringUtil::readFileToString(dir.file("missing"), content), -1);
   EXPECT_EQ(content, "unchanged");
+  EXPECT_EQ(StringUtil::readFileToString(dir.path(), content), -1);
+  EXPECT_EQ(content, "unchanged");
 
   EXPECT_EQ(StringUtil::readFileToString(dir.writeFile("empty", ""), content), 0);
   EXPECT_EQ(content, "");

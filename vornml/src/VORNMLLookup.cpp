@@ -1,0 +1,433 @@
+#include <boost/make_shared.hpp>
+
+#include <cstddef>
+
+#include "vornml/src/VORNML.h"
+#include "vornml/src/VORNMLDef.h"
+#include "vornml/src/VORNMLElements.h"
+#include "vornml/src/VORNMLUtil.h"
+
+namespace PEMB {
+
+namespace {
+
+typedef std::vector<boost::shared_ptr<Object_>> ObjectList;
+
+const int kLexiconMask = OBJECT_TERM | OBJECT_CONCEPT | OBJECT_CONCEPT_VECTOR |
+                         OBJECT_TERM_VECTOR | OBJECT_CLUSTER | OBJECT_CATEGORY |
+                         OBJECT_DESCRIPTOR | OBJECT_DESCRIPTOR_CONTAINER;  // 0x24000F3
+const int kPlainLexiconBits =
+    OBJECT_TERM | OBJECT_CONCEPT | OBJECT_CONCEPT_VECTOR | OBJECT_TERM_VECTOR | OBJECT_CLUSTER;
+const int kIndexContentMask = OBJECT_SEGMENT | OBJECT_DOCUMENT | OBJECT_FILE | OBJECT_MATCH;
+const int kNameIndexMask = OBJECT_CONCEPT | OBJECT_TYPE | OBJECT_CLUSTER | OBJECT_CATEGORY |
+                           OBJECT_LEXGROUP | OBJECT_TEXT_SERVICE | OBJECT_PARAMETER |
+                           OBJECT_REPORT | OBJECT_DEF | OBJECT_DEFGROUP |
+                           OBJECT_PARAMETER_CONTAINER;  // 0x9E50C6
+const int kRoleIndexMask =
+    OBJECT_LEXGROUP | OBJECT_INDEX | OBJECT_DEFGROUP | OBJECT_TYPE_CONTAINER;  // 0x1103000
+const int kIdIndexMask = OBJECT_TERM | OBJECT_CONCEPT | OBJECT_TYPE | OBJECT_CONCEPT_VECTOR |
+                         OBJECT_TERM_VECTOR | OBJECT_CLUSTER | OBJECT_CATEGORY |
+                         OBJECT_DOCUMENT | OBJECT_DESCRIPTOR_CONTAINER;  // 0x20002F7
+
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
+  }
+  return true;
+}
+
+// Each container is followed by its own descriptors, then by the walk of its
+// nested containers.
+void getDescriptors(int mask, ObjectList& out,
+                    std::vector<boost::shared_ptr<DescriptorContainer_>> containers) {
+  for (const auto& container : containers) {
+    if (!container) continue;
+    if (mask & OBJECT_DESCRIPTOR_CONTAINER) out.push_back(container);
+    std::vector<boost::shared_ptr<DescriptorContainer_>> nested;
+    for (const auto& child : container->children) {
+      if (!child) continue;
+      if (child->type == OBJECT_DESCRIPTOR_CONTAINER) {
+        auto sub = boost::dynamic_pointer_cast<DescriptorContainer_>(child);
+        if (sub) nested.push_back(sub);
+      } else if (child->type == OBJECT_DESCRIPTOR && (mask & OBJECT_DESCRIPTOR)) {
+        out.push_back(child);
+      }
+    }
+    getDescriptors(mask, out, nested);
+  }
+}
+
+template <class T>
+void appendAll(ObjectList& out, const std::vector<boost::shared_ptr<T>>& items) {
+  for (const auto& item : items) {
+    if (item) out.push_back(item);
+  }
+}
+
+const std::string* nameOf(const Object_& object) {
+  const Name_* named = dynamic_cast<const Name_*>(&object);
+  return named ? &named->name : nullptr;
+}
+
+const std::string* roleOf(const Object_& object) {
+  const Role_* withRole = dynamic_cast<const Role_*>(&object);
+  return withRole ? &withRole->role : nullptr;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- collection
+
+void VORNML::getObjects(int mask, ObjectList& out, ObjectType scope) {
+  out.clear();
+  const bool intoModel = scope == 0 || scope == OBJECT_TEXT_MODEL;
+  const bool intoServices = scope == 0 || scope == OBJECT_TEXT_SERVICE;
+  const bool intoScore = scope == 0 || scope == OBJECT_TEXT_SCORE;
+  const bool intoView = scope == 0 || scope == OBJECT_VIEW;
+
+  if (mask & kLexiconMask) {
+    ObjectList groups;
+    getObjects(OBJECT_LEXGROUP, groups, scope);
+    for (const auto& object : groups) {
+      const lexGroup_& group = static_cast<const lexGroup_&>(*object);
+      for (const auto& element : group.elements) {
+        if (!element) continue;
+        if ((element->type & kPlainLexiconBits) && (mask & element->type)) {
+          out.push_back(element);
+          continue;
+        }
+        if (element->type != OBJECT_CATEGORY) continue;
+        auto category = boost::dynamic_pointer_cast<Category_>(element);
+        if (!category) continue;
+        std::vector<boost::shared_ptr<Category_>> descendants;
+        category->getSubCategories(descendants);
+        if (mask & OBJECT_CATEGORY) {
+          out.push_back(category);
+          appendAll(out, descendants);
+        }
+        if (mask & (OBJECT_DESCRIPTOR | OBJECT_DESCRIPTOR_CONTAINER)) {
+          getDescriptors(mask, out, category->descriptors);
+          for (const auto& sub : descendants) getDescriptors(mask, out, sub->descriptors);
+        }
+      }
+    }
+  }
+
+  if (mask & OBJECT_TYPE) {
+    ObjectList containers;
+    getObjects(OBJECT_TYPE_CONTAINER, containers, scope);
+    for (const auto& object : containers) {
+      appendAll(out, static_cast<const TypeContainer_&>(*object).types);
+    }
+  }
+
+  if (mask & kIndexContentMask) {
+    ObjectList indexes;
+    getObjects(OBJECT_INDEX, indexes, scope);
+    for (const auto& object : indexes) {
+      for (const auto& file : static_cast<const Index_&>(*object).files) {
+        if (!file) continue;
+        if (mask & OBJECT_FILE) out.push_back(file);
+        if (!(mask & (OBJECT_SEGMENT | OBJECT_DOCUMENT | OBJECT_MATCH))) continue;
+        for (const auto& doc : file->docs) {
+          if (!doc) continue;
+          if (mask & OBJECT_DOCUMENT) out.push_back(doc);
+          if (!(mask & (OBJECT_SEGMENT | OBJECT_MATCH))) continue;
+          for (const auto& segment : doc->segments) {
+            if (!segment) continue;
+            if (mask & OBJECT_SEGMENT) out.push_back(segment);
+            if (mask & OBJECT_MATCH) appendAll(out, segment->matches);
+          }
+        }
+      }
+    }
+  }
+
+  if ((mask & OBJECT_VIEW) && textModel && textModel->view) out.push_back(textModel->view);
+
+  if (mask & OBJECT_LEXGROUP) {
+    if (intoModel && textModel) appendAll(out, textModel->lexGroups);
+    if (intoServices) {
+      for (const auto& service : textServices) {
+        if (service) appendAll(out, service->lexGroups);
+      }
+    }
+    if (intoScore && textScore) appendAll(out, textScore->lexGroups);
+  }
+
+  if (mask & OBJECT_INDEX) {
+    if (intoModel && textModel && textModel->index) out.push_back(textModel->index);
+    if (intoScore && textScore && textScore->index) out.push_back(textScore->index);
+  }
+
+  if (mask & OBJECT_TEXT_SERVICE) appendAll(out, textServices);
+  if ((mask & OBJECT_TEXT_MODEL) && textModel) out.push_back(textModel);
+  if ((mask & OBJECT_TEXT_SCORE) && textScore) out.push_back(textScore);
+
+  if (mask & OBJECT_PARAMETER) {
+    ObjectList containers;
+    getObjects(OBJECT_PARAMETER_CONTAINER, containers, static_cast<ObjectType>(0));
+    for (const auto& object : containers) {
+      appendAll(out, static_cast<const ParameterContainer_&>(*object).parameters);
+    }
+  }
+
+  if (mask & OBJECT_REPORT) {
+    for (const auto& service : textServices) {
+      if (service) appendAll(out, service->reports);
+    }
+  }
+  if (mask & (OBJECT_DEFGROUP | OBJECT_DEF)) {
+    for (const auto& service : textServices) {
+      if (!service) continue;
+      for (const auto& group : service->defGroups) {
+        if (!group) continue;
+        if (mask & OBJECT_DEFGROUP) out.push_back(group);
+        if (mask & OBJECT_DEF) appendAll(out, group->defs);
+      }
+    }
+  }
+
+  if (mask & OBJECT_PARAMETER_CONTAINER) {
+    if (intoServices) {
+      for (const auto& service : textServices) {
+        if (service) appendAll(out, service->parameterContainers);
+      }
+    }
+    if (intoView && textModel && textModel->view) out.push_back(textModel->view);
+  }
+
+  if (mask & OBJECT_TYPE_CONTAINER) {
+    if (scope == 0) appendAll(out, typeContainers);
+    if (intoServices) {
+      for (const auto& service : textServices) {
+        if (service) appendAll(out, service->typeContainers);
+      }
+    }
+  }
+}
+
+void Category_::getSubCategories(std::vector<boost::shared_ptr<Category_>>& out) {
+  for (const auto& sub : subCategories) {
+    if (!sub) continue;
+    out.push_back(sub);
+    sub->getSubCategories(out);
+  }
+}
+
+// ---------------------------------------------------------------- indexed lookups
+
+void VORNML::findObjectsByName(const std::string& name, ObjectType type, ObjectList& out) {
+  if (nameIndex.empty()) {
+    ObjectList objects;
+    getObjects(kNameIndexMask, objects, static_cast<ObjectType>(0));
+    for (const auto& object : objects) {
+      const std::string* key = nameOf(*object);
+      if (key) nameIndex.emplace(*key, object);
+    }
+  }
+  auto range = nameIndex.equal_range(name);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second->type == type) out.push_back(it->second);
+  }
+}
+
+void VORNML::findObjectsByRole(const std::string& role, ObjectType type, ObjectList& out) {
+  if (roleIndex.empty()) {
+    ObjectList objects;
+    getObjects(kRoleIndexMask, objects, static_cast<ObjectType>(0));
+    for (const auto& object : objects) {
+      const std::string* key = roleOf(*object);
+      if (key) roleIndex.emplace(*key, object);
+    }
+  }
+  auto range = roleIndex.equal_range(role);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second->type == type) out.push_back(it->second);
+  }
+}
+
+boost::shared_ptr<Object_> VORNML::findObjectByID(const std::string& idText) {
+  if (!idIndexBuilt) {
+    ObjectList objects;
+    getObjects(kIdIndexMask, objects, static_cast<ObjectType>(0));
+    std::string key;
+    for (const auto& object : objects) {
+      VORNMLUtil::setIDToString(object->type, object->id, key);
+      idIndex.emplace(key, object);  // the first object keeps a key
+    }
+    idIndexBuilt = true;
+  }
+  auto it = idIndex.find(idText);
+  return it == idIndex.end() ? boost::shared_ptr<Object_>() : it->second;
+}
+
+boost::shared_ptr<Object_> VORNML::findObjectByID(int id, ObjectType type) {
+  std::string idText;
+  VORNMLUtil::setIDToString(type, id, idText);
+  return findObjectByID(idText);
+}
+
+void VORNML::getParamValues(const std::string& name, std::vector<std::string>& values) {
+  if (paramIndex.empty()) {
+    ObjectList parameters;
+    getObjects(OBJECT_PARAMETER, parameters, static_cast<ObjectType>(0));
+    for (const auto& object : parameters) {
+      const Parameter_& parameter = static_cast<const Parameter_&>(*object);
+      for (const auto& value : parameter.values) paramIndex.emplace(parameter.name, value);
+    }
+  }
+  auto range = paramIndex.equal_range(name);
+  for (auto it = range.first; it != range.second; ++it) values.push_back(it->second);
+}
+
+// ---------------------------------------------------------------- model tests
+
+bool VORNML::checkForTLAPatterns() {
+  if (lang == LANG_JAPANESE) return true;
+  std::vector<std::string> languages;
+  getParamValues(VORNMLDef::_PARAM_NAME_LANGUAGE_STR, languages);
+  for (const auto& value : languages) {
+    if (value == "jp") return true;
+  }
+  ObjectList groups;
+  findObjectsByRole(VORNMLDef::_PARAM_DEFGROUP_ROLE_TLA_STR, OBJECT_DEFGROUP, groups);
+  return !groups.empty();
+}
+
+namespace {
+
+template <class Test>
+int categoryGroupFlags(const boost::shared_ptr<TextModel_>& model, Test test) {
+  int flags = 0;
+  if (!model) return flags;
+  for (const auto& group : model->lexGroups) {
+    if (!group || group->elem != OBJECT_CATEGORY) continue;
+    int flag = 0;
+    if (equalsIgnoringAsciiCase(group->role, "GETVIEW")) {
+      flag = 1;
+    } else if (equalsIgnoringAsciiCase(group->role, "TAXONOMY")) {
+      flag = 2;
+    }
+    for (const auto& element : group->elements) {
+      if (!element || element->type != OBJECT_CATEGORY) continue;
+      auto category = boost::dynamic_pointer_cast<Category_>(element);
+      if (category && test(*category)) {
+        flags |= flag;
+        break;
+      }
+    }
+  }
+  return flags;
+}
+
+}  // namespace
+
+int VORNML::checkForTLADescriptors() {
+  return categoryGroupFlags(textModel, [](Category_& c) { return c.checkForTLADescriptors(); });
+}
+
+int VORNML::checkForStringDescriptors() {
+  return categoryGroupFlags(textModel,
+                            [](Category_& c) { return c.checkForStringDescriptors(); });
+}
+
+bool Category_::checkForTLADescriptors() {
+  for (const auto& container : descriptors) {
+    if (container && container->checkForTLADescriptors()) return true;
+  }
+  for (const auto& sub : subCategories) {
+    if (sub && sub->checkForTLADescriptors()) return true;
+  }
+  return false;
+}
+
+bool Category_::checkForStringDescriptors() {
+  for (const auto& container : descriptors) {
+    if (container && container->checkForStringDescriptors()) return true;
+  }
+  for (const auto& sub : subCategories) {
+    if (sub && sub->checkForStringDescriptors()) return true;
+  }
+  return false;
+}
+
+bool DescriptorContainer_::checkForTLADescriptors() {
+  if (op == BOOLOP_SEQUENCE || op == BOOLOP_TL || scope == SCOPE_TL) return true;
+  for (const auto& child : children) {
+    if (!child || child->type != OBJECT_DESCRIPTOR_CONTAINER) continue;
+    auto nested = boost::dynamic_pointer_cast<DescriptorContainer_>(child);
+    if (nested && nested->checkForTLADescriptors()) return true;
+  }
+  return false;
+}
+
+bool DescriptorContainer_::checkForStringDescriptors() {
+  for (const auto& child : children) {
+    if (!child) continue;
+    if (child->type == OBJECT_DESCRIPTOR_CONTAINER) {
+      auto nested = boost::dynamic_pointer_cast<DescriptorContainer_>(child);
+      if (nested && nested->checkForStringDescriptors()) return true;
+    } else if (child->type == OBJECT_DESCRIPTOR) {
+      auto descriptor = boost::dynamic_pointer_cast<Descriptor_>(child);
+      if (descriptor && descriptor->kind == OBJECT_STRING) return true;
+    }
+  }
+  return false;
+}
+
+void VORNML::getTypesMap(std::map<int, std::string>& types) {
+  for (const auto& container : typeContainers) {
+    if (!container) continue;
+    for (const auto& type : container->types) {
+      if (type) types.emplace(type->id, type->name);
+    }
+  }
+}
+
+int VORNML::getModelType() {
+  if (!textModel) return 0;
+  for (const auto& group : textModel->lexGroups) {
+    if (!group || !equalsIgnoringAsciiCase(group->role, "TAXONOMY")) continue;
+    if (!equalsIgnoringAsciiCase(group->prop, "boolean")) return 3;
+    return equalsIgnoringAsciiCase(group->origin,
+                                   VORNMLDef::_VAL_E_CREATE_CATEGORIES_BY_docFrequency_STR)
+               ? 1
+               : 2;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------- builders
+
+boost::shared_ptr<TextService_> VORNML::addTextService(const std::string& name) {
+  auto service = boost::make_shared<TextService_>(name);
+  textServices.push_back(service);
+  dropIndexes();
+  return service;
+}
+
+boost::shared_ptr<ParameterContainer_> TextService_::addParameter(const std::string& name) {
+  auto container = boost::make_shared<ParameterContainer_>(name);
+  parameterContainers.push_back(container);
+  return container;
+}
+
+boost::shared_ptr<Parameter_> ParameterContainer_::addParameter(const std::string& name,
+                                                                const std::string& value) {
+  auto parameter = boost::make_shared<Parameter_>(name, value);
+  parameters.push_back(parameter);
+  return parameter;
+}
+
+boost::shared_ptr<Parameter_> ParameterContainer_::addParameter(const std::string& name,
+                                                                int value) {
+  auto parameter = boost::make_shared<Parameter_>(name, value);
+  parameters.push_back(parameter);
+  return parameter;
+}
+
+}  // namespace PEMB

@@ -1,0 +1,340 @@
+#include "vornml/src/VORNMLOutput.h"
+
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/framework/XMLFormatter.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XML256TableTranscoder.hpp>
+#include <xercesc/util/XML88591Transcoder.hpp>
+#include <xercesc/util/XMLASCIITranscoder.hpp>
+#include <xercesc/util/XMLException.hpp>
+#include <xercesc/util/XMLUCS4Transcoder.hpp>
+#include <xercesc/util/XMLUTF16Transcoder.hpp>
+#include <xercesc/util/XMLUTF8Transcoder.hpp>
+
+#include <algorithm>
+#include <cstring>
+
+#include "common/CException.h"
+#include "common/StringUtil.h"
+
+namespace PEMB {
+
+using xercesc::MemBufFormatTarget;
+using xercesc::XMLException;
+using xercesc::XMLFormatter;
+using xercesc::XMLPlatformUtils;
+using xercesc::XMLTransService;
+
+namespace {
+
+const XMLSize_t kBlockSize = 16384;
+// No encoding yields more than two UTF-16 units per byte, so a chunk of this
+// size never overflows a block: the transcoder's offsets stay in bounds and
+// nothing is held back inside it between calls.
+const std::size_t kChunkBytes = kBlockSize / 2;
+// The longest byte sequence of one character in the supported encodings.
+const std::size_t kMaxCharBytes = 4;
+const XMLCh kReplacement = 0xFFFD;
+
+const char kSourceFile[] = "src/VORNMLOutput";
+const int kSourceLine = 53;
+
+std::string messageOf(const XMLException& e) {
+  return xt::StringUtil::to_string(e.getMessage());
+}
+
+// xerces-c's own transcoders keep nothing between calls.
+bool isStateless(xercesc::XMLTranscoder* transcoder) {
+  return dynamic_cast<xercesc::XML256TableTranscoder*>(transcoder) != nullptr ||
+         dynamic_cast<xercesc::XMLUTF8Transcoder*>(transcoder) != nullptr ||
+         dynamic_cast<xercesc::XML88591Transcoder*>(transcoder) != nullptr ||
+         dynamic_cast<xercesc::XMLASCIITranscoder*>(transcoder) != nullptr ||
+         dynamic_cast<xercesc::XMLUTF16Transcoder*>(transcoder) != nullptr ||
+         dynamic_cast<xercesc::XMLUCS4Transcoder*>(transcoder) != nullptr;
+}
+
+// Whether a lone line feed decodes to U+000A, so it can end a text.
+bool readsLineFeed(xercesc::XMLTranscoder* transcoder) {
+  static const XMLByte kLineFeed = '\n';
+  XMLCh units[8];
+  unsigned char sizes[8];
+  XMLSize_t eaten = 0;
+  try {
+    const XMLSize_t produced = transcoder->transcodeFrom(&kLineFeed, 1, units, 8, eaten, sizes);
+    return produced == 1 && eaten == 1 && units[0] == '\n';
+  } catch (const XMLException&) {
+    return false;
+  }
+}
+
+bool isHighSurrogate(XMLCh u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool isLowSurrogate(XMLCh u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+}  // namespace
+
+VORNMLOutput::VORNMLOutput(const std::string& encoding)
+    : units_(kBlockSize), sizes_(kBlockSize) {
+  try {
+    XMLPlatformUtils::Initialize();
+  } catch (const XMLException& e) {
+    throw CException(106, messageOf(e), kSourceFile, kSourceLine);
+  }
+  try {
+    target.reset(new MemBufFormatTarget(1023));
+    formatter.reset(new XMLFormatter("UTF-8", "1.0", target.get(), XMLFormatter::NoEscapes,
+                                     XMLFormatter::UnRep_Fail));
+    XMLTransService::Codes code = XMLTransService::Ok;
+    transcoder.reset(XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding.c_str(),
+                                                                            code, kBlockSize));
+    if (!transcoder) {
+      throw CException(106, "The writer cannot transcode from the encoding \"" + encoding + "\"",
+                       kSourceFile, kSourceLine);
+    }
+    flushAfterText_ = !isStateless(transcoder.get()) && readsLineFeed(transcoder.get());
+  } catch (...) {
+    // Members must go before the platform they were allocated from.
+    formatter.reset();
+    target.reset();
+    transcoder.reset();
+    XMLPlatformUtils::Terminate();
+    try {
+      throw;
+    } catch (const XMLException& e) {
+      throw CException(106, messageOf(e), kSourceFile, kSourceLine);
+    }
+  }
+}
+
+VORNMLOutput::~VORNMLOutput() {
+  formatter.reset();
+  target.reset();
+  transcoder.reset();
+  XMLPlatformUtils::Terminate();
+}
+
+void VORNMLOutput::appendUnits(const XMLCh* units, std::size_t count) {
+  reserveUnits(count);
+  std::copy(units, units + count, units_.data() + unitCount_);
+  unitCount_ += count;
+}
+
+void VORNMLOutput::reserveUnits(std::size_t extra) {
+  if (units_.size() < unitCount_ + extra) {
+    units_.resize(std::max(units_.size() * 2, unitCount_ + extra));
+  }
+}
+
+std::size_t VORNMLOutput::decodeOne(const char* bytes, std::size_t length) {
+  const std::size_t longest = std::min(length, kMaxCharBytes);
+  for (std::size_t count = 1; count <= longest; ++count) {
+    XMLSize_t eaten = 0;
+    XMLSize_t produced = 0;
+    try {
+      produced = transcoder->transcodeFrom(reinterpret_cast<const XMLByte*>(bytes), count,
+                                           scratch_, kScratchUnits, eaten, sizes_.data());
+    } catch (const XMLException&) {
+      break;  // more bytes only make an invalid sequence longer
+    }
+    if (eaten > 0) {
+      appendUnits(scratch_, produced);
+      return eaten;
+    }
+  }
+  appendUnits(&kReplacement, 1);
+  return 1;
+}
+
+void VORNMLOutput::flushTranscoder() {
+  // A line feed ends any partial sequence and resets shift states; its own
+  // unit is dropped again.
+  static const XMLByte kLineFeed = '\n';
+  if (!flushAfterText_) return;
+  XMLSize_t eaten = 0;
+  XMLSize_t produced = 0;
+  try {
+    produced = transcoder->transcodeFrom(&kLineFeed, 1, scratch_, kScratchUnits, eaten,
+                                         sizes_.data());
+  } catch (const XMLException&) {
+    return;
+  }
+  if (produced > 0 && scratch_[produced - 1] == '\n') --produced;
+  appendUnits(scratch_, produced);
+}
+
+std::size_t VORNMLOutput::decode(const char* bytes, std::size_t length) {
+  unitCount_ = 0;
+  if (length == 0) return 0;
+  std::size_t pos = 0;
+  // After a transcoder threw (and so hid how far it got), characters are
+  // decoded one by one up to the end of that chunk.
+  std::size_t singleUntil = 0;
+  while (pos < length) {
+    if (pos < singleUntil) {
+      pos += decodeOne(bytes + pos, length - pos);
+      continue;
+    }
+    const std::size_t chunk = std::min(length - pos, kChunkBytes);
+    reserveUnits(chunk * 2);
+    XMLSize_t eaten = 0;
+    XMLSize_t produced = 0;
+    try {
+      produced = transcoder->transcodeFrom(reinterpret_cast<const XMLByte*>(bytes + pos), chunk,
+                                           units_.data() + unitCount_, chunk * 2, eaten,
+                                           sizes_.data());
+    } catch (const XMLException&) {
+      singleUntil = pos + chunk;
+      continue;
+    }
+    unitCount_ += produced;
+    pos += eaten > 0 ? eaten : decodeOne(bytes + pos, length - pos);
+  }
+  flushTranscoder();
+
+  // U+001A is the transcoder's mark for an unmapped byte; neither it nor NUL
+  // nor a lone surrogate can stand in XML.
+  XMLCh* units = units_.data();
+  const std::size_t count = unitCount_;
+  for (std::size_t i = 0; i < count; ++i) {
+    const XMLCh u = units[i];
+    if (u > 0x1A && u < 0xD800) continue;
+    if (u == 0 || u == 0x1A) {
+      units[i] = kReplacement;
+    } else if (isHighSurrogate(u)) {
+      if (i + 1 < count && isLowSurrogate(units[i + 1])) {
+        ++i;
+      } else {
+        units[i] = kReplacement;
+      }
+    } else if (isLowSurrogate(u)) {
+      units[i] = kReplacement;
+    }
+  }
+  return count;
+}
+
+XMLCh* VORNMLOutput::transcode(const std::string& text) {
+  const std::size_t count = decode(text.data(), text.size());
+  XMLCh* result = new XMLCh[count + 1];
+  std::copy(units_.data(), units_.data() + count, result);
+  result[count] = 0;
+  return result;
+}
+
+void VORNMLOutput::format(const char* bytes, std::size_t length, bool escape) {
+  const std::size_t count = decode(bytes, length);
+  if (count == 0) return;
+  try {
+    formatter->formatBuf(units_.data(), count,
+                         escape ? XMLFormatter::StdEscapes : XMLFormatter::NoEscapes,
+                         XMLFormatter::DefaultUnRep);
+  } catch (const XMLException& e) {
+    // Not expected: every decoded unit has a UTF-8 form.
+    throw CException(106, messageOf(e), kSourceFile, __LINE__);
+  }
+}
+
+void VORNMLOutput::formatEscaped(const char* bytes, std::size_t length, bool attribute) {
+  const std::size_t count = decode(bytes, length);
+  static const XMLCh kTab[] = {u'&', u'#', u'9', u';'};
+  static const XMLCh kLineFeed[] = {u'&', u'#', u'1', u'0', u';'};
+  static const XMLCh kReturn[] = {u'&', u'#', u'1', u'3', u';'};
+  try {
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= count; ++i) {
+      const XMLCh u = i < count ? units_[i] : 0;
+      if (i < count && u != '\r' && (!attribute || (u != '\t' && u != '\n'))) continue;
+      if (i > start) {
+        formatter->formatBuf(units_.data() + start, i - start, XMLFormatter::StdEscapes,
+                             XMLFormatter::DefaultUnRep);
+      }
+      if (u == '\t') formatter->formatBuf(kTab, 4, XMLFormatter::NoEscapes);
+      if (u == '\n') formatter->formatBuf(kLineFeed, 5, XMLFormatter::NoEscapes);
+      if (u == '\r') formatter->formatBuf(kReturn, 5, XMLFormatter::NoEscapes);
+      start = i + 1;
+    }
+  } catch (const XMLException& e) {
+    throw CException(106, messageOf(e), kSourceFile, __LINE__);
+  }
+}
+
+void VORNMLOutput::writeStringToFormatter(const std::string& text, bool escape) {
+  format(text.data(), text.size(), escape);
+}
+
+void VORNMLOutput::writeWStringToFormatter(const std::wstring& text, bool escape) {
+  writeStringToFormatter(xt::StringUtil::to_string(text), escape);
+}
+
+VORNMLOutput& VORNMLOutput::S(const std::string& text) {
+  writeStringToFormatter(text, false);
+  return *this;
+}
+
+VORNMLOutput& VORNMLOutput::S(const std::wstring& text) {
+  writeWStringToFormatter(text, false);
+  return *this;
+}
+
+VORNMLOutput& VORNMLOutput::S(int value) { return S(xt::StringUtil::itos(value)); }
+
+VORNMLOutput& VORNMLOutput::E(const std::string& text) {
+  formatEscaped(text.data(), text.size(), false);
+  return *this;
+}
+
+VORNMLOutput& VORNMLOutput::E(const std::wstring& text) {
+  const std::string narrow = xt::StringUtil::to_string(text);
+  formatEscaped(narrow.data(), narrow.size(), false);
+  return *this;
+}
+
+void VORNMLOutput::AVP(const std::string& name, const std::string& value, bool escape,
+                       bool force) {
+  if (!force && value.empty()) return;
+  std::string head;
+  head.reserve(name.size() + 3);
+  head += ' ';
+  head += name;
+  head += "=\"";
+  writeStringToFormatter(head, false);
+  if (escape) {
+    formatEscaped(value.data(), value.size(), true);
+  } else {
+    writeStringToFormatter(value, false);
+  }
+  closeAttribute();
+}
+
+void VORNMLOutput::AVP(const std::string& name, const std::wstring& value, bool escape,
+                       bool force) {
+  AVP(name, xt::StringUtil::to_string(value), escape, force);
+}
+
+void VORNMLOutput::closeAttribute() {
+  // Markup of the format itself, not text of the document's encoding.
+  static const XMLCh kQuote[] = {u'"'};
+  formatter->formatBuf(kQuote, 1, XMLFormatter::NoEscapes, XMLFormatter::DefaultUnRep);
+}
+
+void VORNMLOutput::AVP(const std::string& name, int value) {
+  AVP(name, xt::StringUtil::itos(value), false, true);
+}
+
+const char* VORNMLOutput::getBuffer() {
+  return reinterpret_cast<const char*>(target->getRawBuffer());
+}
+
+std::size_t VORNMLOutput::getBufferLength() const { return target->getLen(); }
+
+void VORNMLOutput::getBufferAsString(std::string& text) {
+  text.assign(getBuffer(), getBufferLength());
+}
+
+void VORNMLOutput::getBufferAsString(std::wstring& text) {
+  text = xt::StringUtil::to_wstring(std::string(getBuffer(), getBufferLength()));
+}
+
+void VORNMLOutput::resetBuffer() { target->reset(); }
+
+}  // namespace PEMB

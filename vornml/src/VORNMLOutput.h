@@ -1,0 +1,119 @@
+// PEMB::VORNMLOutput: the text-model writer's UTF-8 output buffer.
+//
+// Made for one write of one document: it transcodes each fragment of the
+// document's 8-bit text (in the encoding given at construction) to UTF-16
+// with an xerces-c transcoder and formats it as UTF-8, escaped or not, into a
+// xerces-c memory buffer. The print helpers of PEMB::VORNMLUtil move the
+// buffer's bytes to the destination stream after every fragment.
+//
+// A byte sequence the encoding cannot decode is written as U+FFFD and the
+// rest of the fragment follows; so are NUL characters and the U+001A that the
+// transcoder puts for an unmapped byte, which XML 1.0 cannot carry.
+//
+// Ownership: the output owns its buffer, formatter and transcoder. It calls
+// xercesc::XMLPlatformUtils::Initialize when made and Terminate when
+// destroyed, so outputs and documents may be made and destroyed in any order.
+//
+// Thread-safety: one thread at a time per output; separate outputs are
+// independent.
+//
+// Errors: the constructor throws PEMB::CException 106 when xerces-c cannot be
+// initialised, the formatter cannot be made, or no transcoder exists for the
+// encoding. The other operations throw only std::bad_alloc.
+#ifndef PEMB_VORNML_VORNMLOUTPUT_H_
+#define PEMB_VORNML_VORNMLOUTPUT_H_
+
+#include <xercesc/util/XercesDefs.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Export.h"
+
+XERCES_CPP_NAMESPACE_BEGIN
+class MemBufFormatTarget;
+class XMLFormatter;
+class XMLTranscoder;
+XERCES_CPP_NAMESPACE_END
+
+namespace PEMB {
+
+class PEMB_EXPORT VORNMLOutput {
+ public:
+  explicit VORNMLOutput(const std::string& encoding);
+  ~VORNMLOutput();
+  VORNMLOutput(const VORNMLOutput&) = delete;
+  VORNMLOutput& operator=(const VORNMLOutput&) = delete;
+
+  // A new NUL-terminated UTF-16 array of `text`; the caller delete[]s it.
+  XMLCh* transcode(const std::string& text);
+
+  // Append without escaping. Wide texts are narrowed
+  // (xt::StringUtil::to_string) and read in the output's encoding.
+  VORNMLOutput& S(const std::string& text);
+  VORNMLOutput& S(const std::wstring& text);
+  VORNMLOutput& S(int value);
+  VORNMLOutput& operator<<(const std::string& text) { return S(text); }
+  VORNMLOutput& operator<<(const std::wstring& text) { return S(text); }
+  VORNMLOutput& operator<<(int value) { return S(value); }
+
+  // Append with "&", "<", ">", '"' and "'" escaped.
+  VORNMLOutput& E(const std::string& text);
+  VORNMLOutput& E(const std::wstring& text);
+
+  void writeStringToFormatter(const std::string& text, bool escape);
+  void writeWStringToFormatter(const std::wstring& text, bool escape);
+
+  // ` name="value"`; nothing when the value is empty and `force` is clear.
+  void AVP(const std::string& name, const std::string& value, bool escape, bool force);
+  void AVP(const std::string& name, const std::wstring& value, bool escape, bool force);
+  // Always written.
+  void AVP(const std::string& name, int value);
+
+  // The UTF-8 bytes appended since the last reset. getBuffer is
+  // NUL-terminated and valid until the next append or reset.
+  const char* getBuffer();
+  std::size_t getBufferLength() const;
+  void getBufferAsString(std::string& text);
+  void getBufferAsString(std::wstring& text);
+  void resetBuffer();
+
+ private:
+  // Width of the scratch array of single characters.
+  static const std::size_t kScratchUnits = 8;
+
+  // Fills units_ with the UTF-16 form of the bytes, substituting what cannot
+  // be decoded; returns the number of units (no terminator counted).
+  std::size_t decode(const char* bytes, std::size_t length);
+  void appendUnits(const XMLCh* units, std::size_t count);
+  void reserveUnits(std::size_t extra);
+  // Decodes one character at bytes[0]; appends its units or U+FFFD; returns
+  // the bytes used (at least 1).
+  std::size_t decodeOne(const char* bytes, std::size_t length);
+  // Ends a fragment: makes a stateful transcoder give up its pending bytes.
+  void flushTranscoder();
+  void format(const char* bytes, std::size_t length, bool escape);
+  // As format with escaping, and the white space that a reader would not
+  // give back written as character references: tab, line feed and carriage
+  // return in an attribute value (read as blanks), carriage return in
+  // element content (read as a line feed).
+  void formatEscaped(const char* bytes, std::size_t length, bool attribute);
+  void closeAttribute();
+
+  std::unique_ptr<xercesc::MemBufFormatTarget> target;
+  std::unique_ptr<xercesc::XMLFormatter> formatter;
+  std::unique_ptr<xercesc::XMLTranscoder> transcoder;
+
+  std::vector<XMLCh> units_;  // the decoded fragment: unitCount_ units
+  std::size_t unitCount_ = 0;
+  XMLCh scratch_[kScratchUnits];
+  std::vector<unsigned char> sizes_;
+  // The transcoder may keep state between calls, and a line feed (read as
+  // U+000A) ends it.
+  bool flushAfterText_ = false;
+};
+
+}  // namespace PEMB
+
+#endif  // PEMB_VORNML_VORNMLOUTPUT_H_
