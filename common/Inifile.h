@@ -46,6 +46,8 @@ class PEMB_EXPORT Section {
   int addNameValue(const std::string& name, const std::string& value);
   // Null when the name is absent.
   const char* getValue(const char* name) const;
+  // Every pair, in name order.
+  const std::map<std::string, std::string>& getValues() const { return values_; }
 
   // <section name="..."><param name="...">value</param>...</section>, pairs
   // in name order, values escaped as XML character data, names unescaped.

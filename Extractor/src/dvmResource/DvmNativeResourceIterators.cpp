@@ -1,0 +1,820 @@
+// The iterators and items of the native resource.
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <optional>
+#include <utility>
+
+#include "Extractor/src/dvmResource/DvmNativeResource.h"
+#include "Extractor/src/dvmResource/UStruc.h"
+#include "common/FileUtil.h"
+#include "common/StringUtil.h"
+
+namespace PEMB {
+
+namespace {
+
+using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+// Longest name, code and part of speech of an entity line.
+const std::size_t kMaxEntityField = 31;
+
+bool startsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
+}
+
+// The pairs of a section, in name order.
+Pairs sectionPairs(const Section& section) {
+  return Pairs(section.getValues().begin(), section.getValues().end());
+}
+
+// The entity-line pattern "%[^\t]\t%d\t%s\t%s", each text field at most
+// kMaxEntityField characters; a longer field fails the line.
+bool parseEntityLine(const std::string& line, std::string& name, int& language, std::string& code,
+                     std::string& poS) {
+  auto isSpace = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+  const std::size_t tab = line.find('\t');
+  if (tab == 0 || tab == std::string::npos || tab > kMaxEntityField) return false;
+  name = line.substr(0, tab);
+
+  std::size_t p = tab;
+  while (p < line.size() && isSpace(line[p])) ++p;
+  const char* start = line.c_str() + p;
+  char* end = nullptr;
+  errno = 0;
+  const long number = std::strtol(start, &end, 10);
+  if (end == start || errno == ERANGE || number < INT_MIN || number > INT_MAX) return false;
+  language = static_cast<int>(number);
+  p += static_cast<std::size_t>(end - start);
+
+  auto word = [&](std::string& out) {
+    while (p < line.size() && isSpace(line[p])) ++p;
+    const std::size_t first = p;
+    while (p < line.size() && !isSpace(line[p])) ++p;
+    if (p == first || p - first > kMaxEntityField) return false;
+    out = line.substr(first, p - first);
+    return true;
+  };
+  return word(code) && word(poS);
+}
+
+// Walks the name/value pairs of the sections of `file` that begin with a
+// prefix; hasMore moves to the next pair.
+class SectionPairWalk {
+ public:
+  SectionPairWalk(Inifile& file, const std::string& prefix)
+      : sections_(file, prefix.c_str()) {}
+
+  bool advance() {
+    if (pending_) return true;
+    while (next_ >= pairs_.size()) {
+      Section* section = nullptr;
+      if (sections_.getNext(section) != 0) return false;
+      pairs_ = sectionPairs(*section);
+      next_ = 0;
+    }
+    current_ = &pairs_[next_++];
+    pending_ = true;
+    return true;
+  }
+  const std::pair<std::string, std::string>* take() {
+    if (!advance()) return nullptr;
+    pending_ = false;
+    return current_;
+  }
+
+ private:
+  Inifile::prefix_iter sections_;
+  Pairs pairs_;
+  std::size_t next_ = 0;
+  const std::pair<std::string, std::string>* current_ = nullptr;
+  bool pending_ = false;
+};
+
+std::string sectionPrefix(eLang language, const std::string& entityName) {
+  if (language == LANG_ALL) return entityName;
+  return getLanguageNameForNativeFile(language) + "/" + entityName;
+}
+
+std::string valueOr(const Section& section, const char* name) {
+  const char* value = section.getValue(name);
+  return value != nullptr ? value : std::string();
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ types
+
+DvmNativeResourceType::DvmNativeResourceType(int id, const std::string& name,
+                                             const std::string& fileBase, const std::string& code,
+                                             bool userDefined, bool positive, bool nonLingEntity,
+                                             int generateFlexion, TypeAnchor kwMatchPosition)
+    : DvmResourceType(id, name, code, std::string(), std::string(), userDefined, positive,
+                      nonLingEntity, generateFlexion, kwMatchPosition),
+      fileBase_(fileBase),
+      resource_(nullptr) {}
+
+void DvmNativeResourceType::readTerms(const char* extension, TypeAnchor anchor,
+                                      std::vector<DvmResourceTypeTerm>& out) const {
+  out.clear();
+  if (nonLingEntity_ || fileBase_.empty() || resource_ == nullptr) return;
+  std::string path;
+  resource_->selectResourceFile(path, fileBase_ + extension);
+  std::vector<std::string> lines;
+  readLineFile(path, lines, false);
+  const int flexion = generateFlexion_ == -1 ? 0 : generateFlexion_;
+  for (const std::string& line : lines) out.emplace_back(line, flexion, anchor);
+}
+
+void DvmNativeResourceType::getKeyWords(std::vector<DvmResourceTypeTerm>& out) const {
+  readTerms(".kw", kwMatchPosition_ == ANCHOR_NONE ? ANCHOR_A : kwMatchPosition_, out);
+}
+
+void DvmNativeResourceType::getTerms(std::vector<DvmResourceTypeTerm>& out) const {
+  readTerms(".add", ANCHOR_NONE, out);
+}
+
+class DvmResourceTypeIterator : public IDvmResourceTypeIterator {
+ public:
+  explicit DvmResourceTypeIterator(DvmNativeResource& resource)
+      : resource_(resource), entities_(resource.createNonLingEntityIterator()) {
+    std::string path;
+    resource_.selectResourceFile(path, "TermTypingConf.txt");
+    readLineFile(path, lines_, true);
+  }
+
+  bool hasMore() override {
+    while (pending_ == nullptr) {
+      switch (phase_) {
+        case kConfigured:
+          if (!nextConfigured()) phase_ = kEntities;
+          break;
+        case kEntities:
+          if (!nextEntity()) phase_ = kBuiltIn;
+          break;
+        case kBuiltIn:
+          if (builtIn_ < resource_.getPredefinedTypes().size()) {
+            pending_ = resource_.getPredefinedTypes()[builtIn_++].get();
+          } else {
+            phase_ = kStructured;
+          }
+          break;
+        case kStructured:
+          if (!nextStructured()) phase_ = kDone;
+          break;
+        default:
+          return false;
+      }
+    }
+    return true;
+  }
+
+  IDvmResourceType* next() override {
+    if (!hasMore()) return nullptr;
+    IDvmResourceType* type = pending_;
+    pending_ = nullptr;
+    codes_.insert(type->getCode());
+    names_.insert(type->getName());
+    return type;
+  }
+
+ private:
+  enum Phase { kConfigured, kEntities, kBuiltIn, kStructured, kDone };
+
+  void make(int id, const std::string& name, const std::string& fileBase, const std::string& code,
+            bool userDefined, bool positive, bool nonLingEntity, int generateFlexion,
+            TypeAnchor position) {
+    own_.emplace(id, name, fileBase, code, userDefined, positive, nonLingEntity, generateFlexion,
+                 position);
+    own_->setResource(&resource_);
+    pending_ = &*own_;
+  }
+
+  bool nextConfigured() {
+    while (line_ < lines_.size()) {
+      std::vector<std::string> fields;
+      split(lines_[line_++], fields, "\t");
+      if (fields.size() != 6) continue;
+      TypeAnchor position = ANCHOR_A;
+      std::string anchor = fields[3];
+      xt::StringUtil::tolower(anchor);
+      if (anchor == "start") {
+        position = ANCHOR_S;
+      } else if (anchor == "end") {
+        position = ANCHOR_E;
+      }
+      make(nextId_++, fields[1], fields[2], fields[0], true, fields[4] == "1", false,
+           std::atoi(fields[5].c_str()), position);
+      return true;
+    }
+    return false;
+  }
+
+  bool nextEntity() {
+    if (!entities_->hasMore()) return false;
+    IDvmResourceNonLingEntity* entity = entities_->next();
+    make(entity->getTypeId(), entity->getName(), std::string(), entity->getCode(), false, false,
+         true, 0, ANCHOR_A);
+    return true;
+  }
+
+  bool nextStructured() {
+    if (!structuredRead_) {
+      structuredRead_ = true;
+      if (resource_.getDocumentType() == DVM_DOCUMENT_TYPE_STRUCTURED_TEXT) {
+        std::vector<std::string> keys;
+        resource_.getKeys(keys);
+        UStruc::getTypes(keys, structured_, names_);
+      }
+    }
+    while (structuredNext_ < structured_.size()) {
+      const std::string& name = structured_[structuredNext_++];
+      const bool known = name.size() == 1 ? codes_.count(name) != 0 : names_.count(name) != 0;
+      if (known) continue;
+      // Structured types have no keyword or term files.
+      make(nextId_++, name, std::string(), name.size() == 1 ? name : std::string(), true, false,
+           false, 0, ANCHOR_A);
+      return true;
+    }
+    return false;
+  }
+
+  DvmNativeResource& resource_;
+  std::unique_ptr<IDvmResourceNonLingEntityIterator> entities_;
+  std::vector<std::string> lines_;
+  std::size_t line_ = 0;
+  std::set<std::string> codes_;
+  std::set<std::string> names_;
+  int nextId_ = 1000;
+  Phase phase_ = kConfigured;
+  std::size_t builtIn_ = 0;
+  bool structuredRead_ = false;
+  std::vector<std::string> structured_;
+  std::size_t structuredNext_ = 0;
+  std::optional<DvmNativeResourceType> own_;
+  IDvmResourceType* pending_ = nullptr;
+};
+
+IDvmResourceTypeIterator* DvmNativeResource::createTypeIterator() {
+  initialize();
+  return new DvmResourceTypeIterator(*this);
+}
+
+void DvmNativeResource::typeCode2typeIds(const std::string& code, std::vector<int>& ids) {
+  std::unique_ptr<IDvmResourceTypeIterator> types(createTypeIterator());
+  while (types->hasMore()) {
+    const IDvmResourceType* type = types->next();
+    if (type->getCode() == code) ids.push_back(type->getId());
+  }
+}
+
+// ------------------------------------------------------------ forced type terms
+
+class DvmResourceForcedTypeTerm : public IDvmResourceForcedTypeTerm {
+ public:
+  const std::string& getTerm() const override { return term_; }
+  int getTypeId() const override { return typeId_; }
+  void set(const std::string& term, int typeId) {
+    term_ = term;
+    typeId_ = typeId;
+  }
+
+ private:
+  std::string term_;
+  int typeId_ = -1;
+};
+
+class DvmResourceForcedTypeTermIterator : public IDvmResourceForcedTypeTermIterator {
+ public:
+  explicit DvmResourceForcedTypeTermIterator(DvmNativeResource& resource) {
+    std::string path;
+    resource.selectResourceFile(path, "globalcat.txt");
+    readLineFile(path, lines_, true);
+    if (lines_.empty()) return;
+    // One walk over the types serves every line: the first id per code.
+    std::unique_ptr<IDvmResourceTypeIterator> types(resource.createTypeIterator());
+    while (types->hasMore()) {
+      const IDvmResourceType* type = types->next();
+      idByCode_.emplace(type->getCode(), type->getId());
+    }
+  }
+
+  bool hasMore() override {
+    while (!pending_ && next_ < lines_.size()) {
+      const std::string& line = lines_[next_++];
+      const std::size_t comma = line.rfind(',');
+      if (comma == std::string::npos) continue;
+      const auto id = idByCode_.find(line.substr(comma + 1));
+      if (id == idByCode_.end()) continue;
+      item_.set(line.substr(0, comma), id->second);
+      pending_ = true;
+    }
+    return pending_;
+  }
+
+  IDvmResourceForcedTypeTerm* next() override {
+    if (!hasMore()) return nullptr;
+    pending_ = false;
+    return &item_;
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t next_ = 0;
+  std::map<std::string, int> idByCode_;
+  DvmResourceForcedTypeTerm item_;
+  bool pending_ = false;
+};
+
+IDvmResourceForcedTypeTermIterator* DvmNativeResource::createForcedTypeTermIterator() {
+  initialize();
+  return new DvmResourceForcedTypeTermIterator(*this);
+}
+
+// ------------------------------------------------------------ non-linguistic entities
+
+class DvmResourceNonLingEntity : public IDvmResourceNonLingEntity {
+ public:
+  const std::string& getName() const override { return name_; }
+  int getTypeId() const override { return typeId_; }
+  const std::string& getCode() const override { return code_; }
+  const std::string& getPoS() const override { return poS_; }
+
+  std::string name_;
+  int typeId_ = -1;
+  std::string code_;
+  std::string poS_;
+};
+
+class DvmResourceNonLingEntityIterator : public IDvmResourceNonLingEntityIterator {
+ public:
+  explicit DvmResourceNonLingEntityIterator(DvmNativeResource& resource) : resource_(resource) {
+    std::string path;
+    resource_.selectResourceFile(path, "NonLingEntitiesConf.txt");
+    readLineFile(path, lines_, true);
+  }
+
+  bool hasMore() override {
+    while (!pending_ && line_ < lines_.size()) {
+      std::string name;
+      std::string code;
+      std::string poS;
+      int language = 0;
+      if (parseEntityLine(lines_[line_], name, language, code, poS) &&
+          (language == LANG_ALL || language == resource_.getLanguage())) {
+        item_.name_ = name;
+        item_.typeId_ = nextId_++;
+        item_.code_ = code;
+        item_.poS_ = poS;
+        pending_ = true;
+      } else {
+        ++line_;
+      }
+    }
+    return pending_;
+  }
+
+  IDvmResourceNonLingEntity* next() override {
+    if (!hasMore()) return nullptr;
+    pending_ = false;
+    ++line_;
+    return &item_;
+  }
+
+ private:
+  DvmNativeResource& resource_;
+  std::vector<std::string> lines_;
+  std::size_t line_ = 0;
+  int nextId_ = 5000;
+  DvmResourceNonLingEntity item_;
+  bool pending_ = false;
+};
+
+IDvmResourceNonLingEntityIterator* DvmNativeResource::createNonLingEntityIterator() {
+  initialize();
+  return new DvmResourceNonLingEntityIterator(*this);
+}
+
+// ------------------------------------------------------------ regular expressions
+
+class DvmResourceRegexpMacroImp : public IDvmResourceRegexpMacro {
+ public:
+  std::string getName() const override { return name_; }
+  std::string getValue() const override { return value_; }
+  std::string name_;
+  std::string value_;
+};
+
+class DvmResourceRegexpMacroIteratorImp : public IDvmResourceRegexpMacroIterator {
+ public:
+  explicit DvmResourceRegexpMacroIteratorImp(Inifile& file) : walk_(file, "macros") {}
+  bool hasMore() override { return walk_.advance(); }
+  IDvmResourceRegexpMacro* next() override {
+    const auto* pair = walk_.take();
+    if (pair == nullptr) return nullptr;
+    item_.name_ = pair->first;
+    item_.value_ = pair->second;
+    return &item_;
+  }
+
+ private:
+  SectionPairWalk walk_;
+  DvmResourceRegexpMacroImp item_;
+};
+
+class DvmResourceNonLingRegexpImp : public IDvmResourceNonLingRegexp {
+ public:
+  std::string getName() const override { return name_; }
+  std::string getValue() const override { return value_; }
+  std::string name_;
+  std::string value_;
+};
+
+class DvmResourceNonLingRegexpIteratorImp : public IDvmResourceNonLingRegexpIterator {
+ public:
+  DvmResourceNonLingRegexpIteratorImp(Inifile& file, const std::string& prefix)
+      : walk_(file, prefix) {}
+  bool hasMore() override { return walk_.advance(); }
+  IDvmResourceNonLingRegexp* next() override {
+    const auto* pair = walk_.take();
+    if (pair == nullptr) return nullptr;
+    item_.name_ = pair->first;
+    item_.value_ = pair->second;
+    return &item_;
+  }
+
+ private:
+  SectionPairWalk walk_;
+  DvmResourceNonLingRegexpImp item_;
+};
+
+class DvmResourceNonLingNormalizationImp : public IDvmResourceNonLingNormalization {
+ public:
+  const std::string& getValue() const override { return value_; }
+  std::string value_;
+};
+
+class DvmResourceNonLingNormalizationIteratorImp : public IDvmResourceNonLingNormalizationIterator {
+ public:
+  DvmResourceNonLingNormalizationIteratorImp(Inifile& file, const std::string& prefix)
+      : walk_(file, prefix) {}
+  bool hasMore() override { return walk_.advance(); }
+  IDvmResourceNonLingNormalization* next() override {
+    const auto* pair = walk_.take();
+    if (pair == nullptr) return nullptr;
+    item_.value_ = pair->second;  // a raw line: name and value alike
+    return &item_;
+  }
+
+ private:
+  SectionPairWalk walk_;
+  DvmResourceNonLingNormalizationImp item_;
+};
+
+IDvmResourceRegexpMacroIterator* DvmNativeResource::createRegexpMacroIterator() {
+  return new DvmResourceRegexpMacroIteratorImp(getRegExpFile());
+}
+
+IDvmResourceNonLingRegexpIterator* DvmNativeResource::createNonLingRegexpIterator(
+    eLang language, const std::string& entityName) {
+  return new DvmResourceNonLingRegexpIteratorImp(getRegExpFile(),
+                                                 sectionPrefix(language, entityName));
+}
+
+IDvmResourceNonLingNormalizationIterator* DvmNativeResource::createNonLingNormalizationIterator(
+    eLang language, const std::string& entityName) {
+  return new DvmResourceNonLingNormalizationIteratorImp(getNormalizationFile(),
+                                                        sectionPrefix(language, entityName));
+}
+
+// ------------------------------------------------------------ text-link variables
+
+// The inputs of one variable: sections "<variable section>/input...".
+class IDvmResourceListWordsIteratorImp : public IDvmResourceStringsIterator {
+ public:
+  IDvmResourceListWordsIteratorImp(Inifile& file, const std::string& prefix)
+      : sections_(file, prefix.c_str()) {}
+
+  bool hasMore() override {
+    Section* section = nullptr;
+    while (!pending_ && sections_.getNext(section) == 0) {
+      const char* type = section->getValue("type");
+      const char* value = section->getValue("value");
+      if (type == nullptr || value == nullptr || std::string(type) != "list") continue;
+      current_ = value;
+      pending_ = true;
+    }
+    return pending_;
+  }
+
+  const std::string& next() override {
+    if (!hasMore()) current_.clear();
+    pending_ = false;
+    return current_;
+  }
+
+ private:
+  Inifile::prefix_iter sections_;
+  std::string current_;
+  bool pending_ = false;
+};
+
+class IDvmResourceListTypesIteratorImp : public IDvmResourceIntsIterator {
+ public:
+  IDvmResourceListTypesIteratorImp(DvmNativeResource& resource, const std::string& prefix)
+      : resource_(resource), sections_(resource.getTextLinkFile(), prefix.c_str()) {}
+
+  bool hasMore() override {
+    Section* section = nullptr;
+    while (!pending_ && sections_.getNext(section) == 0) {
+      const char* type = section->getValue("type");
+      const char* value = section->getValue("value");
+      if (type == nullptr || value == nullptr || std::string(type) != "tag") continue;
+      std::vector<int> ids;
+      resource_.typeCode2typeIds(value, ids);
+      current_ = ids.empty() ? -1 : ids.front();
+      pending_ = true;
+    }
+    return pending_;
+  }
+
+  int next() override {
+    if (!hasMore()) return -1;
+    pending_ = false;
+    return current_;
+  }
+
+ private:
+  DvmNativeResource& resource_;
+  Inifile::prefix_iter sections_;
+  int current_ = -1;
+  bool pending_ = false;
+};
+
+class DvmNativeResourceTlaVariableImp : public IDvmResourceTlaVariable {
+ public:
+  explicit DvmNativeResourceTlaVariableImp(DvmNativeResource& resource) : resource_(resource) {}
+
+  const std::string& getName() const override { return name_; }
+  IDvmResourceStringsIterator* createListWordsIterator() const override {
+    return new IDvmResourceListWordsIteratorImp(resource_.getTextLinkFile(),
+                                                sectionName_ + "/input");
+  }
+  IDvmResourceIntsIterator* createListTypesIterator() const override {
+    return new IDvmResourceListTypesIteratorImp(resource_, sectionName_ + "/input");
+  }
+
+  void set(const std::string& sectionName, const std::string& name) {
+    sectionName_ = sectionName;
+    name_ = name;
+  }
+
+ private:
+  DvmNativeResource& resource_;
+  std::string sectionName_;
+  std::string name_;
+};
+
+class DvmNativeResourceTlaVariablesIteratorImp : public IDvmResourceTlaVariablesIterator {
+ public:
+  explicit DvmNativeResourceTlaVariablesIteratorImp(DvmNativeResource& resource)
+      : sections_(resource.getTextLinkFile(), "variable"), item_(resource) {}
+
+  bool hasMore() override {
+    Section* section = nullptr;
+    while (!pending_ && sections_.getNext(section) == 0) {
+      const char* name = section->getValue("name");
+      if (name == nullptr) continue;
+      item_.set(section->getName(), name);
+      pending_ = true;
+    }
+    return pending_;
+  }
+
+  IDvmResourceTlaVariable* next() override {
+    if (!hasMore()) return nullptr;
+    pending_ = false;
+    return &item_;
+  }
+
+ private:
+  Inifile::prefix_iter sections_;
+  DvmNativeResourceTlaVariableImp item_;
+  bool pending_ = false;
+};
+
+IDvmResourceTlaVariablesIterator* DvmNativeResource::createTlaVariablesIterator() {
+  return new DvmNativeResourceTlaVariablesIteratorImp(*this);
+}
+
+// ------------------------------------------------------------ text-link macros
+
+class DvmNativeResourceTlaMacroImp : public IDvmResourceTlaMacro {
+ public:
+  std::string getName() const override { return name_; }
+  std::string getValue() const override { return value_; }
+  // The pattern file gives macros no type.
+  int getTypeId() const override { return -1; }
+  std::string name_;
+  std::string value_;
+};
+
+class DvmNativeResourceTlaMacrosIteratorImp : public IDvmResourceTlaMacrosIterator {
+ public:
+  explicit DvmNativeResourceTlaMacrosIteratorImp(Inifile& file) : sections_(file, "macro") {}
+
+  bool hasMore() override {
+    Section* section = nullptr;
+    if (!pending_ && sections_.getNext(section) == 0) {
+      item_.name_ = valueOr(*section, "name");
+      item_.value_ = valueOr(*section, "value");
+      pending_ = true;
+    }
+    return pending_;
+  }
+
+  IDvmResourceTlaMacro* next() override {
+    if (!hasMore()) return nullptr;
+    pending_ = false;
+    return &item_;
+  }
+
+ private:
+  Inifile::prefix_iter sections_;
+  DvmNativeResourceTlaMacroImp item_;
+  bool pending_ = false;
+};
+
+IDvmResourceTlaMacrosIterator* DvmNativeResource::createTlaMacrosIterator() {
+  return new DvmNativeResourceTlaMacrosIteratorImp(getTextLinkFile());
+}
+
+// ------------------------------------------------------------ text-link sets and patterns
+
+namespace {
+
+// The place in the pattern file, in file order, that a sets iterator shares
+// with the pattern iterators of its sets.
+struct TlaPosition {
+  explicit TlaPosition(const Inifile::SectionList& sections)
+      : list(sections), at(sections.begin()) {}
+  const Inifile::SectionList& list;
+  Inifile::SectionList::const_iterator at;
+  bool setTaken = false;
+};
+
+}  // namespace
+
+class TlaPatternOutputsIteratorImp : public IDvmResourceStringsIterator {
+ public:
+  TlaPatternOutputsIteratorImp(const Section& section, const std::string& key)
+      : section_(section), key_(key) {}
+
+  // The key itself answers once; otherwise key(1), key(2), ... up to the
+  // first number missing.
+  bool hasMore() override {
+    if (pending_) return true;
+    const char* value = nullptr;
+    if (number_ == 0) {
+      value = section_.getValue(key_.c_str());
+      if (value != nullptr) {
+        number_ = -1;
+      } else {
+        number_ = 1;
+      }
+    }
+    if (value == nullptr && number_ > 0) {
+      value = section_.getValue((key_ + "(" + std::to_string(number_) + ")").c_str());
+      number_ = value != nullptr ? number_ + 1 : -2;
+    }
+    if (value == nullptr) return false;
+    current_ = value;
+    pending_ = true;
+    return true;
+  }
+
+  const std::string& next() override {
+    if (!hasMore()) current_.clear();
+    pending_ = false;
+    return current_;
+  }
+
+ private:
+  const Section& section_;
+  std::string key_;
+  // 0 not started, > 0 the next number to try, -1 after the bare key, -2 done.
+  int number_ = 0;
+  std::string current_;
+  bool pending_ = false;
+};
+
+class DvmNativeResourceTlaPatternImp : public IDvmResourceTlaPattern {
+ public:
+  std::string getName() const override { return valueOr(*section_, "name"); }
+  std::string getValue() const override { return valueOr(*section_, "value"); }
+  std::string getOrderName() const override { return section_->getName(); }
+  IDvmResourceStringsIterator* createTlaPatternOutputsIterator() const override {
+    return new TlaPatternOutputsIteratorImp(*section_, "output");
+  }
+  IDvmResourceStringsIterator* createTlaPatternOutputDicsIterator() const override {
+    return new TlaPatternOutputsIteratorImp(*section_, "outputdic");
+  }
+  void set(const Section* section) { section_ = section; }
+
+ private:
+  const Section* section_ = nullptr;
+};
+
+class DvmNativeResourceTlaPatternsIteratorImp : public IDvmResourceTlaPatternsIterator {
+ public:
+  explicit DvmNativeResourceTlaPatternsIteratorImp(std::shared_ptr<TlaPosition> position)
+      : position_(std::move(position)) {}
+
+  // Stops at the next set, where the sets iterator goes on.
+  bool hasMore() override {
+    TlaPosition& p = *position_;
+    while (!pending_ && p.at != p.list.end()) {
+      const Section* section = *p.at;
+      if (startsWith(section->getName(), "set")) break;
+      ++p.at;
+      if (!startsWith(section->getName(), "pattern")) continue;
+      item_.set(section);
+      pending_ = true;
+    }
+    return pending_;
+  }
+
+  IDvmResourceTlaPattern* next() override {
+    if (!hasMore()) return nullptr;
+    pending_ = false;
+    return &item_;
+  }
+
+ private:
+  std::shared_ptr<TlaPosition> position_;
+  DvmNativeResourceTlaPatternImp item_;
+  bool pending_ = false;
+};
+
+class DvmNativeResourceTlaSetImp : public IDvmResourceTlaSet {
+ public:
+  std::string getName() const override { return name_; }
+  IDvmResourceTlaPatternsIterator* createTlaPatternsIterator() const override {
+    return new DvmNativeResourceTlaPatternsIteratorImp(position_);
+  }
+  void set(const std::string& name, std::shared_ptr<TlaPosition> position) {
+    name_ = name;
+    position_ = std::move(position);
+  }
+
+ private:
+  std::string name_;
+  std::shared_ptr<TlaPosition> position_;
+};
+
+class DvmNativeResourceTlaSetsIteratorImp : public IDvmResourceTlaSetsIterator {
+ public:
+  explicit DvmNativeResourceTlaSetsIteratorImp(Inifile& file)
+      : position_(std::make_shared<TlaPosition>(file.getListSection())) {}
+
+  bool hasMore() override {
+    TlaPosition& p = *position_;
+    while (!pending_ && p.at != p.list.end()) {
+      const std::string& name = (*p.at)->getName();
+      if (startsWith(name, "set")) {
+        name_ = name;
+        pending_ = true;
+      } else if (startsWith(name, "pattern") && !p.setTaken) {
+        name_ = "set 0";
+        pending_ = true;
+      } else {
+        ++p.at;
+      }
+    }
+    return pending_;
+  }
+
+  IDvmResourceTlaSet* next() override {
+    if (!hasMore()) return nullptr;
+    pending_ = false;
+    TlaPosition& p = *position_;
+    p.setTaken = true;
+    // The set's patterns start after its own section.
+    if (startsWith((*p.at)->getName(), "set")) ++p.at;
+    item_.set(name_, position_);
+    return &item_;
+  }
+
+ private:
+  std::shared_ptr<TlaPosition> position_;
+  std::string name_;
+  DvmNativeResourceTlaSetImp item_;
+  bool pending_ = false;
+};
+
+IDvmResourceTlaSetsIterator* DvmNativeResource::createTlaSetsIterator() {
+  return new DvmNativeResourceTlaSetsIteratorImp(getTextLinkFile());
+}
+
+}  // namespace PEMB

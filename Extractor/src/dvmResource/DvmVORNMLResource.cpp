@@ -1,0 +1,259 @@
+// Set-up, saving and document lookups of the text-model resource.
+#include "Extractor/src/dvmResource/DvmVORNMLResource.h"
+
+#include <boost/pointer_cast.hpp>
+
+#include <new>
+
+#include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
+#include "common/CException.h"
+#include "common/CMessage.h"
+#include "common/FileUtil.h"
+#include "common/PathUtil.h"
+#include "common/StringUtil.h"
+#include "vornml/src/VORNMLDef.h"
+
+namespace PEMB {
+
+namespace {
+
+const char kDefaultDocumentName[] = "default_vornml.xml";
+const int kInternalEncodingId = 238;
+const int kInvalidVornmlCode = 1180;
+// Callers have always been given this line for the set-up failure.
+const int kInvalidVornmlLine = 98;
+
+}  // namespace
+
+void addParamsInTextService(VORNML& document, const std::string& containerName,
+                            boost::shared_ptr<TextService_> service) {
+  if (!service) return;
+  std::vector<boost::shared_ptr<Object_>> found;
+  document.findObjectsByName(containerName, OBJECT_PARAMETER_CONTAINER, found);
+  for (auto& object : found) {
+    auto container = boost::dynamic_pointer_cast<ParameterContainer_>(object);
+    if (container) service->parameterContainers.push_back(container);
+  }
+}
+
+DvmVORNMLResource::DvmVORNMLResource(ICallback& callback)
+    : callback_(callback),
+      nbThreadsCache_(0),
+      // What an empty document would give, until a set-up reads the real ones.
+      userLanguage_(LANG_ENGLISH),
+      mainLanguage_(LANG_ENGLISH),
+      nbPlainPermutedWords_(3),
+      extractNonLingEntities_(true),
+      document_(&documentStore_) {}
+
+DvmVORNMLResource::~DvmVORNMLResource() {}
+
+// ------------------------------------------------------------ set-up
+
+void DvmVORNMLResource::setResourceWithXML(std::string& path, std::string& directory) {
+  // A separate document: the set-up below may merge it into a default
+  // document read into the resource's own, which must never be itself.
+  VORNML model;
+  model.parseFromFile(path, kInternalEncodingId);
+  setResourceWithXML(model, directory);
+}
+
+void DvmVORNMLResource::setResourceWithXMLBuffer(std::string& text, std::string& directory) {
+  VORNML model;
+  model.parseFromString(text, kInternalEncodingId);
+  setResourceWithXML(model, directory);
+}
+
+void DvmVORNMLResource::setResourceWithXML(VORNML& model, std::string& directory) {
+  try {
+    std::string path = buildCompletePath(directory, kDefaultDocumentName);
+    if (UIsExiste(path) != 0) {
+      *document_ = model;
+    } else {
+      VORNML merged;
+      merged.parseFromFile(path, kInternalEncodingId);
+      merged.merge(model, true);
+      *document_ = merged;
+      model = merged;
+    }
+    initMembers();
+    initTypeInfo();
+  } catch (const std::bad_alloc&) {
+    throw;
+  } catch (...) {
+    std::string text;
+    getFilteredErrorCodeToString(kInvalidVornmlCode, text);
+    callback_.reportMessage(
+        CMessage(kInvalidVornmlCode, CMessage::MSG_INFORMATION, text, "windows-1252"));
+    throw CException(kInvalidVornmlCode, text, __FILE__, kInvalidVornmlLine);
+  }
+}
+
+void DvmVORNMLResource::setResourceWithNativeFiles(std::string&, std::string&, std::string&) {}
+
+void DvmVORNMLResource::saveContextInRepository(std::string& directory) {
+  std::string path = buildCompletePath(directory, kDefaultDocumentName);
+  VORNML saved;
+  boost::shared_ptr<TextService_> service(
+      new TextService_(VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR));
+
+  const std::string* containerNames[] = {
+      &VORNMLDef::_PARAMETERS_NAME_DOCUMENT_SETTINGS_STR,
+      &VORNMLDef::_PARAMETERS_NAME_EXTRACT_SETTINGS_STR,
+      &VORNMLDef::_PARAMETERS_NAME_GROUP_SETTINGS_STR,
+      &VORNMLDef::_PARAMETERS_NAME_INDEX_SETTINGS_STR,
+      &VORNMLDef::_PARAMETERS_NAME_TRANSLATION_SETTINGS_STR,
+      &VORNMLDef::_PARAMETERS_NAME_DOCPROCESSOR_SETTINGS_STR,
+      &VORNMLDef::_PARAMETERS_NAME_LANGIDENTIFIERINI_STR,
+      &VORNMLDef::_PARAMETERS_NAME_LANGIDENTIFIERCONF_STR,
+  };
+  for (const std::string* name : containerNames) {
+    addParamsInTextService(*document_, *name, service);
+  }
+
+  std::vector<boost::shared_ptr<Object_>> abbreviations;
+  document_->findObjectsByRole(VORNMLDef::_PARAM_LEXGROUP_ROLE_ABBREVIATION, OBJECT_LEXGROUP,
+                               abbreviations);
+  for (auto& object : abbreviations) {
+    auto group = boost::dynamic_pointer_cast<lexGroup_>(object);
+    if (group) service->lexGroups.push_back(group);
+  }
+
+  const std::string& settings = VORNMLDef::_PARAMETERS_NAME_DOCUMENT_SETTINGS_STR;
+  auto setFirstValue = [](boost::shared_ptr<Parameter_>& parameter, const std::string& value) {
+    if (parameter->values.empty()) {
+      parameter->values.push_back(value);
+    } else {
+      parameter->values[0] = value;
+    }
+  };
+  boost::shared_ptr<Parameter_> language = getParam(settings, VORNMLDef::_PARAM_NAME_LANGUAGE_STR);
+  if (language) setFirstValue(language, LanguageIDToStr(getUserLanguage()));
+  std::string mainText = LanguageIDToStr(getLanguage());
+  boost::shared_ptr<Parameter_> main = getParam(settings, VORNMLDef::_PARAM_NAME_MAIN_LANGUAGE_STR);
+  if (main) {
+    setFirstValue(main, mainText);
+  } else {
+    addParam(settings, VORNMLDef::_PARAM_NAME_MAIN_LANGUAGE_STR, mainText);
+  }
+  // The parameter index holds values too; it must not answer from before.
+  document_->dropIndexes();
+
+  saved.textServices.push_back(service);
+  saved.dropIndexes();
+  saved.writeToFile(path);
+}
+
+ICallback* DvmVORNMLResource::getProcessCallback() { return &callback_; }
+
+// ------------------------------------------------------------ document access
+
+boost::shared_ptr<TextService_> DvmVORNMLResource::getExtractorService() {
+  for (auto& service : document_->textServices) {
+    if (service && service->name == VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR) return service;
+  }
+  return boost::shared_ptr<TextService_>();
+}
+
+boost::shared_ptr<ParameterContainer_> DvmVORNMLResource::getParamContainer(
+    const std::string& name) {
+  boost::shared_ptr<TextService_> service = getExtractorService();
+  if (service) {
+    for (auto& container : service->parameterContainers) {
+      if (container && container->name == name) return container;
+    }
+  }
+  return boost::shared_ptr<ParameterContainer_>();
+}
+
+boost::shared_ptr<Parameter_> DvmVORNMLResource::getParam(const std::string& container,
+                                                          const std::string& name) {
+  boost::shared_ptr<ParameterContainer_> found = getParamContainer(container);
+  if (found) {
+    for (auto& parameter : found->parameters) {
+      if (parameter && parameter->name == name) return parameter;
+    }
+  }
+  return boost::shared_ptr<Parameter_>();
+}
+
+bool DvmVORNMLResource::addParam(const std::string& container, const std::string& name,
+                                 const std::string& value) {
+  boost::shared_ptr<ParameterContainer_> found = getParamContainer(container);
+  if (!found) return false;
+  found->addParameter(name, value);
+  return true;
+}
+
+const std::string& DvmVORNMLResource::getParamStr(const std::string& container,
+                                                  const std::string& name,
+                                                  const std::string& defaultValue) {
+  boost::shared_ptr<Parameter_> parameter = getParam(container, name);
+  // The document keeps the parameter alive, so the reference outlives
+  // `parameter`.
+  if (parameter && !parameter->values.empty()) return parameter->values.front();
+  return defaultValue;
+}
+
+int DvmVORNMLResource::getParamInt(const std::string& container, const std::string& name,
+                                   const std::string& defaultValue) {
+  return xt::StringUtil::toInt(getParamStr(container, name, defaultValue));
+}
+
+bool DvmVORNMLResource::getParamBool(const std::string& container, const std::string& name,
+                                     const std::string& defaultValue) {
+  return getParamInt(container, name, defaultValue) != 0;
+}
+
+void DvmVORNMLResource::loadParamsList(const std::string& container, const std::string& name,
+                                       std::vector<std::string>& out) {
+  out.clear();
+  boost::shared_ptr<Parameter_> parameter = getParam(container, name);
+  if (parameter) out.insert(out.end(), parameter->values.begin(), parameter->values.end());
+}
+
+void DvmVORNMLResource::getLexgroup(std::vector<boost::shared_ptr<lexGroup_>>& out,
+                                    const std::string& role, int typeId) {
+  boost::shared_ptr<TextService_> service = getExtractorService();
+  if (!service) return;
+  const bool anyLanguage = getUserLanguage() == LANG_ALL &&
+                           role == VORNMLDef::_PARAM_LEXGROUP_ROLE_ABBREVIATION;
+  const eLang language = anyLanguage ? LANG_ALL : getLanguage();
+  for (auto& group : service->lexGroups) {
+    if (!group || group->role != role) continue;
+    if (typeId != -1 && group->typeId != typeId) continue;
+    if (anyLanguage || group->lang == language) out.push_back(group);
+  }
+}
+
+boost::shared_ptr<defGroup_> DvmVORNMLResource::getDefgroup(const std::string& role) {
+  boost::shared_ptr<TextService_> service = getExtractorService();
+  if (!service) return boost::shared_ptr<defGroup_>();
+  const bool anyLanguage =
+      role == VORNMLDef::_PARAM_DEFGROUP_ROLE_NONLINGUISTIC_ENTITIES_STR ||
+      (getUserLanguage() == LANG_ALL && role == VORNMLDef::_PARAM_DEFGROUP_ROLE_TLA_STR);
+  const eLang language = anyLanguage ? LANG_ALL : getLanguage();
+  for (auto& group : service->defGroups) {
+    if (!group || group->role != role) continue;
+    if (anyLanguage || group->lang == language) return group;
+  }
+  return boost::shared_ptr<defGroup_>();
+}
+
+void DvmVORNMLResource::initMembers() {
+  const std::string& settings = VORNMLDef::_PARAMETERS_NAME_DOCUMENT_SETTINGS_STR;
+  userLanguage_ = LanguageIDFromStr(getParamStr(settings, VORNMLDef::_PARAM_NAME_LANGUAGE_STR,
+                                                VORNMLDef::_DEFAULT_PARAM_VAL_LANGUAGE_STR));
+  boost::shared_ptr<Parameter_> main = getParam(settings, VORNMLDef::_PARAM_NAME_MAIN_LANGUAGE_STR);
+  mainLanguage_ = (main && !main->values.empty()) ? LanguageIDFromStr(main->values.front())
+                                                  : userLanguage_;
+  nbPlainPermutedWords_ =
+      getParamInt(VORNMLDef::_PARAMETERS_NAME_GROUP_SETTINGS_STR,
+                  VORNMLDef::_PARAM_NAME_NB_PLAIN_PERMUTED_WORDS_STR,
+                  VORNMLDef::_DEFAULT_PARAM_VAL_NB_PLAIN_PERMUTED_WORDS_STR);
+  extractNonLingEntities_ = getParamBool(VORNMLDef::_PARAMETERS_NAME_EXTRACT_SETTINGS_STR,
+                                         VORNMLDef::_PARAM_NAME_EXTRACT_NON_LING_STR,
+                                         VORNMLDef::_DEFAULT_PARAM_VAL_EXTRACT_NON_LING_STR);
+}
+
+}  // namespace PEMB

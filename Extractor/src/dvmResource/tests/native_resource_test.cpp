@@ -1,0 +1,305 @@
+// The native resource: preference file, file selection and reporting, word
+// lists, language-identifier and scalar settings.
+#include "Extractor/src/dvmResource/DvmNativeResource.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/CException.h"
+#include "testsupport/RecordingCallback.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using PEMB::DvmNativeResource;
+
+std::string Fixture(const std::string& name) {
+  return pemb_test::SourcePath("Extractor/src/dvmResource/tests/fixtures/native/" + name);
+}
+
+// A preference file of the built-in defaults with the given changes.
+std::string WritePref(const std::string& path, const std::function<void(PEMB::Prefer&)>& change) {
+  PEMB::Prefer pref;
+  pref.loadDefaultsFromNothing();
+  if (change) change(pref);
+  std::string target = path;
+  pref.saveWithCommentPrefFile(target);
+  return target;
+}
+
+std::function<void(PEMB::Prefer&)> MinChars(unsigned n) {
+  return [n](PEMB::Prefer& p) { p.setNumberOfCharPerExtractMin(n); };
+}
+
+class Native {
+ public:
+  Native(std::string resourceDir, std::string projectDir = "", std::string prefFile = "")
+      : resource_(callback_) {
+    resource_.setResourceWithNativeFiles(resourceDir, projectDir, prefFile);
+  }
+  DvmNativeResource& operator*() { return resource_; }
+  DvmNativeResource* operator->() { return &resource_; }
+  pemb_test::RecordingCallback& callback() { return callback_; }
+
+ private:
+  pemb_test::RecordingCallback callback_;
+  DvmNativeResource resource_;
+};
+
+int CodeOf(const std::function<void()>& f) {
+  try {
+    f();
+  } catch (PEMB::CException& e) {
+    return e.getErrorCode();
+  }
+  return -1;
+}
+
+// ------------------------------------------------------------ preference file
+
+TEST(NativePreferences, NoPreferenceFileAnywhereThenRetried) {
+  pemb_test::TempDir dir;
+  Native r(dir.path());
+  try {
+    r->getTextLink();
+    FAIL() << "no exception";
+  } catch (PEMB::CException& e) {
+    EXPECT_EQ(1101, e.getErrorCode());
+    EXPECT_EQ("No preference file found", e.getMessage());
+  }
+  ASSERT_EQ(1u, r.callback().messages().size());
+  EXPECT_EQ(1101, r.callback().messages()[0].getMessageID());
+  EXPECT_EQ(PEMB::CMessage::MSG_INFORMATION, r.callback().messages()[0].getMessageLevel());
+  EXPECT_EQ("No preference file found", r.callback().messages()[0].getMessage());
+
+  // Still uninitialised: the next call looks again.
+  WritePref(dir.file("dvmpref.txt"), MinChars(9));
+  EXPECT_EQ(9, r->getNumberOfCharPerExtractMin());
+}
+
+struct PrefChoice {
+  const char* name;
+  bool givenExists;   // the preference file given to the set-up
+  bool inProject;     // a dvmpref.txt in the project directory
+  int expectedMinChars;
+};
+
+void PrintTo(const PrefChoice& c, std::ostream* os) { *os << c.name; }
+
+class NativePreferenceChoice : public ::testing::TestWithParam<PrefChoice> {};
+
+// Given file 13, project file 11, resource file (fixture) 7.
+TEST_P(NativePreferenceChoice, ReadsTheFirstThatExists) {
+  pemb_test::TempDir dir;
+  const std::string project = dir.file("project");
+  dir.writeFile("project/.keep", "");
+  if (GetParam().inProject) WritePref(project + "/dvmpref.txt", MinChars(11));
+  std::string given = dir.file("given.txt");
+  if (GetParam().givenExists) WritePref(given, MinChars(13));
+  Native r(Fixture("resource"), project, given);
+  EXPECT_EQ(GetParam().expectedMinChars, r->getNumberOfCharPerExtractMin());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NativePreferenceChoice,
+                         ::testing::Values(PrefChoice{"Given", true, true, 13},
+                                           PrefChoice{"MissingGivenFallsToProject", false, true, 11},
+                                           PrefChoice{"ThenResource", false, false, 7}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(NativePreferences, BadPreferenceFilePrintsLineAndKeepsTrying) {
+  pemb_test::TempDir dir;
+  const std::string path = WritePref(dir.file("dvmpref.txt"), nullptr);
+  std::string text = dir.readFile("dvmpref.txt");
+  // Language 7 is refused by the record (1141).
+  const std::size_t first = text.find('\n') + 1;
+  text.replace(first, text.find('|', first) - first, " 7 ");
+  dir.writeFile("dvmpref.txt", text);
+
+  Native r(dir.path());
+  testing::internal::CaptureStdout();
+  const int code = CodeOf([&] { r->getUserLanguage(); });
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(1141, code);
+  EXPECT_EQ(0u, out.find(" Error 1141 : at line number ")) << out;
+  EXPECT_NE(std::string::npos, out.find(" in " + path + "\n")) << out;
+
+  WritePref(path, [](PEMB::Prefer& p) { p.setUserLanguage(PEMB::LANG_GERMAN); });
+  EXPECT_EQ(PEMB::LANG_GERMAN, r->getUserLanguage());
+  EXPECT_EQ(PEMB::LANG_GERMAN, r->getMainLanguage());
+}
+
+TEST(NativePreferences, UnreadablePreferenceFileIsAnError) {
+  pemb_test::TempDir dir;
+  dir.writeFile("dvmpref.txt/inside", "");  // a directory where the file should be
+  Native r(dir.path());
+  EXPECT_EQ(1137, CodeOf([&] { r->getTextLink(); }));
+}
+
+TEST(NativePreferences, UninitializeRereadsTheFile) {
+  pemb_test::TempDir dir;
+  const std::string path = WritePref(dir.file("dvmpref.txt"), MinChars(3));
+  Native r(dir.path());
+  EXPECT_EQ(3, r->getNumberOfCharPerExtractMin());
+  WritePref(path, MinChars(4));
+  EXPECT_EQ(3, r->getNumberOfCharPerExtractMin());
+  r->uninitialize();
+  EXPECT_EQ(4, r->getNumberOfCharPerExtractMin());
+}
+
+// ------------------------------------------------------------ files
+
+TEST(NativeFiles, ProjectFileWinsOverResourceFile) {
+  Native withProject(Fixture("resource"), Fixture("project"));
+  Lines tags;
+  withProject->getTags(tags);
+  EXPECT_EQ(Lines{"<PROJECT>"}, tags);
+
+  // An empty project directory: the resource directory only.
+  Native resourceOnly(Fixture("resource"));
+  resourceOnly->getTags(tags);
+  EXPECT_EQ((Lines{"#not a comment here", "<TITLE>"}), tags);
+}
+
+TEST(NativeFiles, EachExistingFileAnnouncedOnce) {
+  Native r(Fixture("resource"));
+  r.callback().sendDetails = true;
+  Lines lines;
+  r->getTags(lines);
+  r->getTags(lines);
+  r->getKeys(lines);
+  r->getDocIds(lines);  // docId.txt does not exist
+
+  std::vector<std::string> texts;
+  for (const auto& m : r.callback().messages()) {
+    EXPECT_EQ(1179, m.getMessageID());
+    EXPECT_EQ(PEMB::CMessage::MSG_DETAIL, m.getMessageLevel());
+    texts.push_back(m.getMessage());
+  }
+  const std::string prefix = "Native file loaded: " + Fixture("resource") + "/";
+  EXPECT_EQ((Lines{prefix + "dvmpref.txt", prefix + "mtag.txt", prefix + "mclef.txt"}), texts);
+}
+
+TEST(NativeFiles, NoAnnouncementWithoutDetails) {
+  Native r(Fixture("resource"));
+  Lines lines;
+  r->getTags(lines);
+  EXPECT_TRUE(r.callback().messages().empty());
+}
+
+struct ListCase {
+  const char* name;
+  void (DvmNativeResource::*get)(std::vector<std::string>&);
+  Lines expected;
+};
+
+void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
+
+class NativeWordLists : public ::testing::TestWithParam<ListCase> {};
+
+TEST_P(NativeWordLists, ReadsItsFiles) {
+  Native r(Fixture("resource"));
+  Lines out = {"stale"};
+  ((*r).*GetParam().get)(out);
+  EXPECT_EQ(GetParam().expected, out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NativeWordLists,
+    ::testing::Values(
+        ListCase{"Keys", &DvmNativeResource::getKeys, {"TITLE:"}},
+        ListCase{"LanguageUserTerms", &DvmNativeResource::getLanguageUserAddedTerms,
+                 {"house\tN\t1"}},
+        // syn.add only: old.add is commented out and notes.txt is no ".add".
+        ListCase{"SynonymRuleFiles", &DvmNativeResource::getUserSynonyms, {"car\tautomobile"}},
+        ListCase{"AbbreviationsLanguageThenUser", &DvmNativeResource::getAbbreviationTerms,
+                 {"e.g.", "i.e."}},
+        ListCase{"NormalisationsUserOnly", &DvmNativeResource::getNormalizationTerms,
+                 {"colour\tcolor"}},
+        ListCase{"MissingFileEmpties", &DvmNativeResource::getDocIds, {}},
+        ListCase{"JapaneseAlgorithmsUntouched", &DvmNativeResource::getTextLinkJapaneseAlgorithms,
+                 {"stale"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A rule file named in synonymConf.txt is found below the resource directory,
+// in a subdirectory or beside it, or used as given when absolute.
+TEST(NativeFileNames, RuleFilesAreFoundWhereTheyAreNamed) {
+  pemb_test::TempDir dir;
+  dir.writeFile("beside.add", "beside\n");
+  dir.writeFile("res/sub/rule.add", "inside\n");
+  dir.writeFile("res/a..b.add", "dots\n");
+  WritePref(dir.file("res/dvmpref.txt"), nullptr);
+  for (const std::string& line :
+       {std::string("sub/rule.add"), std::string("a..b.add"), std::string("../beside.add"),
+        dir.file("beside.add")}) {
+    dir.writeFile("res/synonymConf.txt", line + "\n");
+    Native r(dir.file("res"));
+    Lines out;
+    r->getUserSynonyms(out);
+    EXPECT_EQ(1u, out.size()) << line;
+  }
+}
+
+// ------------------------------------------------------------ language identifier
+
+TEST(NativeLangId, SettingsFromFile) {
+  Native r(Fixture("resource"));
+  EXPECT_FALSE(r->getLangIdUseFirstSupportedLanguage());
+  EXPECT_EQ("english", r->getLangIdFallbackLanguage());
+  EXPECT_EQ(0, r->getLangIdNumCharsToTest());
+  EXPECT_TRUE(r->getLangIdVerbose());
+  EXPECT_EQ("lid.log", r->getLogFile());
+  Lines files;
+  r->getLangIdConfFiles(files);
+  EXPECT_EQ((Lines{"en.lm", "fr.lm"}), files);
+}
+
+// Without LangIdentifier.ini (and without any preference file, which these
+// settings do not need).
+TEST(NativeLangId, Defaults) {
+  pemb_test::TempDir dir;
+  dir.writeFile("LangIdentifierConf.txt", "#c\nmodel.lm\n");
+  Native r(dir.path());
+  EXPECT_TRUE(r->getLangIdUseFirstSupportedLanguage());
+  EXPECT_EQ("ignore", r->getLangIdFallbackLanguage());
+  EXPECT_EQ(2048, r->getLangIdNumCharsToTest());
+  EXPECT_FALSE(r->getLangIdVerbose());
+  EXPECT_EQ("LangIdentifier.log", r->getLogFile());
+  Lines files;
+  r->getLangIdConfFiles(files);
+  EXPECT_EQ(Lines{"model.lm"}, files);
+}
+
+// ------------------------------------------------------------ scalar settings
+
+TEST(NativeSettings, FromPreferencesAndConstants) {
+  Native r(Fixture("resource"));
+  EXPECT_EQ(PEMB::LANG_ENGLISH, r->getMainLanguage());
+  EXPECT_EQ(r->getUserLanguage(), r->getMainLanguage());
+  EXPECT_EQ(7, r->getNumberOfCharPerExtractMin());
+  EXPECT_EQ(300, r->getNumberOfCharPerExtractMax());
+  EXPECT_EQ("ptnmatcher.txt", r->getTextLinkOutputFile());
+  EXPECT_EQ(1, r->getNbThreads());
+  EXPECT_EQ("", r->getParseSolution());
+  EXPECT_FALSE(r->getTextLinkManageDBL());
+  EXPECT_TRUE(r->getCreateMinimalModel());
+  EXPECT_TRUE(r->getOptimiseSpeed());
+  EXPECT_FALSE(r->getShowJapaneseNativeResult());
+  EXPECT_EQ(nullptr, r->createJmaIterator("any"));
+  EXPECT_EQ(static_cast<PEMB::ICallback*>(&r.callback()), r->getProcessCallback());
+}
+
+TEST(NativeSettings, EmptyTextsNeedNoPreferenceFile) {
+  pemb_test::TempDir dir;
+  Native r(dir.path());
+  EXPECT_EQ("", r->getFilteringDirectory());
+  EXPECT_EQ("", r->getSortDate());
+  EXPECT_EQ("", r->getLWTranslationDirectory());
+  EXPECT_EQ("", r->getTLAJapaneseSenseMode());
+  EXPECT_TRUE(r.callback().messages().empty());
+}
+
+}  // namespace
