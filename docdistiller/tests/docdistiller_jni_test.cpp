@@ -235,6 +235,23 @@ TEST_F(DocDistillerBridgeTest, ConvertsMailAndRtf) {
   });
 }
 
+// Office programs save web pages and plain text under office names.
+TEST_F(DocDistillerBridgeTest, OfficeNamesHoldingHtmlOrTextAreReadForWhatTheyAre) {
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(dir_.writeFile(
+        "report.doc",
+        "<html><head><meta charset=\"windows-1252\"></head><body><p>Saved caf\xE9 page</p></body></html>"));
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_NE(std::string::npos, got.text.find("Saved caf\xC3\xA9 page")) << got.text;
+    EXPECT_EQ(std::string::npos, got.text.find("<p>")) << got.text;
+
+    got = Convert(dir_.writeFile("table.xls", "name\tvalue\nr\xC3\xA9sum\xC3\xA9\t3\n"));
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_NE(std::string::npos, got.text.find("r\xC3\xA9sum\xC3\xA9")) << got.text;
+  });
+}
+
 TEST_F(DocDistillerBridgeTest, CharactersBeyondTheBmpComeBackAsUtf8) {
   UseRealConverter();
   ConvertOnThread([&](DocDistiller&) {
@@ -257,7 +274,8 @@ TEST_F(DocDistillerBridgeTest, UnreadableAndUnsupportedFilesReportTheConvertersE
     const char* content;
     const char* errorPart;
   } cases[] = {
-      {"broken.docx", "this is no office file", "broken.docx"},
+      {"broken.docx", "PK\x03\x04 a zip cut short", "broken.docx"},
+      {"binary.doc", "\x01\x02\x03\x04\x05\x06\x07\x08\x0e\x0f", "binary.doc"},
       {"broken.pdf", "%PDF-1.4 and then nothing", "broken.pdf"},
       {"letter.wpd", "WordPerfect bytes", "Unsupported file format: wpd"},
       {"blank.html", "<html><body>   </body></html>", "No text found"},

@@ -43,8 +43,48 @@ final class OfficeText {
     if (startsWith(head, RTF_MAGIC)) {
       return fromRtf(file);
     }
+    // Office programs save web pages and plain text under their own names
+    // (a ".doc" or ".xls" that is HTML is common); read those for what they are.
+    byte[] data = FileBytes.read(file);
+    if (looksLikeHtml(data)) {
+      return HtmlText.fromBytes(data);
+    }
+    if (looksLikeText(data)) {
+      return FileBytes.decode(data, 0, data.length, null);
+    }
     throw new ConversionException("Can't convert " + file.getPath()
         + ": not an office document of a known format");
+  }
+
+  private static final int SNIFF_WINDOW = 4096;
+
+  static boolean looksLikeHtml(byte[] data) {
+    String head = new String(data, 0, Math.min(data.length, SNIFF_WINDOW),
+        java.nio.charset.StandardCharsets.ISO_8859_1).toLowerCase(java.util.Locale.ROOT);
+    return head.contains("<html") || head.contains("<!doctype html");
+  }
+
+  // Text has no NUL bytes (unless it is UTF-16 with its byte-order mark) and
+  // few control characters other than white space.
+  static boolean looksLikeText(byte[] data) {
+    if (data.length == 0) {
+      return false;
+    }
+    if (FileBytes.charsetOfBom(data, 0, data.length) != null) {
+      return true;
+    }
+    int end = Math.min(data.length, SNIFF_WINDOW);
+    int controls = 0;
+    for (int i = 0; i < end; i++) {
+      int b = data[i] & 0xFF;
+      if (b == 0) {
+        return false;
+      }
+      if (b < 0x20 && b != '\t' && b != '\n' && b != '\r' && b != '\f') {
+        controls++;
+      }
+    }
+    return controls * 100 <= end;
   }
 
   private static String fromOle2(File file) throws Exception {
