@@ -166,8 +166,10 @@ int Inifile::read(const char* path, Reader reader, bool raw) {
 
 const char* Inifile::getValueString(const char* section, const char* name) const {
   if (section == nullptr || name == nullptr) return nullptr;
-  const auto it = byName_.find(section);  // the first of equal names
-  return it == byName_.end() ? nullptr : it->second->getValue(name);
+  // multimap::find may answer any of several equal names; lower_bound is the first.
+  const auto it = byName_.lower_bound(section);
+  if (it == byName_.end() || it->first != section) return nullptr;
+  return it->second->getValue(name);
 }
 
 int Inifile::getValueInt(const char* section, const char* name) const {

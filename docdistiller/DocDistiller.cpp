@@ -145,7 +145,6 @@ int DocDistiller::filterFileToUTF8(const std::string& path, std::string& text, s
                                    int encodingId, int defaultEncodingId, int& usedEncodingId) {
   usedEncodingId = encodingId;
   const int result = filterFile(path, text, error);
-  if (result < 0) return result;
   if (result == 0) {
     usedEncodingId = ENCODING_UTF_8;
     return result;
@@ -159,7 +158,9 @@ int DocDistiller::filterFileToUTF8(const std::string& path, std::string& text, s
   if (usedEncodingId == ENCODING_UNKNOWN || usedEncodingId == ENCODING_UNSUPPORTED) {
     usedEncodingId = defaultEncodingId;
   }
-  if (usedEncodingId == ENCODING_UTF_8) return result;
+  // A failure still tells the encoding it was taken for; what little text it
+  // left (a byte-order mark and a few converted bytes) is not re-encoded.
+  if (result < 0 || usedEncodingId == ENCODING_UTF_8) return result;
   const std::string name = EncodingName(usedEncodingId);
   if (name == "unknown" || name == "unsupported") {
     error = "Unsupported encoding id " + std::to_string(usedEncodingId);

@@ -73,7 +73,8 @@ class PEMB_EXPORT DocDistiller {
   // names its encoding (-2: detect it from markup or a byte-order mark,
   // taking `defaultEncodingId` when that finds none); `usedEncodingId` tells
   // which was used (229 for Java conversions). A text whose encoding cannot
-  // be converted gives -1.
+  // be converted gives -1. A failed conversion still sets `usedEncodingId`
+  // as a text read would, and leaves `text` as filterFile gave it.
   int filterFileToUTF8(const std::string& path, std::string& text, std::string& error,
                        int encodingId, int defaultEncodingId, int& usedEncodingId);
 

@@ -141,30 +141,41 @@ bool determinize(const CNFA& nfa, CDFA<CScoreTag>& dfa, size_t& stateBudget) {
   if (start == 0) return false;
   dfa.setStartState(start);
 
+  // Symbols in the order the set's states meet them (states ascending, each
+  // state's symbols ascending): a target set reached on several symbols takes
+  // its element tag from the first, so word numbering must not decide it.
   std::map<int32_t, std::vector<int32_t>> bySymbol;
+  std::vector<int32_t> symbolOrder;
+  std::vector<int32_t> ownSymbols;
   std::vector<int32_t> anyWordStates;
   while (!work.empty()) {
     std::pair<std::vector<int32_t>, int32_t> top = std::move(work.back());
     work.pop_back();
     const std::vector<int32_t>& set = top.first;
     bySymbol.clear();
+    symbolOrder.clear();
     anyWordStates.clear();
     for (int32_t q : set) {
+      ownSymbols.clear();
       for (const auto& m : nfa.state(q).moves) {
         if (m.first == SYMBOL_EMPTY) continue;
-        bySymbol[m.first].push_back(m.second);
+        std::vector<int32_t>& targets = bySymbol[m.first];
+        if (targets.empty()) ownSymbols.push_back(m.first);
+        targets.push_back(m.second);
         if (m.first == SYMBOL_ANY_WORD && (anyWordStates.empty() || anyWordStates.back() != q))
           anyWordStates.push_back(q);
       }
+      std::sort(ownSymbols.begin(), ownSymbols.end());
+      symbolOrder.insert(symbolOrder.end(), ownSymbols.begin(), ownSymbols.end());
     }
-    for (auto& entry : bySymbol) {
-      std::vector<int32_t> targets = entry.second;
-      if (entry.first != SYMBOL_ANY_WORD) {
+    for (const int32_t symbol : symbolOrder) {
+      std::vector<int32_t> targets = bySymbol[symbol];
+      if (symbol != SYMBOL_ANY_WORD) {
         // A word with a move of its own also takes every any-word move that
         // does not exclude it.
         for (int32_t q : anyWordStates) {
           const ClosureBuilder::Excluded& ex = closures.excludedBy(q);
-          if (ex.all || std::binary_search(ex.words.begin(), ex.words.end(), entry.first)) continue;
+          if (ex.all || std::binary_search(ex.words.begin(), ex.words.end(), symbol)) continue;
           for (const auto& m : nfa.state(q).moves) {
             if (m.first == SYMBOL_ANY_WORD) targets.push_back(m.second);
           }
@@ -175,7 +186,7 @@ bool determinize(const CNFA& nfa, CDFA<CScoreTag>& dfa, size_t& stateBudget) {
       const int32_t tagSource = targets.front();
       const int32_t target = makeState(closures.run(targets), tagSource);
       if (target == 0 || closures.work() > kMaxClosureWork) return false;
-      dfa.setTransition(top.second, entry.first, target);
+      dfa.setTransition(top.second, symbol, target);
     }
   }
   return true;

@@ -130,6 +130,13 @@ TEST_F(InifileTest, DuplicatesKeepFirstValueAndBothSections) {
   ASSERT_NE(range.first, range.second);
   EXPECT_STREQ(range.first->second->getValue("a"), "first");
   EXPECT_STREQ(std::next(range.first)->second->getValue("a"), "other");
+
+  // Many sections of one name: the lookup still answers from the first.
+  Inifile many;
+  std::string text;
+  for (int i = 0; i < 9; ++i) text += "[k]\nv=" + std::to_string(i) + "\n";
+  ASSERT_EQ(many.loadFile(dir_.writeFile("many.ini", text).c_str(), false), 0);
+  EXPECT_EQ(Value(many, "k", "v"), "0");
 }
 
 TEST_F(InifileTest, RawModeKeepsLinesWhole) {

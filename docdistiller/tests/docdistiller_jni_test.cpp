@@ -171,6 +171,10 @@ TEST_F(DocDistillerBridgeTest, ConvertsOfficeAndPdfFiles) {
       EXPECT_NE(std::string::npos, got.text.find(c.expected)) << got.text;
       EXPECT_EQ(std::string::npos, got.text.find('\t'));
     }
+    // A Word table: a row's cells on one line, empty cells adding nothing.
+    Conversion table = Convert(kFixtureDir + "/table.docx");
+    EXPECT_EQ(0, table.result) << table.error;
+    EXPECT_EQ(kBom + "Before the table\nA1. B1\nB2\nB2 again\nAfter the table\n", table.text);
     // The kind test ignores case, so the Java converter reads this one too.
     const std::string upper = dir_.writeFile("SAMPLE.DOCX", ReadWholeFile(kFixtureDir + "/sample.docx"));
     Conversion got = Convert(upper);
@@ -210,6 +214,39 @@ TEST_F(DocDistillerBridgeTest, ConvertsHtmlInSeveralEncodings) {
   });
 }
 
+// As browsers read pages: Latin-1 labels as windows-1252, legacy names
+// without ";", and empty table cells adding no separator.
+TEST_F(DocDistillerBridgeTest, HtmlTextReadsAsBrowsersDo) {
+  UseRealConverter();
+  const std::string latin1Head =
+      "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=iso-8859-1\">"
+      "</head><body>";
+  const struct {
+    const char* file;
+    std::string bytes;
+    std::string expected;
+  } cases[] = {
+      {"latin1.html", latin1Head + "<p>Price \x80 5 \x93quoted\x94 caf\xE9</p></body></html>",
+       "Price \xE2\x82\xAC 5 \xE2\x80\x9Cquoted\xE2\x80\x9D caf\xC3\xA9"},
+      {"ascii.html", "<meta charset=\"us-ascii\"><p>Sold \x80 each here</p>",
+       "Sold \xE2\x82\xAC each here"},
+      {"legacy.html", "<p>&copy2020 &notit; AT&T &AMP; &COPY; &sup23 &aposx</p>",
+       "\xC2\xA9" "2020 \xC2\xACit; AT&T & \xC2\xA9 \xC2\xB2" "3 &aposx"},
+      {"cells.html",
+       "<table><tr><td>first</td><td></td><td> </td><td>last</td></tr>"
+       "<tr><td></td><td>only</td></tr></table>",
+       "first. last\nonly"},
+  };
+  ConvertOnThread([&](DocDistiller&) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.file);
+      Conversion got = Convert(dir_.writeFile(c.file, c.bytes));
+      EXPECT_EQ(0, got.result) << got.error;
+      EXPECT_EQ(kBom + c.expected, got.text);
+    }
+  });
+}
+
 TEST_F(DocDistillerBridgeTest, ConvertsMailAndRtf) {
   UseRealConverter();
   const std::string mail =
@@ -228,6 +265,16 @@ TEST_F(DocDistillerBridgeTest, ConvertsMailAndRtf) {
     EXPECT_NE(std::string::npos, got.text.find("Subject: Caf\xC3\xA9 menu")) << got.text;
     EXPECT_NE(std::string::npos, got.text.find("Soup of the day: cr\xC3\xA8me.")) << got.text;
     EXPECT_EQ(std::string::npos, got.text.find("HTML twin")) << "the plain alternative wins";
+
+    // Mail readers, too, read a Latin-1 label as windows-1252.
+    got = Convert(dir_.writeFile(
+        "latin1.eml",
+        "From: a@example.org\r\nSubject: =?iso-8859-1?Q?=80_price?=\r\n"
+        "Content-Type: text/html; charset=iso-8859-1\r\nContent-Transfer-Encoding: base64\r\n\r\n"
+        "PHA+Q2Fm6SCAIHByaWNlPC9wPg==\r\n"));  // "<p>Caf\xE9 \x80 price</p>"
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_NE(std::string::npos, got.text.find("Subject: \xE2\x82\xAC price")) << got.text;
+    EXPECT_NE(std::string::npos, got.text.find("Caf\xC3\xA9 \xE2\x82\xAC price")) << got.text;
 
     got = Convert(dir_.writeFile("letter.rtf", rtf));
     EXPECT_EQ(0, got.result) << got.error;
@@ -472,6 +519,11 @@ TEST_F(DocDistillerBridgeTest, ShortResultsFailAndTabsBecomeFullStops) {
       std::string text;
       std::string error;
       EXPECT_EQ(c.result, distiller.filterFile(dir_.writeFile("t.xlsx", c.text), text, error));
+      EXPECT_EQ(c.expected, text);
+      // Failed or not, the byte-order mark names the encoding and the text stays.
+      int used = 0;
+      EXPECT_EQ(c.result, distiller.filterFileToUTF8(dir_.file("t.xlsx"), text, error, -2, 238, used));
+      EXPECT_EQ(229, used);
       EXPECT_EQ(c.expected, text);
     }
   });

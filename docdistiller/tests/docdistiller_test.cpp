@@ -120,6 +120,10 @@ TEST(DocDistillerMissingInput, IsAFailureForEveryKind) {
     EXPECT_EQ("", text);
     EXPECT_EQ(-1, distiller.filterFileToUTF8(dir.file(name), text, error, -2, 238, used));
     EXPECT_EQ("Can't open input file", error);
+    EXPECT_EQ(238, used) << "nothing detected: the default";
+    EXPECT_EQ(-1, distiller.filterFileToUTF8(dir.file(name), text, error, 154, 238, used));
+    EXPECT_EQ(154, used) << "the caller's id";
+    EXPECT_EQ("Can't open input file", error);
   }
   // A directory named like a text file cannot be read as one either.
   std::string text;

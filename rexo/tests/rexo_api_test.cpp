@@ -185,6 +185,33 @@ TEST(RexoMatch, TriplesCarryElementTags) {
   EXPECT_THAT(hit.tags, ElementsAre(ElementsAre(1, 2, 3)));
 }
 
+// An automaton state reached from several elements keeps the tag of the one
+// its states meet first, however the words happen to be numbered.
+TEST(RexoMatch, SharedStateTagDoesNotDependOnWordNumbers) {
+  struct Case {
+    const char* patterns;
+    const char* text;
+    std::vector<int> tags;
+  };
+  const Case cases[] = {
+      {"a|b", "a", {1}},
+      {"a|b", "b", {1}},
+      {"b\na|b\n'2'", "a", {1}},
+      {"b\na|b\n'2'", "b", {1}},
+      {"d\na|b c|d\n'2'", "a", {1}},
+      {"d\na|b c|d\n'2'", "d", {1}},
+      {"c\na|b c|d\n'2'", "b c", {2, 1}},
+  };
+  for (const Case& c : cases) {
+    Compiled compiled(c.patterns);
+    ASSERT_EQ(compiled.result, 1) << c.patterns;
+    const Hit hit = match(compiled.handle, c.text);
+    ASSERT_EQ(hit.returned, 1) << c.patterns << " / " << c.text;
+    ASSERT_EQ(hit.tags.size(), 1u);
+    EXPECT_EQ(hit.tags[0], c.tags) << c.patterns << " / " << c.text;
+  }
+}
+
 TEST(RexoMatch, UnlistedWordBeginsOneByteAfterThePreviousWord) {
   Compiled compiled("car @");
   const std::string text = "car dealer";

@@ -130,10 +130,13 @@ void TextModel_::getPseudoTerms(std::vector<TermAndType>& out) {
 }
 
 void TextModel_::getLeadTermIDs(std::vector<int>& out) {
-  forEachTerm(lexGroups, kLeadTerms,
-              [&](const lexGroup_&, const boost::shared_ptr<Term_>& term) {
-                out.push_back(term->id);
-              });
+  // Every element counts, not only terms: the list stands for the group.
+  for (const auto& group : lexGroups) {
+    if (!group || group->role != kLeadTerms) continue;
+    for (const auto& element : group->elements) {
+      if (element) out.push_back(element->id);
+    }
+  }
 }
 
 void TextModel_::getLeadTermForms(std::set<std::string>& forms) {

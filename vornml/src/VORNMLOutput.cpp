@@ -191,14 +191,18 @@ std::size_t VORNMLOutput::decode(const char* bytes, std::size_t length) {
   }
   flushTranscoder();
 
-  // U+001A is the transcoder's mark for an unmapped byte; neither it nor NUL
-  // nor a lone surrogate can stand in XML.
+  // XML 1.0 cannot carry the control characters other than tab, line feed
+  // and carriage return (U+001A among them, the transcoder's mark for an
+  // unmapped byte), U+FFFE, U+FFFF or a lone surrogate: a reader would reject
+  // the whole document.
   XMLCh* units = units_.data();
   const std::size_t count = unitCount_;
   for (std::size_t i = 0; i < count; ++i) {
     const XMLCh u = units[i];
-    if (u > 0x1A && u < 0xD800) continue;
-    if (u == 0 || u == 0x1A) {
+    if (u >= 0x20 && u < 0xD800) continue;
+    if (u < 0x20) {
+      if (u != '\t' && u != '\n' && u != '\r') units[i] = kReplacement;
+    } else if (u == 0xFFFE || u == 0xFFFF) {
       units[i] = kReplacement;
     } else if (isHighSurrogate(u)) {
       if (i + 1 < count && isLowSurrogate(units[i + 1])) {

@@ -7,8 +7,10 @@
 // buffer's bytes to the destination stream after every fragment.
 //
 // A byte sequence the encoding cannot decode is written as U+FFFD and the
-// rest of the fragment follows; so are NUL characters and the U+001A that the
-// transcoder puts for an unmapped byte, which XML 1.0 cannot carry.
+// rest of the fragment follows; so is every character XML 1.0 cannot carry:
+// the control characters other than tab, line feed and carriage return (the
+// U+001A that the transcoder puts for an unmapped byte included), U+FFFE,
+// U+FFFF and lone surrogates.
 //
 // Ownership: the output owns its buffer, formatter and transcoder. It calls
 // xercesc::XMLPlatformUtils::Initialize when made and Terminate when

@@ -177,6 +177,10 @@ TEST_F(TermQueriesTest, ElementsOfAnotherKindAreSkipped) {
   mixed.getLeadFollowTerms(out);
   mixed.getPseudoTerms(out);
   EXPECT_EQ(forms(out), (std::vector<std::pair<std::string, int>>{{"t", 1}}));
+  // Ids are read from every element of a lead-term group.
+  std::vector<int> ids;
+  mixed.getLeadTermIDs(ids);
+  EXPECT_EQ(ids, (std::vector<int>{1, 2}));
 }
 
 // ---------------------------------------------------------------- lookup maps

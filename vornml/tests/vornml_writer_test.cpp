@@ -755,6 +755,49 @@ TEST_F(WriterTest, UndecodableTextIsSubstitutedNotCut) {
   }
 }
 
+// A character XML 1.0 cannot carry would make the whole document unreadable:
+// it becomes U+FFFD, in attribute values and in content alike.
+TEST_F(WriterTest, CharactersXmlCannotCarryAreSubstituted) {
+  const struct {
+    const char* encoding;
+    std::string text;
+    std::string expectedAttribute;
+    std::string expectedContent;
+  } cases[] = {
+      {"windows-1252", "a\x01" "b", "a" + kReplacement + "b", "a" + kReplacement + "b"},
+      {"windows-1252", "a\x08\x0b\x0c\x0e\x1f" "b", "a" + kReplacement + kReplacement +
+           kReplacement + kReplacement + kReplacement + "b",
+       "a" + kReplacement + kReplacement + kReplacement + kReplacement + kReplacement + "b"},
+      {"utf-8", "a\xEF\xBF\xBE" "b\xEF\xBF\xBF", "a" + kReplacement + "b" + kReplacement,
+       "a" + kReplacement + "b" + kReplacement},
+      // Characters XML does carry stay as they are.
+      {"utf-8", "a\x7f\xC2\x85\xEF\xBF\xBD" "b", "a\x7f\xC2\x85\xEF\xBF\xBD" "b",
+       "a\x7f\xC2\x85\xEF\xBF\xBD" "b"},
+      {"windows-1252", "a\tb\nc", "a&#9;b&#10;c", "a\tb\nc"},
+  };
+  for (const auto& c : cases) {
+    VORNML doc;
+    doc.encoding = c.encoding;
+    doc.textServices.push_back(boost::make_shared<TextService_>(c.text));
+    doc.textScore = boost::make_shared<TextScore_>();
+    doc.textScore->index = boost::make_shared<Index_>();
+    auto file = boost::make_shared<File_>();
+    auto document = boost::make_shared<Document_>();
+    document->text = c.text;
+    file->docs.push_back(document);
+    doc.textScore->index->files.push_back(file);
+    const std::string written = Written(doc);
+    EXPECT_NE(written.find("<textService name=\"" + c.expectedAttribute + "\">\n"),
+              std::string::npos)
+        << c.encoding << "\n"
+        << written;
+    EXPECT_NE(written.find("<text>\n" + c.expectedContent + "</text>\n"), std::string::npos)
+        << c.encoding << "\n"
+        << written;
+    EXPECT_TRUE(WellFormed(written)) << c.encoding << "\n" << written;
+  }
+}
+
 // ---------------------------------------------------------------- state and entry points
 
 TEST_F(WriterTest, WritingStoresCountsButNotIndexCounts) {

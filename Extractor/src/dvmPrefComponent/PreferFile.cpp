@@ -167,10 +167,11 @@ class LineReader {
     return value;
   }
 
-  // A number line whose missing number leaves the preference unchanged.
+  // A number line whose missing number (or -1, which stands for none) leaves
+  // the preference unchanged.
   std::optional<int> optionalNumber() {
-    int value = 0;
-    if (!next() || !parseNumber(line_, value)) return std::nullopt;
+    int value = -1;
+    if (!next() || !parseNumber(line_, value) || value == -1) return std::nullopt;
     return value;
   }
 
@@ -178,16 +179,17 @@ class LineReader {
   std::optional<std::string> text(bool emptyAllowed) {
     if (!next()) return std::nullopt;
     std::string value = line_;
-    // The line end is never part of a value.
-    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
     const std::size_t bar = value.rfind('|');
     if (bar != std::string::npos && bar >= 2) value.erase(bar);
+    // Without a comment the line end stands last, so blanks before it stay.
     const std::size_t last = value.find_last_not_of(" \t");
     if (last != std::string::npos && last >= 2) value.erase(last + 1);
     std::size_t first = 0;
     while (first < value.size() && isBlankOrTab(value[first])) ++first;
     value.erase(0, first);
     if (value.empty() && !emptyAllowed) PEMB_PREF_THROW(1140);
+    // The line end is never part of a value; it still counted as content above.
+    while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
     return value;
   }
 

@@ -137,11 +137,12 @@ void DvmNativeResourceType::getTerms(std::vector<DvmResourceTypeTerm>& out) cons
 
 class DvmResourceTypeIterator : public IDvmResourceTypeIterator {
  public:
-  explicit DvmResourceTypeIterator(DvmNativeResource& resource)
-      : resource_(resource), entities_(resource.createNonLingEntityIterator()) {
+  explicit DvmResourceTypeIterator(DvmNativeResource& resource) : resource_(resource) {
+    // The type file is read (and announced) before the entity file.
     std::string path;
     resource_.selectResourceFile(path, "TermTypingConf.txt");
     readLineFile(path, lines_, true);
+    entities_.reset(resource_.createNonLingEntityIterator());
   }
 
   bool hasMore() override {

@@ -218,10 +218,17 @@ void DvmVORNMLResource::getLexgroup(std::vector<boost::shared_ptr<lexGroup_>>& o
   if (!service) return;
   const bool anyLanguage = getUserLanguage() == LANG_ALL &&
                            role == VORNMLDef::_PARAM_LEXGROUP_ROLE_ABBREVIATION;
-  const eLang language = anyLanguage ? LANG_ALL : getLanguage();
+  // Asked only once a group qualifies: without one, a working language that
+  // cannot be told must not fail the lookup.
+  bool languageKnown = false;
+  eLang language = LANG_ALL;
   for (auto& group : service->lexGroups) {
     if (!group || group->role != role) continue;
     if (typeId != -1 && group->typeId != typeId) continue;
+    if (!anyLanguage && !languageKnown) {
+      language = getLanguage();
+      languageKnown = true;
+    }
     if (anyLanguage || group->lang == language) out.push_back(group);
   }
 }
@@ -232,10 +239,9 @@ boost::shared_ptr<defGroup_> DvmVORNMLResource::getDefgroup(const std::string& r
   const bool anyLanguage =
       role == VORNMLDef::_PARAM_DEFGROUP_ROLE_NONLINGUISTIC_ENTITIES_STR ||
       (getUserLanguage() == LANG_ALL && role == VORNMLDef::_PARAM_DEFGROUP_ROLE_TLA_STR);
-  const eLang language = anyLanguage ? LANG_ALL : getLanguage();
   for (auto& group : service->defGroups) {
     if (!group || group->role != role) continue;
-    if (anyLanguage || group->lang == language) return group;
+    if (anyLanguage || group->lang == getLanguage()) return group;
   }
   return boost::shared_ptr<defGroup_>();
 }

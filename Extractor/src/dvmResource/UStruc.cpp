@@ -106,14 +106,13 @@ int UStruc::initialize(eLang language, std::vector<std::string>& keyDefinitions,
         gathered += c;
         continue;
       }
-      // A later ':' redefines the key with the longer text.
-      *key = StructKey();
+      // A later ':' redefines the tag with the longer text; what it does not
+      // redefine (separator, type, number, end tag) stays from before.
       haveKey = true;
-      hasSeparator = false;
       key->tag = gathered;
       key->tagLength = static_cast<int>(gathered.size());
-      closedTag = p > 0 && definition[p - 1] == '>' && !gathered.empty();
-      if (closedTag) {
+      if (p > 0 && definition[p - 1] == '>' && !gathered.empty()) {
+        closedTag = true;
         --key->tagLength;
         key->endTag = "</" + gathered.substr(1);
       }

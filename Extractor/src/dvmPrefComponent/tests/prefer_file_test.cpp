@@ -226,9 +226,21 @@ TEST_F(PreferFileTest, ReadingCases) {
        }},
       {"text value keeps inner blanks", setLine(25, "  my syn.txt  \t | syn"), 0,
        [](Prefer& p) { EXPECT_EQ(splitLines(snapshot(p))[25], "my syn.txt"); }},
+      {"text without a comment keeps the blanks before its line end", setLine(25, " my syn.txt  "), 0,
+       [](Prefer& p) { EXPECT_EQ(splitLines(snapshot(p))[25], "my syn.txt  "); }},
+      {"empty text line is an empty value, its line end dropped", setLine(42, ""), 0,
+       [](Prefer& p) { EXPECT_EQ(p.getTextLinkIniFile(), ""); }},
+      {"blank-only text line without a comment", setLine(46, "   "), 0,
+       [](Prefer& p) { EXPECT_EQ(p.getLWHostName(), ""); }},
       {"non-linguistic switch on above 0", setLine(22, " 5"), 0,
        [](Prefer& p) { EXPECT_TRUE(p.getExtractNonLingEntities()); }},
       {"reserved lines without a number", setLine(34, "none"), 0, nullptr},
+      {"reserved line holding -1 keeps the number before it",
+       [](std::vector<std::string>& lines) {
+         lines[34] = " 5 | ";
+         lines[35] = " -1 | ";
+       },
+       0, [](Prefer& p) { EXPECT_EQ(splitLines(snapshot(p))[35], "5"); }},
       {"invalid characters: first word", setLine(56, " 0x41,0x42 rest | codes"), 0,
        [](Prefer& p) { EXPECT_EQ(p.getInvalidChars(), "0x41,0x42"); }},
       {"invalid characters: comment only", setLine(56, "| codes"), 0,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -181,6 +182,18 @@ TEST(NativeFiles, EachExistingFileAnnouncedOnce) {
   }
   const std::string prefix = "Native file loaded: " + Fixture("resource") + "/";
   EXPECT_EQ((Lines{prefix + "dvmpref.txt", prefix + "mtag.txt", prefix + "mclef.txt"}), texts);
+}
+
+TEST(NativeFiles, TypeIteratorAnnouncesTypeFileBeforeEntityFile) {
+  Native r(Fixture("resource"));
+  r.callback().sendDetails = true;
+  std::unique_ptr<PEMB::IDvmResourceTypeIterator> types(r->createTypeIterator());
+  std::vector<std::string> texts;
+  for (const auto& m : r.callback().messages()) texts.push_back(m.getMessage());
+  const std::string prefix = "Native file loaded: " + Fixture("resource") + "/";
+  EXPECT_EQ((Lines{prefix + "dvmpref.txt", prefix + "TermTypingConf.txt",
+                   prefix + "NonLingEntitiesConf.txt"}),
+            texts);
 }
 
 TEST(NativeFiles, NoAnnouncementWithoutDetails) {

@@ -107,6 +107,25 @@ TEST(UStrucKeys, KnownNameKeepsItsDigits) {
   EXPECT_EQ(':', analyser.getTagEndChar());
 }
 
+// A second ':' only lengthens the tag; the separator and type found after
+// the first stay, and so does the separator flag.
+TEST(UStrucKeys, SecondColonRedefinesOnlyTheTag) {
+  UStruc analyser = Make({"AB:;X:", "<T>:<U>:"});
+  const auto& keys = analyser.getKeys();
+  ASSERT_EQ(2u, keys.size());
+  EXPECT_EQ("AB;X", keys[0]->tag);
+  EXPECT_EQ(4, keys[0]->tagLength);
+  EXPECT_EQ(';', keys[0]->separator);
+  EXPECT_EQ("X:", keys[0]->type);
+  EXPECT_TRUE(analyser.hasSeparatorKeys());
+
+  EXPECT_EQ("<T><U>", keys[1]->tag);
+  EXPECT_EQ(5, keys[1]->tagLength);
+  EXPECT_EQ("</T><U>", keys[1]->endTag);
+  EXPECT_EQ('<', keys[1]->separator);
+  EXPECT_EQ('>', analyser.getTagEndChar());
+}
+
 TEST(UStrucKeys, DefinitionsWithoutTagDefineNoKey) {
   UStruc analyser = Make({"", "NOCOLON", ":;x"});
   EXPECT_TRUE(analyser.getKeys().empty());

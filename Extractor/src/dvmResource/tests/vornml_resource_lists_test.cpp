@@ -447,6 +447,34 @@ TEST(VornmlResourceHostileDocument, MixedChildrenAndOddValuesDoNotBreakTheLists)
   EXPECT_FALSE(Own(resource.createForcedTypeTermIterator())->hasMore());
 }
 
+// Translated input whose target code is unknown: the working language
+// cannot be told, yet a lookup that finds no group of its role does not ask.
+TEST(VornmlResourceHostileDocument, UnknownTargetCodeFailsOnlyWhereAGroupIsFound) {
+  SettingsDocument settings;
+  settings.set("DocumentSettings", "MainLanguage", "lw")
+      .set("TranslationSettings", "TranslatorTargetLanguage", "xyz");
+  boost::shared_ptr<PEMB::lexGroup_> group(new PEMB::lexGroup_());
+  group->role = "POSITIVE_TERMS";
+  settings.service()->lexGroups.push_back(group);
+  settings.document().dropIndexes();
+  RecordingCallback callback;
+  PEMB::DvmVORNMLResource resource(callback);
+  pemb_test::SetUpWithoutDefault(resource, settings.document());
+
+  std::vector<std::string> out = {"stale"};
+  resource.getAbbreviationTerms(out);
+  EXPECT_THAT(out, IsEmpty());
+  EXPECT_FALSE(Own(resource.createTlaVariablesIterator())->hasMore());
+  EXPECT_FALSE(Own(resource.createJmaIterator("dic"))->hasMore());
+  int code = 0;
+  try {
+    resource.getUserAddedTerms(out);
+  } catch (PEMB::CException& e) {
+    code = e.getErrorCode();
+  }
+  EXPECT_EQ(1181, code);
+}
+
 // A type that already holds the largest id leaves no id for structured
 // types: they are left out rather than numbered by an overflow.
 TEST(VornmlResourceHostileDocument, LargestTypeIdLeavesNoRoomForStructuredTypes) {

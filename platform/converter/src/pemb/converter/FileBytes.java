@@ -20,7 +20,12 @@ final class FileBytes {
     return Files.readAllBytes(file.toPath());
   }
 
-  /** The character set of that name, or null when Java does not know it. */
+  /**
+   * The character set of that name, or null when Java does not know it.
+   * Latin-1 and ASCII labels give windows-1252, as browsers and mail readers
+   * read them: pages and mails so labelled hold its quotes and euro signs,
+   * which Latin-1 would turn into control characters.
+   */
   static Charset charsetNamed(String name) {
     if (name == null) {
       return null;
@@ -30,7 +35,13 @@ final class FileBytes {
       return null;
     }
     try {
-      return Charset.isSupported(trimmed) ? Charset.forName(trimmed) : null;
+      if (!Charset.isSupported(trimmed)) {
+        return null;
+      }
+      Charset charset = Charset.forName(trimmed);
+      return charset.equals(StandardCharsets.ISO_8859_1) || charset.equals(StandardCharsets.US_ASCII)
+          ? WINDOWS_1252
+          : charset;
     } catch (IllegalCharsetNameException e) {
       return null;
     }

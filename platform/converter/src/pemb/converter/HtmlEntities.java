@@ -52,9 +52,28 @@ final class HtmlEntities {
     }
   }
 
+  // Upper-case spellings that HTML accepts for a few of them.
+  private static final String UPPER_CASE = "AMP 38 LT 60 GT 62 QUOT 34 COPY 169 REG 174 ";
+
+  static {
+    String[] fields = UPPER_CASE.trim().split(" +");
+    for (int i = 0; i + 1 < fields.length; i += 2) {
+      BY_NAME.put(fields[i], Integer.valueOf(fields[i + 1]));
+    }
+  }
+
   /** The code point of a named reference, or -1 when the name is not known. */
   static int codePoint(String name) {
     Integer value = BY_NAME.get(name);
     return value == null ? -1 : value.intValue();
+  }
+
+  /**
+   * The code point of a name that may stand without its ";" (those of the
+   * Latin-1 range and their upper-case spellings), or -1.
+   */
+  static int legacyCodePoint(String name) {
+    int value = codePoint(name);
+    return value >= 0 && value <= 0xFF && !name.equals("apos") ? value : -1;
   }
 }

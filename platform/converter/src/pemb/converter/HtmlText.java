@@ -243,10 +243,20 @@ final class HtmlText {
       end++;
     }
     if (end > i) {
-      int value = HtmlEntities.codePoint(html.substring(i, end));
+      String name = html.substring(i, end);
+      int value = HtmlEntities.codePoint(name);
       if (value >= 0) {
         out.codePoint(value);
         return end < length && html.charAt(end) == ';' ? end + 1 : end;
+      }
+      // Browsers read the legacy names without their ";" even when letters
+      // or digits follow ("&copy2020"), taking the longest that fits.
+      for (int cut = name.length() - 1; cut > 0; cut--) {
+        value = HtmlEntities.legacyCodePoint(name.substring(0, cut));
+        if (value >= 0) {
+          out.codePoint(value);
+          return i + cut;
+        }
       }
     }
     out.character('&');
@@ -328,11 +338,16 @@ final class HtmlText {
       }
     }
 
+    // Empty cells add no separator of their own: the caller turns each tab
+    // into a full stop, and a row of them says nothing.
     void cell() {
       trimTrailingBlanks();
       pendingSpace = false;
-      if (text.length() > 0 && text.charAt(text.length() - 1) != '\n') {
-        text.append('\t');
+      if (text.length() > 0) {
+        char last = text.charAt(text.length() - 1);
+        if (last != '\n' && last != '\t') {
+          text.append('\t');
+        }
       }
     }
 

@@ -22,6 +22,8 @@ public final class MultiFormatFileConverter {
     Logger.getLogger("org.apache.pdfbox"), Logger.getLogger("org.apache.fontbox")
   };
 
+  private static final String COMMONS_LOGGING_KEY = "org.apache.commons.logging.Log";
+
   private MultiFormatFileConverter() {}
 
   /**
@@ -30,7 +32,13 @@ public final class MultiFormatFileConverter {
    */
   public static void init(String directory) {
     // Font substitutions and damaged objects are reported as warnings on the
-    // host's standard error; the text is what matters here.
+    // host's standard error; the text is what matters here. The readers log
+    // through commons-logging, which would pick an unconfigured log4j from
+    // their jars' class paths and complain about it; the JDK's logging obeys
+    // the levels set here.
+    if (System.getProperty(COMMONS_LOGGING_KEY) == null) {
+      System.setProperty(COMMONS_LOGGING_KEY, "org.apache.commons.logging.impl.Jdk14Logger");
+    }
     for (Logger logger : QUIET_LOGGERS) {
       logger.setLevel(Level.SEVERE);
     }

@@ -166,7 +166,22 @@ final class OoxmlText {
       } else if (local.equals("p")) {
         text.append('\n');
       } else if (local.equals("tc")) {
-        text.append('\t');
+        // A row's cells share its line: the break of a cell's last paragraph
+        // goes, and empty cells add no separator of their own.
+        int end = text.length();
+        if (end > 0 && text.charAt(end - 1) == '\n') {
+          text.setLength(--end);
+        }
+        if (end > 0 && text.charAt(end - 1) != '\n' && text.charAt(end - 1) != '\t') {
+          text.append('\t');
+        }
+      } else if (local.equals("tr")) {
+        int end = text.length();
+        while (end > 0 && text.charAt(end - 1) == '\t') {
+          end--;
+        }
+        text.setLength(end);
+        text.append('\n');
       }
     }
   }
