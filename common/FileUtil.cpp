@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <memory>
 
+#include "common/StringUtil.h"
+
 namespace {
 
 constexpr std::size_t kChunkBytes = 32000;
@@ -175,14 +177,7 @@ std::string buildCompletePath(const std::string& directory, const std::string& n
 
 int split(const std::string& text, std::vector<std::string>& pieces,
           const std::string& delimiters) {
-  int appended = 0;
-  std::string::size_type start = text.find_first_not_of(delimiters);
-  while (start != std::string::npos) {
-    const std::string::size_type end = text.find_first_of(delimiters, start);
-    pieces.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-    ++appended;
-    if (end == std::string::npos) break;
-    start = text.find_first_not_of(delimiters, end);
-  }
-  return appended;
+  const std::size_t before = pieces.size();
+  xt::StringUtil::tokenize(text, pieces, delimiters);
+  return static_cast<int>(pieces.size() - before);
 }

@@ -4,9 +4,10 @@
 #include <unicode/ucnv.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <memory>
+
+#include "common/StringUtil.h"
 
 namespace PEMB {
 
@@ -93,14 +94,6 @@ size_t BufferSize(int length, int factor) {
   return static_cast<size_t>(factor) * static_cast<size_t>(length) + 1;
 }
 
-std::string TrimBlanks(const std::string& line) {
-  static const char kBlanks[] = " \t\r\n\f\v";
-  const auto start = line.find_first_not_of(kBlanks);
-  if (start == std::string::npos) return std::string();
-  const auto end = line.find_last_not_of(kBlanks);
-  return line.substr(start, end - start + 1);
-}
-
 }  // namespace
 
 ICUEncodingConv::ICUEncodingConv() : utf8_(nullptr), internal_(nullptr), sjis_(nullptr) {
@@ -130,7 +123,7 @@ std::string ICUEncodingConv::getDefaultInternalEncoding() {
   while (std::getline(in, line)) {
     // A file written on another system may end its lines with CR LF or
     // carry trailing blanks; neither is part of the name.
-    const std::string name = TrimBlanks(line);
+    const std::string name = xt::StringUtil::trim(line, " \t\r\n\f\v");
     if (name.empty() || name[0] == '#') continue;
     return name;
   }

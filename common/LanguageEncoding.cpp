@@ -1,7 +1,6 @@
 #include "common/LanguageEncoding.h"
 
 #include <cstdint>
-#include <cstring>
 #include <iterator>
 
 #include "common/StringUtil.h"
@@ -218,15 +217,12 @@ int getEncodingIdFromName(const std::string& name) {
 }
 
 std::string getEncodingNameFromId(int id) {
-  const char* candidate = "unknown";
   for (std::size_t i = 0; i < kSearchedEncodingRows; ++i) {
     if (xt_w3c_encodings[i].id == id) {
-      candidate = xt_w3c_encodings[i].alias;
-      break;
+      return isSupportedEncodingId(id) ? xt_w3c_encodings[i].alias : "unsupported";
     }
   }
-  if (std::strcmp(candidate, "unknown") == 0) return "unknown";
-  return isSupportedEncodingId(id) ? candidate : "unsupported";
+  return "unknown";
 }
 
 int getLanguageIdFromName(const std::string& name) {

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "common/PathUtil.h"
+
 namespace {
 
 constexpr std::size_t kMaxPieceBytes = 1023;
@@ -59,11 +61,7 @@ char** UDosCharPt2(const std::string& path, int* count, bool skipComments) {
   std::vector<std::string> pieces;
   char buffer[kMaxPieceBytes + 1];
   try {
-    while (std::fgets(buffer, sizeof buffer, file) != nullptr) {
-      std::size_t length = std::strlen(buffer);
-      while (length > 0 && static_cast<unsigned char>(buffer[length - 1]) <= 0x20) --length;
-      pieces.emplace_back(buffer, length);
-    }
+    while (UFgets(buffer, sizeof buffer, file) != nullptr) pieces.emplace_back(buffer);
   } catch (...) {
     std::fclose(file);
     throw;

@@ -118,11 +118,20 @@ std::wstring StringUtil::trim_right(const std::wstring& text, const std::wstring
 void StringUtil::findandreplace(std::string& text, const std::string& from,
                                 const std::string& to) {
   if (from.empty()) return;  // would never advance
-  std::string::size_type pos = 0;
-  while ((pos = text.find(from, pos)) != std::string::npos) {
-    text.replace(pos, from.size(), to);
-    pos += to.size();
+  std::string::size_type pos = text.find(from);
+  if (pos == std::string::npos) return;
+  // One pass into a new string: replacing in place would move the tail once
+  // per occurrence.
+  std::string out;
+  out.reserve(text.size());
+  std::string::size_type done = 0;
+  for (; pos != std::string::npos; pos = text.find(from, done)) {
+    out.append(text, done, pos - done);
+    out += to;
+    done = pos + from.size();
   }
+  out.append(text, done, std::string::npos);
+  text.swap(out);
 }
 
 void StringUtil::tokenize(const std::string& text, std::vector<std::string>& tokens,

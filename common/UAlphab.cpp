@@ -316,6 +316,9 @@ const int32_t estVoyelle_Windows1250[256] = {
     1, 1, 1, 1, 1, 1, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1,  // E0
     0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0,  // F0
 };
+
+bool hasPluralEnding(char last) { return last == 's' || last == 'x' || last == 'y'; }
+
 }  // namespace
 
 UAlphab::UAlphab(int internalEncoding) {
@@ -374,17 +377,11 @@ void UAlphab::strSupChar(char* text, char c) {
 }
 
 bool UAlphab::isPluriel(const char* word) {
-  if (word == nullptr) return false;
-  const size_t length = std::strlen(word);
-  if (length == 0) return false;
-  const char last = word[length - 1];
-  return last == 's' || last == 'x' || last == 'y';
+  return word != nullptr && *word != '\0' && hasPluralEnding(word[std::strlen(word) - 1]);
 }
 
 bool UAlphab::isPluriel(const std::string& word) {
-  if (word.empty()) return false;
-  const char last = word.back();
-  return last == 's' || last == 'x' || last == 'y';
+  return !word.empty() && hasPluralEnding(word.back());
 }
 
 UAlphab* UAlphabFactory::getAlphab() {

@@ -11,13 +11,14 @@ int cutLine(char separator, int maxCells, const char* line, char (*cells)[kAnaCe
   if (line == nullptr || cells == nullptr || lengths == nullptr || maxCells <= 0) return 0;
   int count = 0;
   int length = -1;  // length of the open cell; -1 while between pieces
+  const auto closeCell = [&] {
+    cells[count - 1][length] = '\0';
+    lengths[count - 1] = length;
+    length = -1;
+  };
   for (const char* p = line; *p != '\0'; ++p) {
     if (*p == separator || *p == '\n') {
-      if (length >= 0) {
-        cells[count - 1][length] = '\0';
-        lengths[count - 1] = length;
-        length = -1;
-      }
+      if (length >= 0) closeCell();
       continue;
     }
     if (length < 0) {
@@ -27,16 +28,12 @@ int cutLine(char separator, int maxCells, const char* line, char (*cells)[kAnaCe
     }
     if (length == kMaxPieceBytes) {
       // The piece does not fit: keep what the cell holds and end the cut.
-      cells[count - 1][length] = '\0';
-      lengths[count - 1] = length;
+      closeCell();
       return count;
     }
     cells[count - 1][length++] = *p;
   }
-  if (length >= 0) {
-    cells[count - 1][length] = '\0';
-    lengths[count - 1] = length;
-  }
+  if (length >= 0) closeCell();
   return count;
 }
 
@@ -104,17 +101,11 @@ int USupApo(const std::string& text, std::string& out) {
 }
 
 int USupApo(const char* text, char* out) {
-  if (text == nullptr || out == nullptr || std::strchr(text, '\'') == nullptr) return 0;
-  // The result is never longer than the text, so writing may even go in place.
-  int apostrophes = 0;
-  std::size_t w = 0;
-  for (std::size_t r = 0; text[r] != '\0'; ++r) {
-    out[w++] = text[r];
-    if (text[r] != '\'') continue;
-    ++apostrophes;
-    if (text[r + 1] == ' ') ++r;
-  }
-  out[w] = '\0';
+  if (text == nullptr || out == nullptr) return 0;
+  // Built apart first, so `out` may be `text` itself.
+  std::string result;
+  const int apostrophes = USupApo(std::string(text), result);
+  if (apostrophes > 0) std::memcpy(out, result.c_str(), result.size() + 1);
   return apostrophes;
 }
 

@@ -167,6 +167,15 @@ struct NamedEntity {
 constexpr NamedEntity kEntities[] = {
     {"amp;", 4, '&'}, {"lt;", 3, '<'}, {"gt;", 3, '>'}, {"quot;", 5, '"'}, {"apos;", 5, '\''}};
 
+template <typename Put>
+void DecodeEach(const char* text, unsigned state, Put put) {
+  const char* cursor = text ? text : "";
+  char byte;
+  while (*cursor != '\0' && XML::lastFromCharDataByte(&byte, &cursor, &state) != nullptr) {
+    put(byte);
+  }
+}
+
 }  // namespace
 
 char* XML::lastUTF8Byte(char* out, std::size_t size, char c) {
@@ -253,31 +262,25 @@ char* XML::lastFromCharDataByte(char* out, const char** cursor, unsigned* state)
   if (*p == '\0') return nullptr;
 
   const auto b = static_cast<unsigned char>(*p);
-  if (*state & kStateInCData) {
+  const auto copyByte = [&] {
     *out = *p;
     *cursor = p + 1;
     return out;
-  }
+  };
+  if (*state & kStateInCData) return copyByte();
   if (b >= 0x80) {
-    const auto next = static_cast<unsigned char>(p[1]);
-    if (*state & kStateNotUTF8) {
-      *out = *p;
-      *cursor = p + 1;
-    } else if ((b == 0xC2 || b == 0xC3) && (next & 0xC0) == 0x80) {
-      *out = static_cast<char>(((b << 6) | (next & 0x3F)) & 0xFF);
-      *cursor = p + 2;
-    } else {
+    if (!(*state & kStateNotUTF8)) {
+      const auto next = static_cast<unsigned char>(p[1]);
+      if ((b == 0xC2 || b == 0xC3) && (next & 0xC0) == 0x80) {
+        *out = static_cast<char>(((b << 6) | (next & 0x3F)) & 0xFF);
+        *cursor = p + 2;
+        return out;
+      }
       *state |= kStateNotUTF8;
-      *out = *p;
-      *cursor = p + 1;
     }
-    return out;
+    return copyByte();
   }
-  if (b != '&') {
-    *out = *p;
-    *cursor = p + 1;
-    return out;
-  }
+  if (b != '&') return copyByte();
   if (p[1] == '#') {
     p += 2;
     *out = static_cast<char>(DecodeNumericReference(p));
@@ -291,29 +294,17 @@ char* XML::lastFromCharDataByte(char* out, const char** cursor, unsigned* state)
       return out;
     }
   }
-  *out = '&';
-  *cursor = p + 1;
-  return out;
+  return copyByte();
 }
 
 std::size_t XML::fromCharData(char* out, std::size_t size, const char* text, unsigned state) {
   BoundedOutput output(out, size);
-  const char* cursor = text ? text : "";
-  char byte;
-  while (*cursor != '\0') {
-    if (lastFromCharDataByte(&byte, &cursor, &state) == nullptr) break;
-    output.put(&byte, 1);
-  }
+  DecodeEach(text, state, [&output](char byte) { output.put(&byte, 1); });
   return output.finish();
 }
 
 void XML::fromCharData(std::string& out, const char* text, unsigned state) {
-  const char* cursor = text ? text : "";
-  char byte;
-  while (*cursor != '\0') {
-    if (lastFromCharDataByte(&byte, &cursor, &state) == nullptr) break;
-    out.push_back(byte);
-  }
+  DecodeEach(text, state, [&out](char byte) { out.push_back(byte); });
 }
 
 }  // namespace DV

@@ -10,6 +10,7 @@
 
 #include "common/FileUtil.h"
 #include "common/LanguageEncoding.h"
+#include "common/StringUtil.h"
 #include "docdistiller/MultiFormatFileConverter.h"
 
 namespace PEMB {
@@ -72,17 +73,15 @@ std::string EncodingName(int encodingId) {
   }
 }
 
-void ReplaceTabs(std::string& text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c == '\t') {
-      out += ". ";
-    } else {
-      out += c;
-    }
+// The to-file forms: a failed conversion writes nothing.
+int WriteConverted(int result, const std::string& text, const std::string& outputPath,
+                   std::string& error) {
+  if (result < 0) return result;
+  if (writeFile(outputPath, text) != 0) {
+    error = "Can't open output file";
+    return -1;
   }
-  text.swap(out);
+  return 0;
 }
 
 }  // namespace
@@ -137,7 +136,7 @@ int DocDistiller::filterFile(const std::string& path, std::string& text, std::st
   const char* converted = converter.convertMultiFormatFile(path.c_str(), MaximumLength(size), error);
   text.append(converted, converter.resultLength());
   if (text.size() == sizeof kUtf8ByteOrderMark - 1) return -1;
-  ReplaceTabs(text);
+  xt::StringUtil::findandreplace(text, "\t", ". ");
   return text.size() >= kMinimumConvertedLength ? 0 : -1;
 }
 
@@ -183,12 +182,7 @@ int DocDistiller::filterFileToFile(const std::string& path, const std::string& o
                                    std::string& error) {
   std::string text;
   const int result = filterFile(path, text, error);
-  if (result < 0) return result;
-  if (writeFile(outputPath, text) != 0) {
-    error = "Can't open output file";
-    return -1;
-  }
-  return 0;
+  return WriteConverted(result, text, outputPath, error);
 }
 
 int DocDistiller::filterFileToUTF8File(const std::string& path, const std::string& outputPath,
@@ -197,12 +191,7 @@ int DocDistiller::filterFileToUTF8File(const std::string& path, const std::strin
   std::string text;
   const int result =
       filterFileToUTF8(path, text, error, encodingId, defaultEncodingId, usedEncodingId);
-  if (result < 0) return result;
-  if (writeFile(outputPath, text) != 0) {
-    error = "Can't open output file";
-    return -1;
-  }
-  return 0;
+  return WriteConverted(result, text, outputPath, error);
 }
 
 }  // namespace PEMB

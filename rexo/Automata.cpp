@@ -1,7 +1,5 @@
 #include "rexo/Automata.h"
 
-#include <functional>
-
 namespace REXO {
 
 namespace {
@@ -102,11 +100,6 @@ class ClosureBuilder {
 };
 
 }  // namespace
-
-std::vector<int32_t> closure(const CNFA& nfa, const std::vector<int32_t>& states) {
-  ClosureBuilder builder(nfa);
-  return builder.run(states);
-}
 
 bool determinize(const CNFA& nfa, CDFA<CScoreTag>& dfa, size_t& stateBudget) {
   if (nfa.startSet().empty()) return true;
@@ -243,14 +236,12 @@ void CShuffleCursor::add(const std::vector<int32_t>& numbers, const CClauseTag& 
 }
 
 void CShuffleCursor::finish() {
-  sets_.clear();
   tags_.clear();
   with_.assign(kMaxSubExpressions, {});
   lowestWith_.assign(kMaxSubExpressions, INT_MAX);
   lowest_ = INT_MAX;
   for (const auto& entry : table_) {
-    const int32_t k = static_cast<int32_t>(sets_.size());
-    sets_.push_back(entry.first);
+    const int32_t k = static_cast<int32_t>(tags_.size());
     tags_.push_back(entry.second);
     lowest_ = std::min(lowest_, entry.second.clause);
     for (int32_t w = 0; w < kMaxSubExpressions / 64; ++w) {

@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -74,13 +73,11 @@ class CDFA {
     auto& moves = states_[from].moves;
     if (moves.empty() || moves.back().first < symbol) {
       moves.emplace_back(symbol, to);
-      ++transitions_;
       return;
     }
     auto it = lowerBound(moves, symbol);
     if (it != moves.end() && it->first == symbol) return;
     moves.insert(it, {symbol, to});
-    ++transitions_;
   }
 
   // The target of `state` on `symbol`, 0 when there is none.
@@ -97,16 +94,10 @@ class CDFA {
   const State& state(int32_t s) const { return states_[s]; }
   State& state(int32_t s) { return states_[s]; }
   size_t stateCount() const { return states_.size() - 1; }
-  size_t transitionCount() const { return transitions_; }
 
-  static typename std::vector<std::pair<int32_t, int32_t>>::const_iterator lowerBound(
-      const std::vector<std::pair<int32_t, int32_t>>& moves, int32_t symbol) {
-    return std::lower_bound(
-        moves.begin(), moves.end(), symbol,
-        [](const std::pair<int32_t, int32_t>& m, int32_t s) { return m.first < s; });
-  }
-  static typename std::vector<std::pair<int32_t, int32_t>>::iterator lowerBound(
-      std::vector<std::pair<int32_t, int32_t>>& moves, int32_t symbol) {
+  // For const and non-const move lists alike.
+  template <class Moves>
+  static auto lowerBound(Moves& moves, int32_t symbol) {
     return std::lower_bound(
         moves.begin(), moves.end(), symbol,
         [](const std::pair<int32_t, int32_t>& m, int32_t s) { return m.first < s; });
@@ -116,12 +107,7 @@ class CDFA {
   std::vector<State> states_;
   std::vector<uint8_t> accepting_;
   int32_t start_ = 0;
-  size_t transitions_ = 0;
 };
-
-// The closure of a set of NFA states over empty moves, without the states
-// that only pass on (not accepting, no score, no move on a word).
-std::vector<int32_t> closure(const CNFA& nfa, const std::vector<int32_t>& states);
 
 // Builds the automaton of `nfa` into `dfa` (which must be empty). False when
 // it would pass kMaxDfaStates or `stateBudget` (lowered by the states made).
@@ -178,12 +164,10 @@ class CShuffleCursor {
   // The tag stored for exactly this set, or null.
   const CClauseTag* find(const CSubSet& set) const;
   uint32_t largestClauseSize() const { return largest_; }
-  bool empty() const { return table_.empty(); }
 
   // Matching support: the clauses (indexes into the table's order) whose set
-  // holds sub-expression index i, ascending; and per clause its set and tag.
+  // holds sub-expression index i, ascending; and per clause its tag.
   const std::vector<int32_t>& clausesWith(int32_t index) const { return with_[index]; }
-  size_t clauseCount() const { return sets_.size(); }
   const CClauseTag& clauseTag(size_t k) const { return tags_[k]; }
   int32_t lowestClause() const { return lowest_; }
   // Lowest clause number among the clauses holding sub-expression index i.
@@ -192,7 +176,6 @@ class CShuffleCursor {
  private:
   std::map<CSubSet, CClauseTag, CBitSetCmp> table_;
   uint32_t largest_ = 0;
-  std::vector<CSubSet> sets_;
   std::vector<CClauseTag> tags_;
   std::vector<std::vector<int32_t>> with_;
   std::vector<int32_t> lowestWith_;

@@ -1,11 +1,9 @@
 #include "rexo/CharMapping.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <string>
 
 #include "common/ICUEncodingConv.h"
+#include "common/StringUtil.h"
 #include "common/UAlphab.h"
 
 namespace REXO {
@@ -92,26 +90,19 @@ unsigned char topoor(unsigned char byte, int codepage) {
 }
 
 int currentCodepage() {
-  std::string name = PEMB::ICUEncodingConv::getDefaultInternalEncoding();
-  std::transform(name.begin(), name.end(), name.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  const std::string name =
+      xt::StringUtil::tolower(PEMB::ICUEncodingConv::getDefaultInternalEncoding());
   return (name == "windows-1250" || name == "iso-8859-2") ? CODEPAGE_CENTRAL_EUROPEAN
                                                           : CODEPAGE_WESTERN;
 }
 
 CCharMapping::CCharMapping(int mode, const char* separators)
-    : table_(256, ' '), codepage_(currentCodepage()) {
-  build(mode, separators);
-}
+    : CCharMapping(mode, separators, currentCodepage()) {}
 
 CCharMapping::CCharMapping(int mode, const char* separators, int codepage)
     : table_(256, ' '),
       codepage_(codepage == CODEPAGE_CENTRAL_EUROPEAN ? CODEPAGE_CENTRAL_EUROPEAN
                                                       : CODEPAGE_WESTERN) {
-  build(mode, separators);
-}
-
-void CCharMapping::build(int mode, const char* separators) {
   // Lower-casing follows the system's own case table of the code page, the
   // same one the engine folds its dictionary text with.
   const UAlphab alphabet(codepage_ == CODEPAGE_CENTRAL_EUROPEAN ? UAlphab::kWindows1250

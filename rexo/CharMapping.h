@@ -44,12 +44,9 @@ class CCharMapping {
   CCharMapping(int mode, const char* separators, int codepage);
 
   unsigned char operator()(unsigned char byte) const { return table_[byte]; }
-  const std::vector<unsigned char>& table() const { return table_; }
   int codepage() const { return codepage_; }
 
  private:
-  void build(int mode, const char* separators);
-
   std::vector<unsigned char> table_;
   int32_t codepage_;
 };

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <new>
 
 #include "common/DvorexProgressMsg.h"
 #include "common/ICallback.h"
@@ -112,25 +111,25 @@ bool readClauseToken(const std::string& token, CClauseToken& out) {
   return true;
 }
 
+// Cleared so that a handle may be freed again.
+template <class T>
+static void release(T*& pointer) {
+  delete pointer;
+  pointer = nullptr;
+}
+
 void freeDuplicate(RexoHandle& handle) {
-  delete handle.wordReader;
-  handle.wordReader = nullptr;
-  delete handle.cursors;
-  handle.cursors = nullptr;
-  delete handle.unordered;
-  handle.unordered = nullptr;
-  delete handle.combo;
-  handle.combo = nullptr;
+  release(handle.wordReader);
+  release(handle.cursors);
+  release(handle.unordered);
+  release(handle.combo);
 }
 
 void freeAll(RexoHandle& handle) {
   freeDuplicate(handle);
-  delete handle.dictionary;
-  handle.dictionary = nullptr;
-  delete handle.dfas;
-  handle.dfas = nullptr;
-  delete handle.clauseDfa;
-  handle.clauseDfa = nullptr;
+  release(handle.dictionary);
+  release(handle.dfas);
+  release(handle.clauseDfa);
 }
 
 int compile(RexoHandle& handle, const char* text, PEMB::ICallback* callback) {
@@ -187,8 +186,8 @@ int compile(RexoHandle& handle, const char* text, PEMB::ICallback* callback) {
       std::fprintf(stderr, "REXO: INVALID EXPRESSION - %s\n", line.c_str());
       break;
     }
-    handle.dfas->dfas.push_back(dfa.get());
-    handle.cursors->emplace_back(dfa.release());
+    handle.dfas->dfas.push_back(dfa.release());
+    handle.cursors->emplace_back();
     if (callback != nullptr) {
       const int percentage =
           static_cast<int>(static_cast<float>(j) * (100.0f / static_cast<float>(subCount)));
@@ -243,7 +242,7 @@ int compile(RexoHandle& handle, const char* text, PEMB::ICallback* callback) {
   }
   handle.unordered->finish();
   handle.clauseDfa->finish();
-  handle.clauseCount = static_cast<uint32_t>(clauseTokens.empty() ? 1 : clauseTokens.size());
+  handle.clauseCount = static_cast<uint32_t>(clauseTokens.size());
   handle.combo = new CComboCursor(handle.unordered, handle.clauseDfa);
 
   std::printf("number of TLA patterns: %u\n", handle.clauseCount);
@@ -267,9 +266,7 @@ int duplicate(const RexoHandle& source, RexoHandle& target) {
   target.dfas = source.dfas;
   target.clauseDfa = source.clauseDfa;
   target.wordReader = new CWordReader(static_cast<int>(target.flags), target.dictionary);
-  target.cursors = new std::vector<CRegExpCursor>();
-  target.cursors->reserve(source.dfas->dfas.size());
-  for (const CDFA<CScoreTag>* dfa : source.dfas->dfas) target.cursors->emplace_back(dfa);
+  target.cursors = new std::vector<CRegExpCursor>(source.dfas->dfas.size());
   target.unordered = new CShuffleCursor(*source.unordered);
   target.combo = new CComboCursor(target.unordered, target.clauseDfa);
   return static_cast<int>(target.clauseCount);

@@ -27,19 +27,23 @@ uint32_t CDictionary::createState() {
   return static_cast<uint32_t>(accepting_.size() - 1);
 }
 
-uint32_t CDictionary::sparseSuccessor(uint32_t state, unsigned char byte) const {
-  const auto& list = edges_[state];
-  auto it = std::lower_bound(
+// For const and non-const edge lists alike.
+template <class Edges>
+static auto edgeAt(Edges& list, unsigned char byte) {
+  return std::lower_bound(
       list.begin(), list.end(), byte,
       [](const std::pair<unsigned char, uint32_t>& e, unsigned char b) { return e.first < b; });
+}
+
+uint32_t CDictionary::sparseSuccessor(uint32_t state, unsigned char byte) const {
+  const auto& list = edges_[state];
+  auto it = edgeAt(list, byte);
   return (it != list.end() && it->first == byte) ? it->second : 0;
 }
 
 void CDictionary::setSuccessor(uint32_t state, unsigned char byte, uint32_t target) {
   auto& list = edges_[state];
-  auto it = std::lower_bound(
-      list.begin(), list.end(), byte,
-      [](const std::pair<unsigned char, uint32_t>& e, unsigned char b) { return e.first < b; });
+  auto it = edgeAt(list, byte);
   if (it != list.end() && it->first == byte) {
     it->second = target;
   } else {
@@ -138,27 +142,26 @@ CWordIterator::CWordIterator(const CWordReader& reader, const unsigned char* beg
 
 bool CWordIterator::readNext() {
   if (atEnd_) return false;
+  auto emit = [&](uint32_t state, const unsigned char* p) {
+    const CMyPair& v = dictionary_.value(state);
+    words_.push_back({v.first, v.first != 0 ? p - v.second : nullptr, p});
+    position_ = p;
+  };
   uint32_t state = reader_.startState();
   for (const unsigned char* p = position_; p < end_; ++p) {
     state = dictionary_.step(state, reader_.classOfRaw(*p));
     if (dictionary_.accepting(state)) {
-      const CMyPair& v = dictionary_.value(state);
-      words_.push_back({v.first, v.first != 0 ? p - v.second : nullptr, p});
-      position_ = p;
+      emit(state, p);
       return true;
     }
   }
-  // The end of the text ends a word as a blank would.
-  state = dictionary_.step(state, reader_.blankClass());
-  if (dictionary_.accepting(state)) {
-    const CMyPair& v = dictionary_.value(state);
-    words_.push_back({v.first, v.first != 0 ? end_ - v.second : nullptr, end_});
-    position_ = end_;
-    atEnd_ = true;  // the next read would find the end marker
-    return true;
-  }
+  // The end of the text ends a word as a blank would; the next read would
+  // find the end marker.
   atEnd_ = true;
-  return false;
+  state = dictionary_.step(state, reader_.blankClass());
+  if (!dictionary_.accepting(state)) return false;
+  emit(state, end_);
+  return true;
 }
 
 }  // namespace REXO

@@ -39,10 +39,6 @@ class CDictionary {
  public:
   CDictionary();
 
-  // Appends a state without value, successors or acceptance; returns its
-  // number (never 0).
-  uint32_t createState();
-
   // Looks a folded word (its trailing blank included) up; when it is new,
   // gives it the next word number and enters its path. Returns its value.
   // Fails (first = 0) only when the dictionary would pass its size limit.
@@ -51,10 +47,8 @@ class CDictionary {
   // Adds the blank loop on the start state and the catch-all states, and
   // freezes the automaton. False when the frozen table would be too large.
   bool finish();
-  bool finished() const { return finished_; }
 
   uint32_t startState() const { return start_; }
-  uint32_t catchAllState() const { return catchAll_; }
   int32_t wordCount() const { return wordCount_; }
   size_t stateCount() const { return accepting_.size() - 1; }
 
@@ -72,6 +66,9 @@ class CDictionary {
   }
 
  private:
+  // Appends a state without value, successors or acceptance; returns its
+  // number (never 0).
+  uint32_t createState();
   uint32_t sparseSuccessor(uint32_t state, unsigned char byte) const;
   void setSuccessor(uint32_t state, unsigned char byte, uint32_t target);
 
@@ -100,7 +97,6 @@ class CWordReader {
  public:
   CWordReader(int flags, const CDictionary* dictionary);
 
-  const CCharMapping& mapping() const { return mapping_; }
   const CDictionary* dictionary() const { return dictionary_; }
   uint32_t startState() const { return start_; }
   // Byte of the text to dictionary byte class, folding included.

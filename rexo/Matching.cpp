@@ -8,7 +8,7 @@ namespace REXO {
 
 namespace {
 
-constexpr int64_t kNoClause = std::numeric_limits<int64_t>::max();
+constexpr int64_t kNoClause = CComboStep::kNoClause;
 constexpr int64_t kNoHitYet = 4294967295LL;
 
 int64_t saturatingAdd(int64_t a, int64_t b) {
@@ -40,9 +40,17 @@ void CComboCursor::reset() {
 }
 
 void CComboCursor::computeLiveness() {
-  const uint32_t largest = table_ != nullptr ? table_->largestClauseSize() : 0;
-  unorderedDead = static_cast<uint32_t>(depth) >= largest || depth >= kMaxSubExpressions;
-  orderedDead = ordered == 0 || clauses_ == nullptr || clauses_->state(ordered).moves.empty();
+  unorderedDead = unorderedDeadAt(depth);
+  orderedDead = orderedDeadAt(ordered);
+}
+
+bool CComboCursor::unorderedDeadAt(int32_t atDepth) const {
+  return static_cast<uint32_t>(atDepth) >= table_->largestClauseSize() ||
+         atDepth >= kMaxSubExpressions;
+}
+
+bool CComboCursor::orderedDeadAt(int32_t state) const {
+  return state == 0 || clauses_->state(state).moves.empty();
 }
 
 namespace {
@@ -81,10 +89,8 @@ bool CComboCursor::evaluate(int32_t index, CComboStep& step) const {
   step.reach = kNoClause;
   // The ordered part stepping alone starts the unordered part afresh.
   const int32_t targetDepth = step.unorderedTakes ? depth + 1 : 0;
-  step.targetUnorderedDead = static_cast<uint32_t>(targetDepth) >= table.largestClauseSize() ||
-                             targetDepth >= kMaxSubExpressions;
-  step.targetOrderedDead =
-      step.orderedTarget == 0 || clauses.state(step.orderedTarget).moves.empty();
+  step.targetUnorderedDead = unorderedDeadAt(targetDepth);
+  step.targetOrderedDead = orderedDeadAt(step.orderedTarget);
 
   if (step.unorderedTakes) {
     const int64_t stillPossible = compatibleAll
@@ -152,9 +158,7 @@ bool CRexoForwardCursor::search(CSearchContext& context, int32_t index) {
   cursor.score = 0;
   current = index;
   const int32_t start = dfa.startState();
-  // The chain's first match starts on the start word itself; a later one on
-  // one of the maxGap + 1 words after the previous match.
-  int32_t budget = from == context.origin ? 1 : context.maxGap + 1;
+  int32_t budget = context.startWords(from);
   size_t k = from;
   while (budget > 0 && text.has(k)) {
     if (text[k].number == 0 || start == 0) {  // no match starts on an unlisted word
@@ -165,11 +169,10 @@ bool CRexoForwardCursor::search(CSearchContext& context, int32_t index) {
     int32_t state = start;
     size_t end = 0;  // one past the last word of the longest match so far
     bool blocked = false;
-    size_t m = k;
-    for (; text.has(m); ++m) {
+    for (size_t m = k; text.has(m); ++m) {
       const int32_t number = text[m].number;
       int32_t target = dfa.next(state, number);
-      if (target == 0 && number != 0) target = dfa.next(state, cursor.fallback);
+      if (target == 0 && number != 0) target = dfa.next(state, SYMBOL_ANY_WORD);
       if (target == 0) {
         blocked = true;
         break;
@@ -178,7 +181,6 @@ bool CRexoForwardCursor::search(CSearchContext& context, int32_t index) {
       state = target;
       if (dfa.accepting(target)) end = m + 1;
     }
-    cursor.setState(state);
     if (end != 0) {
       // Walk the match again for its words.
       words.clear();
@@ -186,7 +188,7 @@ bool CRexoForwardCursor::search(CSearchContext& context, int32_t index) {
       for (size_t w = k; w < end; ++w) {
         const CWordIterator::Word& word = text[w];
         int32_t target = dfa.next(s, word.number);
-        if (target == 0) target = dfa.next(s, cursor.fallback);
+        if (target == 0) target = dfa.next(s, SYMBOL_ANY_WORD);
         s = target;
         // An unlisted word's start is not known: one byte after the previous
         // word's end stands for it.
@@ -236,7 +238,7 @@ void CIntersectionCursor::prepare(CSearchContext& context) {
   if (combo.unorderedDead && combo.orderedDead) return;
   CWordIterator& words = *context.words;
   const CDFAList& list = *context.dfas;
-  const int32_t budget = text.from == context.origin ? 1 : context.maxGap + 1;
+  const int32_t budget = context.startWords(text.from);
   int runs = 0;
   for (int32_t j = 0; j < budget; ++j) {
     const size_t k = text.from + static_cast<size_t>(j);

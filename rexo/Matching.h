@@ -37,37 +37,10 @@ namespace REXO {
 
 constexpr size_t kMaxSearchNodes = 20000;
 
-// A position in one automaton.
-template <class Automaton>
-class CForwardCursor {
- public:
-  explicit CForwardCursor(const Automaton* automaton = nullptr)
-      : automaton_(automaton), state_(automaton != nullptr ? automaton->startState() : 0) {}
-  virtual ~CForwardCursor() = default;
-  CForwardCursor(const CForwardCursor&) = default;
-  CForwardCursor& operator=(const CForwardCursor&) = default;
-
-  const Automaton* automaton() const { return automaton_; }
-  int32_t state() const { return state_; }
-  void setState(int32_t s) { state_ = s; }
-  void reset() { state_ = automaton_ != nullptr ? automaton_->startState() : 0; }
-
- protected:
-  const Automaton* automaton_;
-  int32_t state_;
-};
-
-// The cursor of one sub-expression: its automaton position and the score of
-// the states entered while it was last searched.
-class CRegExpCursor : public CForwardCursor<CDFA<CScoreTag>> {
- public:
-  explicit CRegExpCursor(const CDFA<CScoreTag>* dfa) : CForwardCursor(dfa) {}
-  ~CRegExpCursor() override = default;
-  CRegExpCursor(const CRegExpCursor&) = default;
-  CRegExpCursor& operator=(const CRegExpCursor&) = default;
-
+// The cursor of one sub-expression: the score of the states entered while it
+// was last searched.
+struct CRegExpCursor {
   int64_t score = 0;
-  int32_t fallback = SYMBOL_ANY_WORD;
 };
 
 // What taking one sub-expression from a clause position leads to: which
@@ -106,9 +79,6 @@ class CComboCursor {
   // Becomes the position after `parent` took `index` as `step` describes.
   void forward(const CComboCursor& parent, int32_t index, const CComboStep& step);
 
-  const CShuffleCursor* unorderedTable() const { return table_; }
-  const CClauseDFA* clauseDfa() const { return clauses_; }
-
   CSubSet used;
   int32_t depth = 0;
   int32_t ordered = 0;
@@ -120,6 +90,8 @@ class CComboCursor {
 
  private:
   void computeLiveness();
+  bool unorderedDeadAt(int32_t atDepth) const;
+  bool orderedDeadAt(int32_t state) const;
 
   const CShuffleCursor* table_;
   const CClauseDFA* clauses_;
@@ -132,6 +104,10 @@ struct CSearchContext {
   std::vector<CRegExpCursor>* cursors;
   int32_t maxGap;
   size_t origin;  // word index of the attempt's start word
+
+  // How many words from `from` on a match may start on: the chain's first
+  // match on the start word itself, a later one within the gap.
+  int32_t startWords(size_t from) const { return from == origin ? 1 : maxGap + 1; }
 };
 
 // The text level of one node: where the next match may start, and the match

@@ -22,20 +22,11 @@ int32_t CNFA::createState(int32_t tag) {
 
 void CNFA::addMove(int32_t from, int32_t symbol, int32_t to) {
   states_[from].moves.emplace_back(symbol, to);
-  ++transitions_;
 }
 
 void CNFA::addStart(int32_t s) {
   auto it = std::lower_bound(start_.begin(), start_.end(), s);
   if (it == start_.end() || *it != s) start_.insert(it, s);
-}
-
-std::vector<int32_t> CNFA::getNextStates(int32_t state, int32_t symbol) const {
-  std::vector<int32_t> out;
-  for (const auto& m : states_[state].moves) {
-    if (m.first == symbol) out.push_back(m.second);
-  }
-  return out;
 }
 
 std::pair<int32_t, int32_t> CNFA::duplicateSubNfa(std::pair<int32_t, int32_t> fragment) {
@@ -135,12 +126,7 @@ bool CThompsonParser::loop(bool inGroup, Fragment& f) {
       ++pos_;
       applyPostfix(tok, f);
     } else if (tok.kind == TOKEN_JOIN) {
-      ++pos_;
-      if (!requireElementAfterOperator()) return false;
-      Fragment e;
-      if (!elementWithPostfix(e)) return false;
-      nfa_->addMove(f.second, SYMBOL_EMPTY, e.first);
-      f.second = e.second;
+      if (!join(f)) return false;
     } else if (tok.kind == TOKEN_ALTERNATIVE) {
       ++pos_;
       if (!requireElementAfterOperator()) return false;
@@ -154,12 +140,7 @@ bool CThompsonParser::loop(bool inGroup, Fragment& f) {
           ++pos_;
           applyPostfix(next, r);
         } else if (next.kind == TOKEN_JOIN) {
-          ++pos_;
-          if (!requireElementAfterOperator()) return false;
-          Fragment e;
-          if (!elementWithPostfix(e)) return false;
-          nfa_->addMove(r.second, SYMBOL_EMPTY, e.first);
-          r.second = e.second;
+          if (!join(r)) return false;
         } else {
           break;
         }
@@ -179,6 +160,17 @@ bool CThompsonParser::loop(bool inGroup, Fragment& f) {
       return true;
     }
   }
+}
+
+// At a join token: appends the element after it to `f`.
+bool CThompsonParser::join(Fragment& f) {
+  ++pos_;
+  if (!requireElementAfterOperator()) return false;
+  Fragment e;
+  if (!elementWithPostfix(e)) return false;
+  nfa_->addMove(f.second, SYMBOL_EMPTY, e.first);
+  f.second = e.second;
+  return true;
 }
 
 bool CThompsonParser::elementWithPostfix(Fragment& out) {
@@ -319,44 +311,37 @@ CThompsonParser::CToken CRexoTokenizer::operator*() {
     position_ = at;
     return tok;
   };
+  auto single = [&](int32_t kind) {
+    tok.kind = kind;
+    return tok;
+  };
   switch (c) {
     case ' ':
-      tok.kind = P::TOKEN_JOIN;
-      return tok;
+      return single(P::TOKEN_JOIN);
     case '|':
-      tok.kind = P::TOKEN_ALTERNATIVE;
-      return tok;
+      return single(P::TOKEN_ALTERNATIVE);
     case '*':
-      tok.kind = P::TOKEN_STAR;
-      return tok;
+      return single(P::TOKEN_STAR);
     case '@':
-      tok.kind = P::TOKEN_ANY_WORD;
-      return tok;
+      return single(P::TOKEN_ANY_WORD);
     case '(':
-      tok.kind = P::TOKEN_OPEN;
-      return tok;
+      return single(P::TOKEN_OPEN);
     case ')':
-      tok.kind = P::TOKEN_CLOSE;
-      return tok;
+      return single(P::TOKEN_CLOSE);
     case '!':
-      tok.kind = P::TOKEN_NOT;
-      return tok;
+      return single(P::TOKEN_NOT);
     case '?':
-      tok.kind = P::TOKEN_REPEAT;
-      tok.a = 0;
-      tok.b = 1;
-      return tok;
+      tok.b = 1;  // {0,1}
+      return single(P::TOKEN_REPEAT);
     case ']':
     case '}':
-      tok.kind = P::TOKEN_ERROR;
-      return tok;
+      return single(P::TOKEN_ERROR);
     case '[': {
       size_t i = position_ + 1;
       int32_t d = 0;
       if (!readNumber(i, kMaxScore, d)) return breakOff(i);
       if (i >= length_ || line_[i] != ']') return breakOff(i);
       tok.kind = P::TOKEN_SCORE;
-      tok.c = 0;
       tok.d = d;
       position_ = i;
       return tok;

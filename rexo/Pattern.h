@@ -54,11 +54,9 @@ class CNFA {
   // copies of (first, last).
   std::pair<int32_t, int32_t> duplicateSubNfa(std::pair<int32_t, int32_t> fragment);
 
-  std::vector<int32_t> getNextStates(int32_t state, int32_t symbol) const;
   bool isTagEmpty(int32_t state) const { return states_[state].score == 0; }
 
   size_t stateCount() const { return states_.size() - 1; }
-  size_t transitionCount() const { return transitions_; }
   const State& state(int32_t s) const { return states_[s]; }
   State& state(int32_t s) { return states_[s]; }
   bool accepting(int32_t s) const { return accepting_[s] != 0; }
@@ -72,7 +70,6 @@ class CNFA {
   std::vector<State> states_;
   std::vector<uint8_t> accepting_;
   std::vector<int32_t> start_;  // sorted
-  size_t transitions_ = 0;
 };
 
 class CThompsonParser {
@@ -94,7 +91,7 @@ class CThompsonParser {
   struct CToken {
     int32_t offset = 0;  // of the token's first character within its line
     int32_t kind = TOKEN_ERROR;
-    int32_t a = 0, b = 0, c = 0, d = 0;
+    int32_t a = 0, b = 0, d = 0;
   };
 
   // Parses a line's tokens into `nfa`; returns the index of the token where
@@ -109,6 +106,7 @@ class CThompsonParser {
   bool loop(bool inGroup, Fragment& fragment);
   bool element(Fragment& out);
   bool elementWithPostfix(Fragment& out);
+  bool join(Fragment& fragment);
   bool requireElementAfterOperator();
   void applyPostfix(const CToken& token, Fragment& fragment);
   bool isPostfix(size_t index) const;

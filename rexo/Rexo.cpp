@@ -1,8 +1,6 @@
 // The six exported functions: exceptions stop here.
 #include "rexo/rexo.h"
 
-#include <new>
-
 #include "rexo/CharMapping.h"
 #include "rexo/Compile.h"
 #include "rexo/Matching.h"

@@ -47,7 +47,7 @@ namespace REXO {
 class CDictionary;
 class CWordReader;
 class CDFAList;
-class CRegExpCursor;
+struct CRegExpCursor;
 class CClauseDFA;
 class CShuffleCursor;
 class CComboCursor;

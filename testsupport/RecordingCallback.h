@@ -25,22 +25,12 @@ class RecordingCallback : public PEMB::ICallback {
   void cancelAfter(int polls) { cancelAfterPolls_ = polls_ + polls; }
 
   const std::vector<PEMB::CMessage>& messages() const { return messages_; }
-  // The messages of one level, in the order received.
-  std::vector<PEMB::CMessage> messagesAt(PEMB::CMessage::EMsgLevel level) const {
-    std::vector<PEMB::CMessage> out;
-    for (const auto& m : messages_) {
-      if (m.getMessageLevel() == level) out.push_back(m);
-    }
-    return out;
-  }
   bool hasMessageId(int id) const {
     for (const auto& m : messages_) {
       if (m.getMessageID() == id) return true;
     }
     return false;
   }
-  int polls() const { return polls_; }
-  void clear() { messages_.clear(); }
 
  private:
   std::vector<PEMB::CMessage> messages_;

@@ -6,11 +6,19 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
 namespace pemb_test {
+
+namespace {
+
+std::string ReadAll(std::ifstream& in) {
+  if (!in) return std::string();
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
 
 TempDir::TempDir() {
   std::string pattern = (fs::temp_directory_path() / "pemb-test-XXXXXX").string();
@@ -50,13 +58,12 @@ std::string TempDir::readFile(const std::string& name) const {
   const std::string full = (!name.empty() && name[0] == '/') ? name : file(name);
   std::ifstream in(full, std::ios::binary);
   EXPECT_TRUE(in.good()) << "cannot read " << full;
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadAll(in);
 }
 
 std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return std::string();
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return ReadAll(in);
 }
 
 std::string SourcePath(const std::string& relative) {

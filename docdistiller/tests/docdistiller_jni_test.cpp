@@ -466,17 +466,32 @@ TEST_F(DocDistillerBridgeTest, MissingConverterDirectoryGivesNoClassLoader) {
   });
 }
 
-TEST_F(DocDistillerBridgeTest, JavaExceptionsBecomeTheError) {
+// A Java exception, else getLastError, else a fixed text.
+TEST_F(DocDistillerBridgeTest, FailedConversionsReportTheirError) {
   UseStub();
+  const struct {
+    const char* file;
+    const char* error;
+  } cases[] = {
+      {"a.throw.doc", "java.lang.IllegalArgumentException: stub refuses a.throw.doc"},
+      {"a.null.pdf", "stub has no text for a.null.pdf"},
+      {"a.silent.pdf", "3rd party tool conversion error"},
+  };
   ConvertOnThread([&](DocDistiller&) {
-    Conversion got = Convert(dir_.writeFile("a.throw.doc", "x"));
-    EXPECT_EQ(-1, got.result);
-    EXPECT_EQ("java.lang.IllegalArgumentException: stub refuses a.throw.doc", got.error);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.file);
+      Conversion got = Convert(dir_.writeFile(c.file, "x"));
+      EXPECT_EQ(-1, got.result);
+      EXPECT_EQ(c.error, got.error);
+    }
     // The exception was cleared: the thread converts on.
-    got = Convert(dir_.writeFile("fine.doc", "After the exception"));
+    Conversion got = Convert(dir_.writeFile("fine.doc", "After the exception"));
     EXPECT_EQ(0, got.result) << got.error;
   });
-  // An exception in "init" fails the set-up, which the next conversion redoes.
+}
+
+// An exception in "init" fails the set-up, which the next conversion redoes.
+TEST_F(DocDistillerBridgeTest, InitExceptionFailsTheSetUpUntilItStops) {
   const std::string directory = ConverterDirectory("refusing", {{"stub.jar", Jar("stub")}});
   dir_.writeFile("refusing/init.throws", "");
   MultiFormatFileConverter::setJVMPath(kJvmLibrary, directory.c_str(), nullptr);
@@ -487,18 +502,6 @@ TEST_F(DocDistillerBridgeTest, JavaExceptionsBecomeTheError) {
     EXPECT_EQ(0u, got.error.rfind("java.lang.IllegalStateException: init refused", 0)) << got.error;
     ASSERT_EQ(0, unlink(dir_.file("refusing/init.throws").c_str()));
     EXPECT_EQ(0, Convert(input).result);
-  });
-}
-
-TEST_F(DocDistillerBridgeTest, FailedConversionTakesItsErrorFromGetLastError) {
-  UseStub();
-  ConvertOnThread([&](DocDistiller&) {
-    Conversion got = Convert(dir_.writeFile("a.null.pdf", "x"));
-    EXPECT_EQ(-1, got.result);
-    EXPECT_EQ("stub has no text for a.null.pdf", got.error);
-    got = Convert(dir_.writeFile("a.silent.pdf", "x"));
-    EXPECT_EQ(-1, got.result);
-    EXPECT_EQ("3rd party tool conversion error", got.error);
   });
 }
 

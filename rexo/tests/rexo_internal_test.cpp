@@ -454,7 +454,9 @@ TEST(ClauseTableTest, OrderedTrieSharesPrefixes) {
   const int end12 = trie.buildTree({1, 2}, t1);
   const int end13 = trie.buildTree({1, 3}, t2);
   EXPECT_EQ(trie.stateCount(), 4u);
-  EXPECT_EQ(trie.next(trie.startState(), 1), trie.next(trie.startState(), 1));
+  const int after1 = trie.next(trie.startState(), 1);
+  EXPECT_EQ(trie.next(after1, 2), end12);
+  EXPECT_EQ(trie.next(after1, 3), end13);
   EXPECT_NE(end12, end13);
   EXPECT_EQ(trie.buildTree({1, 2}, t3), end12);
   EXPECT_EQ(trie.state(end12).tag.clause, 3);
@@ -550,7 +552,6 @@ class ReferenceSearch {
         words_(*handle.wordReader, begin_, begin_ + text.size()) {}
 
   int run(RexoResult& result) {
-    for (auto& c : *handle_.cursors) c.reset();
     context_ = REXO::CSearchContext{&words_, handle_.dfas, handle_.cursors, handle_.maxGap, 0};
     for (size_t k = 0; words_.has(k); ++k) {
       if (words_[k].number == 0) continue;

@@ -42,8 +42,8 @@ class PEMB_EXPORT VORNML {
   VORNML();
   ~VORNML();
   // Member by member: the copy shares the element objects.
-  VORNML(const VORNML& other);
-  VORNML& operator=(const VORNML& other);
+  VORNML(const VORNML& other) = default;
+  VORNML& operator=(const VORNML& other) = default;
 
   // ------------------------------------------------------------ writer
   // Writes the whole document to `out`; `output` is a PEMB::VORNMLOutput*
@@ -202,6 +202,18 @@ class PEMB_EXPORT VORNML {
 
   // Names of the root attributes the document carries (see above).
   std::set<std::string> carriedRootAttributes;
+
+ private:
+  // Holds one use of the XML library: made last (copies included) and
+  // destroyed first, so every document balances its own Terminate.
+  class XmlLibraryUse {
+   public:
+    XmlLibraryUse();
+    XmlLibraryUse(const XmlLibraryUse&);
+    XmlLibraryUse& operator=(const XmlLibraryUse&) { return *this; }
+    ~XmlLibraryUse();
+  };
+  XmlLibraryUse xmlLibraryUse_;
 };
 
 }  // namespace PEMB

@@ -1,6 +1,5 @@
 #include <boost/make_shared.hpp>
 
-#include <cstddef>
 
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLDef.h"
@@ -28,16 +27,6 @@ const int kRoleIndexMask =
 const int kIdIndexMask = OBJECT_TERM | OBJECT_CONCEPT | OBJECT_TYPE | OBJECT_CONCEPT_VECTOR |
                          OBJECT_TERM_VECTOR | OBJECT_CLUSTER | OBJECT_CATEGORY |
                          OBJECT_DOCUMENT | OBJECT_DESCRIPTOR_CONTAINER;  // 0x20002F7
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 // Each container is followed by its own descriptors, then by the walk of its
 // nested containers.
@@ -75,6 +64,24 @@ const std::string* nameOf(const Object_& object) {
 const std::string* roleOf(const Object_& object) {
   const Role_* withRole = dynamic_cast<const Role_*>(&object);
   return withRole ? &withRole->role : nullptr;
+}
+
+// An empty index is built on first use from the objects of `mask`.
+void findIndexed(VORNML& document, std::multimap<std::string, boost::shared_ptr<Object_>>& index,
+                 int mask, const std::string* (*keyOf)(const Object_&), const std::string& key,
+                 ObjectType type, ObjectList& out) {
+  if (index.empty()) {
+    ObjectList objects;
+    document.getObjects(mask, objects, static_cast<ObjectType>(0));
+    for (const auto& object : objects) {
+      const std::string* objectKey = keyOf(*object);
+      if (objectKey) index.emplace(*objectKey, object);
+    }
+  }
+  auto range = index.equal_range(key);
+  for (auto it = range.first; it != range.second; ++it) {
+    if (it->second->type == type) out.push_back(it->second);
+  }
 }
 
 }  // namespace
@@ -221,33 +228,11 @@ void Category_::getSubCategories(std::vector<boost::shared_ptr<Category_>>& out)
 // ---------------------------------------------------------------- indexed lookups
 
 void VORNML::findObjectsByName(const std::string& name, ObjectType type, ObjectList& out) {
-  if (nameIndex.empty()) {
-    ObjectList objects;
-    getObjects(kNameIndexMask, objects, static_cast<ObjectType>(0));
-    for (const auto& object : objects) {
-      const std::string* key = nameOf(*object);
-      if (key) nameIndex.emplace(*key, object);
-    }
-  }
-  auto range = nameIndex.equal_range(name);
-  for (auto it = range.first; it != range.second; ++it) {
-    if (it->second->type == type) out.push_back(it->second);
-  }
+  findIndexed(*this, nameIndex, kNameIndexMask, nameOf, name, type, out);
 }
 
 void VORNML::findObjectsByRole(const std::string& role, ObjectType type, ObjectList& out) {
-  if (roleIndex.empty()) {
-    ObjectList objects;
-    getObjects(kRoleIndexMask, objects, static_cast<ObjectType>(0));
-    for (const auto& object : objects) {
-      const std::string* key = roleOf(*object);
-      if (key) roleIndex.emplace(*key, object);
-    }
-  }
-  auto range = roleIndex.equal_range(role);
-  for (auto it = range.first; it != range.second; ++it) {
-    if (it->second->type == type) out.push_back(it->second);
-  }
+  findIndexed(*this, roleIndex, kRoleIndexMask, roleOf, role, type, out);
 }
 
 boost::shared_ptr<Object_> VORNML::findObjectByID(const std::string& idText) {
@@ -307,9 +292,9 @@ int categoryGroupFlags(const boost::shared_ptr<TextModel_>& model, Test test) {
   for (const auto& group : model->lexGroups) {
     if (!group || group->elem != OBJECT_CATEGORY) continue;
     int flag = 0;
-    if (equalsIgnoringAsciiCase(group->role, "GETVIEW")) {
+    if (VORNMLUtil::equalsIgnoringCase(group->role, "GETVIEW")) {
       flag = 1;
-    } else if (equalsIgnoringAsciiCase(group->role, "TAXONOMY")) {
+    } else if (VORNMLUtil::equalsIgnoringCase(group->role, "TAXONOMY")) {
       flag = 2;
     }
     for (const auto& element : group->elements) {
@@ -391,9 +376,9 @@ void VORNML::getTypesMap(std::map<int, std::string>& types) {
 int VORNML::getModelType() {
   if (!textModel) return 0;
   for (const auto& group : textModel->lexGroups) {
-    if (!group || !equalsIgnoringAsciiCase(group->role, "TAXONOMY")) continue;
-    if (!equalsIgnoringAsciiCase(group->prop, "boolean")) return 3;
-    return equalsIgnoringAsciiCase(group->origin,
+    if (!group || !VORNMLUtil::equalsIgnoringCase(group->role, "TAXONOMY")) continue;
+    if (!VORNMLUtil::equalsIgnoringCase(group->prop, "boolean")) return 3;
+    return VORNMLUtil::equalsIgnoringCase(group->origin,
                                    VORNMLDef::_VAL_E_CREATE_CATEGORIES_BY_docFrequency_STR)
                ? 1
                : 2;

@@ -1,7 +1,6 @@
 #include <boost/make_shared.hpp>
 
 #include <algorithm>
-#include <cstddef>
 #include <set>
 
 #include "vornml/src/VORNML.h"
@@ -12,16 +11,6 @@
 namespace PEMB {
 
 namespace {
-
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringAsciiCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
-}
 
 // State of one merge. The incoming side must come out unchanged, yet added
 // elements are shared: so an element reachable from the incoming side is
@@ -204,7 +193,7 @@ void mergeTypeContainer(MergeContext& c, TypeContainer_& own, const TypeContaine
     if (!type) continue;
     bool found = false;
     for (auto& slot : own.types) {
-      if (!slot || !equalsIgnoringAsciiCase(slot->name, type->name)) continue;
+      if (!slot || !VORNMLUtil::equalsIgnoringCase(slot->name, type->name)) continue;
       if (slot->id != type->id) c.typeIdMap.emplace(slot->id, type->id);
       takeType(writable(c, slot), *type);
       found = true;
@@ -218,7 +207,7 @@ void testTypeContainer(MergeContext& c, const boost::shared_ptr<TypeContainer_>&
                        std::vector<boost::shared_ptr<TypeContainer_>>& containers) {
   if (!in) return;
   for (auto& slot : containers) {
-    if (slot && equalsIgnoringAsciiCase(slot->role, in->role) &&
+    if (slot && VORNMLUtil::equalsIgnoringCase(slot->role, in->role) &&
         slot->userDefined == in->userDefined) {
       mergeTypeContainer(c, writable(c, slot), *in);
       return;
@@ -243,9 +232,10 @@ void testLexGroup(MergeContext& c, const boost::shared_ptr<lexGroup_>& in,
   for (auto& slot : groups) {
     if (!slot) continue;
     const lexGroup_& candidate = *slot;
-    if (!equalsIgnoringAsciiCase(candidate.name, in->name) ||
-        !equalsIgnoringAsciiCase(candidate.role, in->role) || candidate.typeId != in->typeId ||
-        candidate.lang != in->lang || candidate.elem != in->elem) {
+    if (!VORNMLUtil::equalsIgnoringCase(candidate.name, in->name) ||
+        !VORNMLUtil::equalsIgnoringCase(candidate.role, in->role) ||
+        candidate.typeId != in->typeId || candidate.lang != in->lang ||
+        candidate.elem != in->elem) {
       continue;
     }
     passed = true;
@@ -285,7 +275,7 @@ void mergeDefGroup(MergeContext& c, defGroup_& own, const defGroup_& in) {
     if (!def) continue;
     bool collapsed = false;
     for (auto& slot : own.defs) {
-      if (!equalsIgnoringAsciiCase(slot->name, def->name)) continue;
+      if (!VORNMLUtil::equalsIgnoringCase(slot->name, def->name)) continue;
       // `slot` holds an incoming def: writable() keeps that one as it was.
       takeDef(writable(c, slot), *def);
       collapsed = true;
@@ -296,8 +286,8 @@ void mergeDefGroup(MergeContext& c, defGroup_& own, const defGroup_& in) {
 }
 
 bool sameDefGroup(const defGroup_& candidate, const defGroup_& in) {
-  if (!equalsIgnoringAsciiCase(candidate.name, in.name) ||
-      !equalsIgnoringAsciiCase(candidate.role, in.role) || candidate.lang != in.lang ||
+  if (!VORNMLUtil::equalsIgnoringCase(candidate.name, in.name) ||
+      !VORNMLUtil::equalsIgnoringCase(candidate.role, in.role) || candidate.lang != in.lang ||
       candidate.typeIds.size() != in.typeIds.size()) {
     return false;
   }
@@ -329,7 +319,7 @@ void mergeParameterContainer(MergeContext& c, ParameterContainer_& own,
     if (!parameter) continue;
     bool found = false;
     for (auto& slot : own.parameters) {
-      if (!slot || !equalsIgnoringAsciiCase(slot->name, parameter->name)) continue;
+      if (!slot || !VORNMLUtil::equalsIgnoringCase(slot->name, parameter->name)) continue;
       takeParameter(writable(c, slot), *parameter);
       found = true;
       break;
@@ -342,7 +332,7 @@ void testParameterContainer(MergeContext& c, const boost::shared_ptr<ParameterCo
                             std::vector<boost::shared_ptr<ParameterContainer_>>& containers) {
   if (!in) return;
   for (auto& slot : containers) {
-    if (slot && equalsIgnoringAsciiCase(slot->name, in->name)) {
+    if (slot && VORNMLUtil::equalsIgnoringCase(slot->name, in->name)) {
       mergeParameterContainer(c, writable(c, slot), *in);
       return;
     }
@@ -354,7 +344,7 @@ void testReport(MergeContext& c, const boost::shared_ptr<Report_>& in,
                 std::vector<boost::shared_ptr<Report_>>& reports) {
   if (!in) return;
   for (auto& slot : reports) {
-    if (slot && equalsIgnoringAsciiCase(slot->name, in->name)) {
+    if (slot && VORNMLUtil::equalsIgnoringCase(slot->name, in->name)) {
       takeReport(writable(c, slot), *in);
       return;
     }
@@ -374,15 +364,19 @@ void mergeIntoView(MergeContext& c, TextModel_& model,
   model.setView(view);
 }
 
-void mergeIndexInto(MergeContext& c, boost::shared_ptr<Index_>& own,
-                    const boost::shared_ptr<Index_>& in) {
+// An empty slot takes the incoming element itself.
+template <class T, class Merge>
+void mergeInto(MergeContext& c, boost::shared_ptr<T>& own, const boost::shared_ptr<T>& in,
+               Merge merge) {
   if (!in) return;
   if (!own) {
     own = in;
   } else {
-    takeIndex(writable(c, own), *in);
+    merge(c, writable(c, own), *in);
   }
 }
+
+void mergeIndex(MergeContext&, Index_& own, const Index_& in) { takeIndex(own, in); }
 
 void mergeModel(MergeContext& c, TextModel_& own, const TextModel_& in) {
   own.role = in.role;
@@ -394,14 +388,14 @@ void mergeModel(MergeContext& c, TextModel_& own, const TextModel_& in) {
   const auto incomingIndex = in.index;
   for (const auto& group : incomingGroups) testLexGroup(c, group, own.lexGroups);
   if (incomingView) mergeIntoView(c, own, incomingView);
-  mergeIndexInto(c, own.index, incomingIndex);
+  mergeInto(c, own.index, incomingIndex, mergeIndex);
 }
 
 void mergeScore(MergeContext& c, TextScore_& own, const TextScore_& in) {
   const auto incomingGroups = in.lexGroups;
   const auto incomingIndex = in.index;
   for (const auto& group : incomingGroups) testLexGroup(c, group, own.lexGroups);
-  mergeIndexInto(c, own.index, incomingIndex);
+  mergeInto(c, own.index, incomingIndex, mergeIndex);
 }
 
 void mergeService(MergeContext& c, TextService_& own, const TextService_& in) {
@@ -429,23 +423,13 @@ void mergeObject(MergeContext& c, VORNML& document, const boost::shared_ptr<Obje
   if (!object) return;
   switch (object->type) {
     case OBJECT_TEXT_MODEL: {
-      auto model = boost::dynamic_pointer_cast<TextModel_>(object);
-      if (!model) return;
-      if (!document.textModel) {
-        document.textModel = model;
-      } else {
-        mergeModel(c, writable(c, document.textModel), *model);
-      }
+      mergeInto(c, document.textModel, boost::dynamic_pointer_cast<TextModel_>(object),
+                mergeModel);
       return;
     }
     case OBJECT_TEXT_SCORE: {
-      auto score = boost::dynamic_pointer_cast<TextScore_>(object);
-      if (!score) return;
-      if (!document.textScore) {
-        document.textScore = score;
-      } else {
-        mergeScore(c, writable(c, document.textScore), *score);
-      }
+      mergeInto(c, document.textScore, boost::dynamic_pointer_cast<TextScore_>(object),
+                mergeScore);
       return;
     }
     case OBJECT_TEXT_SERVICE: {
@@ -529,7 +513,7 @@ bool isKeptSettingsContainer(const std::string& name) {
       &VORNMLDef::_PARAMETERS_NAME_TRANSLATION_SETTINGS_STR,
   };
   for (const std::string* keptName : kept) {
-    if (equalsIgnoringAsciiCase(name, *keptName)) return true;
+    if (VORNMLUtil::equalsIgnoringCase(name, *keptName)) return true;
   }
   return false;
 }
@@ -598,7 +582,7 @@ void VORNML::merge(VORNML& other, bool forced) {
   if (forced) {
     for (auto& slot : textServices) {
       if (!slot ||
-          !equalsIgnoringAsciiCase(slot->name, VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR)) {
+          !VORNMLUtil::equalsIgnoringCase(slot->name, VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR)) {
         continue;
       }
       TextService_& service = writable(c, slot);

@@ -1,6 +1,7 @@
 #include "vornml/src/VORNMLUtil.h"
 
 #include <climits>
+#include <cstring>
 #include <cwctype>
 
 #include "common/CException.h"
@@ -11,25 +12,29 @@ namespace PEMB {
 
 namespace {
 
-bool equalsIgnoringAsciiCase(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    unsigned char x = static_cast<unsigned char>(a[i]);
-    unsigned char y = static_cast<unsigned char>(b[i]);
-    if (x >= 'A' && x <= 'Z') x = static_cast<unsigned char>(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = static_cast<unsigned char>(y - 'A' + 'a');
-    if (x != y) return false;
+char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool sameIgnoringCase(const char* a, std::size_t aSize, const char* b, std::size_t bSize) {
+  if (aSize != bSize) return false;
+  for (std::size_t i = 0; i < aSize; ++i) {
+    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
   }
-  return i == a.size() && b[i] == '\0';
+  return true;
 }
 
 // The index of the first text equal to `text` ignoring ASCII case, or -1.
 template <std::size_t N>
 int findText(const char* const (&texts)[N], const std::string& text) {
   for (std::size_t i = 0; i < N; ++i) {
-    if (equalsIgnoringAsciiCase(text, texts[i])) return static_cast<int>(i);
+    if (VORNMLUtil::equalsIgnoringCase(text, texts[i])) return static_cast<int>(i);
   }
   return -1;
+}
+
+template <typename Enum, std::size_t N>
+Enum valueOf(const char* const (&texts)[N], const std::string& text, Enum fallback) {
+  const int i = findText(texts, text);
+  return i < 0 ? fallback : static_cast<Enum>(i);
 }
 
 template <std::size_t N>
@@ -107,11 +112,19 @@ void drain(std::ostream& out, VORNMLOutput& output) {
 
 }  // namespace
 
+bool VORNMLUtil::equalsIgnoringCase(const std::string& a, const std::string& b) {
+  return sameIgnoringCase(a.data(), a.size(), b.data(), b.size());
+}
+
+bool VORNMLUtil::equalsIgnoringCase(const std::string& a, const char* b) {
+  return sameIgnoringCase(a.data(), a.size(), b, std::strlen(b));
+}
+
 // ---------------------------------------------------------------- object types
 
 ObjectType VORNMLUtil::elemTypeFromStr(const std::string& text) {
   for (const ElementKind& kind : kElementKinds) {
-    if (equalsIgnoringAsciiCase(text, kind.name)) return kind.type;
+    if (equalsIgnoringCase(text, kind.name)) return kind.type;
   }
   return OBJECT_TERM;
 }
@@ -172,8 +185,7 @@ void VORNMLUtil::breakApartTuple(std::vector<int>& out, bool ids, const std::wst
 // ---------------------------------------------------------------- enumerations
 
 BoolQualifier VORNMLUtil::boolQualifierFromStr(const std::string& text) {
-  const int i = findText(kBoolQualifiers, text);
-  return i < 0 ? BOOLQUAL_NONE : static_cast<BoolQualifier>(i);
+  return valueOf(kBoolQualifiers, text, BOOLQUAL_NONE);
 }
 
 std::string VORNMLUtil::boolQualifierToStr(BoolQualifier value) {
@@ -181,15 +193,13 @@ std::string VORNMLUtil::boolQualifierToStr(BoolQualifier value) {
 }
 
 Scope VORNMLUtil::scopeFromStr(const std::string& text) {
-  const int i = findText(kScopes, text);
-  return i < 0 ? SCOPE_TU : static_cast<Scope>(i);
+  return valueOf(kScopes, text, SCOPE_TU);
 }
 
 std::string VORNMLUtil::scopeToStr(Scope value) { return textOf(kScopes, value, "TU"); }
 
 BoolOp VORNMLUtil::boolOpFromStr(const std::string& text) {
-  const int i = findText(kBoolOps, text);
-  return i < 0 ? BOOLOP_OR : static_cast<BoolOp>(i);
+  return valueOf(kBoolOps, text, BOOLOP_OR);
 }
 
 std::string VORNMLUtil::boolOpToStr(BoolOp value) { return textOf(kBoolOps, value, "OR"); }
@@ -199,8 +209,7 @@ std::string VORNMLUtil::boolOpToString(BoolOp value) {
 }
 
 WildcardPos VORNMLUtil::wildcardPosFromStr(const std::string& text) {
-  const int i = findText(kWildcardPositions, text);
-  return i < 0 ? WILDCARD_NONE : static_cast<WildcardPos>(i);
+  return valueOf(kWildcardPositions, text, WILDCARD_NONE);
 }
 
 std::string VORNMLUtil::wildcardPosToStr(WildcardPos value) {
@@ -208,8 +217,7 @@ std::string VORNMLUtil::wildcardPosToStr(WildcardPos value) {
 }
 
 BoolStat VORNMLUtil::boolStatFromStr(const std::string& text) {
-  const int i = findText(kBoolStats, text);
-  return i < 0 ? BOOLSTAT_NONE : static_cast<BoolStat>(i);
+  return valueOf(kBoolStats, text, BOOLSTAT_NONE);
 }
 
 std::string VORNMLUtil::boolStatToStr(BoolStat value) {
@@ -217,8 +225,7 @@ std::string VORNMLUtil::boolStatToStr(BoolStat value) {
 }
 
 TypeAnchor VORNMLUtil::typeAnchorFromStr(const std::string& text) {
-  const int i = findText(kTypeAnchors, text);
-  return i < 0 ? ANCHOR_NONE : static_cast<TypeAnchor>(i);
+  return valueOf(kTypeAnchors, text, ANCHOR_NONE);
 }
 
 std::string VORNMLUtil::typeAnchorToStr(TypeAnchor value) {
@@ -226,8 +233,7 @@ std::string VORNMLUtil::typeAnchorToStr(TypeAnchor value) {
 }
 
 TextModelRole VORNMLUtil::TextModelRoleFromStr(const std::string& text) {
-  const int i = findText(kTextModelRoles, text);
-  return i < 0 ? TEXTMODEL_SUMMARY : static_cast<TextModelRole>(i);
+  return valueOf(kTextModelRoles, text, TEXTMODEL_SUMMARY);
 }
 
 std::string VORNMLUtil::TextModelRoleToStr(TextModelRole value) {

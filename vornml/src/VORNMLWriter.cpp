@@ -43,7 +43,7 @@ class Tag {
     VORNMLUtil::printAttribute(name, value, out_, output_, true, false);
   }
   void number(const char* name, int value) { text(name, xt::StringUtil::itos(value)); }
-  // A flag that is written only when it differs from its default.
+  // "1" or "0"; callers leave out the default.
   void flag(const char* name, bool value) { VORNMLUtil::printAttribute(name, value, out_, output_); }
   void id(const char* name, const char* prefix, int value) {
     std::string identifier;

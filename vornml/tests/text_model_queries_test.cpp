@@ -14,22 +14,14 @@
 #include "testsupport/ZefoFixture.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLElements.h"
+#include "vornml/tests/ElementBuilders.h"
 
 namespace {
 
 using namespace PEMB;
+using namespace vornml_test;
 
 typedef std::vector<TextModel_::TermAndType> Pairs;
-
-boost::shared_ptr<Term_> term(int id, const std::string& form, int leadTermId = -1,
-                              int typeId = -1) {
-  auto t = boost::make_shared<Term_>();
-  t->id = id;
-  t->form = form;
-  t->leadTermId = leadTermId;
-  t->typeId = typeId;
-  return t;
-}
 
 boost::shared_ptr<lexGroup_> group(const std::string& role, int typeId,
                                    std::vector<boost::shared_ptr<RefObject_>> elements,
@@ -40,13 +32,6 @@ boost::shared_ptr<lexGroup_> group(const std::string& role, int typeId,
   g->elem = elem;
   g->elements = std::move(elements);
   return g;
-}
-
-boost::shared_ptr<Descriptor_> descriptor(ObjectType kind, int refId) {
-  auto d = boost::make_shared<Descriptor_>();
-  d->kind = kind;
-  d->refId = refId;
-  return d;
 }
 
 boost::shared_ptr<DescriptorContainer_> container(

@@ -12,21 +12,16 @@
 #include "testsupport/ZefoFixture.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLElements.h"
+#include "vornml/tests/ElementBuilders.h"
 
 namespace {
 
 using namespace PEMB;
+using namespace vornml_test;
 
 typedef std::vector<boost::shared_ptr<Object_>> Objects;
 
 const ObjectType kAll = static_cast<ObjectType>(0);
-
-boost::shared_ptr<Term_> term(int id, const std::string& form) {
-  auto t = boost::make_shared<Term_>();
-  t->id = id;
-  t->form = form;
-  return t;
-}
 
 boost::shared_ptr<lexGroup_> group(const std::string& role, ObjectType elem,
                                    std::vector<boost::shared_ptr<RefObject_>> elements = {}) {
@@ -46,25 +41,11 @@ boost::shared_ptr<DescriptorContainer_> container(int id, BoolOp op = BOOLOP_OR,
   return c;
 }
 
-boost::shared_ptr<Descriptor_> descriptor(ObjectType kind, int refId) {
-  auto d = boost::make_shared<Descriptor_>();
-  d->kind = kind;
-  d->refId = refId;
-  return d;
-}
-
 boost::shared_ptr<Category_> category(int id, const std::string& name) {
   auto c = boost::make_shared<Category_>();
   c->id = id;
   c->name = name;
   return c;
-}
-
-boost::shared_ptr<Type_> type(int id, const std::string& name) {
-  auto t = boost::make_shared<Type_>();
-  t->id = id;
-  t->name = name;
-  return t;
 }
 
 std::vector<int> ids(const Objects& objects) {

@@ -13,22 +13,17 @@
 #include "testsupport/ZefoFixture.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLElements.h"
+#include "vornml/tests/ElementBuilders.h"
 #include "vornml/src/VORNMLUtil.h"
 
 namespace {
 
 using namespace PEMB;
+using namespace vornml_test;
 
 const ObjectType kAll = static_cast<ObjectType>(0);
 
 class MergeTest : public pemb_test::ZefoFixture {};
-
-boost::shared_ptr<Type_> type(int id, const std::string& name) {
-  auto t = boost::make_shared<Type_>();
-  t->id = id;
-  t->name = name;
-  return t;
-}
 
 boost::shared_ptr<TypeContainer_> types(const std::string& role,
                                         std::vector<boost::shared_ptr<Type_>> list,
@@ -38,13 +33,6 @@ boost::shared_ptr<TypeContainer_> types(const std::string& role,
   c->userDefined = userDefined;
   c->types = std::move(list);
   return c;
-}
-
-boost::shared_ptr<Term_> term(int id, const std::string& form) {
-  auto t = boost::make_shared<Term_>();
-  t->id = id;
-  t->form = form;
-  return t;
 }
 
 boost::shared_ptr<lexGroup_> group(const std::string& name, const std::string& role,

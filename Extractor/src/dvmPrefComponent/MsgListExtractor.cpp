@@ -256,4 +256,9 @@ std::string& getFilteredErrorCodeToString(int code, std::string& text) {
   return text;
 }
 
+std::string messageText(int code) {
+  std::string text;
+  return getFilteredErrorCodeToString(code, text);
+}
+
 }  // namespace PEMB

@@ -22,6 +22,8 @@ extern const char* const MsgListExtractor[MSG_LIST_EXTRACTOR_SIZE];
 // 1100-1335 from this one) and returns it; any other code gives the empty
 // text.
 std::string& getFilteredErrorCodeToString(int code, std::string& text);
+// The same text as a new string.
+std::string messageText(int code);
 
 }  // namespace PEMB
 

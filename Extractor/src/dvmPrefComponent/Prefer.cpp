@@ -1,5 +1,8 @@
 #include "Extractor/src/dvmPrefComponent/Prefer.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
@@ -13,8 +16,15 @@ namespace PEMB {
 const char* const kDefaultLWHostName = "localhost";
 
 void throwPrefError(int code, const char* file, int line) {
-  std::string text;
-  throw CException(code, getFilteredErrorCodeToString(code, text), file, line);
+  throw CException(code, messageText(code), file, line);
+}
+
+bool parseClampedInt(const char* text, int& value) {
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (end == text) return false;
+  value = static_cast<int>(std::clamp<long>(parsed, INT_MIN, INT_MAX));
+  return true;
 }
 
 DvmPref* DvmPrefFactory::createDvmPref(int /*unused*/) { return new Prefer(); }
@@ -153,10 +163,7 @@ int Prefer::loadDefaultsFromNothing() {
   textualUnity_ = DVM_TEXTUAL_UNITY_DOCUMENT;
   documentType_ = DVM_DOCUMENT_TYPE_FULL_TEXT;
   nbDocUsedToCalculateClusters_ = 3000;
-  tempDirPath_ += "/";
-  tempDirPath_ += "Temp";
-  tempDirPath_ += "/";
-  workDirPath_ = ".";
+  tempDirPath_ += "/Temp/";
   cpuOptForExtractor_ = 1;
   memOptForServer_ = 0;
   clusterAlgo_ = 0;
@@ -209,7 +216,7 @@ void Prefer::initParams(int argc, char** argv) { init(argc, argv); }
 void Prefer::initParams(std::string& /*parameters*/) {}
 
 template <typename T>
-bool Prefer::storeIfChanged(T& stored, T value) {
+bool Prefer::storeIfChanged(T& stored, const T& value) {
   if (stored == value) return false;
   stored = value;
   changed_ = true;
@@ -219,10 +226,7 @@ bool Prefer::storeIfChanged(T& stored, T value) {
 bool Prefer::changeValueIfNeeded(int& stored, int value) { return storeIfChanged(stored, value); }
 
 bool Prefer::changeValueIfNeeded(std::string& stored, const std::string& value) {
-  if (stored == value) return false;
-  stored = value;
-  changed_ = true;
-  return true;
+  return storeIfChanged(stored, value);
 }
 
 bool Prefer::changeValueIfNeeded(bool& stored, bool value) { return storeIfChanged(stored, value); }

@@ -272,10 +272,12 @@ class PEMB_EXPORT Prefer : public DvmPref {
   };
 
   template <typename T>
-  bool storeIfChanged(T& stored, T value);
+  bool storeIfChanged(T& stored, const T& value);
   // The value that preference-file line k carries, by the line's kind.
   int fileNumber(int k) const;
   std::string fileText(int k) const;
+  // The 59 lines of the commented or the bare layout.
+  void saveFixedLayout(const std::string& path, bool commented) const;
 
   std::string prefFileName_;
   OutputSet outputSet_;
@@ -289,7 +291,6 @@ class PEMB_EXPORT Prefer : public DvmPref {
   int nbDocUsedToCalculateClusters_;
   std::string dataDirPath_;
   std::string tempDirPath_;
-  std::string workDirPath_;
   int cpuOptForExtractor_;
   int memOptForServer_;
   int clusterAlgo_;

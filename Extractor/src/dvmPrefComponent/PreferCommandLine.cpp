@@ -2,9 +2,6 @@
 
 #include <strings.h>
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -62,11 +59,11 @@ const char* const kUsage[] = {
       "\t[use -uniterm to enable/disable uniterm extraction",
 };
 
-// As atoi: leading white space, a sign and digits, 0 without digits; values
-// beyond the range of int are clamped.
+// As atoi, but values beyond the range of int are clamped.
 int toInt(const char* text) {
-  const long value = std::strtol(text, nullptr, 10);
-  return static_cast<int>(std::clamp<long>(value, INT_MIN, INT_MAX));
+  int value = 0;
+  parseClampedInt(text, value);
+  return value;
 }
 
 bool startsWith(const char* text, const char* prefix) {
@@ -86,6 +83,50 @@ bool isSkippedOption(const char* text) {
     if (std::strcmp(text, option) == 0) return true;
   }
   return false;
+}
+
+// An option that sets one preference. The tables are tried before the "-m"
+// prefix, which would otherwise take some of their names.
+template <typename Value>
+struct Option {
+  const char* name;
+  bool anyCase;
+  void (Prefer::*set)(Value);
+};
+
+// Options followed by a number.
+const Option<unsigned> kNumberOptions[] = {
+    {"-minext", false, &Prefer::setNumberOfCharPerExtractMin},
+    {"-maxext", false, &Prefer::setNumberOfCharPerExtractMax},
+    {"-maxwordlength", true, &Prefer::setMaxWordLength},
+    {"-freq", false, &Prefer::setFrequency},
+    {"-xtrfreq", true, &Prefer::setExtractFrequency},
+    {"-fuzzywlen", false, &Prefer::setFuzzyGroupingMinChar},
+    {"-permutlvl", false, &Prefer::setNumberOfPlainPermutedWords},
+    {"-m", false, &Prefer::setMemorySize},
+    {"-loadpolicy", false, &Prefer::setLoadPolicy},
+    {"-dbcache", false, &Prefer::setDbCache},
+};
+
+// Switches on, or as an optional boolean word after them says.
+const Option<bool> kFlagOptions[] = {
+    {"-nonling", false, &Prefer::setExtractNonLingEntities},
+    {"-uniterm", false, &Prefer::setUnitermExtraction},
+    {"-normalize", false, &Prefer::setNormalization},
+    {"-fuzzy", false, &Prefer::setFuzzyGrouping},
+    {"-useInvalidChars", true, &Prefer::setUseInvalidChars},
+    {"-loadtrace", true, &Prefer::setLoadTrace},
+    {"-reusetrans", false, &Prefer::setLWReuseTrans},
+    {"-nofilter", false, &Prefer::setLWSuspendInvalidChar},
+};
+
+template <typename Value, std::size_t N>
+const Option<Value>* findOption(const Option<Value> (&options)[N], const char* text) {
+  for (const Option<Value>& option : options) {
+    const int order = option.anyCase ? ::strcasecmp(text, option.name) : std::strcmp(text, option.name);
+    if (order == 0) return &option;
+  }
+  return nullptr;
 }
 
 }  // namespace
@@ -129,18 +170,21 @@ void Prefer::init(int argc, char** argv) {
     const bool hasBool = hasNext && isBoolParam(next, b);
     const int boolStep = hasBool ? 2 : 1;
 
-    if (std::strcmp(a, "-lang") == 0 && hasNext) {
+    const Option<unsigned>* number = hasNext ? findOption(kNumberOptions, a) : nullptr;
+    const Option<bool>* flag = findOption(kFlagOptions, a);
+
+    if (number != nullptr) {
+      (this->*number->set)(static_cast<unsigned>(toInt(next)));
+      i += 2;
+    } else if (flag != nullptr) {
+      (this->*flag->set)(hasBool ? b == 1 : true);
+      i += boolStep;
+    } else if (std::strcmp(a, "-lang") == 0 && hasNext) {
       setUserLanguage(static_cast<eLang>(toInt(next)));
       i += 2;
     } else if (startsWith(a, "-lang=")) {
       setUserLanguage(static_cast<eLang>(toInt(a + 6)));
       i += 1;
-    } else if (std::strcmp(a, "-minext") == 0 && hasNext) {
-      setNumberOfCharPerExtractMin(static_cast<unsigned>(toInt(next)));
-      i += 2;
-    } else if (std::strcmp(a, "-maxext") == 0 && hasNext) {
-      setNumberOfCharPerExtractMax(static_cast<unsigned>(toInt(next)));
-      i += 2;
     } else if (std::strcmp(a, "-document") == 0) {
       setTextualUnity(DVM_TEXTUAL_UNITY_DOCUMENT);
       i += 1;
@@ -153,18 +197,9 @@ void Prefer::init(int argc, char** argv) {
     } else if (startsWith(a, "-struc=")) {
       setDocumentType(static_cast<DVM_DOCUMENT_TYPE>(toInt(a + 7)));
       i += 1;
-    } else if (::strcasecmp(a, "-maxwordlength") == 0 && hasNext) {
-      setMaxWordLength(static_cast<unsigned>(toInt(next)));
-      i += 2;
-    } else if (std::strcmp(a, "-freq") == 0 && hasNext) {
-      setFrequency(static_cast<unsigned>(toInt(next)));
-      i += 2;
     } else if (startsWith(a, "-freq=")) {
       setFrequency(static_cast<unsigned>(toInt(a + 6)));
       i += 1;
-    } else if (::strcasecmp(a, "-xtrfreq") == 0 && hasNext) {
-      setExtractFrequency(static_cast<unsigned>(toInt(next)));
-      i += 2;
     } else if (std::strcmp(a, "-nouppercase") == 0) {
       setUpperCaseAlgorithm(hasBool ? b == 0 : false);
       i += boolStep;
@@ -174,9 +209,6 @@ void Prefer::init(int argc, char** argv) {
     } else if (std::strcmp(a, "-num") == 0) {
       setExtractDigitAsAdjectives(true);
       i += 1;
-    } else if (std::strcmp(a, "-nonling") == 0) {
-      setExtractNonLingEntities(hasBool ? b == 1 : true);
-      i += boolStep;
     } else if (startsWith(a, "-enc") && hasNext) {
       setTextEncoding(startsWithAnyCase(next, "auto") ? std::string("auto") : std::string(next));
       i += 2;
@@ -192,29 +224,11 @@ void Prefer::init(int argc, char** argv) {
     } else if (std::strcmp(a, "-japkeyrank") == 0 && hasNext) {
       japKeyRank_ = toInt(next);
       i += 2;
-    } else if (std::strcmp(a, "-uniterm") == 0) {
-      setUnitermExtraction(hasBool ? b == 1 : true);
-      i += boolStep;
     } else if (std::strcmp(a, "-Dyna") == 0 || std::strcmp(a, "-dyna") == 0) {
       setExtractionPatterns(hasBool ? static_cast<DVM_XTPATTERN_TYPE>(b) : DVM_XTPATTERN_DYNAMIC);
       i += boolStep;
-    } else if (std::strcmp(a, "-normalize") == 0) {
-      setNormalization(hasBool ? b == 1 : true);
-      i += boolStep;
-    } else if (std::strcmp(a, "-fuzzy") == 0) {
-      setFuzzyGrouping(hasBool ? b == 1 : true);
-      i += boolStep;
-    } else if (std::strcmp(a, "-fuzzywlen") == 0 && hasNext) {
-      setFuzzyGroupingMinChar(static_cast<unsigned>(toInt(next)));
-      i += 2;
     } else if (std::strcmp(a, "-output") == 0 && hasNext) {
       setOutputMode(next);
-      i += 2;
-    } else if (std::strcmp(a, "-permutlvl") == 0 && hasNext) {
-      setNumberOfPlainPermutedWords(static_cast<unsigned>(toInt(next)));
-      i += 2;
-    } else if (std::strcmp(a, "-m") == 0 && hasNext) {
-      setMemorySize(static_cast<unsigned>(toInt(next)));
       i += 2;
     } else if (startsWith(a, "-m")) {
       // "-m" alone, without a value, is dropped.
@@ -240,22 +254,10 @@ void Prefer::init(int argc, char** argv) {
     } else if (std::strcmp(a, "-ptnoutputmode") == 0 && hasNext) {
       setTextLinkOutputMode(next);
       i += 2;
-    } else if (::strcasecmp(a, "-useInvalidChars") == 0) {
-      setUseInvalidChars(hasBool ? b == 1 : true);
-      i += boolStep;
     } else if (::strcasecmp(a, "-invalidChars") == 0 && hasNext) {
       setUseInvalidChars(true);
       setInvalidChars(next);
       i += 2;
-    } else if (std::strcmp(a, "-loadpolicy") == 0 && hasNext) {
-      setLoadPolicy(static_cast<unsigned>(toInt(next)));
-      i += 2;
-    } else if (std::strcmp(a, "-dbcache") == 0 && hasNext) {
-      setDbCache(static_cast<unsigned>(toInt(next)));
-      i += 2;
-    } else if (::strcasecmp(a, "-loadtrace") == 0) {
-      setLoadTrace(hasBool ? b == 1 : true);
-      i += boolStep;
     } else if (isSkippedOption(a) && hasNext) {
       i += 2;
     } else if (std::strcmp(a, "-transacc") == 0 && hasNext) {
@@ -263,12 +265,6 @@ void Prefer::init(int argc, char** argv) {
       if (accuracy < 1 || accuracy > 7) PEMB_PREF_THROW(1172);
       setLWTransAccuracy(static_cast<unsigned>(accuracy));
       i += 2;
-    } else if (std::strcmp(a, "-reusetrans") == 0) {
-      setLWReuseTrans(hasBool ? b == 1 : true);
-      i += boolStep;
-    } else if (std::strcmp(a, "-nofilter") == 0) {
-      setLWSuspendInvalidChar(hasBool ? b == 1 : true);
-      i += boolStep;
     } else {
       if (std::strcmp(a, "-p") == 0) sawP = true;
       kept[static_cast<std::size_t>(i)] = true;

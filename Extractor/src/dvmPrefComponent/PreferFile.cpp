@@ -6,7 +6,6 @@
 #include <cctype>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +22,8 @@ namespace {
 constexpr int kLineCount = 59;
 // Lines are read in pieces of at most this many bytes, line feed included.
 constexpr int kMaxPieceBytes = 239;
+// Blanks before a section title in the commented layout.
+constexpr int kTitleIndent = 11;
 
 enum LineKind { kTitle, kNumber, kBool, kReserved, kText, kWord, kEncoding };
 
@@ -93,7 +94,6 @@ const LineLayout kLayout[kLineCount] = {
     {kNumber, " | Database cache size [2000]"},  // 58
 };
 
-bool isBlankOrTab(char c) { return c == ' ' || c == '\t'; }
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string commentOf(int k) {
@@ -103,17 +103,6 @@ std::string commentOf(int k) {
     comment += "]";
   }
   return comment;
-}
-
-// As a "%d" conversion: leading white space, a sign, digits. Values beyond
-// the range of int are clamped.
-bool parseNumber(const std::string& line, int& value) {
-  const char* begin = line.c_str();
-  char* end = nullptr;
-  const long parsed = std::strtol(begin, &end, 10);
-  if (end == begin) return false;
-  value = static_cast<int>(std::clamp<long>(parsed, INT_MIN, INT_MAX));
-  return true;
 }
 
 std::string firstWord(const std::string& text) {
@@ -159,11 +148,16 @@ class LineReader {
   // number either.
   std::optional<int> number() {
     int value = -1;
-    if (!next()) {
-      if (!parseNumber(line_, value) || value == -1) PEMB_PREF_THROW(1139);
-      return std::nullopt;
-    }
-    if (!parseNumber(line_, value) || value == -1) PEMB_PREF_THROW(1139);
+    const bool read = next();
+    if (!parseClampedInt(line_.c_str(), value) || value == -1) PEMB_PREF_THROW(1139);
+    if (!read) return std::nullopt;
+    return value;
+  }
+
+  // A number line whose value must lie within [low, high], else `code`.
+  std::optional<int> number(int low, int high, int code) {
+    const std::optional<int> value = number();
+    if (value && (*value < low || *value > high)) PEMB_PREF_THROW(code);
     return value;
   }
 
@@ -171,7 +165,7 @@ class LineReader {
   // the preference unchanged.
   std::optional<int> optionalNumber() {
     int value = -1;
-    if (!next() || !parseNumber(line_, value) || value == -1) return std::nullopt;
+    if (!next() || !parseClampedInt(line_.c_str(), value) || value == -1) return std::nullopt;
     return value;
   }
 
@@ -184,9 +178,7 @@ class LineReader {
     // Without a comment the line end stands last, so blanks before it stay.
     const std::size_t last = value.find_last_not_of(" \t");
     if (last != std::string::npos && last >= 2) value.erase(last + 1);
-    std::size_t first = 0;
-    while (first < value.size() && isBlankOrTab(value[first])) ++first;
-    value.erase(0, first);
+    value.erase(0, value.find_first_not_of(" \t"));
     if (value.empty() && !emptyAllowed) PEMB_PREF_THROW(1140);
     // The line end is never part of a value; it still counted as content above.
     while (!value.empty() && (value.back() == '\n' || value.back() == '\r')) value.pop_back();
@@ -215,10 +207,6 @@ class LineReader {
   std::FILE* file_;
   std::string line_;
 };
-
-void checkRange(int value, int low, int high, int code) {
-  if (value < low || value > high) PEMB_PREF_THROW(code);
-}
 
 std::string slashes(std::string path) {
   std::replace(path.begin(), path.end(), '\\', '/');
@@ -305,14 +293,8 @@ int Prefer::load(const char* path) {
   LineReader in(file.get());
   in.title();  // 0
   if (auto v = in.number()) setUserLanguage(static_cast<eLang>(*v));
-  if (auto v = in.number()) {
-    checkRange(*v, 1, INT_MAX, 1142);
-    setNumberOfCharPerExtractMin(static_cast<unsigned>(*v));
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 1, INT_MAX, 1143);
-    setNumberOfCharPerExtractMax(static_cast<unsigned>(*v));
-  }
+  if (auto v = in.number(1, INT_MAX, 1142)) setNumberOfCharPerExtractMin(static_cast<unsigned>(*v));
+  if (auto v = in.number(1, INT_MAX, 1143)) setNumberOfCharPerExtractMax(static_cast<unsigned>(*v));
   if (auto v = in.number()) setTextualUnity(static_cast<DVM_TEXTUAL_UNITY>(*v));
   if (auto v = in.number()) setDocumentType(static_cast<DVM_DOCUMENT_TYPE>(*v));
   if (auto v = in.number()) setNbDocUsedToCalculateClusters(*v);
@@ -326,22 +308,10 @@ int Prefer::load(const char* path) {
   if (auto v = in.number()) setNbOfCoOccurMin(*v);
   if (auto v = in.number()) setNbOfWordsPerClusterMax(*v);
   in.title();  // 16
-  if (auto v = in.number()) {
-    checkRange(*v, 1, INT_MAX, 1154);
-    setFrequency(static_cast<unsigned>(*v));
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1155);
-    setUpperCaseAlgorithm(*v == 1);
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1156);
-    setExtractDigitAsAdjectives(*v == 1);
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1157);
-    setExtractEmailsAndUrls(*v == 1);
-  }
+  if (auto v = in.number(1, INT_MAX, 1154)) setFrequency(static_cast<unsigned>(*v));
+  if (auto v = in.number(0, 1, 1155)) setUpperCaseAlgorithm(*v == 1);
+  if (auto v = in.number(0, 1, 1156)) setExtractDigitAsAdjectives(*v == 1);
+  if (auto v = in.number(0, 1, 1157)) setExtractEmailsAndUrls(*v == 1);
   in.title();  // 21
   if (auto v = in.number()) setExtractNonLingEntities(*v > 0);
   if (auto w = in.word()) setTextEncoding(*w);
@@ -349,47 +319,20 @@ int Prefer::load(const char* path) {
   if (auto t = in.text(false)) setTextJapSyno(*t);
   if (auto t = in.text(false)) setTextJapStop(*t);
   if (auto v = in.number()) setJapKeyRank(*v);
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1160);
-    setUnitermExtraction(*v == 1);
-  }
+  if (auto v = in.number(0, 1, 1160)) setUnitermExtraction(*v == 1);
   if (auto v = in.number()) setExtractionPatterns(static_cast<DVM_XTPATTERN_TYPE>(*v));
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1162);
-    setNormalization(*v == 1);
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1163);
-    setFuzzyGrouping(*v == 1);
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 1, INT_MAX, 1164);
-    setFuzzyGroupingMinChar(static_cast<unsigned>(*v));
-  }
+  if (auto v = in.number(0, 1, 1162)) setNormalization(*v == 1);
+  if (auto v = in.number(0, 1, 1163)) setFuzzyGrouping(*v == 1);
+  if (auto v = in.number(1, INT_MAX, 1164)) setFuzzyGroupingMinChar(static_cast<unsigned>(*v));
   if (auto w = in.word()) setOutputMode(*w);
   if (auto v = in.optionalNumber()) reserved_ = *v;  // 34
   if (auto v = in.optionalNumber()) reserved_ = *v;  // 35
-  if (auto v = in.number()) {
-    checkRange(*v, 0, INT_MAX, 1165);
-    setNumberOfPlainPermutedWords(static_cast<unsigned>(*v));
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 0, INT_MAX, 1166);
-    setMemorySize(static_cast<unsigned>(*v));
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1167);
-    setCheckValidFileExtension(*v == 1);
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1168);
-    setGermanFiltering(*v == 1);
-  }
+  if (auto v = in.number(0, INT_MAX, 1165)) setNumberOfPlainPermutedWords(static_cast<unsigned>(*v));
+  if (auto v = in.number(0, INT_MAX, 1166)) setMemorySize(static_cast<unsigned>(*v));
+  if (auto v = in.number(0, 1, 1167)) setCheckValidFileExtension(*v == 1);
+  if (auto v = in.number(0, 1, 1168)) setGermanFiltering(*v == 1);
   in.title();  // 40
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1169);
-    setTextLink(*v == 1);
-  }
+  if (auto v = in.number(0, 1, 1169)) setTextLink(*v == 1);
   if (auto t = in.text(false)) setTextLinkIniFile(slashes(*t));
   if (auto w = in.word()) setTextLinkOutputMode(*w);
   if (auto t = in.text(false)) setTextLinkOutputFile(slashes(*t));
@@ -407,43 +350,19 @@ int Prefer::load(const char* path) {
     if (firstWord(*t).compare(0, 1, "|") == 0) PEMB_PREF_THROW(1170);
     setLWHostName(*t);
   }
-  if (auto v = in.number()) {
-    checkRange(*v, 1, INT_MAX, 1171);
-    setLWPortNumber(static_cast<unsigned>(*v));
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 1, 7, 1172);
-    setLWTransAccuracy(static_cast<unsigned>(*v));
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1173);
-    setLWReuseTrans(*v == 1);
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1174);
-    setLWSuspendInvalidChar(*v == 1);
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1175);
-    setLWLinkType(static_cast<unsigned>(*v));
-  }
+  if (auto v = in.number(1, INT_MAX, 1171)) setLWPortNumber(static_cast<unsigned>(*v));
+  if (auto v = in.number(1, 7, 1172)) setLWTransAccuracy(static_cast<unsigned>(*v));
+  if (auto v = in.number(0, 1, 1173)) setLWReuseTrans(*v == 1);
+  if (auto v = in.number(0, 1, 1174)) setLWSuspendInvalidChar(*v == 1);
+  if (auto v = in.number(0, 1, 1175)) setLWLinkType(static_cast<unsigned>(*v));
 
   // 52: a file without the advanced section, or with an empty line there.
   if (!in.next() || (!in.line().empty() && (in.line()[0] == '\n' || in.line()[0] == '\r'))) {
     return 0;
   }
-  if (auto v = in.number()) {
-    checkRange(*v, 1, 9999, 1176);
-    setExtractFrequency(static_cast<unsigned>(*v));
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 1, 1024, 1177);
-    setMaxWordLength(static_cast<unsigned>(*v));
-  }
-  if (auto v = in.number()) {
-    checkRange(*v, 0, 1, 1178);
-    setUseInvalidChars(*v == 1);
-  }
+  if (auto v = in.number(1, 9999, 1176)) setExtractFrequency(static_cast<unsigned>(*v));
+  if (auto v = in.number(1, 1024, 1177)) setMaxWordLength(static_cast<unsigned>(*v));
+  if (auto v = in.number(0, 1, 1178)) setUseInvalidChars(*v == 1);
   if (auto t = in.text(true)) {
     const std::string codes = firstWord(*t);
     if (!codes.empty() && codes[0] != '|') setInvalidChars(codes);
@@ -490,7 +409,7 @@ void Prefer::save(const char* path) {
       const std::size_t bar = line.find('|');
       return bar == std::string::npos ? line : line.substr(bar);
     }
-    if (kLayout[k].kind == kTitle) return std::string(11, ' ') + kLayout[k].text;
+    if (kLayout[k].kind == kTitle) return std::string(kTitleIndent, ' ') + kLayout[k].text;
     std::string comment = commentOf(k).substr(1);
     while (!comment.empty() && static_cast<unsigned char>(comment.back()) <= 0x20) comment.pop_back();
     return comment;
@@ -533,50 +452,22 @@ void Prefer::save(const char* path) {
   }
 }
 
-void Prefer::saveWithCommentPrefFile(std::string& path) {
-  FileHandle file(std::fopen(path.c_str(), "w"));
-  if (!file) return;
-  std::string content;
-  for (int k = 0; k < kLineCount; ++k) {
-    switch (kLayout[k].kind) {
-      case kTitle:
-        content += std::string(11, ' ') + kLayout[k].text;
-        break;
-      case kNumber:
-      case kBool:
-      case kReserved:
-        content += padded(" " + std::to_string(fileNumber(k)) + " ") + commentOf(k);
-        break;
-      case kText:
-      case kWord:
-      case kEncoding:
-        content += padded(" " + fileText(k)) + commentOf(k);
-        break;
-    }
-    content += '\n';
-  }
-  std::fwrite(content.data(), 1, content.size(), file.get());
-}
+void Prefer::saveWithCommentPrefFile(std::string& path) { saveFixedLayout(path, true); }
 
-void Prefer::saveNoCommentPrefFile(std::string& path) {
+void Prefer::saveNoCommentPrefFile(std::string& path) { saveFixedLayout(path, false); }
+
+void Prefer::saveFixedLayout(const std::string& path, bool commented) const {
   FileHandle file(std::fopen(path.c_str(), "w"));
   if (!file) return;
   std::string content;
   for (int k = 0; k < kLineCount; ++k) {
-    switch (kLayout[k].kind) {
-      case kTitle:
-        content += std::string(9, ' ') + kLayout[k].text;
-        break;
-      case kNumber:
-      case kBool:
-      case kReserved:
-        content += std::to_string(fileNumber(k));
-        break;
-      case kText:
-      case kWord:
-      case kEncoding:
-        content += fileText(k);
-        break;
+    const LineKind kind = kLayout[k].kind;
+    if (kind == kTitle) {
+      content += std::string(commented ? kTitleIndent : 9, ' ') + kLayout[k].text;
+    } else {
+      const bool isNumber = kind == kNumber || kind == kBool || kind == kReserved;
+      const std::string value = isNumber ? std::to_string(fileNumber(k)) : fileText(k);
+      content += commented ? padded(" " + value + (isNumber ? " " : "")) + commentOf(k) : value;
     }
     content += '\n';
   }

@@ -32,11 +32,6 @@ const BuiltInType kBuiltInTypes[] = {
     {10004, "Location", "L", "location", true, ANCHOR_A},
 };
 
-std::string messageText(int code) {
-  std::string text;
-  return getFilteredErrorCodeToString(code, text);
-}
-
 }  // namespace
 
 DvmNativeResource::DvmNativeResource(ICallback& callback)
@@ -349,38 +344,31 @@ void DvmNativeResource::getLangIdConfFiles(std::vector<std::string>& out) {
 // ------------------------------------------------------------ scalar settings
 
 eLang DvmNativeResource::getUserLanguage() {
-  initialize();
-  return prefs_.getUserLanguage();
+  return prefs().getUserLanguage();
 }
 
 eLang DvmNativeResource::getMainLanguage() {
-  initialize();
-  return prefs_.getUserLanguage();
+  return prefs().getUserLanguage();
 }
 
 int DvmNativeResource::getNumberOfCharPerExtractMin() {
-  initialize();
-  return static_cast<int>(prefs_.getNumberOfCharPerExtractMin());
+  return static_cast<int>(prefs().getNumberOfCharPerExtractMin());
 }
 
 int DvmNativeResource::getNumberOfCharPerExtractMax() {
-  initialize();
-  return static_cast<int>(prefs_.getNumberOfCharPerExtractMax());
+  return static_cast<int>(prefs().getNumberOfCharPerExtractMax());
 }
 
 DVM_TEXTUAL_UNITY DvmNativeResource::getTextualUnity() {
-  initialize();
-  return prefs_.getTextualUnity();
+  return prefs().getTextualUnity();
 }
 
 DVM_DOCUMENT_TYPE DvmNativeResource::getDocumentType() {
-  initialize();
-  return prefs_.getDocumentType();
+  return prefs().getDocumentType();
 }
 
 int DvmNativeResource::getMaxWordLength() {
-  initialize();
-  return static_cast<int>(prefs_.getMaxWordLength());
+  return static_cast<int>(prefs().getMaxWordLength());
 }
 
 // The engine sizes per-thread structures with it; one slot at least.
@@ -395,78 +383,63 @@ const std::string& DvmNativeResource::getParseSolution() {
 }
 
 int DvmNativeResource::getExtractFrequency() {
-  initialize();
-  return static_cast<int>(prefs_.getExtractFrequency());
+  return static_cast<int>(prefs().getExtractFrequency());
 }
 
 bool DvmNativeResource::getUpperCaseAlgorithm() {
-  initialize();
-  return prefs_.getUpperCaseAlgorithm();
+  return prefs().getUpperCaseAlgorithm();
 }
 
 bool DvmNativeResource::getExtractDigitAsAdjectives() {
-  initialize();
-  return prefs_.getExtractDigitAsAdjectives();
+  return prefs().getExtractDigitAsAdjectives();
 }
 
 bool DvmNativeResource::getExtractEmailsAndUrls() {
-  initialize();
-  return prefs_.getExtractEmailsAndUrls();
+  return prefs().getExtractEmailsAndUrls();
 }
 
 bool DvmNativeResource::getExtractNonLingEntities() {
-  initialize();
-  return prefs_.getExtractNonLingEntities();
+  return prefs().getExtractNonLingEntities();
 }
 
 int DvmNativeResource::getTextEncoding() {
-  initialize();
-  return prefs_.getTextEncoding();
+  return prefs().getTextEncoding();
 }
 
 bool DvmNativeResource::getUnitermExtraction() {
-  initialize();
-  return prefs_.getUnitermExtraction();
+  return prefs().getUnitermExtraction();
 }
 
 DVM_XTPATTERN_TYPE DvmNativeResource::getExtractionPatterns() {
-  initialize();
-  return prefs_.getExtractionPatterns();
+  return prefs().getExtractionPatterns();
 }
 
 bool DvmNativeResource::getNormalization() {
-  initialize();
-  return prefs_.getNormalization();
+  return prefs().getNormalization();
 }
 
 bool DvmNativeResource::getFuzzyGrouping() {
-  initialize();
-  return prefs_.getFuzzyGrouping();
+  return prefs().getFuzzyGrouping();
 }
 
 bool DvmNativeResource::getPersonGrouping() {
-  initialize();
-  return prefs_.getPersonGrouping();
+  return prefs().getPersonGrouping();
 }
 
 int DvmNativeResource::getFuzzyGroupingMinChar() {
-  initialize();
-  return static_cast<int>(prefs_.getFuzzyGroupingMinChar());
+  return static_cast<int>(prefs().getFuzzyGroupingMinChar());
 }
 
 int DvmNativeResource::getNumberOfPlainPermutedWords() {
-  initialize();
-  return static_cast<int>(prefs_.getNumberOfPlainPermutedWords());
+  return static_cast<int>(prefs().getNumberOfPlainPermutedWords());
 }
 
 int DvmNativeResource::getMemorySize() {
-  initialize();
-  return static_cast<int>(prefs_.getMemorySize());
+  return static_cast<int>(prefs().getMemorySize());
 }
 
 bool DvmNativeResource::getCheckValidFileExtension() {
-  initialize();
-  return prefs_.getCheckValidFileExtension();
+  return prefs().getCheckValidFileExtension();
 }
 
 const std::string& DvmNativeResource::getFilteringDirectory() { return emptyText_; }
@@ -474,97 +447,79 @@ const std::string& DvmNativeResource::getFilteringDirectory() { return emptyText
 const std::string& DvmNativeResource::getSortDate() { return emptyText_; }
 
 bool DvmNativeResource::getGermanFiltering() {
-  initialize();
-  return prefs_.getGermanFiltering();
+  return prefs().getGermanFiltering();
 }
 
 bool DvmNativeResource::getTextLink() {
-  initialize();
-  return prefs_.getTextLink();
+  return prefs().getTextLink();
 }
 
 const std::string& DvmNativeResource::getTextLinkOutputMode() {
-  initialize();
-  return prefs_.getTextLinkOutputMode();
+  return prefs().getTextLinkOutputMode();
 }
 
 const std::string& DvmNativeResource::getTextLinkOutputFile() {
-  initialize();
-  return prefs_.getTextLinkOutputFile();
+  return prefs().getTextLinkOutputFile();
 }
 
 bool DvmNativeResource::getTextLinkHitOnly() {
-  initialize();
-  return prefs_.getTextLinkHitOnly();
+  return prefs().getTextLinkHitOnly();
 }
 
 bool DvmNativeResource::getTextLinkManageDBL() { return false; }
 
 bool DvmNativeResource::getSaveResultInRepository() {
-  initialize();
-  return prefs_.getSaveResultInRepository();
+  return prefs().getSaveResultInRepository();
 }
 
 bool DvmNativeResource::getSaveMatchInRepository() {
-  initialize();
-  return prefs_.getSaveMatchInRepository();
+  return prefs().getSaveMatchInRepository();
 }
 
 int DvmNativeResource::getTermContainerDepth() {
-  initialize();
-  return prefs_.getTermContainerDepth();
+  return prefs().getTermContainerDepth();
 }
 
 const std::string& DvmNativeResource::getLWHostName() {
-  initialize();
-  return prefs_.getLWHostName();
+  return prefs().getLWHostName();
 }
 
 int DvmNativeResource::getLWPortNumber() {
-  initialize();
-  return static_cast<int>(prefs_.getLWPortNumber());
+  return static_cast<int>(prefs().getLWPortNumber());
 }
 
 const std::string& DvmNativeResource::getLWSourceLanguage() {
-  initialize();
-  return prefs_.getLWSourceLanguage();
+  return prefs().getLWSourceLanguage();
 }
 
 const std::string& DvmNativeResource::getLWTargetLanguage() {
-  initialize();
-  return prefs_.getLWTargetLanguage();
+  return prefs().getLWTargetLanguage();
 }
 
 int DvmNativeResource::getLWTransAccuracy() {
-  initialize();
-  return static_cast<int>(prefs_.getLWTransAccuracy());
+  return static_cast<int>(prefs().getLWTransAccuracy());
 }
 
 const std::string& DvmNativeResource::getLWTranslationDirectory() { return emptyText_; }
 
 bool DvmNativeResource::getLWReuseTrans() {
-  initialize();
-  return prefs_.getLWReuseTrans();
+  return prefs().getLWReuseTrans();
 }
 
 bool DvmNativeResource::getLWSuspendInvalidChar() {
-  initialize();
-  return prefs_.getLWSuspendInvalidChar();
+  return prefs().getLWSuspendInvalidChar();
 }
 
 int DvmNativeResource::getLWLinkType() {
-  initialize();
-  return static_cast<int>(prefs_.getLWLinkType());
+  return static_cast<int>(prefs().getLWLinkType());
 }
 
 bool DvmNativeResource::getUseInvalidChars() {
-  initialize();
-  return prefs_.getUseInvalidChars();
+  return prefs().getUseInvalidChars();
 }
 
 const std::string& DvmNativeResource::getInvalidChars() {
-  initialize();
-  return prefs_.getInvalidChars();
+  return prefs().getInvalidChars();
 }
 
 bool DvmNativeResource::getCreateMinimalModel() { return true; }

@@ -235,6 +235,11 @@ class PEMB_EXPORT DvmNativeResource : public IDvmResource {
  private:
   void readList(const std::string& fileName, bool skipComments, std::vector<std::string>& out);
   std::string languageWord();
+  // The preference record, read first when needed.
+  const Prefer& prefs() {
+    initialize();
+    return prefs_;
+  }
   Inifile& getLangIdFile();
 
   ICallback& callback_;

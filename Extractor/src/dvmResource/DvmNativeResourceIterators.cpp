@@ -15,18 +15,11 @@ namespace PEMB {
 
 namespace {
 
-using Pairs = std::vector<std::pair<std::string, std::string>>;
-
 // Longest name, code and part of speech of an entity line.
 const std::size_t kMaxEntityField = 31;
 
 bool startsWith(const std::string& text, const char* prefix) {
   return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
-// The pairs of a section, in name order.
-Pairs sectionPairs(const Section& section) {
-  return Pairs(section.getValues().begin(), section.getValues().end());
 }
 
 // The entity-line pattern "%[^\t]\t%d\t%s\t%s", each text field at most
@@ -59,8 +52,10 @@ bool parseEntityLine(const std::string& line, std::string& name, int& language, 
   return word(code) && word(poS);
 }
 
-// Walks the name/value pairs of the sections of `file` that begin with a
-// prefix; hasMore moves to the next pair.
+using Pair = std::pair<const std::string, std::string>;
+
+// Walks the name/value pairs, in name order, of the sections of `file` that
+// begin with a prefix; advance moves to the next pair.
 class SectionPairWalk {
  public:
   SectionPairWalk(Inifile& file, const std::string& prefix)
@@ -68,17 +63,17 @@ class SectionPairWalk {
 
   bool advance() {
     if (pending_) return true;
-    while (next_ >= pairs_.size()) {
+    while (values_ == nullptr || next_ == values_->end()) {
       Section* section = nullptr;
       if (sections_.getNext(section) != 0) return false;
-      pairs_ = sectionPairs(*section);
-      next_ = 0;
+      values_ = &section->getValues();
+      next_ = values_->begin();
     }
-    current_ = &pairs_[next_++];
+    current_ = &*next_++;
     pending_ = true;
     return true;
   }
-  const std::pair<std::string, std::string>* take() {
+  const Pair* take() {
     if (!advance()) return nullptr;
     pending_ = false;
     return current_;
@@ -86,11 +81,67 @@ class SectionPairWalk {
 
  private:
   Inifile::prefix_iter sections_;
-  Pairs pairs_;
-  std::size_t next_ = 0;
-  const std::pair<std::string, std::string>* current_ = nullptr;
+  const std::map<std::string, std::string>* values_ = nullptr;
+  std::map<std::string, std::string>::const_iterator next_;
+  const Pair* current_ = nullptr;
   bool pending_ = false;
 };
+
+template <class Item>
+void fill(DvmResourceNameValue<Item>& item, const Pair& pair) {
+  item.name = pair.first;
+  item.value = pair.second;
+}
+
+template <class Item>
+void fill(DvmResourceValue<Item>& item, const Pair& pair) {
+  item.value = pair.second;  // a raw line: name and value alike
+}
+
+// One item per pair of the walked sections.
+template <class Iterator, class Fields>
+class SectionPairsIterator : public Iterator {
+ public:
+  SectionPairsIterator(Inifile& file, const std::string& prefix) : walk_(file, prefix) {}
+  bool hasMore() override { return walk_.advance(); }
+  Fields* next() override {
+    const Pair* pair = walk_.take();
+    if (pair == nullptr) return nullptr;
+    fill(item_, *pair);
+    return &item_;
+  }
+
+ private:
+  SectionPairWalk walk_;
+  Fields item_;
+};
+
+// Walks the sections of `file` that begin with a prefix; advance stops at
+// the next one `take` accepts (take fills the caller's current value).
+class SectionWalk {
+ public:
+  SectionWalk(Inifile& file, const std::string& prefix) : sections_(file, prefix.c_str()) {}
+
+  template <class Take>
+  bool advance(Take take) {
+    Section* section = nullptr;
+    while (!pending_ && sections_.getNext(section) == 0) pending_ = take(*section);
+    return pending_;
+  }
+  void consume() { pending_ = false; }
+
+ private:
+  Inifile::prefix_iter sections_;
+  bool pending_ = false;
+};
+
+// The value of an input section of that kind, else null.
+const char* inputValue(const Section& section, const char* kind) {
+  const char* type = section.getValue("type");
+  const char* value = section.getValue("value");
+  if (type == nullptr || value == nullptr || std::string(type) != kind) return nullptr;
+  return value;
+}
 
 std::string sectionPrefix(eLang language, const std::string& entityName) {
   if (language == LANG_ALL) return entityName;
@@ -272,20 +323,6 @@ void DvmNativeResource::typeCode2typeIds(const std::string& code, std::vector<in
 
 // ------------------------------------------------------------ forced type terms
 
-class DvmResourceForcedTypeTerm : public IDvmResourceForcedTypeTerm {
- public:
-  const std::string& getTerm() const override { return term_; }
-  int getTypeId() const override { return typeId_; }
-  void set(const std::string& term, int typeId) {
-    term_ = term;
-    typeId_ = typeId;
-  }
-
- private:
-  std::string term_;
-  int typeId_ = -1;
-};
-
 class DvmResourceForcedTypeTermIterator : public IDvmResourceForcedTypeTermIterator {
  public:
   explicit DvmResourceForcedTypeTermIterator(DvmNativeResource& resource) {
@@ -308,7 +345,8 @@ class DvmResourceForcedTypeTermIterator : public IDvmResourceForcedTypeTermItera
       if (comma == std::string::npos) continue;
       const auto id = idByCode_.find(line.substr(comma + 1));
       if (id == idByCode_.end()) continue;
-      item_.set(line.substr(0, comma), id->second);
+      item_.term = line.substr(0, comma);
+      item_.typeId = id->second;
       pending_ = true;
     }
     return pending_;
@@ -335,19 +373,6 @@ IDvmResourceForcedTypeTermIterator* DvmNativeResource::createForcedTypeTermItera
 
 // ------------------------------------------------------------ non-linguistic entities
 
-class DvmResourceNonLingEntity : public IDvmResourceNonLingEntity {
- public:
-  const std::string& getName() const override { return name_; }
-  int getTypeId() const override { return typeId_; }
-  const std::string& getCode() const override { return code_; }
-  const std::string& getPoS() const override { return poS_; }
-
-  std::string name_;
-  int typeId_ = -1;
-  std::string code_;
-  std::string poS_;
-};
-
 class DvmResourceNonLingEntityIterator : public IDvmResourceNonLingEntityIterator {
  public:
   explicit DvmResourceNonLingEntityIterator(DvmNativeResource& resource) : resource_(resource) {
@@ -364,10 +389,10 @@ class DvmResourceNonLingEntityIterator : public IDvmResourceNonLingEntityIterato
       int language = 0;
       if (parseEntityLine(lines_[line_], name, language, code, poS) &&
           (language == LANG_ALL || language == resource_.getLanguage())) {
-        item_.name_ = name;
-        item_.typeId_ = nextId_++;
-        item_.code_ = code;
-        item_.poS_ = poS;
+        item_.name = name;
+        item_.typeId = nextId_++;
+        item_.code = code;
+        item_.poS = poS;
         pending_ = true;
       } else {
         ++line_;
@@ -399,94 +424,24 @@ IDvmResourceNonLingEntityIterator* DvmNativeResource::createNonLingEntityIterato
 
 // ------------------------------------------------------------ regular expressions
 
-class DvmResourceRegexpMacroImp : public IDvmResourceRegexpMacro {
- public:
-  std::string getName() const override { return name_; }
-  std::string getValue() const override { return value_; }
-  std::string name_;
-  std::string value_;
-};
-
-class DvmResourceRegexpMacroIteratorImp : public IDvmResourceRegexpMacroIterator {
- public:
-  explicit DvmResourceRegexpMacroIteratorImp(Inifile& file) : walk_(file, "macros") {}
-  bool hasMore() override { return walk_.advance(); }
-  IDvmResourceRegexpMacro* next() override {
-    const auto* pair = walk_.take();
-    if (pair == nullptr) return nullptr;
-    item_.name_ = pair->first;
-    item_.value_ = pair->second;
-    return &item_;
-  }
-
- private:
-  SectionPairWalk walk_;
-  DvmResourceRegexpMacroImp item_;
-};
-
-class DvmResourceNonLingRegexpImp : public IDvmResourceNonLingRegexp {
- public:
-  std::string getName() const override { return name_; }
-  std::string getValue() const override { return value_; }
-  std::string name_;
-  std::string value_;
-};
-
-class DvmResourceNonLingRegexpIteratorImp : public IDvmResourceNonLingRegexpIterator {
- public:
-  DvmResourceNonLingRegexpIteratorImp(Inifile& file, const std::string& prefix)
-      : walk_(file, prefix) {}
-  bool hasMore() override { return walk_.advance(); }
-  IDvmResourceNonLingRegexp* next() override {
-    const auto* pair = walk_.take();
-    if (pair == nullptr) return nullptr;
-    item_.name_ = pair->first;
-    item_.value_ = pair->second;
-    return &item_;
-  }
-
- private:
-  SectionPairWalk walk_;
-  DvmResourceNonLingRegexpImp item_;
-};
-
-class DvmResourceNonLingNormalizationImp : public IDvmResourceNonLingNormalization {
- public:
-  const std::string& getValue() const override { return value_; }
-  std::string value_;
-};
-
-class DvmResourceNonLingNormalizationIteratorImp : public IDvmResourceNonLingNormalizationIterator {
- public:
-  DvmResourceNonLingNormalizationIteratorImp(Inifile& file, const std::string& prefix)
-      : walk_(file, prefix) {}
-  bool hasMore() override { return walk_.advance(); }
-  IDvmResourceNonLingNormalization* next() override {
-    const auto* pair = walk_.take();
-    if (pair == nullptr) return nullptr;
-    item_.value_ = pair->second;  // a raw line: name and value alike
-    return &item_;
-  }
-
- private:
-  SectionPairWalk walk_;
-  DvmResourceNonLingNormalizationImp item_;
-};
-
 IDvmResourceRegexpMacroIterator* DvmNativeResource::createRegexpMacroIterator() {
-  return new DvmResourceRegexpMacroIteratorImp(getRegExpFile());
+  return new SectionPairsIterator<IDvmResourceRegexpMacroIterator,
+                                  DvmResourceNameValue<IDvmResourceRegexpMacro>>(getRegExpFile(),
+                                                                                 "macros");
 }
 
 IDvmResourceNonLingRegexpIterator* DvmNativeResource::createNonLingRegexpIterator(
     eLang language, const std::string& entityName) {
-  return new DvmResourceNonLingRegexpIteratorImp(getRegExpFile(),
-                                                 sectionPrefix(language, entityName));
+  return new SectionPairsIterator<IDvmResourceNonLingRegexpIterator,
+                                  DvmResourceNameValue<IDvmResourceNonLingRegexp>>(
+      getRegExpFile(), sectionPrefix(language, entityName));
 }
 
 IDvmResourceNonLingNormalizationIterator* DvmNativeResource::createNonLingNormalizationIterator(
     eLang language, const std::string& entityName) {
-  return new DvmResourceNonLingNormalizationIteratorImp(getNormalizationFile(),
-                                                        sectionPrefix(language, entityName));
+  return new SectionPairsIterator<IDvmResourceNonLingNormalizationIterator,
+                                  DvmResourceValue<IDvmResourceNonLingNormalization>>(
+      getNormalizationFile(), sectionPrefix(language, entityName));
 }
 
 // ------------------------------------------------------------ text-link variables
@@ -495,62 +450,53 @@ IDvmResourceNonLingNormalizationIterator* DvmNativeResource::createNonLingNormal
 class IDvmResourceListWordsIteratorImp : public IDvmResourceStringsIterator {
  public:
   IDvmResourceListWordsIteratorImp(Inifile& file, const std::string& prefix)
-      : sections_(file, prefix.c_str()) {}
+      : walk_(file, prefix) {}
 
   bool hasMore() override {
-    Section* section = nullptr;
-    while (!pending_ && sections_.getNext(section) == 0) {
-      const char* type = section->getValue("type");
-      const char* value = section->getValue("value");
-      if (type == nullptr || value == nullptr || std::string(type) != "list") continue;
-      current_ = value;
-      pending_ = true;
-    }
-    return pending_;
+    return walk_.advance([this](const Section& section) {
+      const char* value = inputValue(section, "list");
+      if (value != nullptr) current_ = value;
+      return value != nullptr;
+    });
   }
 
   const std::string& next() override {
     if (!hasMore()) current_.clear();
-    pending_ = false;
+    walk_.consume();
     return current_;
   }
 
  private:
-  Inifile::prefix_iter sections_;
+  SectionWalk walk_;
   std::string current_;
-  bool pending_ = false;
 };
 
 class IDvmResourceListTypesIteratorImp : public IDvmResourceIntsIterator {
  public:
   IDvmResourceListTypesIteratorImp(DvmNativeResource& resource, const std::string& prefix)
-      : resource_(resource), sections_(resource.getTextLinkFile(), prefix.c_str()) {}
+      : resource_(resource), walk_(resource.getTextLinkFile(), prefix) {}
 
   bool hasMore() override {
-    Section* section = nullptr;
-    while (!pending_ && sections_.getNext(section) == 0) {
-      const char* type = section->getValue("type");
-      const char* value = section->getValue("value");
-      if (type == nullptr || value == nullptr || std::string(type) != "tag") continue;
+    return walk_.advance([this](const Section& section) {
+      const char* value = inputValue(section, "tag");
+      if (value == nullptr) return false;
       std::vector<int> ids;
       resource_.typeCode2typeIds(value, ids);
       current_ = ids.empty() ? -1 : ids.front();
-      pending_ = true;
-    }
-    return pending_;
+      return true;
+    });
   }
 
   int next() override {
     if (!hasMore()) return -1;
-    pending_ = false;
+    walk_.consume();
     return current_;
   }
 
  private:
   DvmNativeResource& resource_;
-  Inifile::prefix_iter sections_;
+  SectionWalk walk_;
   int current_ = -1;
-  bool pending_ = false;
 };
 
 class DvmNativeResourceTlaVariableImp : public IDvmResourceTlaVariable {
@@ -580,29 +526,25 @@ class DvmNativeResourceTlaVariableImp : public IDvmResourceTlaVariable {
 class DvmNativeResourceTlaVariablesIteratorImp : public IDvmResourceTlaVariablesIterator {
  public:
   explicit DvmNativeResourceTlaVariablesIteratorImp(DvmNativeResource& resource)
-      : sections_(resource.getTextLinkFile(), "variable"), item_(resource) {}
+      : walk_(resource.getTextLinkFile(), "variable"), item_(resource) {}
 
   bool hasMore() override {
-    Section* section = nullptr;
-    while (!pending_ && sections_.getNext(section) == 0) {
-      const char* name = section->getValue("name");
-      if (name == nullptr) continue;
-      item_.set(section->getName(), name);
-      pending_ = true;
-    }
-    return pending_;
+    return walk_.advance([this](const Section& section) {
+      const char* name = section.getValue("name");
+      if (name != nullptr) item_.set(section.getName(), name);
+      return name != nullptr;
+    });
   }
 
   IDvmResourceTlaVariable* next() override {
     if (!hasMore()) return nullptr;
-    pending_ = false;
+    walk_.consume();
     return &item_;
   }
 
  private:
-  Inifile::prefix_iter sections_;
+  SectionWalk walk_;
   DvmNativeResourceTlaVariableImp item_;
-  bool pending_ = false;
 };
 
 IDvmResourceTlaVariablesIterator* DvmNativeResource::createTlaVariablesIterator() {
@@ -623,28 +565,25 @@ class DvmNativeResourceTlaMacroImp : public IDvmResourceTlaMacro {
 
 class DvmNativeResourceTlaMacrosIteratorImp : public IDvmResourceTlaMacrosIterator {
  public:
-  explicit DvmNativeResourceTlaMacrosIteratorImp(Inifile& file) : sections_(file, "macro") {}
+  explicit DvmNativeResourceTlaMacrosIteratorImp(Inifile& file) : walk_(file, "macro") {}
 
   bool hasMore() override {
-    Section* section = nullptr;
-    if (!pending_ && sections_.getNext(section) == 0) {
-      item_.name_ = valueOr(*section, "name");
-      item_.value_ = valueOr(*section, "value");
-      pending_ = true;
-    }
-    return pending_;
+    return walk_.advance([this](const Section& section) {
+      item_.name_ = valueOr(section, "name");
+      item_.value_ = valueOr(section, "value");
+      return true;
+    });
   }
 
   IDvmResourceTlaMacro* next() override {
     if (!hasMore()) return nullptr;
-    pending_ = false;
+    walk_.consume();
     return &item_;
   }
 
  private:
-  Inifile::prefix_iter sections_;
+  SectionWalk walk_;
   DvmNativeResourceTlaMacroImp item_;
-  bool pending_ = false;
 };
 
 IDvmResourceTlaMacrosIterator* DvmNativeResource::createTlaMacrosIterator() {

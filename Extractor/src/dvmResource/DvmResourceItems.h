@@ -146,6 +146,16 @@ class PEMB_EXPORT IDvmResourceForcedTypeTermIterator {
   virtual IDvmResourceForcedTypeTerm* next() = 0;
 };
 
+// The plain item; its iterator fills the fields.
+class PEMB_EXPORT DvmResourceForcedTypeTerm : public IDvmResourceForcedTypeTerm {
+ public:
+  const std::string& getTerm() const override { return term; }
+  int getTypeId() const override { return typeId; }
+
+  std::string term;
+  int typeId = -1;
+};
+
 // ------------------------------------------------------------ non-linguistic entities
 
 class PEMB_EXPORT IDvmResourceNonLingEntity {
@@ -156,6 +166,20 @@ class PEMB_EXPORT IDvmResourceNonLingEntity {
   virtual int getTypeId() const = 0;
   virtual const std::string& getCode() const = 0;
   virtual const std::string& getPoS() const = 0;
+};
+
+// The plain item; its iterator fills the fields.
+class PEMB_EXPORT DvmResourceNonLingEntity : public IDvmResourceNonLingEntity {
+ public:
+  const std::string& getName() const override { return name; }
+  int getTypeId() const override { return typeId; }
+  const std::string& getCode() const override { return code; }
+  const std::string& getPoS() const override { return poS; }
+
+  std::string name;
+  int typeId = -1;
+  std::string code;
+  std::string poS;
 };
 
 class PEMB_EXPORT IDvmResourceNonLingEntityIterator {
@@ -206,6 +230,26 @@ class PEMB_EXPORT IDvmResourceNonLingNormalizationIterator {
   virtual ~IDvmResourceNonLingNormalizationIterator() {}
   virtual bool hasMore() = 0;
   virtual IDvmResourceNonLingNormalization* next() = 0;
+};
+
+// The plain item of an interface whose getters are getName and getValue,
+// respectively getValue alone; its iterator fills the fields.
+template <class Item>
+class DvmResourceNameValue : public Item {
+ public:
+  std::string getName() const override { return name; }
+  std::string getValue() const override { return value; }
+
+  std::string name;
+  std::string value;
+};
+
+template <class Item>
+class DvmResourceValue : public Item {
+ public:
+  const std::string& getValue() const override { return value; }
+
+  std::string value;
 };
 
 // ------------------------------------------------------------ text links

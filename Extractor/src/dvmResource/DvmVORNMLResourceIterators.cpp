@@ -1,7 +1,5 @@
 #include "Extractor/src/dvmResource/DvmVORNMLResourceIterators.h"
 
-#include <boost/pointer_cast.hpp>
-
 #include <limits>
 #include <string>
 
@@ -17,11 +15,6 @@ namespace {
 typedef VORNMLDef D;
 
 const std::string kEmpty;
-
-boost::shared_ptr<Term_> asTerm(const boost::shared_ptr<RefObject_>& element) {
-  if (!element || element->type != OBJECT_TERM) return boost::shared_ptr<Term_>();
-  return boost::dynamic_pointer_cast<Term_>(element);
-}
 
 const std::string& firstValue(const boost::shared_ptr<Def_>& def) {
   return (def && !def->values.empty()) ? def->values.front() : kEmpty;
@@ -65,7 +58,6 @@ bool seekDef(const boost::shared_ptr<defGroup_>& group, std::size_t& position) {
 IDvmVORNMLResourceListWordsIteratorImp::IDvmVORNMLResourceListWordsIteratorImp(
     const std::vector<std::string>& words)
     : words_(words), position_(0) {}
-IDvmVORNMLResourceListWordsIteratorImp::~IDvmVORNMLResourceListWordsIteratorImp() {}
 
 bool IDvmVORNMLResourceListWordsIteratorImp::hasMore() { return position_ < words_.size(); }
 
@@ -77,7 +69,6 @@ const std::string& IDvmVORNMLResourceListWordsIteratorImp::next() {
 IDvmVORNMLResourceListTypesIteratorImp::IDvmVORNMLResourceListTypesIteratorImp(
     boost::shared_ptr<defGroup_> group)
     : group_(group), position_(0), current_(-1) {}
-IDvmVORNMLResourceListTypesIteratorImp::~IDvmVORNMLResourceListTypesIteratorImp() {}
 
 bool IDvmVORNMLResourceListTypesIteratorImp::hasMore() {
   return group_ && position_ < group_->typeIds.size();
@@ -93,7 +84,6 @@ int IDvmVORNMLResourceListTypesIteratorImp::next() {
 DvmVORNMLResourceType::DvmVORNMLResourceType()
     : DvmResourceType(-1, "", "", "", "", false, false, false, -1, ANCHOR_NONE),
       resource_(nullptr) {}
-DvmVORNMLResourceType::~DvmVORNMLResourceType() {}
 
 void DvmVORNMLResourceType::set(DvmVORNMLResource* resource, int id, const std::string& name,
                                 const std::string& code, const std::string& color,
@@ -151,12 +141,11 @@ DvmVORNMLResourceTypeIterator::DvmVORNMLResourceTypeIterator(DvmVORNMLResource* 
       containerPosition_(0),
       typePosition_(0),
       structuredPhase_(false),
+      structuredText_(false),
       structuredPosition_(0),
       largestId_(0) {
   containers_ = resource->document_->typeContainers;
 }
-
-DvmVORNMLResourceTypeIterator::~DvmVORNMLResourceTypeIterator() {}
 
 bool DvmVORNMLResourceTypeIterator::isKnown(const std::string& name) const {
   return name.size() == 1 ? issuedCodes_.count(name) != 0 : issuedNames_.count(name) != 0;
@@ -176,14 +165,15 @@ bool DvmVORNMLResourceTypeIterator::hasMore() {
       typePosition_ = 0;
     }
     if (containers_.empty()) return false;
-    if (resource_->getDocumentType() == DVM_DOCUMENT_TYPE_STRUCTURED_TEXT) {
+    structuredText_ = resource_->getDocumentType() == DVM_DOCUMENT_TYPE_STRUCTURED_TEXT;
+    if (structuredText_) {
       std::vector<std::string> keys;
       resource_->getKeys(keys);
       UStruc::getTypes(keys, structuredNames_, issuedNames_);
     }
     structuredPhase_ = true;
   }
-  if (resource_->getDocumentType() != DVM_DOCUMENT_TYPE_STRUCTURED_TEXT) return false;
+  if (!structuredText_) return false;
   // A document may already use the largest id; there is none left to number
   // a structured type with.
   if (largestId_ == std::numeric_limits<int>::max()) return false;
@@ -219,11 +209,6 @@ IDvmResourceType* DvmVORNMLResourceTypeIterator::next() {
 
 // ------------------------------------------------------------ forced-type terms
 
-DvmVORNMLResourceForcedTypeTerm::DvmVORNMLResourceForcedTypeTerm() : typeId(-1) {}
-DvmVORNMLResourceForcedTypeTerm::~DvmVORNMLResourceForcedTypeTerm() {}
-const std::string& DvmVORNMLResourceForcedTypeTerm::getTerm() const { return term; }
-int DvmVORNMLResourceForcedTypeTerm::getTypeId() const { return typeId; }
-
 DvmVORNMLResourceForcedTypeTermIterator::DvmVORNMLResourceForcedTypeTermIterator(
     DvmVORNMLResource* resource)
     : resource_(resource),
@@ -231,8 +216,6 @@ DvmVORNMLResourceForcedTypeTermIterator::DvmVORNMLResourceForcedTypeTermIterator
       groupPosition_(0),
       elementPosition_(0),
       groupTaken_(false) {}
-
-DvmVORNMLResourceForcedTypeTermIterator::~DvmVORNMLResourceForcedTypeTermIterator() {}
 
 bool DvmVORNMLResourceForcedTypeTermIterator::hasMore() {
   if (!service_) return false;
@@ -266,17 +249,9 @@ IDvmResourceForcedTypeTerm* DvmVORNMLResourceForcedTypeTermIterator::next() {
 
 // ------------------------------------------------------------ non-linguistic entities
 
-DvmVORNMLResourceNonLingEntity::DvmVORNMLResourceNonLingEntity() : typeId(-1) {}
-DvmVORNMLResourceNonLingEntity::~DvmVORNMLResourceNonLingEntity() {}
-const std::string& DvmVORNMLResourceNonLingEntity::getName() const { return name; }
-int DvmVORNMLResourceNonLingEntity::getTypeId() const { return typeId; }
-const std::string& DvmVORNMLResourceNonLingEntity::getCode() const { return code; }
-const std::string& DvmVORNMLResourceNonLingEntity::getPoS() const { return poS; }
-
 DvmVORNMLResourceNonLingEntityIterator::DvmVORNMLResourceNonLingEntityIterator(
     boost::shared_ptr<TypeContainer_> container)
     : container_(container), position_(0) {}
-DvmVORNMLResourceNonLingEntityIterator::~DvmVORNMLResourceNonLingEntityIterator() {}
 
 bool DvmVORNMLResourceNonLingEntityIterator::hasMore() {
   if (!container_) return false;
@@ -293,67 +268,7 @@ IDvmResourceNonLingEntity* DvmVORNMLResourceNonLingEntityIterator::next() {
   return &item_;
 }
 
-DvmVORNMLResourceRegexpMacroImp::DvmVORNMLResourceRegexpMacroImp() {}
-DvmVORNMLResourceRegexpMacroImp::~DvmVORNMLResourceRegexpMacroImp() {}
-std::string DvmVORNMLResourceRegexpMacroImp::getName() const { return name; }
-std::string DvmVORNMLResourceRegexpMacroImp::getValue() const { return value; }
-
-DvmVORNMLResourceRegexpMacroIteratorImp::DvmVORNMLResourceRegexpMacroIteratorImp(
-    boost::shared_ptr<defGroup_> group)
-    : group_(group), position_(0) {}
-DvmVORNMLResourceRegexpMacroIteratorImp::~DvmVORNMLResourceRegexpMacroIteratorImp() {}
-
-bool DvmVORNMLResourceRegexpMacroIteratorImp::hasMore() { return seekDef(group_, position_); }
-
-IDvmResourceRegexpMacro* DvmVORNMLResourceRegexpMacroIteratorImp::next() {
-  const boost::shared_ptr<Def_>& def = group_->defs[position_++];
-  item_.name = def->name;
-  item_.value = firstValue(def);
-  return &item_;
-}
-
-DvmVORNMLResourceNonLingRegexpImp::DvmVORNMLResourceNonLingRegexpImp() {}
-DvmVORNMLResourceNonLingRegexpImp::~DvmVORNMLResourceNonLingRegexpImp() {}
-std::string DvmVORNMLResourceNonLingRegexpImp::getName() const { return name; }
-std::string DvmVORNMLResourceNonLingRegexpImp::getValue() const { return value; }
-
-DvmVORNMLResourceNonLingRegexpIteratorImp::DvmVORNMLResourceNonLingRegexpIteratorImp(
-    boost::shared_ptr<defGroup_> group)
-    : group_(group), position_(0) {}
-DvmVORNMLResourceNonLingRegexpIteratorImp::~DvmVORNMLResourceNonLingRegexpIteratorImp() {}
-
-bool DvmVORNMLResourceNonLingRegexpIteratorImp::hasMore() { return seekDef(group_, position_); }
-
-IDvmResourceNonLingRegexp* DvmVORNMLResourceNonLingRegexpIteratorImp::next() {
-  const boost::shared_ptr<Def_>& def = group_->defs[position_++];
-  item_.name = def->name;
-  item_.value = firstValue(def);
-  return &item_;
-}
-
-DvmVORNMLResourceNonLingNormalizationImp::DvmVORNMLResourceNonLingNormalizationImp() {}
-DvmVORNMLResourceNonLingNormalizationImp::~DvmVORNMLResourceNonLingNormalizationImp() {}
-const std::string& DvmVORNMLResourceNonLingNormalizationImp::getValue() const { return value; }
-
-DvmVORNMLResourceNonLingNormalizationIteratorImp::DvmVORNMLResourceNonLingNormalizationIteratorImp(
-    boost::shared_ptr<Def_> def)
-    : def_(def), position_(0) {}
-DvmVORNMLResourceNonLingNormalizationIteratorImp::
-    ~DvmVORNMLResourceNonLingNormalizationIteratorImp() {}
-
-bool DvmVORNMLResourceNonLingNormalizationIteratorImp::hasMore() {
-  return def_ && position_ < def_->values.size();
-}
-
-IDvmResourceNonLingNormalization* DvmVORNMLResourceNonLingNormalizationIteratorImp::next() {
-  item_.value = def_->values[position_++];
-  return &item_;
-}
-
 // ------------------------------------------------------------ text-link variables and macros
-
-DvmVORNMLResourceTlaVariableImp::DvmVORNMLResourceTlaVariableImp() {}
-DvmVORNMLResourceTlaVariableImp::~DvmVORNMLResourceTlaVariableImp() {}
 
 void DvmVORNMLResourceTlaVariableImp::set(boost::shared_ptr<defGroup_> group) {
   group_ = group;
@@ -376,7 +291,6 @@ IDvmResourceIntsIterator* DvmVORNMLResourceTlaVariableImp::createListTypesIterat
 DvmVORNMLResourceTlaVariablesIteratorImp::DvmVORNMLResourceTlaVariablesIteratorImp(
     boost::shared_ptr<defGroup_> tla)
     : tla_(tla), position_(0) {}
-DvmVORNMLResourceTlaVariablesIteratorImp::~DvmVORNMLResourceTlaVariablesIteratorImp() {}
 
 bool DvmVORNMLResourceTlaVariablesIteratorImp::hasMore() {
   return seekSubGroup(tla_, D::_PARAM_DEFGROUP_ROLE_TLA_VARIABLE_STR, nullptr, position_);
@@ -388,7 +302,6 @@ IDvmResourceTlaVariable* DvmVORNMLResourceTlaVariablesIteratorImp::next() {
 }
 
 DvmVORNMLResourceTlaMacroImp::DvmVORNMLResourceTlaMacroImp() : typeId(-1) {}
-DvmVORNMLResourceTlaMacroImp::~DvmVORNMLResourceTlaMacroImp() {}
 std::string DvmVORNMLResourceTlaMacroImp::getName() const { return name; }
 std::string DvmVORNMLResourceTlaMacroImp::getValue() const { return value; }
 int DvmVORNMLResourceTlaMacroImp::getTypeId() const { return typeId; }
@@ -396,7 +309,6 @@ int DvmVORNMLResourceTlaMacroImp::getTypeId() const { return typeId; }
 DvmVORNMLResourceTlaMacrosIteratorImp::DvmVORNMLResourceTlaMacrosIteratorImp(
     boost::shared_ptr<defGroup_> tla)
     : tla_(tla), groupPosition_(0), defPosition_(0) {}
-DvmVORNMLResourceTlaMacrosIteratorImp::~DvmVORNMLResourceTlaMacrosIteratorImp() {}
 
 bool DvmVORNMLResourceTlaMacrosIteratorImp::hasMore() {
   while (seekSubGroup(tla_, D::_PARAM_DEFGROUP_ROLE_TLA_MACRO_STR, nullptr, groupPosition_)) {
@@ -417,9 +329,6 @@ IDvmResourceTlaMacro* DvmVORNMLResourceTlaMacrosIteratorImp::next() {
 }
 
 // ------------------------------------------------------------ text-link sets and patterns
-
-DvmVORNMLResourceTlaPatternImp::DvmVORNMLResourceTlaPatternImp() {}
-DvmVORNMLResourceTlaPatternImp::~DvmVORNMLResourceTlaPatternImp() {}
 
 void DvmVORNMLResourceTlaPatternImp::set(boost::shared_ptr<defGroup_> pattern) {
   pattern_ = pattern;
@@ -445,7 +354,6 @@ IDvmResourceStringsIterator* DvmVORNMLResourceTlaPatternImp::createTlaPatternOut
 DvmVORNMLResourceTlaPatternsIteratorImp::DvmVORNMLResourceTlaPatternsIteratorImp(
     boost::shared_ptr<defGroup_> set)
     : set_(set), position_(0) {}
-DvmVORNMLResourceTlaPatternsIteratorImp::~DvmVORNMLResourceTlaPatternsIteratorImp() {}
 
 bool DvmVORNMLResourceTlaPatternsIteratorImp::hasMore() {
   return seekSubGroup(set_, D::_PARAM_DEFGROUP_ROLE_PATTERN_STR, nullptr, position_);
@@ -456,8 +364,6 @@ IDvmResourceTlaPattern* DvmVORNMLResourceTlaPatternsIteratorImp::next() {
   return &item_;
 }
 
-DvmVORNMLResourceTlaSetImp::DvmVORNMLResourceTlaSetImp() {}
-DvmVORNMLResourceTlaSetImp::~DvmVORNMLResourceTlaSetImp() {}
 void DvmVORNMLResourceTlaSetImp::set(boost::shared_ptr<defGroup_> set) { set_ = set; }
 std::string DvmVORNMLResourceTlaSetImp::getName() const { return set_ ? set_->name : kEmpty; }
 
@@ -468,7 +374,6 @@ IDvmResourceTlaPatternsIterator* DvmVORNMLResourceTlaSetImp::createTlaPatternsIt
 DvmVORNMLResourceTlaSetsIteratorImp::DvmVORNMLResourceTlaSetsIteratorImp(
     boost::shared_ptr<defGroup_> sets, const std::string& nameFilter)
     : sets_(sets), nameFilter_(nameFilter), position_(0) {}
-DvmVORNMLResourceTlaSetsIteratorImp::~DvmVORNMLResourceTlaSetsIteratorImp() {}
 
 bool DvmVORNMLResourceTlaSetsIteratorImp::hasMore() {
   return seekSubGroup(sets_, D::_PARAM_DEFGROUP_ROLE_PATTERN_SET_STR,
@@ -486,7 +391,6 @@ DvmVORNMLResourceTlaPatternOutputsIteratorImp::DvmVORNMLResourceTlaPatternOutput
                                      ? D::_PARAM_DEF_ROLE_PATTERN_OUTPUTDIC_STR
                                      : D::_PARAM_DEF_ROLE_PATTERN_OUTPUT_STR)),
       position_(0) {}
-DvmVORNMLResourceTlaPatternOutputsIteratorImp::~DvmVORNMLResourceTlaPatternOutputsIteratorImp() {}
 
 bool DvmVORNMLResourceTlaPatternOutputsIteratorImp::hasMore() {
   return def_ && position_ < def_->values.size();
@@ -496,23 +400,6 @@ const std::string& DvmVORNMLResourceTlaPatternOutputsIteratorImp::next() {
   current_ = def_->values[position_++];
   Token::sanitize(current_);
   return current_;
-}
-
-// ------------------------------------------------------------ JMA settings
-
-DvmVORNMLResourceJmaImp::DvmVORNMLResourceJmaImp() {}
-DvmVORNMLResourceJmaImp::~DvmVORNMLResourceJmaImp() {}
-const std::string& DvmVORNMLResourceJmaImp::getValue() const { return value; }
-
-DvmVORNMLResourceJmaIteratorImp::DvmVORNMLResourceJmaIteratorImp(boost::shared_ptr<Def_> def)
-    : def_(def), position_(0) {}
-DvmVORNMLResourceJmaIteratorImp::~DvmVORNMLResourceJmaIteratorImp() {}
-
-bool DvmVORNMLResourceJmaIteratorImp::hasMore() { return def_ && position_ < def_->values.size(); }
-
-IDvmResourceJma* DvmVORNMLResourceJmaIteratorImp::next() {
-  item_.value = def_->values[position_++];
-  return &item_;
 }
 
 }  // namespace PEMB

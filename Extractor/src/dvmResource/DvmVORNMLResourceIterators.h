@@ -16,6 +16,7 @@
 #ifndef PEMB_EXTRACTOR_DVMVORNMLRESOURCEITERATORS_H_
 #define PEMB_EXTRACTOR_DVMVORNMLRESOURCEITERATORS_H_
 
+#include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
@@ -30,13 +31,18 @@ namespace PEMB {
 
 class DvmVORNMLResource;
 
+// The term an element is, or null; only the object type decides.
+inline boost::shared_ptr<Term_> asTerm(const boost::shared_ptr<RefObject_>& element) {
+  if (!element || element->type != OBJECT_TERM) return boost::shared_ptr<Term_>();
+  return boost::dynamic_pointer_cast<Term_>(element);
+}
+
 // ------------------------------------------------------------ plain values
 
 // Walks its own copy of a list of texts.
 class IDvmVORNMLResourceListWordsIteratorImp : public IDvmResourceStringsIterator {
  public:
   explicit IDvmVORNMLResourceListWordsIteratorImp(const std::vector<std::string>& words);
-  ~IDvmVORNMLResourceListWordsIteratorImp() override;
   bool hasMore() override;
   const std::string& next() override;
 
@@ -50,7 +56,6 @@ class IDvmVORNMLResourceListWordsIteratorImp : public IDvmResourceStringsIterato
 class IDvmVORNMLResourceListTypesIteratorImp : public IDvmResourceIntsIterator {
  public:
   explicit IDvmVORNMLResourceListTypesIteratorImp(boost::shared_ptr<defGroup_> group);
-  ~IDvmVORNMLResourceListTypesIteratorImp() override;
   bool hasMore() override;
   int next() override;
 
@@ -65,7 +70,6 @@ class IDvmVORNMLResourceListTypesIteratorImp : public IDvmResourceIntsIterator {
 class DvmVORNMLResourceType : public DvmResourceType {
  public:
   DvmVORNMLResourceType();
-  ~DvmVORNMLResourceType() override;
   void set(DvmVORNMLResource* resource, int id, const std::string& name, const std::string& code,
            const std::string& color, const std::string& poS, bool userDefined, bool positive,
            bool nonLingEntity, int generateFlexion, TypeAnchor kwMatchPosition);
@@ -89,7 +93,6 @@ class DvmVORNMLResourceType : public DvmResourceType {
 class DvmVORNMLResourceTypeIterator : public IDvmResourceTypeIterator {
  public:
   explicit DvmVORNMLResourceTypeIterator(DvmVORNMLResource* resource);
-  ~DvmVORNMLResourceTypeIterator() override;
   bool hasMore() override;
   IDvmResourceType* next() override;
 
@@ -101,6 +104,8 @@ class DvmVORNMLResourceTypeIterator : public IDvmResourceTypeIterator {
   std::size_t containerPosition_;
   std::size_t typePosition_;
   bool structuredPhase_;
+  // The document type, read once on entering the structured phase.
+  bool structuredText_;
   std::vector<std::string> structuredNames_;
   std::size_t structuredPosition_;
   std::set<std::string> issuedCodes_;
@@ -111,22 +116,10 @@ class DvmVORNMLResourceTypeIterator : public IDvmResourceTypeIterator {
 
 // ------------------------------------------------------------ forced-type terms
 
-class DvmVORNMLResourceForcedTypeTerm : public IDvmResourceForcedTypeTerm {
- public:
-  DvmVORNMLResourceForcedTypeTerm();
-  ~DvmVORNMLResourceForcedTypeTerm() override;
-  const std::string& getTerm() const override;
-  int getTypeId() const override;
-
-  std::string term;
-  int typeId;
-};
-
 // The terms of the "FORCED_TYPE_TERM" lexGroups of the resource language.
 class DvmVORNMLResourceForcedTypeTermIterator : public IDvmResourceForcedTypeTermIterator {
  public:
   explicit DvmVORNMLResourceForcedTypeTermIterator(DvmVORNMLResource* resource);
-  ~DvmVORNMLResourceForcedTypeTermIterator() override;
   bool hasMore() override;
   IDvmResourceForcedTypeTerm* next() override;
 
@@ -136,120 +129,81 @@ class DvmVORNMLResourceForcedTypeTermIterator : public IDvmResourceForcedTypeTer
   std::size_t groupPosition_;
   std::size_t elementPosition_;
   bool groupTaken_;
-  DvmVORNMLResourceForcedTypeTerm item_;
+  DvmResourceForcedTypeTerm item_;
 };
 
 // ------------------------------------------------------------ non-linguistic entities
-
-class DvmVORNMLResourceNonLingEntity : public IDvmResourceNonLingEntity {
- public:
-  DvmVORNMLResourceNonLingEntity();
-  ~DvmVORNMLResourceNonLingEntity() override;
-  const std::string& getName() const override;
-  int getTypeId() const override;
-  const std::string& getCode() const override;
-  const std::string& getPoS() const override;
-
-  std::string name;
-  int typeId;
-  std::string code;
-  std::string poS;
-};
 
 // The types of the first "NONLING" type container of the document.
 class DvmVORNMLResourceNonLingEntityIterator : public IDvmResourceNonLingEntityIterator {
  public:
   explicit DvmVORNMLResourceNonLingEntityIterator(boost::shared_ptr<TypeContainer_> container);
-  ~DvmVORNMLResourceNonLingEntityIterator() override;
   bool hasMore() override;
   IDvmResourceNonLingEntity* next() override;
 
  private:
   boost::shared_ptr<TypeContainer_> container_;
   std::size_t position_;
-  DvmVORNMLResourceNonLingEntity item_;
-};
-
-class DvmVORNMLResourceRegexpMacroImp : public IDvmResourceRegexpMacro {
- public:
-  DvmVORNMLResourceRegexpMacroImp();
-  ~DvmVORNMLResourceRegexpMacroImp() override;
-  std::string getName() const override;
-  std::string getValue() const override;
-
-  std::string name;
-  std::string value;
+  DvmResourceNonLingEntity item_;
 };
 
 // Each def of a group: its name and first value.
-class DvmVORNMLResourceRegexpMacroIteratorImp : public IDvmResourceRegexpMacroIterator {
+template <class Iterator, class Item>
+class DvmVORNMLResourceDefsIteratorImp : public Iterator {
  public:
-  explicit DvmVORNMLResourceRegexpMacroIteratorImp(boost::shared_ptr<defGroup_> group);
-  ~DvmVORNMLResourceRegexpMacroIteratorImp() override;
-  bool hasMore() override;
-  IDvmResourceRegexpMacro* next() override;
+  explicit DvmVORNMLResourceDefsIteratorImp(boost::shared_ptr<defGroup_> group)
+      : group_(group), position_(0) {}
+  bool hasMore() override {
+    if (!group_) return false;
+    while (position_ < group_->defs.size() && !group_->defs[position_]) ++position_;
+    return position_ < group_->defs.size();
+  }
+  Item* next() override {
+    const boost::shared_ptr<Def_>& def = group_->defs[position_++];
+    item_.name = def->name;
+    item_.value = def->values.empty() ? std::string() : def->values.front();
+    return &item_;
+  }
 
  private:
   boost::shared_ptr<defGroup_> group_;
   std::size_t position_;
-  DvmVORNMLResourceRegexpMacroImp item_;
+  DvmResourceNameValue<Item> item_;
 };
 
-class DvmVORNMLResourceNonLingRegexpImp : public IDvmResourceNonLingRegexp {
- public:
-  DvmVORNMLResourceNonLingRegexpImp();
-  ~DvmVORNMLResourceNonLingRegexpImp() override;
-  std::string getName() const override;
-  std::string getValue() const override;
-
-  std::string name;
-  std::string value;
-};
-
-// Each def of a group: its name and first value.
-class DvmVORNMLResourceNonLingRegexpIteratorImp : public IDvmResourceNonLingRegexpIterator {
- public:
-  explicit DvmVORNMLResourceNonLingRegexpIteratorImp(boost::shared_ptr<defGroup_> group);
-  ~DvmVORNMLResourceNonLingRegexpIteratorImp() override;
-  bool hasMore() override;
-  IDvmResourceNonLingRegexp* next() override;
-
- private:
-  boost::shared_ptr<defGroup_> group_;
-  std::size_t position_;
-  DvmVORNMLResourceNonLingRegexpImp item_;
-};
-
-class DvmVORNMLResourceNonLingNormalizationImp : public IDvmResourceNonLingNormalization {
- public:
-  DvmVORNMLResourceNonLingNormalizationImp();
-  ~DvmVORNMLResourceNonLingNormalizationImp() override;
-  const std::string& getValue() const override;
-
-  std::string value;
-};
+using DvmVORNMLResourceRegexpMacroIteratorImp =
+    DvmVORNMLResourceDefsIteratorImp<IDvmResourceRegexpMacroIterator, IDvmResourceRegexpMacro>;
+using DvmVORNMLResourceNonLingRegexpIteratorImp =
+    DvmVORNMLResourceDefsIteratorImp<IDvmResourceNonLingRegexpIterator, IDvmResourceNonLingRegexp>;
 
 // Each value of one def.
-class DvmVORNMLResourceNonLingNormalizationIteratorImp
-    : public IDvmResourceNonLingNormalizationIterator {
+template <class Iterator, class Item>
+class DvmVORNMLResourceDefValuesIteratorImp : public Iterator {
  public:
-  explicit DvmVORNMLResourceNonLingNormalizationIteratorImp(boost::shared_ptr<Def_> def);
-  ~DvmVORNMLResourceNonLingNormalizationIteratorImp() override;
-  bool hasMore() override;
-  IDvmResourceNonLingNormalization* next() override;
+  explicit DvmVORNMLResourceDefValuesIteratorImp(boost::shared_ptr<Def_> def)
+      : def_(def), position_(0) {}
+  bool hasMore() override { return def_ && position_ < def_->values.size(); }
+  Item* next() override {
+    item_.value = def_->values[position_++];
+    return &item_;
+  }
 
  private:
   boost::shared_ptr<Def_> def_;
   std::size_t position_;
-  DvmVORNMLResourceNonLingNormalizationImp item_;
+  DvmResourceValue<Item> item_;
 };
+
+using DvmVORNMLResourceNonLingNormalizationIteratorImp =
+    DvmVORNMLResourceDefValuesIteratorImp<IDvmResourceNonLingNormalizationIterator,
+                                          IDvmResourceNonLingNormalization>;
+using DvmVORNMLResourceJmaIteratorImp =
+    DvmVORNMLResourceDefValuesIteratorImp<IDvmResourceJmaIterator, IDvmResourceJma>;
 
 // ------------------------------------------------------------ text links
 
 class DvmVORNMLResourceTlaVariableImp : public IDvmResourceTlaVariable {
  public:
-  DvmVORNMLResourceTlaVariableImp();
-  ~DvmVORNMLResourceTlaVariableImp();
   // The name and words of the group's first def; its type ids.
   const std::string& getName() const override;
   IDvmResourceStringsIterator* createListWordsIterator() const override;
@@ -266,7 +220,6 @@ class DvmVORNMLResourceTlaVariableImp : public IDvmResourceTlaVariable {
 class DvmVORNMLResourceTlaVariablesIteratorImp : public IDvmResourceTlaVariablesIterator {
  public:
   explicit DvmVORNMLResourceTlaVariablesIteratorImp(boost::shared_ptr<defGroup_> tla);
-  ~DvmVORNMLResourceTlaVariablesIteratorImp() override;
   bool hasMore() override;
   IDvmResourceTlaVariable* next() override;
 
@@ -279,7 +232,6 @@ class DvmVORNMLResourceTlaVariablesIteratorImp : public IDvmResourceTlaVariables
 class DvmVORNMLResourceTlaMacroImp : public IDvmResourceTlaMacro {
  public:
   DvmVORNMLResourceTlaMacroImp();
-  ~DvmVORNMLResourceTlaMacroImp();
   std::string getName() const override;
   std::string getValue() const override;
   // The macro group's one type id; -1 unless it has exactly one.
@@ -294,7 +246,6 @@ class DvmVORNMLResourceTlaMacroImp : public IDvmResourceTlaMacro {
 class DvmVORNMLResourceTlaMacrosIteratorImp : public IDvmResourceTlaMacrosIterator {
  public:
   explicit DvmVORNMLResourceTlaMacrosIteratorImp(boost::shared_ptr<defGroup_> tla);
-  ~DvmVORNMLResourceTlaMacrosIteratorImp() override;
   bool hasMore() override;
   IDvmResourceTlaMacro* next() override;
 
@@ -307,8 +258,6 @@ class DvmVORNMLResourceTlaMacrosIteratorImp : public IDvmResourceTlaMacrosIterat
 
 class DvmVORNMLResourceTlaPatternImp : public IDvmResourceTlaPattern {
  public:
-  DvmVORNMLResourceTlaPatternImp();
-  ~DvmVORNMLResourceTlaPatternImp();
   std::string getName() const override;
   std::string getValue() const override;
   std::string getOrderName() const override;
@@ -330,7 +279,6 @@ class DvmVORNMLResourceTlaPatternImp : public IDvmResourceTlaPattern {
 class DvmVORNMLResourceTlaPatternsIteratorImp : public IDvmResourceTlaPatternsIterator {
  public:
   explicit DvmVORNMLResourceTlaPatternsIteratorImp(boost::shared_ptr<defGroup_> set);
-  ~DvmVORNMLResourceTlaPatternsIteratorImp() override;
   bool hasMore() override;
   IDvmResourceTlaPattern* next() override;
 
@@ -342,8 +290,6 @@ class DvmVORNMLResourceTlaPatternsIteratorImp : public IDvmResourceTlaPatternsIt
 
 class DvmVORNMLResourceTlaSetImp : public IDvmResourceTlaSet {
  public:
-  DvmVORNMLResourceTlaSetImp();
-  ~DvmVORNMLResourceTlaSetImp();
   std::string getName() const override;
   IDvmResourceTlaPatternsIterator* createTlaPatternsIterator() const override;
 
@@ -359,7 +305,6 @@ class DvmVORNMLResourceTlaSetsIteratorImp : public IDvmResourceTlaSetsIterator {
  public:
   DvmVORNMLResourceTlaSetsIteratorImp(boost::shared_ptr<defGroup_> sets,
                                       const std::string& nameFilter);
-  ~DvmVORNMLResourceTlaSetsIteratorImp() override;
   bool hasMore() override;
   IDvmResourceTlaSet* next() override;
 
@@ -382,7 +327,6 @@ class DvmVORNMLResourceTlaPatternOutputsIteratorImp : public IDvmResourceStrings
  public:
   DvmVORNMLResourceTlaPatternOutputsIteratorImp(boost::shared_ptr<defGroup_> pattern,
                                                 _E_OUTPUTFMT_TYPE kind);
-  ~DvmVORNMLResourceTlaPatternOutputsIteratorImp() override;
   bool hasMore() override;
   const std::string& next() override;
 
@@ -390,31 +334,6 @@ class DvmVORNMLResourceTlaPatternOutputsIteratorImp : public IDvmResourceStrings
   boost::shared_ptr<Def_> def_;
   std::size_t position_;
   std::string current_;
-};
-
-// ------------------------------------------------------------ JMA settings
-
-class DvmVORNMLResourceJmaImp : public IDvmResourceJma {
- public:
-  DvmVORNMLResourceJmaImp();
-  ~DvmVORNMLResourceJmaImp() override;
-  const std::string& getValue() const override;
-
-  std::string value;
-};
-
-// Each value of one def of the "JMA" defGroup.
-class DvmVORNMLResourceJmaIteratorImp : public IDvmResourceJmaIterator {
- public:
-  explicit DvmVORNMLResourceJmaIteratorImp(boost::shared_ptr<Def_> def);
-  ~DvmVORNMLResourceJmaIteratorImp() override;
-  bool hasMore() override;
-  IDvmResourceJma* next() override;
-
- private:
-  boost::shared_ptr<Def_> def_;
-  std::size_t position_;
-  DvmVORNMLResourceJmaImp item_;
 };
 
 }  // namespace PEMB

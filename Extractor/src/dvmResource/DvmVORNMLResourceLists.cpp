@@ -1,6 +1,4 @@
 // Word lists and iterator factories of the text-model resource.
-#include <boost/pointer_cast.hpp>
-
 #include "Extractor/src/dvmResource/DvmVORNMLResource.h"
 #include "Extractor/src/dvmResource/DvmVORNMLResourceIterators.h"
 #include "vornml/src/VORNMLDef.h"
@@ -11,12 +9,6 @@ namespace {
 
 typedef VORNMLDef D;
 typedef std::vector<boost::shared_ptr<lexGroup_>> LexGroups;
-
-// The term an element is, or null; only the object type decides.
-boost::shared_ptr<Term_> asTerm(const boost::shared_ptr<RefObject_>& element) {
-  if (!element || element->type != OBJECT_TERM) return boost::shared_ptr<Term_>();
-  return boost::dynamic_pointer_cast<Term_>(element);
-}
 
 boost::shared_ptr<Term_> firstTerm(const boost::shared_ptr<lexGroup_>& group) {
   if (group->elements.empty()) return boost::shared_ptr<Term_>();

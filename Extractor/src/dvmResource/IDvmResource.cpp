@@ -16,11 +16,6 @@ namespace {
 const char kUnknownTypeCode[] = "U";
 const char kUnknownTypeName[] = "Unknown";
 
-std::string messageText(int code) {
-  std::string text;
-  return getFilteredErrorCodeToString(code, text);
-}
-
 }  // namespace
 
 IDvmResource::IDvmResource() : languageForced_(false), forcedLanguage_(LANG_ALL) {}

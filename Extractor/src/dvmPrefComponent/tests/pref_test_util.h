@@ -2,11 +2,15 @@
 #ifndef PEMB_EXTRACTOR_TESTS_PREF_TEST_UTIL_H_
 #define PEMB_EXTRACTOR_TESTS_PREF_TEST_UTIL_H_
 
+#include <gtest/gtest.h>
+
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "Extractor/src/dvmPrefComponent/Prefer.h"
+#include "common/CException.h"
 #include "testsupport/TempDir.h"
 
 namespace pref_test {
@@ -29,6 +33,17 @@ inline std::string snapshot(PEMB::Prefer& pref) {
 }
 
 inline std::string snapshotLine(PEMB::Prefer& pref, int k) { return splitLines(snapshot(pref)).at(k); }
+
+// `action` must throw `code` with `message` as its text.
+inline void expectPrefError(const std::function<void()>& action, int code, const std::string& message) {
+  try {
+    action();
+    ADD_FAILURE() << "no exception, expected " << code;
+  } catch (PEMB::CException& e) {
+    EXPECT_EQ(e.getErrorCode(), code);
+    EXPECT_EQ(e.getMessage(), message);
+  }
+}
 
 }  // namespace pref_test
 

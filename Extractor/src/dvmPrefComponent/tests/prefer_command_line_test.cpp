@@ -222,13 +222,8 @@ TEST_F(PrefCommandLineTest, ChangedMarkComesFromSettersAndTheLoadingPolicy) {
 
 TEST_F(PrefCommandLineTest, RefusedAccuracyCarriesItsMessage) {
   Prefer pref;
-  try {
-    run(pref, {"prog", "-transacc", "0"});
-    ADD_FAILURE();
-  } catch (CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 1172);
-    EXPECT_EQ(e.getMessage(), "DVMPREF_LW_TRANSLATION_ACCURACY_ERROR");
-  }
+  pref_test::expectPrefError([&] { run(pref, {"prog", "-transacc", "0"}); }, 1172,
+                             "DVMPREF_LW_TRANSLATION_ACCURACY_ERROR");
   EXPECT_EQ(pref.getPassThroughArgv(), nullptr);
 }
 

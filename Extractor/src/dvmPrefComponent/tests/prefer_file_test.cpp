@@ -15,6 +15,7 @@ namespace {
 using namespace PEMB;
 using pemb_test::ReadWholeFile;
 using pemb_test::SourcePath;
+using pref_test::expectPrefError;
 using pref_test::snapshot;
 using pref_test::splitLines;
 
@@ -225,9 +226,9 @@ TEST_F(PreferFileTest, ReadingCases) {
          EXPECT_TRUE(p.getOutputSet().isXtOutputFile());
        }},
       {"text value keeps inner blanks", setLine(25, "  my syn.txt  \t | syn"), 0,
-       [](Prefer& p) { EXPECT_EQ(splitLines(snapshot(p))[25], "my syn.txt"); }},
+       [](Prefer& p) { EXPECT_EQ(pref_test::snapshotLine(p, 25), "my syn.txt"); }},
       {"text without a comment keeps the blanks before its line end", setLine(25, " my syn.txt  "), 0,
-       [](Prefer& p) { EXPECT_EQ(splitLines(snapshot(p))[25], "my syn.txt  "); }},
+       [](Prefer& p) { EXPECT_EQ(pref_test::snapshotLine(p, 25), "my syn.txt  "); }},
       {"empty text line is an empty value, its line end dropped", setLine(42, ""), 0,
        [](Prefer& p) { EXPECT_EQ(p.getTextLinkIniFile(), ""); }},
       {"blank-only text line without a comment", setLine(46, "   "), 0,
@@ -240,7 +241,7 @@ TEST_F(PreferFileTest, ReadingCases) {
          lines[34] = " 5 | ";
          lines[35] = " -1 | ";
        },
-       0, [](Prefer& p) { EXPECT_EQ(splitLines(snapshot(p))[35], "5"); }},
+       0, [](Prefer& p) { EXPECT_EQ(pref_test::snapshotLine(p, 35), "5"); }},
       {"invalid characters: first word", setLine(56, " 0x41,0x42 rest | codes"), 0,
        [](Prefer& p) { EXPECT_EQ(p.getInvalidChars(), "0x41,0x42"); }},
       {"invalid characters: comment only", setLine(56, "| codes"), 0,
@@ -275,13 +276,7 @@ TEST_F(PreferFileTest, ReadingCases) {
 TEST_F(PreferFileTest, BinaryFileIsAFormatError) {
   Prefer pref;
   pref.loadDefaultsFromNothing();
-  try {
-    pref.load(fixture("binary.bin").c_str());
-    ADD_FAILURE() << "a binary file was read";
-  } catch (CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 1139);
-    EXPECT_EQ(e.getMessage(), "DVMPREF_FORMAT_ERROR");
-  }
+  expectPrefError([&] { pref.load(fixture("binary.bin").c_str()); }, 1139, "DVMPREF_FORMAT_ERROR");
   EXPECT_EQ(pref.getUserLanguage(), LANG_ENGLISH);
 }
 
@@ -301,26 +296,14 @@ TEST_F(PreferFileTest, OneCharacterTextKeepsItsPaddingThroughTheCommentedLayout)
 TEST_F(PreferFileTest, LoadPrefFileErrors) {
   Prefer pref;
   std::string missing = dir_.file("missing.txt");
-  try {
-    pref.loadPrefFile(missing);
-    ADD_FAILURE();
-  } catch (CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 1136);
-    EXPECT_EQ(e.getMessage(), "The dvmpref file not found");
-  }
+  expectPrefError([&] { pref.loadPrefFile(missing); }, 1136, "The dvmpref file not found");
   EXPECT_EQ(pref.getPrefFileName(), "");
 
   // A directory exists but cannot be read as a file.
   std::string directory = dir_.path();
   EXPECT_EQ(pref.load(directory.c_str()), -1);
   EXPECT_EQ(pref.getPrefFileName(), directory);
-  try {
-    pref.loadPrefFile(directory);
-    ADD_FAILURE();
-  } catch (CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 1137);
-    EXPECT_EQ(e.getMessage(), "error while loading dvmpref file ");
-  }
+  expectPrefError([&] { pref.loadPrefFile(directory); }, 1137, "error while loading dvmpref file ");
 }
 
 TEST_F(PreferFileTest, LoadDefaultLooksForThePreferenceFileOfADirectory) {

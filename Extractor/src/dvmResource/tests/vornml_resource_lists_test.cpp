@@ -435,10 +435,7 @@ TEST(VornmlResourceHostileDocument, MixedChildrenAndOddValuesDoNotBreakTheLists)
       "</vornml>\n";
   RecordingCallback callback;
   PEMB::DvmVORNMLResource resource(callback);
-  pemb_test::TempDir dir;
-  std::string directory = dir.path();
-  std::string buffer = text;
-  resource.setResourceWithXMLBuffer(buffer, directory);
+  pemb_test::SetUpFromBufferWithoutDefault(resource, text);
   std::vector<std::string> out;
   resource.getUserSynonyms(out);
   EXPECT_THAT(out, IsEmpty());
@@ -495,10 +492,7 @@ TEST(VornmlResourceHostileDocument, LargestTypeIdLeavesNoRoomForStructuredTypes)
       "</vornml>\n";
   RecordingCallback callback;
   PEMB::DvmVORNMLResource resource(callback);
-  pemb_test::TempDir dir;
-  std::string directory = dir.path();
-  std::string buffer = text;
-  resource.setResourceWithXMLBuffer(buffer, directory);
+  pemb_test::SetUpFromBufferWithoutDefault(resource, text);
   auto rows = DrainTypes(resource.createTypeIterator());
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(std::get<1>(rows[0]), "Big");

@@ -65,6 +65,14 @@ inline void SetUpWithoutDefault(PEMB::DvmVORNMLResource& resource, PEMB::VORNML&
   resource.setResourceWithXML(document, directory);
 }
 
+inline void SetUpFromBufferWithoutDefault(PEMB::DvmVORNMLResource& resource,
+                                          const std::string& text) {
+  TempDir empty;
+  std::string directory = empty.path();
+  std::string buffer = text;
+  resource.setResourceWithXMLBuffer(buffer, directory);
+}
+
 template <typename Iterator>
 std::unique_ptr<Iterator> Own(Iterator* iterator) {
   return std::unique_ptr<Iterator>(iterator);

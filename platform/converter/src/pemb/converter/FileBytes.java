@@ -9,6 +9,7 @@ import java.nio.charset.CodingErrorAction;
 import java.nio.charset.IllegalCharsetNameException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
+import java.util.Locale;
 
 /** Reading files and turning bytes of a named or guessed character set into text. */
 final class FileBytes {
@@ -18,6 +19,25 @@ final class FileBytes {
 
   static byte[] read(File file) throws IOException {
     return Files.readAllBytes(file.toPath());
+  }
+
+  /** Whether data[start, end) begins with the prefix. */
+  static boolean startsWith(byte[] data, int start, int end, byte[] prefix) {
+    if (end - start < prefix.length) {
+      return false;
+    }
+    for (int i = 0; i < prefix.length; i++) {
+      if (data[start + i] != prefix[i]) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  /** The first bytes, at most `window`, one character each and lower-cased, for sniffing. */
+  static String lowerCaseHead(byte[] data, int window) {
+    return new String(data, 0, Math.min(data.length, window), StandardCharsets.ISO_8859_1)
+        .toLowerCase(Locale.ROOT);
   }
 
   /**

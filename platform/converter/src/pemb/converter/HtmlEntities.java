@@ -43,22 +43,17 @@ final class HtmlEntities {
       + "otimes 8855 perp 8869 sdot 8901 lceil 8968 rceil 8969 lfloor 8970 rfloor 8971 "
       + "lang 9001 rang 9002 loz 9674 spades 9824 clubs 9827 hearts 9829 diams 9830 ";
 
-  private static final Map<String, Integer> BY_NAME = new HashMap<>();
-
-  static {
-    String[] fields = TABLE.trim().split(" +");
-    for (int i = 0; i + 1 < fields.length; i += 2) {
-      BY_NAME.put(fields[i], Integer.valueOf(fields[i + 1]));
-    }
-  }
-
   // Upper-case spellings that HTML accepts for a few of them.
   private static final String UPPER_CASE = "AMP 38 LT 60 GT 62 QUOT 34 COPY 169 REG 174 ";
 
+  private static final Map<String, Integer> BY_NAME = new HashMap<>();
+
   static {
-    String[] fields = UPPER_CASE.trim().split(" +");
-    for (int i = 0; i + 1 < fields.length; i += 2) {
-      BY_NAME.put(fields[i], Integer.valueOf(fields[i + 1]));
+    for (String table : new String[] {TABLE, UPPER_CASE}) {
+      String[] fields = table.trim().split(" +");
+      for (int i = 0; i + 1 < fields.length; i += 2) {
+        BY_NAME.put(fields[i], Integer.valueOf(fields[i + 1]));
+      }
     }
   }
 

@@ -55,8 +55,7 @@ final class HtmlText {
     if (FileBytes.charsetOfBom(data, 0, data.length) != null) {
       return null;
     }
-    String head = new String(data, 0, Math.min(data.length, DECLARATION_WINDOW),
-        StandardCharsets.ISO_8859_1).toLowerCase(Locale.ROOT);
+    String head = FileBytes.lowerCaseHead(data, DECLARATION_WINDOW);
     Matcher xml = XML_ENCODING.matcher(head);
     if (xml.find()) {
       Charset charset = FileBytes.charsetNamed(xml.group(1));
@@ -80,12 +79,14 @@ final class HtmlText {
 
   static String fromString(String html) {
     TextBuilder out = new TextBuilder();
+    // Once per page: end tags of skipped elements are searched in it.
+    String lower = html.toLowerCase(Locale.ROOT);
     int length = html.length();
     int i = 0;
     while (i < length) {
       char c = html.charAt(i);
       if (c == '<') {
-        i = markup(html, i, out);
+        i = markup(html, lower, i, out);
       } else if (c == '&') {
         i = reference(html, i, out);
       } else {
@@ -97,7 +98,7 @@ final class HtmlText {
   }
 
   // Handles the markup that starts at `start` ("<") and returns where text goes on.
-  private static int markup(String html, int start, TextBuilder out) {
+  private static int markup(String html, String lower, int start, TextBuilder out) {
     if (html.startsWith("<!--", start)) {
       return skipPast(html, start + 4, "-->");
     }
@@ -132,7 +133,7 @@ final class HtmlText {
     String name = html.substring(nameStart, nameEnd).toLowerCase(Locale.ROOT);
     int end = tagEnd(html, nameEnd);
     if (!closing && SKIPPED.contains(name) && !selfClosed(html, end)) {
-      return skipElement(html, end, name);
+      return skipElement(html, lower, end, name);
     }
     element(name, closing, out);
     return end;
@@ -197,8 +198,7 @@ final class HtmlText {
   }
 
   // Skips the content of an element up to and including its end tag.
-  private static int skipElement(String html, int from, String name) {
-    String lower = html.toLowerCase(Locale.ROOT);
+  private static int skipElement(String html, String lower, int from, String name) {
     String endTag = "</" + name;
     int at = from;
     while (true) {

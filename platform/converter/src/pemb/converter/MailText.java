@@ -73,11 +73,11 @@ final class MailText {
     } else if (type.equals("text/html")) {
       byte[] bytes = part.decodedBody();
       Charset charset = part.charset();
-      String html = charset != null
-          ? FileBytes.decode(bytes, 0, bytes.length, charset)
-          : FileBytes.decode(bytes, 0, bytes.length, HtmlText.declaredCharset(bytes));
+      if (charset == null) {
+        charset = HtmlText.declaredCharset(bytes);
+      }
       appendBreak(out);
-      out.append(HtmlText.fromString(html));
+      out.append(HtmlText.fromString(FileBytes.decode(bytes, 0, bytes.length, charset)));
     } else if (type.startsWith("text/")) {
       byte[] bytes = part.decodedBody();
       appendBreak(out);
@@ -371,7 +371,7 @@ final class MailText {
         while (lineEnd < body.length && body[lineEnd] != '\n') {
           lineEnd++;
         }
-        if (startsWith(body, lineStart, lineEnd, delimiter)) {
+        if (FileBytes.startsWith(body, lineStart, lineEnd, delimiter)) {
           if (partStart >= 0) {
             parts.add(parse(body, partStart, trimLineEnd(body, partStart, lineStart)));
           }
@@ -389,18 +389,6 @@ final class MailText {
         parts.add(parse(body, partStart, body.length));
       }
       return parts;
-    }
-
-    private static boolean startsWith(byte[] data, int start, int end, byte[] prefix) {
-      if (end - start < prefix.length) {
-        return false;
-      }
-      for (int i = 0; i < prefix.length; i++) {
-        if (data[start + i] != prefix[i]) {
-          return false;
-        }
-      }
-      return true;
     }
 
     // The line break before a boundary line belongs to the boundary.

@@ -59,8 +59,7 @@ final class OfficeText {
   private static final int SNIFF_WINDOW = 4096;
 
   static boolean looksLikeHtml(byte[] data) {
-    String head = new String(data, 0, Math.min(data.length, SNIFF_WINDOW),
-        java.nio.charset.StandardCharsets.ISO_8859_1).toLowerCase(java.util.Locale.ROOT);
+    String head = FileBytes.lowerCaseHead(data, SNIFF_WINDOW);
     return head.contains("<html") || head.contains("<!doctype html");
   }
 
@@ -123,14 +122,6 @@ final class OfficeText {
   }
 
   private static boolean startsWith(byte[] data, byte[] magic) {
-    if (data.length < magic.length) {
-      return false;
-    }
-    for (int i = 0; i < magic.length; i++) {
-      if (data[i] != magic[i]) {
-        return false;
-      }
-    }
-    return true;
+    return FileBytes.startsWith(data, 0, data.length, magic);
   }
 }

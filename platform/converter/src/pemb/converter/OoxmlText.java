@@ -117,13 +117,39 @@ final class OoxmlText {
     return handler.text.toString();
   }
 
-  /** Collects the characters of the elements a subclass marks as text. */
+  /**
+   * Collects the characters of the elements a subclass marks as text; the
+   * subclass sees only the elements of its namespace.
+   */
   private abstract static class TextHandler extends DefaultHandler {
     final StringBuilder text = new StringBuilder();
+    private final String namespace;
     private boolean collecting;
+
+    TextHandler(String namespace) {
+      this.namespace = namespace;
+    }
 
     void collect(boolean on) {
       collecting = on;
+    }
+
+    void start(String local, Attributes attributes) {}
+
+    void end(String local) {}
+
+    @Override
+    public final void startElement(String uri, String local, String qName, Attributes attributes) {
+      if (namespace.equals(uri)) {
+        start(local, attributes);
+      }
+    }
+
+    @Override
+    public final void endElement(String uri, String local, String qName) {
+      if (namespace.equals(uri)) {
+        end(local);
+      }
     }
 
     @Override
@@ -135,11 +161,12 @@ final class OoxmlText {
   }
 
   private static final class WordHandler extends TextHandler {
+    WordHandler() {
+      super(WORD_NS);
+    }
+
     @Override
-    public void startElement(String uri, String local, String qName, Attributes attributes) {
-      if (!WORD_NS.equals(uri)) {
-        return;
-      }
+    void start(String local, Attributes attributes) {
       switch (local) {
         case "t":
           collect(true);
@@ -157,10 +184,7 @@ final class OoxmlText {
     }
 
     @Override
-    public void endElement(String uri, String local, String qName) {
-      if (!WORD_NS.equals(uri)) {
-        return;
-      }
+    void end(String local) {
       if (local.equals("t")) {
         collect(false);
       } else if (local.equals("p")) {
@@ -187,11 +211,12 @@ final class OoxmlText {
   }
 
   private static final class DrawingTextHandler extends TextHandler {
+    DrawingTextHandler() {
+      super(DRAWING_NS);
+    }
+
     @Override
-    public void startElement(String uri, String local, String qName, Attributes attributes) {
-      if (!DRAWING_NS.equals(uri)) {
-        return;
-      }
+    void start(String local, Attributes attributes) {
       if (local.equals("t")) {
         collect(true);
       } else if (local.equals("br")) {
@@ -202,10 +227,7 @@ final class OoxmlText {
     }
 
     @Override
-    public void endElement(String uri, String local, String qName) {
-      if (!DRAWING_NS.equals(uri)) {
-        return;
-      }
+    void end(String local) {
       if (local.equals("t")) {
         collect(false);
       } else if (local.equals("p")) {
@@ -219,14 +241,12 @@ final class OoxmlText {
     private int phonetic;
 
     SharedStringsHandler(List<String> strings) {
+      super(SHEET_NS);
       this.strings = strings;
     }
 
     @Override
-    public void startElement(String uri, String local, String qName, Attributes attributes) {
-      if (!SHEET_NS.equals(uri)) {
-        return;
-      }
+    void start(String local, Attributes attributes) {
       if (local.equals("si")) {
         text.setLength(0);
       } else if (local.equals("rPh")) {
@@ -237,10 +257,7 @@ final class OoxmlText {
     }
 
     @Override
-    public void endElement(String uri, String local, String qName) {
-      if (!SHEET_NS.equals(uri)) {
-        return;
-      }
+    void end(String local) {
       if (local.equals("t")) {
         collect(false);
       } else if (local.equals("rPh")) {
@@ -254,9 +271,13 @@ final class OoxmlText {
   private static final class SheetListHandler extends TextHandler {
     final List<String[]> sheets = new ArrayList<>();
 
+    SheetListHandler() {
+      super(SHEET_NS);
+    }
+
     @Override
-    public void startElement(String uri, String local, String qName, Attributes attributes) {
-      if (SHEET_NS.equals(uri) && local.equals("sheet")) {
+    void start(String local, Attributes attributes) {
+      if (local.equals("sheet")) {
         String id = attributes.getValue(RELATIONSHIP_NS, "id");
         if (id != null) {
           String name = attributes.getValue("name");
@@ -269,9 +290,13 @@ final class OoxmlText {
   private static final class SlideListHandler extends TextHandler {
     final List<String> relationIds = new ArrayList<>();
 
+    SlideListHandler() {
+      super(PRESENTATION_NS);
+    }
+
     @Override
-    public void startElement(String uri, String local, String qName, Attributes attributes) {
-      if (PRESENTATION_NS.equals(uri) && local.equals("sldId")) {
+    void start(String local, Attributes attributes) {
+      if (local.equals("sldId")) {
         String id = attributes.getValue(RELATIONSHIP_NS, "id");
         if (id != null) {
           relationIds.add(id);
@@ -288,14 +313,12 @@ final class OoxmlText {
     private int valueStart;
 
     SheetHandler(List<String> shared) {
+      super(SHEET_NS);
       this.shared = shared;
     }
 
     @Override
-    public void startElement(String uri, String local, String qName, Attributes attributes) {
-      if (!SHEET_NS.equals(uri)) {
-        return;
-      }
+    void start(String local, Attributes attributes) {
       if (local.equals("row")) {
         firstCell = true;
       } else if (local.equals("c")) {
@@ -311,10 +334,7 @@ final class OoxmlText {
     }
 
     @Override
-    public void endElement(String uri, String local, String qName) {
-      if (!SHEET_NS.equals(uri)) {
-        return;
-      }
+    void end(String local) {
       if (local.equals("row")) {
         text.append('\n');
       } else if (local.equals("v")) {
