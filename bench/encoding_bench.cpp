@@ -11,7 +11,10 @@ namespace {
 
 std::string LatinText(size_t size) {
   std::string text;
-  while (text.size() < size) text += "Caf\xE9 cr\xE8me br\xFBl\xE9" "e, \x80 12; ";
+  while (text.size() < size)
+    text +=
+        "Caf\xE9 cr\xE8me br\xFBl\xE9"
+        "e, \x80 12; ";
   text.resize(size);
   return text;
 }

@@ -5,7 +5,6 @@
 #define PEMB_BENCH_TEXT_MODEL_GENERATOR_H_
 
 #include <boost/make_shared.hpp>
-
 #include <string>
 
 #include "vornml/src/VORNML.h"
@@ -22,8 +21,17 @@ inline constexpr int kCategories = 200;
 
 // Term forms with a few windows-1252 letters, so transcoding does real work.
 inline std::string formOf(int i) {
-  static const char* const kWords[] = {"caf\xe9", "r\xe9sum\xe9", "data", "mining", "na\xefve",
-                                       "model", "stra\xdf" "e", "text", "\xe9t\xe9", "score"};
+  static const char* const kWords[] = {"caf\xe9",
+                                       "r\xe9sum\xe9",
+                                       "data",
+                                       "mining",
+                                       "na\xefve",
+                                       "model",
+                                       "stra\xdf"
+                                       "e",
+                                       "text",
+                                       "\xe9t\xe9",
+                                       "score"};
   return std::string(kWords[i % 10]) + " " + kWords[(i / 10) % 10] + " " + std::to_string(i);
 }
 

@@ -13,10 +13,10 @@
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 
+#include "bench/text_model_generator.h"
 #include "vornml/src/SaxHandler.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLElements.h"
-#include "bench/text_model_generator.h"
 
 namespace {
 

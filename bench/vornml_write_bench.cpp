@@ -3,18 +3,16 @@
 #include <benchmark/benchmark.h>
 
 #include <boost/make_shared.hpp>
-
 #include <string>
 
+#include "bench/text_model_generator.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLElements.h"
-#include "bench/text_model_generator.h"
 
 namespace {
 
 using namespace PEMB;
 using pemb_bench::buildModel;
-
 
 void BM_WriteTextModel(benchmark::State& state) {
   VORNML doc;

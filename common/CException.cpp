@@ -7,8 +7,7 @@ namespace PEMB {
 
 CException::CException() : errorCode_(0), lineNumber_(0) {}
 
-CException::CException(int code, const std::string& message, const std::string& fileName,
-                       int line)
+CException::CException(int code, const std::string& message, const std::string& fileName, int line)
     : errorCode_(code), fileName_(fileName), lineNumber_(line) {
   message_ = ConvertTextToUtf8(message, "windows-1252");
   std::string info;

@@ -10,7 +10,9 @@ CMessage::CMessage(int id, EMsgLevel level, const std::string& text, const char*
     : id_(id), level_(level), text_(ConvertTextToUtf8(text, encoding)), progressStatus_(0) {}
 
 CMessage::CMessage(int id, const std::string& text, int progressStatus, const char* encoding)
-    : id_(id), level_(MSG_PROGRESS), text_(ConvertTextToUtf8(text, encoding)),
+    : id_(id),
+      level_(MSG_PROGRESS),
+      text_(ConvertTextToUtf8(text, encoding)),
       progressStatus_(progressStatus) {}
 
 CMessage::CMessage(int id, int progressStatus)

@@ -17,11 +17,11 @@ namespace PEMB {
 class PEMB_EXPORT CMessage {
  public:
   enum EMsgLevel {
-    MSG_PROGRESS = 0,     // carries a percentage; the engine's step messages
+    MSG_PROGRESS = 0,  // carries a percentage; the engine's step messages
     MSG_INFORMATION = 3,
-    MSG_WARNING = 4,      // the work goes on
+    MSG_WARNING = 4,  // the work goes on
     MSG_ERROR = 5,
-    MSG_DETAIL = 6,       // sent only when the callback asks for details
+    MSG_DETAIL = 6,  // sent only when the callback asks for details
   };
 
   // Id 0, level MSG_DETAIL, empty text, progress 0.

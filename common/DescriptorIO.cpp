@@ -76,10 +76,9 @@ int FSReadText(int fd, char* buffer, std::size_t capacity) {
   if (got == 0) return 0;
   if (got != static_cast<long>(sizeof header)) return -1;
   // Little-endian on every host: the byte order is part of the file format.
-  const std::uint32_t raw = static_cast<std::uint32_t>(header[0]) |
-                            static_cast<std::uint32_t>(header[1]) << 8 |
-                            static_cast<std::uint32_t>(header[2]) << 16 |
-                            static_cast<std::uint32_t>(header[3]) << 24;
+  const std::uint32_t raw =
+      static_cast<std::uint32_t>(header[0]) | static_cast<std::uint32_t>(header[1]) << 8 |
+      static_cast<std::uint32_t>(header[2]) << 16 | static_cast<std::uint32_t>(header[3]) << 24;
   const std::int32_t length = static_cast<std::int32_t>(raw);
   if (length == 0) return 0;
   // Callers stop at 0 and -1 only, so every other negative length is folded
@@ -122,7 +121,8 @@ char* FSLect1(const std::string& path, unsigned long* size) {
   if (fd < 0) return nullptr;
   struct stat info;
   std::size_t fileSize = 0;
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) fileSize = static_cast<std::size_t>(info.st_size);
+  if (::fstat(fd, &info) == 0 && info.st_size > 0)
+    fileSize = static_cast<std::size_t>(info.st_size);
   char* block;
   try {
     block = static_cast<char*>(UMAlloc(fileSize + 2, "FSLect1"));

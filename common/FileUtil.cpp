@@ -50,7 +50,8 @@ void appendChunks(std::istream& in, std::string& content, unsigned long wanted) 
 
 void stripLineEnd(char* text) {
   std::size_t length = std::strlen(text);
-  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) text[--length] = '\0';
+  while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n'))
+    text[--length] = '\0';
 }
 
 }  // namespace
@@ -61,8 +62,8 @@ bool isTxt_ext(const char* extension) { return isOneOf(extension, {"txt", "text"
 bool isXml_ext(const char* extension) { return isOneOf(extension, {"xml"}); }
 
 bool isHtml_ext(const char* extension) {
-  return isOneOf(extension,
-                 {"htm", "html", "xml", "xsl", "xslt", "asp", "jsp", "shtml", "cfm", "php", "php3"});
+  return isOneOf(extension, {"htm", "html", "xml", "xsl", "xslt", "asp", "jsp", "shtml", "cfm",
+                             "php", "php3"});
 }
 
 int getMime(const char* extension) {

@@ -16,10 +16,10 @@
 
 // Extension tests: each takes the extension without its dot, as getExtension
 // gives it, compares ignoring ASCII case, and is false for null.
-PEMB_EXPORT bool isXls_ext(const char* extension);   // "xls"
-PEMB_EXPORT bool isDb_ext(const char* extension);    // "db"
-PEMB_EXPORT bool isTxt_ext(const char* extension);   // "txt", "text"
-PEMB_EXPORT bool isXml_ext(const char* extension);   // "xml"
+PEMB_EXPORT bool isXls_ext(const char* extension);  // "xls"
+PEMB_EXPORT bool isDb_ext(const char* extension);   // "db"
+PEMB_EXPORT bool isTxt_ext(const char* extension);  // "txt", "text"
+PEMB_EXPORT bool isXml_ext(const char* extension);  // "xml"
 // "htm", "html", "xml", "xsl", "xslt", "asp", "jsp", "shtml", "cfm", "php", "php3".
 PEMB_EXPORT bool isHtml_ext(const char* extension);
 // The document kind: "doc" 0, "rtf" 1, "pdf" 2, "xls" 3, "ppt" 4, else -1.

@@ -49,8 +49,7 @@ char* EmptyText(size_t size) {
 // Converts `length` bytes through ICU's pivot into a new buffer of at least
 // `size` bytes. A buffer too small for the whole text is grown rather than
 // cutting the text; any other ICU failure gives the empty text.
-char* Convert(UConverter* target, UConverter* source, const char* text, int length,
-              size_t size) {
+char* Convert(UConverter* target, UConverter* source, const char* text, int length, size_t size) {
   if (size < 1) size = 1;
   if (target == nullptr || source == nullptr || text == nullptr || length <= 0) {
     return EmptyText(size);
@@ -61,8 +60,8 @@ char* Convert(UConverter* target, UConverter* source, const char* text, int leng
     const char* inPtr = text;
     UErrorCode status = U_ZERO_ERROR;
     // One byte is kept back so the result is always terminated.
-    ucnv_convertEx(target, source, &outPtr, out + size - 1, &inPtr, text + length, nullptr,
-                   nullptr, nullptr, nullptr, /*reset=*/true, /*flush=*/true, &status);
+    ucnv_convertEx(target, source, &outPtr, out + size - 1, &inPtr, text + length, nullptr, nullptr,
+                   nullptr, nullptr, /*reset=*/true, /*flush=*/true, &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
       delete[] out;
       size = size * 2 + 16;

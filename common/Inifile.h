@@ -97,8 +97,7 @@ class PEMB_EXPORT Inifile {
   // trailing carriage return. 0, kEndOfFile when nothing was left, kNullFile
   // for a null file, kLineTooLong when the line exceeds `maxLength`: `line`
   // then holds its first `maxLength` bytes and the rest of it is skipped.
-  static int getLine(std::FILE* file, std::string& line,
-                     std::size_t maxLength = kMaxLineLength);
+  static int getLine(std::FILE* file, std::string& line, std::size_t maxLength = kMaxLineLength);
 
   // Adds the sections of the file at `path`; `raw` keeps lines unsanitized
   // and stores every pair line whole as name and value. 0 on success.

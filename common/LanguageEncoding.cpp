@@ -128,8 +128,7 @@ const LanguageModelRow xt_language_identifier_languages[] = {
     {0, "unknown"},
 };
 
-const std::size_t kSearchedLanguageModelRows =
-    std::size(xt_language_identifier_languages) - 1;
+const std::size_t kSearchedLanguageModelRows = std::size(xt_language_identifier_languages) - 1;
 
 bool isSupportedLanguageModelId(int id) {
   switch (id) {
@@ -155,10 +154,9 @@ struct LanguageRow {
 
 // Indexed by eLang value; null codes mark the unused values 7 and 9.
 const LanguageRow kLanguages[] = {
-    {"all", "unknown"},     {"fr", "french"},  {"en", "english"},
-    {"en-fr", "enfr"},      {"de", "german"},  {"es", "spanish"},
-    {"nl", "dutch"},        {nullptr, nullptr}, {"pt", "portuguese"},
-    {nullptr, nullptr},     {"it", "italian"}, {"lw", "unknown"},
+    {"all", "unknown"},   {"fr", "french"},   {"en", "english"}, {"en-fr", "enfr"},
+    {"de", "german"},     {"es", "spanish"},  {"nl", "dutch"},   {nullptr, nullptr},
+    {"pt", "portuguese"}, {nullptr, nullptr}, {"it", "italian"}, {"lw", "unknown"},
     {"jp", "unknown"},
 };
 
@@ -191,9 +189,8 @@ std::string LanguageIDToStr(eLang language) {
 bool isLWLanguage(eLang language) { return language == LANG_TRANSLATED; }
 
 eLang getLanguageFromLWLanguageCode(const std::string& code) {
-  static const std::string kCodes[13] = {"",    "fra", "eng", "",    "ger",
-                                         "spa", "dut", "",    "por", "",
-                                         "ita", "",    ""};
+  static const std::string kCodes[13] = {"", "fra", "eng", "",    "ger", "spa", "dut",
+                                         "", "por", "",    "ita", "",    ""};
   for (std::size_t index = 0; index < std::size(kCodes); ++index) {
     if (kCodes[index] == code) return static_cast<eLang>(index);
   }
@@ -240,9 +237,8 @@ int getLanguageIdFromName(const std::string& name) {
 std::string getLanguageNameFromId(int id) {
   for (std::size_t i = 0; i < kSearchedLanguageModelRows; ++i) {
     if (xt_language_identifier_languages[i].id == id) {
-      return isSupportedLanguageModelId(id)
-                 ? xt_language_identifier_languages[i].name
-                 : "unsupported";
+      return isSupportedLanguageModelId(id) ? xt_language_identifier_languages[i].name
+                                            : "unsupported";
     }
   }
   return "unknown";

@@ -17,17 +17,11 @@ const size_t kTagScanLimit = 100000;
 const int kUndecided = 0;
 const int kAmbiguous = -100;  // EUC-JP or Shift_JIS
 
-bool isTagDelimiter(char c) {
-  return c == ' ' || c == '"' || c == '\'' || c == '>';
-}
+bool isTagDelimiter(char c) { return c == ' ' || c == '"' || c == '\'' || c == '>'; }
 
-bool isShiftJisOnlyLead(unsigned c) {
-  return (c >= 0x81 && c <= 0x8D) || (c >= 0x8F && c <= 0x9F);
-}
+bool isShiftJisOnlyLead(unsigned c) { return (c >= 0x81 && c <= 0x8D) || (c >= 0x8F && c <= 0x9F); }
 
-bool inRange(unsigned c, unsigned low, unsigned high) {
-  return c >= low && c <= high;
-}
+bool inRange(unsigned c, unsigned low, unsigned high) { return c >= low && c <= high; }
 
 // Hands out the bytes of a text up to its first NUL, and never one beyond.
 class ByteCursor {
@@ -49,8 +43,7 @@ class ByteCursor {
 
 }  // namespace
 
-void LanguageIdentifier::getTextProperties(const std::string& text,
-                                           int& language, int& encoding,
+void LanguageIdentifier::getTextProperties(const std::string& text, int& language, int& encoding,
                                            bool useTags) const {
   if (encoding != 0) return;
 
@@ -70,8 +63,7 @@ void LanguageIdentifier::getTextProperties(const std::string& text,
     return;
   }
 
-  encoding = language == LANGUAGE_MODEL_JAPANESE ? detectJapaneseEncoding(text)
-                                                 : 0;
+  encoding = language == LANGUAGE_MODEL_JAPANESE ? detectJapaneseEncoding(text) : 0;
 }
 
 int LanguageIdentifier::detectEncodingFromTag(const std::string& text) const {
@@ -94,9 +86,7 @@ int LanguageIdentifier::detectEncodingFromTag(const std::string& text) const {
 
 int LanguageIdentifier::detectBOM(const std::string& text) const {
   if (text.size() <= 4) return 0;
-  const auto byte = [&text](size_t i) {
-    return static_cast<unsigned char>(text[i]);
-  };
+  const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
   if (byte(0) == 0xEF && byte(1) == 0xBB && byte(2) == 0xBF) {
     return ENCODING_UTF_8;
   }
@@ -126,8 +116,7 @@ int LanguageIdentifier::detectJapaneseEncoding(const std::string& text) const {
       verdict = ENCODING_SHIFT_JIS;
     } else if (c == 0x8E) {
       if (!cursor.next(n)) break;
-      if (inRange(n, 0x40, 0x7E) || inRange(n, 0x80, 0xA0) ||
-          inRange(n, 0xE0, 0xFC)) {
+      if (inRange(n, 0x40, 0x7E) || inRange(n, 0x80, 0xA0) || inRange(n, 0xE0, 0xFC)) {
         verdict = ENCODING_SHIFT_JIS;
       } else if (inRange(n, 0xA1, 0xDF)) {
         verdict = kAmbiguous;
@@ -172,15 +161,12 @@ int LanguageIdentifier::detectJapaneseEncoding(const std::string& text) const {
   return verdict;
 }
 
-std::string LanguageIdentifier::getTag(const std::string& text,
-                                       const std::string& name,
+std::string LanguageIdentifier::getTag(const std::string& text, const std::string& name,
                                        size_t& position) const {
   const std::string open = "<" + name;
-  const size_t start =
-      position > text.size() ? std::string::npos : text.find(open, position);
-  const size_t close = start == std::string::npos
-                           ? std::string::npos
-                           : text.find('>', start + open.size());
+  const size_t start = position > text.size() ? std::string::npos : text.find(open, position);
+  const size_t close =
+      start == std::string::npos ? std::string::npos : text.find('>', start + open.size());
   if (close == std::string::npos) {
     position = std::string::npos;
     return std::string();
@@ -189,8 +175,8 @@ std::string LanguageIdentifier::getTag(const std::string& text,
   return text.substr(start, position - start);
 }
 
-std::string LanguageIdentifier::getTagParameter(
-    const std::string& tag, const std::string& parameter) const {
+std::string LanguageIdentifier::getTagParameter(const std::string& tag,
+                                                const std::string& parameter) const {
   const size_t found = tag.find(parameter);
   if (found == std::string::npos) return std::string();
 

@@ -31,8 +31,7 @@ class PEMB_EXPORT LanguageIdentifier {
   // byte-order mark (texts of 5 bytes or more), the Japanese detection (only
   // when `language` is the language-model id 36), else 0. `language` is only
   // read.
-  void getTextProperties(const std::string& text, int& language, int& encoding,
-                         bool useTags) const;
+  void getTextProperties(const std::string& text, int& language, int& encoding, bool useTags) const;
 
   // The id the text's XML declaration or first meta tag with a charset
   // declares; a declaration without "encoding=" gives 229 (utf-8); 0 when no
@@ -50,14 +49,12 @@ class PEMB_EXPORT LanguageIdentifier {
   // The text from the first "<" + `name` at or after `position` through the
   // next ">" inclusive; `position` moves just after that ">". When there is no
   // such tag, returns "" and sets `position` to std::string::npos.
-  std::string getTag(const std::string& text, const std::string& name,
-                     size_t& position) const;
+  std::string getTag(const std::string& text, const std::string& name, size_t& position) const;
 
   // The value of `parameter` (given with its "=", e.g. "charset=") in `tag`,
   // unquoted; "" when absent, shorter than two characters or not ended by a
   // blank, quote, apostrophe or ">".
-  std::string getTagParameter(const std::string& tag,
-                              const std::string& parameter) const;
+  std::string getTagParameter(const std::string& tag, const std::string& parameter) const;
 };
 
 }  // namespace PEMB

@@ -39,7 +39,8 @@ char* UFgets(char* buffer, int size, FILE* file) {
   if (buffer == nullptr || size <= 0 || file == nullptr) return nullptr;
   if (std::fgets(buffer, size, file) == nullptr) return nullptr;
   std::size_t length = std::strlen(buffer);
-  while (length > 0 && static_cast<unsigned char>(buffer[length - 1]) <= 0x20) buffer[--length] = '\0';
+  while (length > 0 && static_cast<unsigned char>(buffer[length - 1]) <= 0x20)
+    buffer[--length] = '\0';
   return buffer;
 }
 

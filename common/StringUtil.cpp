@@ -65,16 +65,28 @@ int StringUtil::toInt(const std::wstring& text) { return std::atoi(to_string(tex
 bool StringUtil::isTrue(const std::string& text) {
   if (text.empty()) return false;
   switch (text[0]) {
-    case 't': case 'T': case 'y': case 'Y': case '1': return true;
-    default: return false;
+    case 't':
+    case 'T':
+    case 'y':
+    case 'Y':
+    case '1':
+      return true;
+    default:
+      return false;
   }
 }
 
 bool StringUtil::isTrue(const std::wstring& text) {
   if (text.empty()) return false;
   switch (text[0]) {
-    case L't': case L'T': case L'y': case L'Y': case L'1': return true;
-    default: return false;
+    case L't':
+    case L'T':
+    case L'y':
+    case L'Y':
+    case L'1':
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -115,8 +127,7 @@ std::wstring StringUtil::trim_right(const std::wstring& text, const std::wstring
   return TrimRight(text, set);
 }
 
-void StringUtil::findandreplace(std::string& text, const std::string& from,
-                                const std::string& to) {
+void StringUtil::findandreplace(std::string& text, const std::string& from, const std::string& to) {
   if (from.empty()) return;  // would never advance
   std::string::size_type pos = text.find(from);
   if (pos == std::string::npos) return;

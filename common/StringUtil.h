@@ -19,15 +19,15 @@ namespace xt {
 class PEMB_EXPORT StringUtil {
  public:
   // Numbers to text.
-  static std::string itos(int value);             // "%d"
-  static std::string ltos(long value);            // default stream formatting
-  static std::string ttos(long value);            // for time values
+  static std::string itos(int value);   // "%d"
+  static std::string ltos(long value);  // default stream formatting
+  static std::string ttos(long value);  // for time values
   static std::string stos(unsigned long value);
-  static std::string ftos(float value);           // general format, 6 digits
+  static std::string ftos(float value);  // general format, 6 digits
   static std::wstring itows(int value);
 
   // Text to values.
-  static int toInt(const std::string& text);      // atoi
+  static int toInt(const std::string& text);  // atoi
   static int toInt(const std::wstring& text);
   // True when the first character is t, T, y, Y or 1.
   static bool isTrue(const std::string& text);
@@ -50,8 +50,7 @@ class PEMB_EXPORT StringUtil {
 
   // Replaces every occurrence of `from` (not empty) by `to`, left to right;
   // inserted text is never searched again.
-  static void findandreplace(std::string& text, const std::string& from,
-                             const std::string& to);
+  static void findandreplace(std::string& text, const std::string& from, const std::string& to);
   // Appends each maximal run of non-delimiter characters to `tokens`.
   static void tokenize(const std::string& text, std::vector<std::string>& tokens,
                        const std::string& delimiters);

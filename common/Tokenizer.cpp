@@ -83,9 +83,7 @@ int Tokenizer::initInput(const std::string& text) {
 
 int Tokenizer::initInput(const char* text) { return initInput(std::string(OrEmpty(text))); }
 
-bool Tokenizer::isTokenDelimiter(char c) const {
-  return delimiters_.find(c) != std::string::npos;
-}
+bool Tokenizer::isTokenDelimiter(char c) const { return delimiters_.find(c) != std::string::npos; }
 
 int Tokenizer::getNextToken(std::string& text) {
   text.clear();

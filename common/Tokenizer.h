@@ -22,20 +22,20 @@
 class PEMB_EXPORT Token {
  public:
   enum type {
-    TOK_EOF = -1,     // end of input
+    TOK_EOF = -1,  // end of input
     TOK_UNKNOWN = 0,
-    TOK_WORD = 1,     // "tok"
-    TOK_SEP = 2,      // "sep"
-    TOK_VAR = 3,      // "var"
-    TOK_EOS = 4,      // end of sentence
+    TOK_WORD = 1,  // "tok"
+    TOK_SEP = 2,   // "sep"
+    TOK_VAR = 3,   // "var"
+    TOK_EOS = 4,   // end of sentence
   };
 
   // Empty texts, unknown type, tag -1, offsets -1 and 0, rank 0.
   Token() = default;
   // A word token; offset -1, rank 0.
   Token(const char* value, int docOffset, int tag, const char* leadTerm);
-  Token(type tokenType, const char* value, int docOffset, const char* varName,
-        const char* leadTerm, int tag);
+  Token(type tokenType, const char* value, int docOffset, const char* varName, const char* leadTerm,
+        int tag);
 
   // Sets every field but the rank; offset becomes -1.
   void init(type tokenType, const char* value, int docOffset, const char* varName,

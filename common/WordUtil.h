@@ -18,9 +18,9 @@ inline constexpr int kAnaCellBytes = 240;  // a piece of at most 239 bytes and i
 
 // The cell table of UDosAnaG.
 struct AnaTab {
-  int count;                             // cells filled
-  int length[kAnaCells];                 // length of each cell's text
-  char cell[kAnaCells][kAnaCellBytes];   // NUL-terminated pieces
+  int count;                            // cells filled
+  int length[kAnaCells];                // length of each cell's text
+  char cell[kAnaCells][kAnaCellBytes];  // NUL-terminated pieces
 };
 
 // Cuts `line` into pieces at `separator` and at line feeds, one piece per cell,

@@ -9,11 +9,10 @@ namespace DV {
 namespace {
 
 // windows-1252 bytes 0x80-0x9F; the five unassigned bytes map to themselves.
-constexpr int kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+constexpr int kCp1252High[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 constexpr char kCDataOpen[] = "<![CDATA[";
 constexpr std::size_t kCDataOpenLength = sizeof kCDataOpen - 1;
@@ -57,12 +56,18 @@ std::size_t CopyText(UnitBuffer& unit, const char* text) {
 std::size_t CharDataUnit(UnitBuffer& unit, char c, unsigned flags) {
   const auto b = static_cast<unsigned char>(c);
   switch (c) {
-    case '"': return CopyText(unit, "&quot;");
-    case '&': return CopyText(unit, "&amp;");
-    case '\'': return CopyText(unit, "&apos;");
-    case '<': return CopyText(unit, "&lt;");
-    case '>': return CopyText(unit, "&gt;");
-    default: break;
+    case '"':
+      return CopyText(unit, "&quot;");
+    case '&':
+      return CopyText(unit, "&amp;");
+    case '\'':
+      return CopyText(unit, "&apos;");
+    case '<':
+      return CopyText(unit, "&lt;");
+    case '>':
+      return CopyText(unit, "&gt;");
+    default:
+      break;
   }
   if (b < 0x80) {
     unit[0] = c;

@@ -28,15 +28,15 @@ namespace DV {
 class PEMB_EXPORT XML {
  public:
   // Flag bits of toCharData / lastCharDataByte.
-  static constexpr unsigned kKeep8Bit = 0x01;      // bytes >= 0x80 kept as they are
-  static constexpr unsigned kKeep8BitAlt = 0x02;   // same meaning as kKeep8Bit
-  static constexpr unsigned kByteReference = 0x04; // bytes >= 0x80 as "&#x%X;" of the byte
-  static constexpr unsigned kCData = 0x10;         // whole text in one CDATA section
+  static constexpr unsigned kKeep8Bit = 0x01;       // bytes >= 0x80 kept as they are
+  static constexpr unsigned kKeep8BitAlt = 0x02;    // same meaning as kKeep8Bit
+  static constexpr unsigned kByteReference = 0x04;  // bytes >= 0x80 as "&#x%X;" of the byte
+  static constexpr unsigned kCData = 0x10;          // whole text in one CDATA section
 
   // State bits of fromCharData / lastFromCharDataByte.
   // Either bit: the text is not UTF-8, bytes >= 0x80 are copied as they are.
   static constexpr unsigned kStateNotUTF8 = 0x03;
-  static constexpr unsigned kStateInCData = 0x08;      // inside a CDATA section
+  static constexpr unsigned kStateInCData = 0x08;  // inside a CDATA section
 
   // Largest unit each single-unit form writes.
   static constexpr std::size_t kMaxUTF8Unit = 2;
@@ -62,8 +62,7 @@ class PEMB_EXPORT XML {
   // >= 0x80 by `flags` (default: "&#x%04X;" of the windows-1252 code point).
   // kByteReference wins over kKeep8Bit when both are given.
   static char* lastCharDataByte(char* out, std::size_t size, char c, unsigned flags);
-  static std::size_t toCharData(char* out, std::size_t size, const char* text,
-                                unsigned flags);
+  static std::size_t toCharData(char* out, std::size_t size, const char* text, unsigned flags);
   // Empties `out` first.
   static void toCharData(std::string& out, const char* text, unsigned flags);
 
@@ -75,8 +74,7 @@ class PEMB_EXPORT XML {
   // untouched) or an argument is null.
   static char* lastFromCharDataByte(char* out, const char** cursor, unsigned* state);
   // The whole text, one output byte per unit; decoded NULs ("&#0;") are kept.
-  static std::size_t fromCharData(char* out, std::size_t size, const char* text,
-                                  unsigned state);
+  static std::size_t fromCharData(char* out, std::size_t size, const char* text, unsigned state);
   static void fromCharData(std::string& out, const char* text, unsigned state);  // appends
 };
 

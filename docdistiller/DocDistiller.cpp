@@ -133,7 +133,8 @@ int DocDistiller::filterFile(const std::string& path, std::string& text, std::st
   }
   text = kUtf8ByteOrderMark;
   MultiFormatFileConverter converter;
-  const char* converted = converter.convertMultiFormatFile(path.c_str(), MaximumLength(size), error);
+  const char* converted =
+      converter.convertMultiFormatFile(path.c_str(), MaximumLength(size), error);
   text.append(converted, converter.resultLength());
   if (text.size() == sizeof kUtf8ByteOrderMark - 1) return -1;
   xt::StringUtil::findandreplace(text, "\t", ". ");

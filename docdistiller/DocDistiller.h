@@ -81,8 +81,7 @@ class PEMB_EXPORT DocDistiller {
   // The two conversions above written to `outputPath`: the result of the
   // write (0, or -1 when the file cannot be written) after a successful
   // conversion; otherwise the conversion's -1, and nothing is written.
-  int filterFileToFile(const std::string& path, const std::string& outputPath,
-                       std::string& error);
+  int filterFileToFile(const std::string& path, const std::string& outputPath, std::string& error);
   int filterFileToUTF8File(const std::string& path, const std::string& outputPath,
                            std::string& error, int encodingId, int defaultEncodingId,
                            int& usedEncodingId);

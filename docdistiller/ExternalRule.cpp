@@ -169,8 +169,10 @@ jobjectArray buildClassPath(JNIEnv* env, const char* directory, std::string* exc
         continue;
       }
       jobject file = env->NewObject(fileClass, fileInDirectory, absolute, name);
-      jobject uri = (watch.raised() || file == nullptr) ? nullptr : env->CallObjectMethod(file, toURI);
-      jobject url = (watch.raised() || uri == nullptr) ? nullptr : env->CallObjectMethod(uri, toURL);
+      jobject uri =
+          (watch.raised() || file == nullptr) ? nullptr : env->CallObjectMethod(file, toURI);
+      jobject url =
+          (watch.raised() || uri == nullptr) ? nullptr : env->CallObjectMethod(uri, toURL);
       if (watch.raised() || url == nullptr) {
         failed = true;
       } else {
@@ -243,8 +245,8 @@ ClassLoader::ClassLoader(JNIEnv* env, const char* directory)
       if (!classPathError.empty()) exceptionText_ = classPathError;
       jclass urlLoaderClass = env->FindClass("java/net/URLClassLoader");
       if (watch.raised() || urlLoaderClass == nullptr) break;
-      jmethodID make = env->GetMethodID(urlLoaderClass, "<init>",
-                                        "([Ljava/net/URL;Ljava/lang/ClassLoader;)V");
+      jmethodID make =
+          env->GetMethodID(urlLoaderClass, "<init>", "([Ljava/net/URL;Ljava/lang/ClassLoader;)V");
       if (watch.raised() || make == nullptr) break;
       loader = env->NewObject(urlLoaderClass, make, urls, parent);
       if (watch.raised()) break;

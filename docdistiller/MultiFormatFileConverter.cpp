@@ -174,8 +174,8 @@ jmethodID StaticMethod(JNIEnv* env, jclass type, const char* name, const char* s
   jmethodID method = env->GetStaticMethodID(type, name, signature);
   const std::string raised = ExternalRule::takeException(env);
   if (method == nullptr || !raised.empty()) {
-    error = WithException(std::string("can't get method MultiFormatFileConverter::") + name,
-                          raised);
+    error =
+        WithException(std::string("can't get method MultiFormatFileConverter::") + name, raised);
     return nullptr;
   }
   return method;
@@ -197,10 +197,10 @@ bool SetUpConverterClass(BridgeState& state, MFFConverterEnv& entry, std::string
     return false;
   }
   jmethodID init = StaticMethod(env, converter, "init", "(Ljava/lang/String;)V", error);
-  jmethodID convert =
-      init == nullptr ? nullptr
-                      : StaticMethod(env, converter, "convertMultiFormatFile",
-                                     "(Ljava/lang/String;I)Ljava/lang/String;", error);
+  jmethodID convert = init == nullptr
+                          ? nullptr
+                          : StaticMethod(env, converter, "convertMultiFormatFile",
+                                         "(Ljava/lang/String;I)Ljava/lang/String;", error);
   jmethodID lastError = convert == nullptr ? nullptr
                                            : StaticMethod(env, converter, "getLastError",
                                                           "()Ljava/lang/String;", error);
@@ -218,7 +218,8 @@ bool SetUpConverterClass(BridgeState& state, MFFConverterEnv& entry, std::string
   if (ready) {
     entry.converterClass = static_cast<jclass>(env->NewGlobalRef(converter));
     ready = entry.converterClass != nullptr;
-    if (!ready) error = WithException("can't keep the converter class", ExternalRule::takeException(env));
+    if (!ready)
+      error = WithException("can't keep the converter class", ExternalRule::takeException(env));
     entry.convertMethod = convert;
     entry.lastErrorMethod = lastError;
   }
@@ -325,7 +326,8 @@ const char* MultiFormatFileConverter::convertMultiFormatFile(const char* path, i
   std::string raised = ExternalRule::takeException(env);
   jobject text = nullptr;
   if (javaPath != nullptr && raised.empty()) {
-    text = env->CallStaticObjectMethod(converter, convert, javaPath, static_cast<jint>(maximumLength));
+    text =
+        env->CallStaticObjectMethod(converter, convert, javaPath, static_cast<jint>(maximumLength));
     raised = ExternalRule::takeException(env);
   }
   if (raised.empty()) result_ = ExternalRule::toUtf8(env, static_cast<jstring>(text));

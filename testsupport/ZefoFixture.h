@@ -25,9 +25,7 @@ class ScopedZefo {
   // Writes `content` as the whole default-encoding file.
   void setDefaultEncodingFile(const std::string& content);
   // Shorthand: a file whose only line names `encoding`.
-  void setDefaultEncoding(const std::string& encoding) {
-    setDefaultEncodingFile(encoding + "\n");
-  }
+  void setDefaultEncoding(const std::string& encoding) { setDefaultEncodingFile(encoding + "\n"); }
   // Unsets ZEFO until the end of the scope.
   void unset();
   const TempDir& dir() const { return dir_; }

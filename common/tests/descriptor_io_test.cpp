@@ -1,5 +1,3 @@
-#include "common/DescriptorIO.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/DescriptorIO.h"
 #include "common/LineArray.h"
 #include "testsupport/TempDir.h"
 
@@ -24,9 +23,9 @@ std::string lengthBytes(std::int32_t length) {
 // Scrambling is its own inverse, so FSDecodeText writes records too.
 std::string scrambledRecord(const std::string& text) {
   std::vector<char> scrambled(text.size() + 1);
-  EXPECT_EQ(FSDecodeText(static_cast<int>(text.size()), scrambled.data(), scrambled.size(),
-                         text.data()),
-            static_cast<int>(text.size()));
+  EXPECT_EQ(
+      FSDecodeText(static_cast<int>(text.size()), scrambled.data(), scrambled.size(), text.data()),
+      static_cast<int>(text.size()));
   return lengthBytes(static_cast<std::int32_t>(text.size())) +
          std::string(scrambled.data(), text.size());
 }
@@ -67,8 +66,11 @@ TEST(ScrambledRecordTest, ReadsPinnedFixtureWrittenWithTheFormatKey) {
 
 TEST(ScrambledRecordTest, RoundTripsRecordsAcrossTheKeyLength) {
   pemb_test::TempDir dir;
-  std::vector<std::string> texts = {"a", std::string(71, 'k'), std::string(72, 'k'),
-                                    std::string(73, 'k'), std::string(kMaxScrambledRecordBytes, 'z'),
+  std::vector<std::string> texts = {"a",
+                                    std::string(71, 'k'),
+                                    std::string(72, 'k'),
+                                    std::string(73, 'k'),
+                                    std::string(kMaxScrambledRecordBytes, 'z'),
                                     std::string("bin\x01\xff\x7f", 6)};
   std::string content;
   for (const std::string& text : texts) content += scrambledRecord(text);

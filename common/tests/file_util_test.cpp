@@ -1,10 +1,9 @@
-#include "common/FileUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/FileUtil.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -18,15 +17,24 @@ TEST(ExtensionTest, KindTestsIgnoreCase) {
     int mime;
   };
   const Case cases[] = {
-      {"xls", true, false, false, false, false, 3},   {"XLS", true, false, false, false, false, 3},
-      {"db", false, true, false, false, false, -1},   {"txt", false, false, true, false, false, -1},
-      {"Text", false, false, true, false, false, -1}, {"xml", false, false, false, true, true, -1},
-      {"htm", false, false, false, false, true, -1},  {"HTML", false, false, false, false, true, -1},
-      {"xslt", false, false, false, false, true, -1}, {"PHP3", false, false, false, false, true, -1},
-      {"shtml", false, false, false, false, true, -1}, {"cfm", false, false, false, false, true, -1},
-      {"doc", false, false, false, false, false, 0},  {"RTF", false, false, false, false, false, 1},
-      {"pdf", false, false, false, false, false, 2},  {"PPT", false, false, false, false, false, 4},
-      {"docx", false, false, false, false, false, -1}, {"ph", false, false, false, false, false, -1},
+      {"xls", true, false, false, false, false, 3},
+      {"XLS", true, false, false, false, false, 3},
+      {"db", false, true, false, false, false, -1},
+      {"txt", false, false, true, false, false, -1},
+      {"Text", false, false, true, false, false, -1},
+      {"xml", false, false, false, true, true, -1},
+      {"htm", false, false, false, false, true, -1},
+      {"HTML", false, false, false, false, true, -1},
+      {"xslt", false, false, false, false, true, -1},
+      {"PHP3", false, false, false, false, true, -1},
+      {"shtml", false, false, false, false, true, -1},
+      {"cfm", false, false, false, false, true, -1},
+      {"doc", false, false, false, false, false, 0},
+      {"RTF", false, false, false, false, false, 1},
+      {"pdf", false, false, false, false, false, 2},
+      {"PPT", false, false, false, false, false, 4},
+      {"docx", false, false, false, false, false, -1},
+      {"ph", false, false, false, false, false, -1},
       {"", false, false, false, false, false, -1},
   };
   for (const Case& c : cases) {
@@ -48,9 +56,10 @@ TEST(ExtensionTest, GetExtensionPointsIntoThePath) {
     const char* extension;
   };
   const Case cases[] = {
-      {"report.pdf", "pdf"}, {"a.b/c", "b/c"},       {"name.", ""},    {".profile", "profile"},
-      {"x.tar.gz", "gz"},    {"dir/file.", ""},      {"a.b.", "b."},  {"noext", ""},
-      {"", ""},              {"trailing.x", "x"},
+      {"report.pdf", "pdf"},   {"a.b/c", "b/c"},   {"name.", ""},
+      {".profile", "profile"}, {"x.tar.gz", "gz"}, {"dir/file.", ""},
+      {"a.b.", "b."},          {"noext", ""},      {"", ""},
+      {"trailing.x", "x"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

@@ -17,7 +17,7 @@ std::string Take(char* raw) {
   return std::string(owned.get());
 }
 
-const std::string kSjisNihon = "\x93\xFA\x96\x7B";             // 日本
+const std::string kSjisNihon = "\x93\xFA\x96\x7B";  // 日本
 const std::string kUtf8Nihon = "\xE6\x97\xA5\xE6\x9C\xAC";
 
 class DefaultEncodingTest : public pemb_test::ZefoFixture {};
@@ -88,9 +88,9 @@ TEST_F(ConversionTest, ToUtf8FromEachCodePage) {
       {"euc-jp", "\xC6\xFC\xCB\xDC", kUtf8Nihon},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Take(conv_.convertToUTF8(c.encoding, c.input.data(),
-                                       static_cast<int>(c.input.size()), 4)),
-              c.expected)
+    EXPECT_EQ(
+        Take(conv_.convertToUTF8(c.encoding, c.input.data(), static_cast<int>(c.input.size()), 4)),
+        c.expected)
         << c.encoding;
   }
 }
@@ -120,14 +120,14 @@ TEST_F(ConversionTest, ShiftJisOperations) {
   EXPECT_EQ(Take(conv_.convertToSJIS("UTF-8", kUtf8Nihon.data(), 6, 2)), kSjisNihon);
   EXPECT_EQ(Take(conv_.convertToSJIS("euc-jp", "\xC6\xFC\xCB\xDC", 4, 2)), kSjisNihon);
   EXPECT_EQ(Take(conv_.convertFromSJIS("utf-8", kSjisNihon.data(), 4, 4)), kUtf8Nihon);
-  EXPECT_EQ(Take(conv_.convertFromSJIS("euc-jp", kSjisNihon.data(), 4, 4)),
-            "\xC6\xFC\xCB\xDC");
+  EXPECT_EQ(Take(conv_.convertFromSJIS("euc-jp", kSjisNihon.data(), 4, 4)), "\xC6\xFC\xCB\xDC");
 }
 
 TEST_F(ConversionTest, IntoInternalEncoding) {
   EXPECT_EQ(Take(conv_.utf8ToWindows1252("\xC3\xA9t\xC3\xA9", 6)), "\xE9t\xE9");
   EXPECT_EQ(Take(conv_.utf8ToWindows1252(kUtf8Nihon.data(), 6)), "  ");
-  EXPECT_EQ(Take(conv_.convertToWindows1252("iso-8859-2", "\xB1\xB9", 2)), " \x9A");  // a-ogonek has no place
+  EXPECT_EQ(Take(conv_.convertToWindows1252("iso-8859-2", "\xB1\xB9", 2)),
+            " \x9A");  // a-ogonek has no place
   EXPECT_EQ(Take(conv_.convertToWindows1252("utf-16le", "\xE9\x00", 2)), "\xE9");
   EXPECT_EQ(Take(conv_.convertToWindows1252("shift_jis", kSjisNihon.data(), 4)), "  ");
 }

@@ -1,3 +1,5 @@
+#include "common/Inifile.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "common/Inifile.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -162,8 +163,8 @@ TEST_F(InifileTest, MissingFileGivesMinusOneAndNoSections) {
 TEST_F(InifileTest, HeaderWithoutNameIsASyntaxError) {
   for (const char* header : {"[]", "[", "[[]]", "  []  "}) {
     Inifile ini;
-    const std::string path = dir_.writeFile("bad.ini", std::string("a=1\n[s]\nb=2\n") + header +
-                                                           "\n[t]\nc=3\n");
+    const std::string path =
+        dir_.writeFile("bad.ini", std::string("a=1\n[s]\nb=2\n") + header + "\n[t]\nc=3\n");
     CaptureStderr();
     EXPECT_LT(ini.loadFile(path.c_str(), false), 0) << header;
     EXPECT_EQ(GetCapturedStderr(), path + ": syntax error line 4\n") << header;
@@ -202,7 +203,8 @@ TEST_F(InifileTest, BinaryGarbageNeverCrashes) {
     Inifile ini;
     const std::string path = dir_.writeFile("garbage.ini", garbage);
     CaptureStderr();
-    const int result = round % 2 ? ini.loadFile(path.c_str(), round % 4 == 1) : ini.load(path.c_str());
+    const int result =
+        round % 2 ? ini.loadFile(path.c_str(), round % 4 == 1) : ini.load(path.c_str());
     GetCapturedStderr();
     EXPECT_GE(result, Inifile::kSyntaxError);
     std::ostringstream xml;
@@ -236,8 +238,8 @@ TEST_F(InifileTest, NumericAndBooleanLookups) {
   const struct {
     const char* name;
     bool value;
-  } bools[] = {{"y", true},     {"n", false},     {"one", true},  {"t", true},
-               {"T", true},     {"zero", false},  {"f", false},   {"none", false}};
+  } bools[] = {{"y", true}, {"n", false},    {"one", true}, {"t", true},
+               {"T", true}, {"zero", false}, {"f", false},  {"none", false}};
   for (const auto& c : bools) {
     bool flag = !c.value;
     EXPECT_EQ(ini_.getValueBool("b", c.name, &flag), c.value) << c.name;
@@ -282,7 +284,8 @@ TEST_F(InifileTest, ToXmlEscapesValuesOnly) {
   Section section("s");
   section.addNameValue("v", "\xE9\x80");
   section.toXml(latin);
-  EXPECT_EQ(latin.str(), "<section name=\"s\"><param name=\"v\">&#x00E9;&#x20AC;</param></section>");
+  EXPECT_EQ(latin.str(),
+            "<section name=\"s\"><param name=\"v\">&#x00E9;&#x20AC;</param></section>");
 }
 
 TEST_F(InifileTest, SecondReader) {
@@ -315,7 +318,8 @@ TEST_F(InifileTest, SectionsAccumulateOverSeveralReads) {
   ASSERT_EQ(Load("[a]\nx=1\n"), 0);
   ASSERT_EQ(LoadSecond("[b]\ny=2\n"), 0);
   ASSERT_EQ(Load("[c]\n"), 0);
-  EXPECT_EQ(MapNames(ini_), (std::vector<std::string>{"a", "b", "c", "general", "general", "setup"}));
+  EXPECT_EQ(MapNames(ini_),
+            (std::vector<std::string>{"a", "b", "c", "general", "general", "setup"}));
   EXPECT_EQ(ListNames(ini_), (std::vector<std::string>{"general", "a", "general", "c"}));
   EXPECT_EQ(Value(ini_, "b", "y"), "2");
 }
@@ -348,8 +352,9 @@ TEST(InifileGetLine, ReadsOneLineAtATime) {
   const struct {
     int result;
     const char* line;
-  } expected[] = {{0, "a"}, {0, ""}, {0, "b\r"}, {Inifile::kLineTooLong, "abcd"}, {0, "last"},
-                  {Inifile::kEndOfFile, ""}};
+  } expected[] = {{0, "a"},    {0, ""},
+                  {0, "b\r"},  {Inifile::kLineTooLong, "abcd"},
+                  {0, "last"}, {Inifile::kEndOfFile, ""}};
   for (const auto& e : expected) {
     EXPECT_EQ(Inifile::getLine(file.get(), line, 4), e.result);
     EXPECT_EQ(line, e.line);

@@ -1,11 +1,11 @@
-#include "common/LanguageIdentifier.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
+
+#include "common/LanguageIdentifier.h"
 
 namespace {
 
@@ -62,20 +62,15 @@ TEST(LanguageIdentifierBom, MarksAtStartOfTextsOfFiveBytesOrMore) {
 
 TEST(LanguageIdentifierTags, DeclaredEncodingThroughGetTextProperties) {
   const Case cases[] = {
-      {"xml declaration, any case",
-       "<?XML version=\"1.0\" Encoding=\"Shift_JIS\"?>\n<a/>", 213},
-      {"xml declaration in apostrophes",
-       "<?xml version='1.0' encoding='euc-jp'?><a/>", 40},
+      {"xml declaration, any case", "<?XML version=\"1.0\" Encoding=\"Shift_JIS\"?>\n<a/>", 213},
+      {"xml declaration in apostrophes", "<?xml version='1.0' encoding='euc-jp'?><a/>", 40},
       {"declaration without encoding is utf-8, the utf-16le mark unread",
        std::string("\xFF\xFE<?xml version=\"1.0\"?><a/>"), 229},
       {"declared encoding beats the byte-order mark",
-       std::string("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1252\"?>"),
-       238},
-      {"unsupported declared encoding",
-       "<?xml version=\"1.0\" encoding=\"utf-16le\"?><a/>", -1},
+       std::string("\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"windows-1252\"?>"), 238},
+      {"unsupported declared encoding", "<?xml version=\"1.0\" encoding=\"utf-16le\"?><a/>", -1},
       {"declaration wins over a later meta tag",
-       "<?xml version=\"1.0\" encoding=\"euc-jp\"?><html><meta charset=\"shift_jis\">",
-       40},
+       "<?xml version=\"1.0\" encoding=\"euc-jp\"?><html><meta charset=\"shift_jis\">", 40},
       {"second meta tag carries the charset",
        "<html><head><meta name=\"author\" content=\"someone\">"
        "<META http-equiv=\"Content-Type\" "
@@ -95,20 +90,16 @@ TEST(LanguageIdentifierTags, DeclaredEncodingThroughGetTextProperties) {
 TEST(LanguageIdentifierTags, DeclarationsDecideBeforeTheJapaneseBytes) {
   const std::string sjisBytes = "\x82\xA0";
   // A declared but unsupported name stops detection.
-  EXPECT_EQ(detect("<?xml version=\"1.0\" encoding=\"utf-16le\"?>" + sjisBytes,
-                   kJapaneseModel, true),
-            -1);
+  EXPECT_EQ(
+      detect("<?xml version=\"1.0\" encoding=\"utf-16le\"?>" + sjisBytes, kJapaneseModel, true),
+      -1);
   // A name outside the table counts as nothing declared.
-  EXPECT_EQ(detect("<meta charset=\"no-such-charset\">" + sjisBytes,
-                   kJapaneseModel, true),
-            213);
+  EXPECT_EQ(detect("<meta charset=\"no-such-charset\">" + sjisBytes, kJapaneseModel, true), 213);
 }
 
 TEST(LanguageIdentifierTags, OnlyTheFirst100000BytesAreSearched) {
-  const std::string declaration =
-      "<?xml version=\"1.0\" encoding=\"shift_jis\"?>";
-  const std::string endingAtLimit =
-      std::string(100000 - declaration.size(), ' ') + declaration;
+  const std::string declaration = "<?xml version=\"1.0\" encoding=\"shift_jis\"?>";
+  const std::string endingAtLimit = std::string(100000 - declaration.size(), ' ') + declaration;
   EXPECT_EQ(detect(endingAtLimit, 0, true), 213);
   EXPECT_EQ(detect(" " + endingAtLimit, 0, true), 0);
   EXPECT_EQ(detect(std::string(200000, 'a') + declaration, 0, true), 0);
@@ -117,20 +108,16 @@ TEST(LanguageIdentifierTags, OnlyTheFirst100000BytesAreSearched) {
 TEST(LanguageIdentifierTags, DetectEncodingFromTagDirectly) {
   LanguageIdentifier identifier;
   EXPECT_EQ(identifier.detectEncodingFromTag("<?xml version=\"1.0\"?>"), 229);
-  EXPECT_EQ(identifier.detectEncodingFromTag(
-                "<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"),
+  EXPECT_EQ(identifier.detectEncodingFromTag("<?xml version=\"1.0\" encoding=\"iso-8859-1\"?>"),
             153);
-  EXPECT_EQ(identifier.detectEncodingFromTag(
-                "<meta a=\"b\"><meta><meta charset=\"euc-jp\">"),
-            40);
+  EXPECT_EQ(identifier.detectEncodingFromTag("<meta a=\"b\"><meta><meta charset=\"euc-jp\">"), 40);
   EXPECT_EQ(identifier.detectEncodingFromTag("<meta a=\"b\"><meta>"), 0);
   EXPECT_EQ(identifier.detectEncodingFromTag(""), 0);
 }
 
 TEST(LanguageIdentifierGates, JapaneseBytesExaminedOnlyWhenAllowed) {
   const std::string sjis = "<p>\x82\xA0</p>";
-  const std::string declared =
-      "<?xml version=\"1.0\" encoding=\"shift_jis\"?>\xA4\xA2";
+  const std::string declared = "<?xml version=\"1.0\" encoding=\"shift_jis\"?>\xA4\xA2";
   struct Row {
     const char* what;
     std::string text;
@@ -142,12 +129,10 @@ TEST(LanguageIdentifierGates, JapaneseBytesExaminedOnlyWhenAllowed) {
   const Row rows[] = {
       {"japanese model", sjis, kJapaneseModel, 0, true, 213},
       {"other model", sjis, 20, 0, true, 0},
-      {"engine language id of japanese is not the model id", sjis, 12, 0, true,
-       0},
+      {"engine language id of japanese is not the model id", sjis, 12, 0, true, 0},
       {"encoding already known", sjis, kJapaneseModel, 238, true, 238},
       {"auto on entry is not 'not known'", sjis, kJapaneseModel, -2, true, -2},
-      {"tags off: declaration ignored, bytes decide", declared, kJapaneseModel,
-       0, false, 40},
+      {"tags off: declaration ignored, bytes decide", declared, kJapaneseModel, 0, false, 40},
       {"tags off, other model", declared, 0, 0, false, 0},
       {"tags on", declared, kJapaneseModel, 0, true, 213},
   };
@@ -203,8 +188,7 @@ TEST(LanguageIdentifierGetTagParameter, ValueRules) {
   };
   const Row rows[] = {
       {"<?xml version=\"1.0\" encoding=\"utf-8\"?>", "encoding=", "utf-8"},
-      {"<meta content=\"text/html; charset=iso-8859-1\">", "charset=",
-       "iso-8859-1"},
+      {"<meta content=\"text/html; charset=iso-8859-1\">", "charset=", "iso-8859-1"},
       {"<meta charset=utf-8>", "charset=", "utf-8"},
       {"<meta charset= \"euc-jp\">", "charset=", "euc-jp"},
       {"<meta charset='x'>", "charset=", ""},
@@ -228,7 +212,10 @@ TEST(LanguageIdentifierJapanese, BytePatterns) {
       {"ascii only", "plain ascii text", 0},
       {"esc $ B", "\x1B$B", 126},
       {"esc $ @", "ab\x1B$@", 126},
-      {"esc K", "\x1B" "K", 126},
+      {"esc K",
+       "\x1B"
+       "K",
+       126},
       {"esc ( B is no jis start", "\x1B(B", 0},
       {"bytes after esc $ are skipped", "\x1B$\x82", 0},
       {"sjis-only lead", "abc\x82\xA0", 213},
@@ -315,9 +302,7 @@ TEST(LanguageIdentifierRobustness, EveryTruncation) {
                 identifier.detectJapaneseEncoding(text + afterNul));
       for (bool useTags : {false, true}) {
         const int found = detect(text, kJapaneseModel, useTags);
-        EXPECT_NE(std::find(std::begin(valid), std::end(valid), found),
-                  std::end(valid))
-            << found;
+        EXPECT_NE(std::find(std::begin(valid), std::end(valid), found), std::end(valid)) << found;
       }
     }
   }

@@ -1,10 +1,9 @@
-#include "common/LineArray.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "common/LineArray.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -68,8 +67,8 @@ TEST(UDosCharPt2Test, LongLinesComeInPiecesOf1023Bytes) {
 TEST(UDosCharPt2Test, FilesWithoutKeptLines) {
   pemb_test::TempDir dir;
   int count = -1;
-  char** array =
-      UDosCharPt2(pemb_test::SourcePath("common/tests/fixtures/files/comments_only.txt"), &count, true);
+  char** array = UDosCharPt2(pemb_test::SourcePath("common/tests/fixtures/files/comments_only.txt"),
+                             &count, true);
   EXPECT_EQ(count, 0);
   ASSERT_NE(array, nullptr) << "the file had lines, all left out";
   EXPECT_EQ(array[0], nullptr);

@@ -1,5 +1,3 @@
-#include "common/PathUtil.h"
-
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/PathUtil.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -245,7 +244,8 @@ TEST(UChoixNomFichierTest, TwoProcessesNeverGetTheSameName) {
   EXPECT_TRUE(takeNames(names));
   std::string text;
   char buffer[4096];
-  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) text.append(buffer, got);
+  for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    text.append(buffer, got);
   ::close(pipeEnds[0]);
   int status = 0;
   ASSERT_EQ(::waitpid(child, &status, 0), child);

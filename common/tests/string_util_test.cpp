@@ -18,7 +18,10 @@ TEST(StringUtilTest, NumbersToText) {
   EXPECT_EQ(StringUtil::stos(18446744073709551615UL), "18446744073709551615");
   EXPECT_EQ(StringUtil::itows(17), L"17");
 
-  struct { float value; const char* text; } floats[] = {
+  struct {
+    float value;
+    const char* text;
+  } floats[] = {
       {0.5f, "0.5"}, {1e7f, "1e+07"}, {1234567.f, "1.23457e+06"}, {0.1f, "0.1"}, {3.f, "3"}};
   for (const auto& f : floats) EXPECT_EQ(StringUtil::ftos(f.value), f.text);
 }
@@ -51,8 +54,13 @@ TEST(StringUtilTest, CaseMapsAsciiOnlyAndAcceptsHighBytes) {
 }
 
 TEST(StringUtilTest, Trimming) {
-  struct { const char* text; const char* set; const char* both; const char* left;
-           const char* right; } cases[] = {
+  struct {
+    const char* text;
+    const char* set;
+    const char* both;
+    const char* left;
+    const char* right;
+  } cases[] = {
       {"  ab c \t", " \t", "ab c", "ab c \t", "  ab c"},
       {"xxxx", "x", "", "", ""},
       {"", " ", "", "", ""},
@@ -83,7 +91,11 @@ TEST(StringUtilTest, FindAndReplaceNeverSearchesInsertedText) {
 }
 
 TEST(StringUtilTest, TokenizeSkipsEmptyPieces) {
-  struct { const char* text; const char* delimiters; std::vector<std::string> pieces; } cases[] = {
+  struct {
+    const char* text;
+    const char* delimiters;
+    std::vector<std::string> pieces;
+  } cases[] = {
       {";a;;b c;", "; ", {"a", "b", "c"}},
       {"", ";", {}},
       {";;;", ";", {}},

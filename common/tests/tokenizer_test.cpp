@@ -1,11 +1,11 @@
+#include "common/Tokenizer.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
-
-#include "common/Tokenizer.h"
 
 namespace {
 
@@ -127,9 +127,9 @@ TEST(Token, ConstructorsAndLeadTerm) {
 }
 
 TEST(Token, KindNames) {
-  const std::pair<int, const char*> cases[] = {
-      {-1, "EOF"}, {0, "unknown"}, {1, "tok"}, {2, "sep"},
-      {3, "var"},  {4, "EOS"},     {5, "unknown"}, {-2, "unknown"}};
+  const std::pair<int, const char*> cases[] = {{-1, "EOF"},    {0, "unknown"}, {1, "tok"},
+                                               {2, "sep"},     {3, "var"},     {4, "EOS"},
+                                               {5, "unknown"}, {-2, "unknown"}};
   Token token;
   for (const auto& [kind, name] : cases) {
     token.setType(static_cast<Token::type>(kind));
@@ -152,18 +152,12 @@ TEST(Token, ToXml) {
 
 TEST(Token, Sanitize) {
   const std::pair<std::string, std::string> cases[] = {
-      {" \t \n ", ""},
-      {"", ""},
-      {"  a b\t\n", "a b"},
-      {"a\r", "a\r"},
-      {"\r a", "\r a"},
-      {"a\\tb", "a\tb"},
-      {"a\\nb", "a\nb"},
-      {"\\\\t", "\\t"},  // the replacement is not read again
-      {"\\\\\\t", "\\\t"},
-      {"\\d+\\w", "\\d+\\w"},
-      {"end\\", "end\\"},
-      {" \\t ", "\t"},  // trimmed before unescaping
+      {" \t \n ", ""},      {"", ""},
+      {"  a b\t\n", "a b"}, {"a\r", "a\r"},
+      {"\r a", "\r a"},     {"a\\tb", "a\tb"},
+      {"a\\nb", "a\nb"},    {"\\\\t", "\\t"},  // the replacement is not read again
+      {"\\\\\\t", "\\\t"},  {"\\d+\\w", "\\d+\\w"},
+      {"end\\", "end\\"},   {" \\t ", "\t"},  // trimmed before unescaping
   };
   for (const auto& [input, expected] : cases) {
     std::string text = input;

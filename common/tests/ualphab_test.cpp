@@ -1,7 +1,8 @@
-#include <gtest/gtest.h>
+#include "common/UAlphab.h"
 
-#include <unicode/ucnv.h>
+#include <gtest/gtest.h>
 #include <unicode/uchar.h>
+#include <unicode/ucnv.h>
 #include <unicode/unorm2.h>
 
 #include <array>
@@ -15,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "common/UAlphab.h"
 #include "testsupport/ZefoFixture.h"
 
 namespace {
@@ -106,8 +106,8 @@ ClassSets DocumentedClasses(int id) {
   } else {
     s.letter = Bytes("41-5A, 61-7A, 8A, 8C-8F, 9A, 9C-9F, A3, A5, AA, AF, B3, B9, BA, BC, BE-FF");
     s.upper = Bytes("41-5A, 8A, 8C-8F, A3, A5, AA, AF, BC, C0-DD");
-    s.vowel = Bytes(
-        "61, 65, 69, 6F, 75, 79, A5, AF, B9, CA, CC, D5, D9, DB, E0-E6, E8-EF, F5, F9, FB");
+    s.vowel =
+        Bytes("61, 65, 69, 6F, 75, 79, A5, AF, B9, CA, CC, D5, D9, DB, E0-E6, E8-EF, F5, F9, FB");
   }
   return s;
 }
@@ -127,18 +127,29 @@ Mapping DocumentedLowerToUpper(int id) {
 
 // The same for both sets.
 Mapping DocumentedAccentRemoval() {
-  return CollapseOf({{0xC0, 0xC5, 0x41}, {0xC7, 0xC7, 0x43}, {0xC8, 0xCB, 0x45},
-                     {0xCC, 0xCF, 0x49}, {0xD1, 0xD1, 0x4E}, {0xD2, 0xD6, 0x4F},
-                     {0xD9, 0xDC, 0x55}, {0xDD, 0xDD, 0x59}, {0xE0, 0xE5, 0x61},
-                     {0xE7, 0xE7, 0x63}, {0xE8, 0xEB, 0x65}, {0xEC, 0xEF, 0x69},
-                     {0xF1, 0xF1, 0x6E}, {0xF2, 0xF6, 0x6F}, {0xF9, 0xFC, 0x75},
+  return CollapseOf({{0xC0, 0xC5, 0x41},
+                     {0xC7, 0xC7, 0x43},
+                     {0xC8, 0xCB, 0x45},
+                     {0xCC, 0xCF, 0x49},
+                     {0xD1, 0xD1, 0x4E},
+                     {0xD2, 0xD6, 0x4F},
+                     {0xD9, 0xDC, 0x55},
+                     {0xDD, 0xDD, 0x59},
+                     {0xE0, 0xE5, 0x61},
+                     {0xE7, 0xE7, 0x63},
+                     {0xE8, 0xEB, 0x65},
+                     {0xEC, 0xEF, 0x69},
+                     {0xF1, 0xF1, 0x6E},
+                     {0xF2, 0xF6, 0x6F},
+                     {0xF9, 0xFC, 0x75},
                      {0xFD, 0xFD, 0x79}});
 }
 
 using ByteFn = std::function<int(const UAlphab&, int)>;
 
 // Bytes where `actual` and `expected` disagree.
-std::set<int> Mismatches(const UAlphab& a, const ByteFn& actual, const std::function<int(int)>& expected) {
+std::set<int> Mismatches(const UAlphab& a, const ByteFn& actual,
+                         const std::function<int(int)>& expected) {
   std::set<int> out;
   for (int b = 0; b < 256; ++b)
     if (actual(a, b) != expected(b)) out.insert(b);
@@ -300,10 +311,10 @@ TEST(UAlphabAccentTest, FollowsLatin1DecompositionInBothSets) {
   const UAlphab w1252(k1252);
   const UAlphab w1250(k1250);
   // Only y-diaeresis (FF) keeps its accent.
-  EXPECT_EQ(HexList(Mismatches(
-                w1252, [](const UAlphab& x, int b) { return int(x.getDesAccentTable()[b]); },
-                base)),
-            "{FF}");
+  EXPECT_EQ(
+      HexList(Mismatches(
+          w1252, [](const UAlphab& x, int b) { return int(x.getDesAccentTable()[b]); }, base)),
+      "{FF}");
   for (int b = 0; b < 256; ++b)
     EXPECT_EQ(w1250.getDesAccentTable()[b], w1252.getDesAccentTable()[b]) << Hex(b);
 }
@@ -329,13 +340,27 @@ TEST(UAlphabTest, DocumentedExamples) {
     const char ch = C(c.byte);
     int got = -1;
     switch (c.op) {
-      case kEstMajus: got = a.EstMajus(ch); break;
-      case kEstAlpha: got = a.EstAlpha(ch); break;
-      case kEstVoyelle: got = a.EstVoyelle(ch); break;
-      case kIsVoyelle: got = a.isVoyelle(ch) ? 1 : 0; break;
-      case kToUpper: got = U(a.MinusEnMajus(ch)); break;
-      case kToLower: got = U(a.MajusEnMinus(ch)); break;
-      case kAccent: got = a.getDesAccentTable()[c.byte]; break;
+      case kEstMajus:
+        got = a.EstMajus(ch);
+        break;
+      case kEstAlpha:
+        got = a.EstAlpha(ch);
+        break;
+      case kEstVoyelle:
+        got = a.EstVoyelle(ch);
+        break;
+      case kIsVoyelle:
+        got = a.isVoyelle(ch) ? 1 : 0;
+        break;
+      case kToUpper:
+        got = U(a.MinusEnMajus(ch));
+        break;
+      case kToLower:
+        got = U(a.MajusEnMinus(ch));
+        break;
+      case kAccent:
+        got = a.getDesAccentTable()[c.byte];
+        break;
     }
     EXPECT_EQ(got, c.expected) << SetName(c.id) << " op " << c.op << " byte " << Hex(c.byte);
   }
@@ -357,9 +382,13 @@ TEST(UAlphabTest, WholeTextCaseMapping) {
   const UAlphab w1252(k1252);
   const UAlphab w1250(k1250);
 
-  char text[] = "abc\xE9\xF7\xFF" "1-z";
+  char text[] =
+      "abc\xE9\xF7\xFF"
+      "1-z";
   w1252.strMinusEnMajus(text);
-  EXPECT_STREQ(text, "ABC\xC9\xD7\xFF" "1-Z");
+  EXPECT_STREQ(text,
+               "ABC\xC9\xD7\xFF"
+               "1-Z");
 
   char central[] = "\x9A\xB9\xFE\xBF";
   w1250.strMinusEnMajus(central);
@@ -396,8 +425,13 @@ TEST(UAlphabTest, StrSupCharRemovesEveryOccurrence) {
     char c;
     const char* expected;
   } cases[] = {
-      {"a-b--c-", '-', "abc"},  {"---", '-', ""},  {"abc", 'x', "abc"},
-      {"", 'a', ""},            {"\xE9" "a\xE9", '\xE9', "a"},
+      {"a-b--c-", '-', "abc"},
+      {"---", '-', ""},
+      {"abc", 'x', "abc"},
+      {"", 'a', ""},
+      {"\xE9"
+       "a\xE9",
+       '\xE9', "a"},
   };
   for (const Case& c : cases) {
     std::vector<char> buf(c.text, c.text + std::strlen(c.text) + 1);
@@ -411,8 +445,8 @@ TEST(UAlphabTest, IsPlurielLooksAtTheLastByte) {
   struct Case {
     const char* word;
     bool expected;
-  } cases[] = {{"cats", true},  {"boxes", true}, {"toy", true},  {"x", true},
-               {"cat", false},  {"", false},     {"CATS", false}, {"sx ", false}};
+  } cases[] = {{"cats", true}, {"boxes", true}, {"toy", true},   {"x", true},
+               {"cat", false}, {"", false},     {"CATS", false}, {"sx ", false}};
   const UAlphab a(k1252);
   for (const Case& c : cases) {
     EXPECT_EQ(a.isPluriel(std::string(c.word)), c.expected) << c.word;
@@ -435,7 +469,7 @@ struct FactoryCase {
 void PrintTo(const FactoryCase& c, std::ostream* os) { *os << c.label; }
 
 class UAlphabFactoryTest : public pemb_test::ZefoFixture,
-                    public ::testing::WithParamInterface<FactoryCase> {
+                           public ::testing::WithParamInterface<FactoryCase> {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
@@ -480,9 +514,8 @@ TEST_F(UAlphabSharedInstanceTest, FirstCallFixesTheChoiceForTheProcess) {
     UAlphab* first = UAlphabFactory::getAlphab();
     zefo_.setDefaultEncoding("windows-1252");
     UAlphab* second = UAlphabFactory::getAlphab();
-    std::_Exit(first != nullptr && first == second && second->getInternalEncoding() == k1250
-                   ? 0
-                   : 1);
+    std::_Exit(first != nullptr && first == second && second->getInternalEncoding() == k1250 ? 0
+                                                                                             : 1);
   };
   EXPECT_EXIT(run(), ::testing::ExitedWithCode(0), "");
 }

@@ -1,11 +1,11 @@
-#include "common/WordUtil.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "common/WordUtil.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ TEST(UDosAnaGTest, APieceOf240BytesOrMoreIsCutInsideItsCellAndEndsTheCut) {
     const std::string line = "a " + std::string(c.pieceBytes, 'x') + " b";
     EXPECT_EQ(UDosAnaG(' ', 52, line.c_str(), table.get()), static_cast<int>(c.expected.size()));
     EXPECT_EQ(cellsOf(*table), c.expected);
-    EXPECT_EQ(table->cell[2][0], c.expected.size() == 3 ? 'b' : '#') << "no spill into the next cell";
+    EXPECT_EQ(table->cell[2][0], c.expected.size() == 3 ? 'b' : '#')
+        << "no spill into the next cell";
   }
 }
 
@@ -98,9 +99,8 @@ TEST(UCompteMotTest, CountsBlanksBeforeNonBlanks) {
     int expected;
   };
   const Case cases[] = {
-      {"word", 4, 1},         {"two   words", 11, 2}, {"a b c", 5, 3},
-      {"trailing ", 9, 2},    {"a b c", 2, 2},        {"", 0, 1},
-      {"a b", -4, 1},         {"a b", 100, 2},  // stops at the NUL
+      {"word", 4, 1}, {"two   words", 11, 2}, {"a b c", 5, 3}, {"trailing ", 9, 2}, {"a b c", 2, 2},
+      {"", 0, 1},     {"a b", -4, 1},         {"a b", 100, 2},  // stops at the NUL
   };
   for (const Case& c : cases) EXPECT_EQ(UCompteMot(c.text, c.length), c.expected) << c.text;
 }
@@ -120,9 +120,15 @@ TEST(ULigneRedonTest, FirstOrLastTwoWordsEqual) {
     bool expected;
   };
   const std::vector<Case> cases = {
-      {"the the cat", true},  {"a cat cat", true},   {"a b a", false},    {"word", false},
-      {"", false},            {"x\nx", true},        {"cat cat", true},   {"ab abc", false},
-      {wordsJoined(60) + "w59", false},                // only the first 52 words are kept
+      {"the the cat", true},
+      {"a cat cat", true},
+      {"a b a", false},
+      {"word", false},
+      {"", false},
+      {"x\nx", true},
+      {"cat cat", true},
+      {"ab abc", false},
+      {wordsJoined(60) + "w59", false},  // only the first 52 words are kept
       {wordsJoined(50) + "w49", true},
   };
   for (const Case& c : cases) EXPECT_EQ(ULigneRedon(c.line.c_str()), c.expected) << c.line;
@@ -228,8 +234,8 @@ TEST(UPdfCTest, BlanksRunsOfFourEqualHighBytes) {
   };
   const std::vector<Case> cases = {
       {"a\xe9\xe9\xe9\xe9z", "a    z"},
-      {"a\xe9\xe9\xe9z", "a\xe9\xe9\xe9z"},                    // three only
-      {"aaaaaa", "aaaaaa"},                                    // ASCII stays
+      {"a\xe9\xe9\xe9z", "a\xe9\xe9\xe9z"},                      // three only
+      {"aaaaaa", "aaaaaa"},                                      // ASCII stays
       {"\xe9\xe9\xe9\xe9\xe8\xe8\xe8\xe8\xe8", "    \xe8    "},  // next byte skipped
       {"\xe9\xe9\xe9\xe9\xe8\xe8\xe8\xe8", "    \xe8\xe8\xe8\xe8"},
       {"\x80\x80\x80\x80\x80", "     "},

@@ -195,7 +195,10 @@ TEST(XMLCharData, FromCharDataDecodesReferencesEntitiesAndUtf8) {
   const DecodeCase cases[] = {
       {"&lt;&#x20AC;&#233;", 0, "\x3C\x80\xE9"},
       {"&#8364;", 0, "\x80"},
-      {"&#x2019;&#X41;", 0, std::string("\x92\0" "41;", 5)},  // upper-case X is no hex marker
+      {"&#x2019;&#X41;", 0,
+       std::string("\x92\0"
+                   "41;",
+                   5)},  // upper-case X is no hex marker
       {"&amp;&gt;&quot;&apos;", 0, "&>\"'"},
       {"&nbsp;&", 0, "&nbsp;&"},
       {"&#65x", 0, "A"},  // any character after the digits is consumed
@@ -222,7 +225,7 @@ TEST(XMLCharData, CDataSectionsAreCopiedAndEnd) {
       {"<![CDATA[x]]><![CDATA[y]]>", 0, "xy"},
       {"<![CDATA[]]>", 0, ""},
       {"<![CDATA[", 0, ""},
-      {"<![CDATA[abc", 0, "abc"},      // unterminated: copied to the end
+      {"<![CDATA[abc", 0, "abc"},     // unterminated: copied to the end
       {"<![CDATA[a]]]]>", 0, "a]]"},  // the first "]]>" ends it
       {"]]>&amp;", 0, "]]>&"},        // outside a section the closing markup is text
       {"a]]>&amp;", XML::kStateInCData, "a&"},
@@ -265,7 +268,8 @@ TEST(XMLCharData, EveryByteSurvivesEncodeThenDecode) {
   struct {
     unsigned flags;
     unsigned state;
-  } modes[] = {{0, 0}, {XML::kByteReference, 0}, {XML::kCData, 0}, {XML::kKeep8Bit, XML::kStateNotUTF8}};
+  } modes[] = {
+      {0, 0}, {XML::kByteReference, 0}, {XML::kCData, 0}, {XML::kKeep8Bit, XML::kStateNotUTF8}};
   for (const auto& m : modes) {
     EXPECT_EQ(Decode(CharData(all, m.flags), m.state), all) << "flags " << m.flags;
   }

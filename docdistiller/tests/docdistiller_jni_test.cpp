@@ -75,8 +75,8 @@ void ConvertOnThread(const std::function<void(DocDistiller&)>& work) {
 JavaVM* TheVm() {
   void* library = dlopen(kJvmLibrary, RTLD_LAZY | RTLD_NOLOAD);
   if (library == nullptr) return nullptr;
-  auto getCreated = reinterpret_cast<jint (*)(JavaVM**, jsize, jsize*)>(
-      dlsym(library, "JNI_GetCreatedJavaVMs"));
+  auto getCreated =
+      reinterpret_cast<jint (*)(JavaVM**, jsize, jsize*)>(dlsym(library, "JNI_GetCreatedJavaVMs"));
   JavaVM* vm = nullptr;
   jsize count = 0;
   if (getCreated != nullptr) getCreated(&vm, 1, &count);
@@ -125,9 +125,8 @@ class DocDistillerBridgeTest : public ::testing::Test {
 
   // The scripted stand-in converter as the process's converter.
   void UseStub() {
-    MultiFormatFileConverter::setJVMPath(kJvmLibrary,
-                                         ConverterDirectory("stub", {{"stub.jar", Jar("stub")}}).c_str(),
-                                         nullptr);
+    MultiFormatFileConverter::setJVMPath(
+        kJvmLibrary, ConverterDirectory("stub", {{"stub.jar", Jar("stub")}}).c_str(), nullptr);
   }
 
   void UseRealConverter() {
@@ -157,9 +156,12 @@ TEST_F(DocDistillerBridgeTest, ConvertsOfficeAndPdfFiles) {
     const char* file;
     const char* expected;
   } cases[] = {
-      {"sample.pdf", "Distilled from a PDF page"}, {"sample.docx", "Distilled from a Word document"},
-      {"sample.xlsx", "Quarter. Revenue"},         {"sample.xls", "Quarter. Revenue"},
-      {"sample.pptx", "Distilled from a slide"},   {"sample.ppt", "Distilled from an old slide"},
+      {"sample.pdf", "Distilled from a PDF page"},
+      {"sample.docx", "Distilled from a Word document"},
+      {"sample.xlsx", "Quarter. Revenue"},
+      {"sample.xls", "Quarter. Revenue"},
+      {"sample.pptx", "Distilled from a slide"},
+      {"sample.ppt", "Distilled from an old slide"},
   };
   ConvertOnThread([&](DocDistiller&) {
     for (const auto& c : cases) {
@@ -176,7 +178,8 @@ TEST_F(DocDistillerBridgeTest, ConvertsOfficeAndPdfFiles) {
     EXPECT_EQ(0, table.result) << table.error;
     EXPECT_EQ(kBom + "Before the table\nA1. B1\nB2\nB2 again\nAfter the table\n", table.text);
     // The kind test ignores case, so the Java converter reads this one too.
-    const std::string upper = dir_.writeFile("SAMPLE.DOCX", ReadWholeFile(kFixtureDir + "/sample.docx"));
+    const std::string upper =
+        dir_.writeFile("SAMPLE.DOCX", ReadWholeFile(kFixtureDir + "/sample.docx"));
     Conversion got = Convert(upper);
     EXPECT_EQ(0, got.result) << got.error;
     EXPECT_NE(std::string::npos, got.text.find("Distilled from a Word document"));
@@ -193,7 +196,8 @@ TEST_F(DocDistillerBridgeTest, ConvertsHtmlInSeveralEncodings) {
   } cases[] = {
       {"cp1252.html",
        "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=windows-1252\">"
-       "</head><body>" + body + "cr\xE8me \x80 5</p></body></html>",
+       "</head><body>" +
+           body + "cr\xE8me \x80 5</p></body></html>",
        "cr\xC3\xA8me \xE2\x82\xAC 5"},
       {"sjis.htm", "<meta charset=\"Shift_JIS\">" + body + "\x93\xFA\x96\x7B</p>",
        "\xE6\x97\xA5\xE6\x9C\xAC"},
@@ -231,7 +235,9 @@ TEST_F(DocDistillerBridgeTest, HtmlTextReadsAsBrowsersDo) {
       {"ascii.html", "<meta charset=\"us-ascii\"><p>Sold \x80 each here</p>",
        "Sold \xE2\x82\xAC each here"},
       {"legacy.html", "<p>&copy2020 &notit; AT&T &AMP; &COPY; &sup23 &aposx</p>",
-       "\xC2\xA9" "2020 \xC2\xACit; AT&T & \xC2\xA9 \xC2\xB2" "3 &aposx"},
+       "\xC2\xA9"
+       "2020 \xC2\xACit; AT&T & \xC2\xA9 \xC2\xB2"
+       "3 &aposx"},
       {"cells.html",
        "<table><tr><td>first</td><td></td><td> </td><td>last</td></tr>"
        "<tr><td></td><td>only</td></tr></table>",
@@ -286,9 +292,10 @@ TEST_F(DocDistillerBridgeTest, ConvertsMailAndRtf) {
 TEST_F(DocDistillerBridgeTest, OfficeNamesHoldingHtmlOrTextAreReadForWhatTheyAre) {
   UseRealConverter();
   ConvertOnThread([&](DocDistiller&) {
-    Conversion got = Convert(dir_.writeFile(
-        "report.doc",
-        "<html><head><meta charset=\"windows-1252\"></head><body><p>Saved caf\xE9 page</p></body></html>"));
+    Conversion got =
+        Convert(dir_.writeFile("report.doc",
+                               "<html><head><meta charset=\"windows-1252\"></head><body><p>Saved "
+                               "caf\xE9 page</p></body></html>"));
     EXPECT_EQ(0, got.result) << got.error;
     EXPECT_NE(std::string::npos, got.text.find("Saved caf\xC3\xA9 page")) << got.text;
     EXPECT_EQ(std::string::npos, got.text.find("<p>")) << got.text;
@@ -393,7 +400,8 @@ TEST_F(DocDistillerBridgeTest, ClassPathListsJarsThenTheDirectory) {
       std::vector<std::string> got;
       for (jsize i = 0; i < env->GetArrayLength(urls); ++i) {
         jobject url = env->GetObjectArrayElement(urls, i);
-        got.push_back(ExternalRule::toUtf8(env, static_cast<jstring>(env->CallObjectMethod(url, toString))));
+        got.push_back(
+            ExternalRule::toUtf8(env, static_cast<jstring>(env->CallObjectMethod(url, toString))));
       }
       if (c.directoryLast) {
         EXPECT_EQ('/', got.back().back());
@@ -434,9 +442,11 @@ TEST_F(DocDistillerBridgeTest, ClassLoadingFailuresAreReportedAndRetried) {
     std::vector<std::pair<std::string, std::string>> files;
     const char* errorStart;
   } cases[] = {
-      {"noclass", {{"other.jar", Jar("other")}},
+      {"noclass",
+       {{"other.jar", Jar("other")}},
        "can't find pemb/converter/MultiFormatFileConverter class"},
-      {"nomethod", {{"nomethod.jar", Jar("nomethod")}},
+      {"nomethod",
+       {{"nomethod.jar", Jar("nomethod")}},
        "can't get method MultiFormatFileConverter::getLastError"},
   };
   for (const auto& c : cases) {
@@ -525,7 +535,8 @@ TEST_F(DocDistillerBridgeTest, ShortResultsFailAndTabsBecomeFullStops) {
       EXPECT_EQ(c.expected, text);
       // Failed or not, the byte-order mark names the encoding and the text stays.
       int used = 0;
-      EXPECT_EQ(c.result, distiller.filterFileToUTF8(dir_.file("t.xlsx"), text, error, -2, 238, used));
+      EXPECT_EQ(c.result,
+                distiller.filterFileToUTF8(dir_.file("t.xlsx"), text, error, -2, 238, used));
       EXPECT_EQ(229, used);
       EXPECT_EQ(c.expected, text);
     }
@@ -558,7 +569,8 @@ TEST_F(DocDistillerBridgeTest, ResultsAreRealUtf8) {
 TEST_F(DocDistillerBridgeTest, InitReceivesTheConverterDirectory) {
   UseStub();
   ConvertOnThread([&](DocDistiller&) {
-    EXPECT_EQ(kBom + "directory=" + dir_.file("stub"), Convert(dir_.writeFile("a.initdir.doc", "x")).text);
+    EXPECT_EQ(kBom + "directory=" + dir_.file("stub"),
+              Convert(dir_.writeFile("a.initdir.doc", "x")).text);
   });
 }
 

@@ -1,11 +1,12 @@
 // libDocDistiller without a Java VM: file kinds, files read as text and
 // converted to UTF-8, the to-file forms and the failures that need no VM.
+#include "docdistiller/DocDistiller.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <string>
 
-#include "docdistiller/DocDistiller.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -20,12 +21,11 @@ TEST(DocDistillerFileKind, FollowsTheExtensionIgnoringCase) {
     const char* path;
     int kind;
   } cases[] = {
-      {"mail.eml", 1},   {"a/b.WPD", 1},        {"r.rtf", 1},     {"d.doc", 1},
-      {"d.DOCX", 1},     {"d.docm", 1},         {"p.ppt", 1},     {"p.pptm", 1},
-      {"p.PpTx", 1},     {"s.xls", 1},          {"s.xlsm", 1},    {"s.xlsx", 1},
-      {"f.pdf", 2},      {"F.PDF", 2},          {"n.nsf", 3},     {"h.htm", 4},
-      {"h.HTML", 4},     {"t.txt", 0},          {"page.xml", 0},  {"noext", 0},
-      {"trailing.", 0},  {"dir.pdf/file", 0},   {"x.docx.bak", 0}, {"", 0},
+      {"mail.eml", 1},  {"a/b.WPD", 1},      {"r.rtf", 1},      {"d.doc", 1},    {"d.DOCX", 1},
+      {"d.docm", 1},    {"p.ppt", 1},        {"p.pptm", 1},     {"p.PpTx", 1},   {"s.xls", 1},
+      {"s.xlsm", 1},    {"s.xlsx", 1},       {"f.pdf", 2},      {"F.PDF", 2},    {"n.nsf", 3},
+      {"h.htm", 4},     {"h.HTML", 4},       {"t.txt", 0},      {"page.xml", 0}, {"noext", 0},
+      {"trailing.", 0}, {"dir.pdf/file", 0}, {"x.docx.bak", 0}, {"", 0},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.kind, DocDistiller::getFileKind(c.path)) << c.path;
@@ -90,8 +90,8 @@ TEST(DocDistillerToUtf8, EmptyPlainFileIsReadWithEmptyText) {
   std::string text = "stale";
   std::string error;
   int used = 0;
-  EXPECT_EQ(1, DocDistiller().filterFileToUTF8(dir.writeFile("empty.txt", ""), text, error, -2,
-                                               238, used));
+  EXPECT_EQ(1, DocDistiller().filterFileToUTF8(dir.writeFile("empty.txt", ""), text, error, -2, 238,
+                                               used));
   EXPECT_EQ("", text);
 }
 
@@ -100,8 +100,8 @@ TEST(DocDistillerToUtf8, EncodingThatCannotBeNamedIsAnError) {
   std::string text;
   std::string error;
   int used = 0;
-  EXPECT_EQ(-1, DocDistiller().filterFileToUTF8(dir.writeFile("a.txt", "abc"), text, error, 0, 0,
-                                                used));
+  EXPECT_EQ(
+      -1, DocDistiller().filterFileToUTF8(dir.writeFile("a.txt", "abc"), text, error, 0, 0, used));
   EXPECT_EQ("Unsupported encoding id 0", error);
   EXPECT_EQ("", text);
 }
@@ -109,8 +109,8 @@ TEST(DocDistillerToUtf8, EncodingThatCannotBeNamedIsAnError) {
 TEST(DocDistillerMissingInput, IsAFailureForEveryKind) {
   TempDir dir;
   DocDistiller distiller;
-  for (const char* name : {"missing.txt", "missing.nsf", "missing.pdf", "missing.DOCX",
-                           "missing.html"}) {
+  for (const char* name :
+       {"missing.txt", "missing.nsf", "missing.pdf", "missing.DOCX", "missing.html"}) {
     SCOPED_TRACE(name);
     std::string text = "stale";
     std::string error;
@@ -153,8 +153,8 @@ TEST(DocDistillerToFile, WritesNothingForAMissingInput) {
   int used = 0;
   EXPECT_EQ(-1, distiller.filterFileToFile(dir.file("gone.txt"), dir.file("a.out"), error));
   EXPECT_EQ("Can't open input file", error);
-  EXPECT_EQ(-1, distiller.filterFileToUTF8File(dir.file("gone.pdf"), dir.file("b.out"), error,
-                                               -2, 238, used));
+  EXPECT_EQ(-1, distiller.filterFileToUTF8File(dir.file("gone.pdf"), dir.file("b.out"), error, -2,
+                                               238, used));
   EXPECT_EQ("Can't open input file", error);
   EXPECT_EQ("", pemb_test::ReadWholeFile(dir.file("a.out")));
   EXPECT_EQ("", pemb_test::ReadWholeFile(dir.file("b.out")));
@@ -178,8 +178,8 @@ TEST(DocDistillerWithoutJvm, JavaKindsFailOnAThreadWithoutJavaEnvironment) {
   std::string text;
   std::string error;
   int used = 0;
-  EXPECT_EQ(-1, distiller.filterFileToUTF8(dir.writeFile("page.html", "<p>Hello there</p>"),
-                                           text, error, -2, 238, used));
+  EXPECT_EQ(-1, distiller.filterFileToUTF8(dir.writeFile("page.html", "<p>Hello there</p>"), text,
+                                           error, -2, 238, used));
   EXPECT_EQ(kBom, text);
   distiller.filterFileUninitialize(0);
 }

@@ -1,5 +1,10 @@
 #include "vornml/src/SaxHandler.h"
 
+#include <boost/make_shared.hpp>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/sax/InputSource.hpp>
@@ -12,13 +17,6 @@
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
-
-#include <boost/make_shared.hpp>
-
-#include <climits>
-#include <cstring>
-#include <memory>
-#include <new>
 
 #include "common/CException.h"
 #include "common/LanguageEncoding.h"
@@ -37,19 +35,55 @@ namespace {
 // Reading rules in the order element names are compared; "text" and
 // "translation" come last so they change no earlier match.
 enum Rule {
-  R_VORNML, R_TEXTMODEL, R_TEXTSERVICE, R_TEXTSCORE, R_TYPES, R_REPORT, R_DEFGROUP, R_DEF,
-  R_VAL, R_LEXGROUP, R_INDEX, R_FILE, R_DOC, R_SEG, R_MATCH, R_T, R_C, R_Y, R_R,
-  R_PARAMETERS, R_VIEW, R_PARAM, R_CATEGORY, R_DESCRIPTORS, R_TD, R_CD, R_YD, R_LD, R_SD,
-  R_CLUSTER, R_CV, R_TV, R_TYPE, R_CT, R_TM, R_TEXT, R_TRANSLATION, R_COUNT
+  R_VORNML,
+  R_TEXTMODEL,
+  R_TEXTSERVICE,
+  R_TEXTSCORE,
+  R_TYPES,
+  R_REPORT,
+  R_DEFGROUP,
+  R_DEF,
+  R_VAL,
+  R_LEXGROUP,
+  R_INDEX,
+  R_FILE,
+  R_DOC,
+  R_SEG,
+  R_MATCH,
+  R_T,
+  R_C,
+  R_Y,
+  R_R,
+  R_PARAMETERS,
+  R_VIEW,
+  R_PARAM,
+  R_CATEGORY,
+  R_DESCRIPTORS,
+  R_TD,
+  R_CD,
+  R_YD,
+  R_LD,
+  R_SD,
+  R_CLUSTER,
+  R_CV,
+  R_TV,
+  R_TYPE,
+  R_CT,
+  R_TM,
+  R_TEXT,
+  R_TRANSLATION,
+  R_COUNT
 };
 
 // Canonical names; the stack holds these pointers, so a frame's name is
 // compared by address.
 const char* const kNames[R_COUNT] = {
-    "vornml", "textModel", "textService", "textScore", "types", "report", "defGroup", "def",
-    "val", "lexGroup", "index", "file", "doc", "seg", "match", "t", "c", "y", "r",
-    "parameters", "view", "param", "category", "descriptors", "td", "cd", "yd", "ld", "sd",
-    "cluster", "cv", "tv", "type", "ct", "tm", "text", "translation"};
+    "vornml", "textModel",  "textService", "textScore", "types", "report",     "defGroup",
+    "def",    "val",        "lexGroup",    "index",     "file",  "doc",        "seg",
+    "match",  "t",          "c",           "y",         "r",     "parameters", "view",
+    "param",  "category",   "descriptors", "td",        "cd",    "yd",         "ld",
+    "sd",     "cluster",    "cv",          "tv",        "type",  "ct",         "tm",
+    "text",   "translation"};
 
 // A document reference inside "seg" or "match": popped like "doc" but never
 // accepted as the parent of a segment.
@@ -57,10 +91,25 @@ const char kDocRef[] = "doc";
 
 bool isContainer(int rule) {
   switch (rule) {
-    case R_TEXTMODEL: case R_TEXTSERVICE: case R_TEXTSCORE: case R_TYPES: case R_DEFGROUP:
-    case R_DEF: case R_LEXGROUP: case R_INDEX: case R_FILE: case R_DOC: case R_SEG:
-    case R_MATCH: case R_R: case R_PARAMETERS: case R_VIEW: case R_PARAM: case R_CATEGORY:
-    case R_DESCRIPTORS: case R_CLUSTER:
+    case R_TEXTMODEL:
+    case R_TEXTSERVICE:
+    case R_TEXTSCORE:
+    case R_TYPES:
+    case R_DEFGROUP:
+    case R_DEF:
+    case R_LEXGROUP:
+    case R_INDEX:
+    case R_FILE:
+    case R_DOC:
+    case R_SEG:
+    case R_MATCH:
+    case R_R:
+    case R_PARAMETERS:
+    case R_VIEW:
+    case R_PARAM:
+    case R_CATEGORY:
+    case R_DESCRIPTORS:
+    case R_CLUSTER:
       return true;
     default:
       return false;
@@ -184,8 +233,8 @@ void saturatedFlag(const std::string& s, bool& field) {
     field = toInt(s) != 0;
     return;
   }
-  field = s.size() == 4 && (s[0] | 0x20) == 't' && (s[1] | 0x20) == 'r' &&
-          (s[2] | 0x20) == 'u' && (s[3] | 0x20) == 'e';
+  field = s.size() == 4 && (s[0] | 0x20) == 't' && (s[1] | 0x20) == 'r' && (s[2] | 0x20) == 'u' &&
+          (s[3] | 0x20) == 'e';
 }
 
 template <typename T>
@@ -251,9 +300,9 @@ void SaxHandler::createFormatter(const std::string& encoding) {
   formatter_ = nullptr;
   asciiIdentity_ = false;
   target_ = new xercesc::MemBufFormatTarget(1023);
-  formatter_ = new xercesc::XMLFormatter(encoding.c_str(), target_,
-                                         xercesc::XMLFormatter::NoEscapes,
-                                         xercesc::XMLFormatter::UnRep_Replace);
+  formatter_ =
+      new xercesc::XMLFormatter(encoding.c_str(), target_, xercesc::XMLFormatter::NoEscapes,
+                                xercesc::XMLFormatter::UnRep_Replace);
   encoding_ = encoding;
   replaceSub_ = encoding == "windows-1250";
 
@@ -346,8 +395,8 @@ void SaxHandler::endElement(const XMLCh* const, const XMLCh* const, const XMLCh*
   }
 }
 
-void SaxHandler::startElement(const XMLCh* const, const XMLCh* const localName,
-                              const XMLCh* const, const Attributes& attributes) {
+void SaxHandler::startElement(const XMLCh* const, const XMLCh* const localName, const XMLCh* const,
+                              const Attributes& attributes) {
   ++depth_;
   const int rule = ruleOf(localName);
   pushed_.push_back(rule >= 0 && isContainer(rule));
@@ -365,27 +414,43 @@ void SaxHandler::readRoot(const Attributes& a) {
     const XMLCh* name = a.getLocalName(i);
     // The merge passes on only the root attributes a document carries.
     const char* carried = nullptr;
-    if (sameName(name, carried = "applicationName")) transcode(a.getValue(i), d.applicationName);
-    else if (sameName(name, carried = "applicationVersion")) transcode(a.getValue(i), d.applicationVersion);
-    else if (sameName(name, carried = "copyright")) transcode(a.getValue(i), d.copyright);
-    else if (sameName(name, carried = "createdBy")) transcode(a.getValue(i), d.createdBy);
-    else if (sameName(name, carried = "projectName")) transcode(a.getValue(i), d.projectName);
-    else if (sameName(name, carried = "referenceTime")) transcode(a.getValue(i), d.referenceTime);
-    else if (sameName(name, carried = "sessionId")) transcode(a.getValue(i), d.sessionId);
-    else if (sameName(name, carried = "sessionHost")) transcode(a.getValue(i), d.sessionHost);
-    else if (sameName(name, carried = "sessionUser")) transcode(a.getValue(i), d.sessionUser);
-    else if (sameName(name, carried = "sessionPassword")) transcode(a.getValue(i), d.sessionPassword);
+    if (sameName(name, carried = "applicationName"))
+      transcode(a.getValue(i), d.applicationName);
+    else if (sameName(name, carried = "applicationVersion"))
+      transcode(a.getValue(i), d.applicationVersion);
+    else if (sameName(name, carried = "copyright"))
+      transcode(a.getValue(i), d.copyright);
+    else if (sameName(name, carried = "createdBy"))
+      transcode(a.getValue(i), d.createdBy);
+    else if (sameName(name, carried = "projectName"))
+      transcode(a.getValue(i), d.projectName);
+    else if (sameName(name, carried = "referenceTime"))
+      transcode(a.getValue(i), d.referenceTime);
+    else if (sameName(name, carried = "sessionId"))
+      transcode(a.getValue(i), d.sessionId);
+    else if (sameName(name, carried = "sessionHost"))
+      transcode(a.getValue(i), d.sessionHost);
+    else if (sameName(name, carried = "sessionUser"))
+      transcode(a.getValue(i), d.sessionUser);
+    else if (sameName(name, carried = "sessionPassword"))
+      transcode(a.getValue(i), d.sessionPassword);
     else if (sameName(name, carried = "lang")) {
       d.lang = d.locale = LanguageIDFromStr(value(a, i));
       d.markRootAttribute("locale");
-    }
-    else if (sameName(name, carried = "locale")) d.locale = LanguageIDFromStr(value(a, i));
-    else if (sameName(name, carried = "debug")) plainFlag(value(a, i), d.debug);
-    else if (sameName(name, carried = "sslEnabled")) plainFlag(value(a, i), d.sslEnabled);
-    else if (sameName(name, carried = "extracted")) plainFlag(value(a, i), d.extracted);
-    else if (sameName(name, carried = "sessionPort")) number(value(a, i), d.sessionPort);
-    else if (sameName(name, carried = "statusPort")) number(value(a, i), d.statusPort);
-    else carried = nullptr;
+    } else if (sameName(name, carried = "locale"))
+      d.locale = LanguageIDFromStr(value(a, i));
+    else if (sameName(name, carried = "debug"))
+      plainFlag(value(a, i), d.debug);
+    else if (sameName(name, carried = "sslEnabled"))
+      plainFlag(value(a, i), d.sslEnabled);
+    else if (sameName(name, carried = "extracted"))
+      plainFlag(value(a, i), d.extracted);
+    else if (sameName(name, carried = "sessionPort"))
+      number(value(a, i), d.sessionPort);
+    else if (sameName(name, carried = "statusPort"))
+      number(value(a, i), d.statusPort);
+    else
+      carried = nullptr;
     if (carried != nullptr) d.markRootAttribute(carried);
   }
 }
@@ -405,9 +470,12 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
       document_->textModel = model;
       push(model, kNames[R_TEXTMODEL]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("role")) model->role = VORNMLUtil::TextModelRoleFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("nbTermsSeen")) number(PEMB_VALUE, model->nbTermsSeen);
-        else if (PEMB_NAME("nbTermsOccTotal")) number(PEMB_VALUE, model->nbTermsOccTotal);
+        if (PEMB_NAME("role"))
+          model->role = VORNMLUtil::TextModelRoleFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("nbTermsSeen"))
+          number(PEMB_VALUE, model->nbTermsSeen);
+        else if (PEMB_NAME("nbTermsOccTotal"))
+          number(PEMB_VALUE, model->nbTermsOccTotal);
         else if (PEMB_NAME("bOntologyLinksAvailable"))
           truthAfterDigit(PEMB_VALUE, model->bOntologyLinksAvailable);
       }
@@ -430,14 +498,18 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
     }
     case R_TYPES: {
       auto types = boost::make_shared<TypeContainer_>();
-      if (parent == nullptr) document_->typeContainers.push_back(types);
+      if (parent == nullptr)
+        document_->typeContainers.push_back(types);
       else if (parentName == kNames[R_TEXTSERVICE])
         as<TextService_>(parentObject)->typeContainers.push_back(types);
       push(types, kNames[R_TYPES]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("lang")) types->lang = LanguageIDFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("role")) transcode(a.getValue(i), types->role);
-        else if (PEMB_NAME("userDefined")) digitFlag(PEMB_VALUE, types->userDefined);
+        if (PEMB_NAME("lang"))
+          types->lang = LanguageIDFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("role"))
+          transcode(a.getValue(i), types->role);
+        else if (PEMB_NAME("userDefined"))
+          digitFlag(PEMB_VALUE, types->userDefined);
       }
       break;
     }
@@ -446,10 +518,14 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
       if (parentName == kNames[R_TEXTSERVICE])
         as<TextService_>(parentObject)->reports.push_back(report);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("name")) transcode(a.getValue(i), report->name);
-        else if (PEMB_NAME("cpu")) number(PEMB_VALUE, report->cpu);
-        else if (PEMB_NAME("memPeak")) number(PEMB_VALUE, report->memPeak);
-        else if (PEMB_NAME("value")) number(PEMB_VALUE, report->value);
+        if (PEMB_NAME("name"))
+          transcode(a.getValue(i), report->name);
+        else if (PEMB_NAME("cpu"))
+          number(PEMB_VALUE, report->cpu);
+        else if (PEMB_NAME("memPeak"))
+          number(PEMB_VALUE, report->memPeak);
+        else if (PEMB_NAME("value"))
+          number(PEMB_VALUE, report->value);
       }
       break;
     }
@@ -461,12 +537,18 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
         as<defGroup_>(parentObject)->subGroups.push_back(group);
       push(group, kNames[R_DEFGROUP]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("name")) transcode(a.getValue(i), group->name);
-        else if (PEMB_NAME("role")) transcode(a.getValue(i), group->role);
-        else if (PEMB_NAME("lang")) group->lang = LanguageIDFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("typesOp")) group->typesOp = VORNMLUtil::boolOpFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("ordered")) digitFlag(PEMB_VALUE, group->ordered);
-        else if (PEMB_NAME("types")) identifierList(PEMB_VALUE, group->typeIds);
+        if (PEMB_NAME("name"))
+          transcode(a.getValue(i), group->name);
+        else if (PEMB_NAME("role"))
+          transcode(a.getValue(i), group->role);
+        else if (PEMB_NAME("lang"))
+          group->lang = LanguageIDFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("typesOp"))
+          group->typesOp = VORNMLUtil::boolOpFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("ordered"))
+          digitFlag(PEMB_VALUE, group->ordered);
+        else if (PEMB_NAME("types"))
+          identifierList(PEMB_VALUE, group->typeIds);
       }
       break;
     }
@@ -481,8 +563,10 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
     }
     case R_VAL: {
       std::vector<std::string>* values = nullptr;
-      if (parentName == kNames[R_DEF]) values = &as<Def_>(parentObject)->values;
-      else if (parentName == kNames[R_PARAM]) values = &as<Parameter_>(parentObject)->values;
+      if (parentName == kNames[R_DEF])
+        values = &as<Def_>(parentObject)->values;
+      else if (parentName == kNames[R_PARAM])
+        values = &as<Parameter_>(parentObject)->values;
       if (values == nullptr) break;
       PEMB_EACH_ATTRIBUTE {
         if (PEMB_NAME("v")) values->push_back(PEMB_VALUE);
@@ -499,38 +583,60 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
         as<TextScore_>(parentObject)->lexGroups.push_back(group);
       } else if (parentName == kNames[R_CLUSTER]) {
         Cluster_* cluster = as<Cluster_>(parentObject);
-        if (!cluster->firstGroup) cluster->firstGroup = group;
-        else cluster->secondGroup = group;
+        if (!cluster->firstGroup)
+          cluster->firstGroup = group;
+        else
+          cluster->secondGroup = group;
       }
       push(group, kNames[R_LEXGROUP]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("name")) transcode(a.getValue(i), group->name);
-        else if (PEMB_NAME("role")) transcode(a.getValue(i), group->role);
-        else if (PEMB_NAME("lang")) group->lang = LanguageIDFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("type")) group->typeId = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("elem")) group->elem = VORNMLUtil::elemTypeFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("nbElements")) number(PEMB_VALUE, group->nbElements);
-        else if (PEMB_NAME("nbRecursElements")) number(PEMB_VALUE, group->nbRecursElements);
-        else if (PEMB_NAME("userDefined")) digitFlag(PEMB_VALUE, group->userDefined);
-        else if (PEMB_NAME("ordered")) digitFlag(PEMB_VALUE, group->ordered);
-        else if (PEMB_NAME("origin")) transcode(a.getValue(i), group->origin);
-        else if (PEMB_NAME("prop")) transcode(a.getValue(i), group->prop);
+        if (PEMB_NAME("name"))
+          transcode(a.getValue(i), group->name);
+        else if (PEMB_NAME("role"))
+          transcode(a.getValue(i), group->role);
+        else if (PEMB_NAME("lang"))
+          group->lang = LanguageIDFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("type"))
+          group->typeId = identifier(PEMB_VALUE);
+        else if (PEMB_NAME("elem"))
+          group->elem = VORNMLUtil::elemTypeFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("nbElements"))
+          number(PEMB_VALUE, group->nbElements);
+        else if (PEMB_NAME("nbRecursElements"))
+          number(PEMB_VALUE, group->nbRecursElements);
+        else if (PEMB_NAME("userDefined"))
+          digitFlag(PEMB_VALUE, group->userDefined);
+        else if (PEMB_NAME("ordered"))
+          digitFlag(PEMB_VALUE, group->ordered);
+        else if (PEMB_NAME("origin"))
+          transcode(a.getValue(i), group->origin);
+        else if (PEMB_NAME("prop"))
+          transcode(a.getValue(i), group->prop);
       }
       break;
     }
     case R_INDEX: {
       auto index = boost::make_shared<Index_>();
-      if (parentName == kNames[R_TEXTMODEL]) as<TextModel_>(parentObject)->index = index;
-      else if (parentName == kNames[R_TEXTSCORE]) as<TextScore_>(parentObject)->index = index;
+      if (parentName == kNames[R_TEXTMODEL])
+        as<TextModel_>(parentObject)->index = index;
+      else if (parentName == kNames[R_TEXTSCORE])
+        as<TextScore_>(parentObject)->index = index;
       push(index, kNames[R_INDEX]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("role")) transcode(a.getValue(i), index->role);
-        else if (PEMB_NAME("nbFiles")) number(PEMB_VALUE, index->nbFiles);
-        else if (PEMB_NAME("nbDocsTotal")) number(PEMB_VALUE, index->nbDocsTotal);
-        else if (PEMB_NAME("nbDocsSeen")) number(PEMB_VALUE, index->nbDocsSeen);
-        else if (PEMB_NAME("nbSegsSeen")) number(PEMB_VALUE, index->nbSegsSeen);
-        else if (PEMB_NAME("nbDocsSkipped")) number(PEMB_VALUE, index->nbDocsSkipped);
-        else if (PEMB_NAME("nbDocsUncategorized")) number(PEMB_VALUE, index->nbDocsUncategorized);
+        if (PEMB_NAME("role"))
+          transcode(a.getValue(i), index->role);
+        else if (PEMB_NAME("nbFiles"))
+          number(PEMB_VALUE, index->nbFiles);
+        else if (PEMB_NAME("nbDocsTotal"))
+          number(PEMB_VALUE, index->nbDocsTotal);
+        else if (PEMB_NAME("nbDocsSeen"))
+          number(PEMB_VALUE, index->nbDocsSeen);
+        else if (PEMB_NAME("nbSegsSeen"))
+          number(PEMB_VALUE, index->nbSegsSeen);
+        else if (PEMB_NAME("nbDocsSkipped"))
+          number(PEMB_VALUE, index->nbDocsSkipped);
+        else if (PEMB_NAME("nbDocsUncategorized"))
+          number(PEMB_VALUE, index->nbDocsUncategorized);
         else if (PEMB_NAME("nbDocsUncategorizable"))
           number(PEMB_VALUE, index->nbDocsUncategorizable);
       }
@@ -541,10 +647,14 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
       if (parentName == kNames[R_INDEX]) as<Index_>(parentObject)->files.push_back(file);
       push(file, kNames[R_FILE]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("path")) transcode(a.getValue(i), file->path);
-        else if (PEMB_NAME("fPath")) transcode(a.getValue(i), file->fPath);
-        else if (PEMB_NAME("enc")) file->enc = getEncodingIdFromName(PEMB_VALUE);
-        else if (PEMB_NAME("nbDocsSkipped")) number(PEMB_VALUE, file->nbDocsSkipped);
+        if (PEMB_NAME("path"))
+          transcode(a.getValue(i), file->path);
+        else if (PEMB_NAME("fPath"))
+          transcode(a.getValue(i), file->fPath);
+        else if (PEMB_NAME("enc"))
+          file->enc = getEncodingIdFromName(PEMB_VALUE);
+        else if (PEMB_NAME("nbDocsSkipped"))
+          number(PEMB_VALUE, file->nbDocsSkipped);
       }
       break;
     }
@@ -552,13 +662,18 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
       if (parentName == kNames[R_SEG] || parentName == kNames[R_MATCH]) {
         // The writer's document reference.
         auto ref = boost::make_shared<LocalRefObject_>();
-        if (parentName == kNames[R_SEG]) as<Segment_>(parentObject)->refs.push_back(ref);
-        else as<Match_>(parentObject)->refs.push_back(ref);
+        if (parentName == kNames[R_SEG])
+          as<Segment_>(parentObject)->refs.push_back(ref);
+        else
+          as<Match_>(parentObject)->refs.push_back(ref);
         push(ref, kDocRef);
         PEMB_EACH_ATTRIBUTE {
-          if (PEMB_NAME("id")) ref->id = identifier(PEMB_VALUE);
-          else if (PEMB_NAME("occ")) number(PEMB_VALUE, ref->occ);
-          else if (PEMB_NAME("w")) number(PEMB_VALUE, ref->weight);
+          if (PEMB_NAME("id"))
+            ref->id = identifier(PEMB_VALUE);
+          else if (PEMB_NAME("occ"))
+            number(PEMB_VALUE, ref->occ);
+          else if (PEMB_NAME("w"))
+            number(PEMB_VALUE, ref->weight);
         }
         ref->type = OBJECT_DOCUMENT;
         break;
@@ -567,17 +682,28 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
       if (parentName == kNames[R_FILE]) as<File_>(parentObject)->docs.push_back(doc);
       push(doc, kNames[R_DOC]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("extracId")) transcode(a.getValue(i), doc->extracId);
-        else if (PEMB_NAME("tPath")) transcode(a.getValue(i), doc->tPath);
-        else if (PEMB_NAME("error")) transcode(a.getValue(i), doc->error);
-        else if (PEMB_NAME("tmOcc")) transcode(a.getValue(i), doc->date);
-        else if (PEMB_NAME("lang")) doc->lang = LanguageIDFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("srcLang")) doc->srcLang = LanguageIDFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("offset")) number(PEMB_VALUE, doc->offset);
-        else if (PEMB_NAME("len")) number(PEMB_VALUE, doc->len);
-        else if (PEMB_NAME("hasNoConcept")) truthAfterDigit(PEMB_VALUE, doc->hasNoConcept);
-        else if (PEMB_NAME("id")) doc->id = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("date")) transcode(a.getValue(i), doc->date);
+        if (PEMB_NAME("extracId"))
+          transcode(a.getValue(i), doc->extracId);
+        else if (PEMB_NAME("tPath"))
+          transcode(a.getValue(i), doc->tPath);
+        else if (PEMB_NAME("error"))
+          transcode(a.getValue(i), doc->error);
+        else if (PEMB_NAME("tmOcc"))
+          transcode(a.getValue(i), doc->date);
+        else if (PEMB_NAME("lang"))
+          doc->lang = LanguageIDFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("srcLang"))
+          doc->srcLang = LanguageIDFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("offset"))
+          number(PEMB_VALUE, doc->offset);
+        else if (PEMB_NAME("len"))
+          number(PEMB_VALUE, doc->len);
+        else if (PEMB_NAME("hasNoConcept"))
+          truthAfterDigit(PEMB_VALUE, doc->hasNoConcept);
+        else if (PEMB_NAME("id"))
+          doc->id = identifier(PEMB_VALUE);
+        else if (PEMB_NAME("date"))
+          transcode(a.getValue(i), doc->date);
       }
       break;
     }
@@ -594,20 +720,27 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
       if (parentName == kNames[R_DOC]) as<Document_>(parentObject)->segments.push_back(seg);
       push(seg, kNames[R_SEG]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("nbW")) number(PEMB_VALUE, seg->nbW);
-        else if (PEMB_NAME("tmOcc")) number(PEMB_VALUE, seg->tmOcc);
+        if (PEMB_NAME("nbW"))
+          number(PEMB_VALUE, seg->nbW);
+        else if (PEMB_NAME("tmOcc"))
+          number(PEMB_VALUE, seg->tmOcc);
       }
       break;
     }
     case R_MATCH: {
       auto match = boost::make_shared<Match_>();
-      if (parentName == kNames[R_SEG]) as<Segment_>(parentObject)->matches.push_back(match);
-      else if (parentName == kNames[R_INDEX]) as<Index_>(parentObject)->matches.push_back(match);
+      if (parentName == kNames[R_SEG])
+        as<Segment_>(parentObject)->matches.push_back(match);
+      else if (parentName == kNames[R_INDEX])
+        as<Index_>(parentObject)->matches.push_back(match);
       push(match, kNames[R_MATCH]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("conf")) number(PEMB_VALUE, match->conf);
-        else if (PEMB_NAME("m")) match->matchedId = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("mElem")) match->matchedType = VORNMLUtil::elemTypeFromStr(PEMB_VALUE);
+        if (PEMB_NAME("conf"))
+          number(PEMB_VALUE, match->conf);
+        else if (PEMB_NAME("m"))
+          match->matchedId = identifier(PEMB_VALUE);
+        else if (PEMB_NAME("mElem"))
+          match->matchedType = VORNMLUtil::elemTypeFromStr(PEMB_VALUE);
         else if (PEMB_NAME("boolQual"))
           match->boolQual = VORNMLUtil::boolQualifierFromStr(PEMB_VALUE);
         else if (PEMB_NAME("matchesElemDescription"))
@@ -620,14 +753,18 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
     case R_Y:
     case R_R: {
       auto ref = boost::make_shared<LocalRefObject_>();
-      if (parentName == kNames[R_SEG]) as<Segment_>(parentObject)->refs.push_back(ref);
-      else if (parentName == kNames[R_MATCH]) as<Match_>(parentObject)->refs.push_back(ref);
+      if (parentName == kNames[R_SEG])
+        as<Segment_>(parentObject)->refs.push_back(ref);
+      else if (parentName == kNames[R_MATCH])
+        as<Match_>(parentObject)->refs.push_back(ref);
       if (rule == R_R) push(ref, kNames[R_R]);
       PEMB_EACH_ATTRIBUTE {
         if (rule == R_R ? PEMB_NAME("tv") : (PEMB_NAME("t") || PEMB_NAME("c") || PEMB_NAME("y")))
           ref->id = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("occ")) number(PEMB_VALUE, ref->occ);
-        else if (PEMB_NAME("w")) number(PEMB_VALUE, ref->weight);
+        else if (PEMB_NAME("occ"))
+          number(PEMB_VALUE, ref->occ);
+        else if (PEMB_NAME("w"))
+          number(PEMB_VALUE, ref->weight);
       }
       ref->type = rule == R_T   ? OBJECT_TERM
                   : rule == R_C ? OBJECT_CONCEPT
@@ -674,20 +811,30 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
         as<lexGroup_>(parentObject)->elements.push_back(category);
       push(category, kNames[R_CATEGORY]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("id")) category->id = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("name")) transcode(a.getValue(i), category->name);
-        else if (PEMB_NAME("creationTime")) transcode(a.getValue(i), category->creationTime);
+        if (PEMB_NAME("id"))
+          category->id = identifier(PEMB_VALUE);
+        else if (PEMB_NAME("name"))
+          transcode(a.getValue(i), category->name);
+        else if (PEMB_NAME("creationTime"))
+          transcode(a.getValue(i), category->creationTime);
         else if (PEMB_NAME("modificationTime"))
           transcode(a.getValue(i), category->modificationTime);
-        else if (PEMB_NAME("annotation")) transcode(a.getValue(i), category->annotation);
-        else if (PEMB_NAME("iCode")) transcode(a.getValue(i), category->iCode);
-        else if (PEMB_NAME("label")) transcode(a.getValue(i), category->label);
-        else if (PEMB_NAME("validated")) digitFlag(PEMB_VALUE, category->validated);
+        else if (PEMB_NAME("annotation"))
+          transcode(a.getValue(i), category->annotation);
+        else if (PEMB_NAME("iCode"))
+          transcode(a.getValue(i), category->iCode);
+        else if (PEMB_NAME("label"))
+          transcode(a.getValue(i), category->label);
+        else if (PEMB_NAME("validated"))
+          digitFlag(PEMB_VALUE, category->validated);
         else if (PEMB_NAME("userDefinedParent"))
           digitFlag(PEMB_VALUE, category->userDefinedParent);
-        else if (PEMB_NAME("sel")) digitFlag(PEMB_VALUE, category->sel);
-        else if (PEMB_NAME("displayLabel")) plainFlag(PEMB_VALUE, category->displayLabel);
-        else if (PEMB_NAME("nbD")) number(PEMB_VALUE, category->nbD);
+        else if (PEMB_NAME("sel"))
+          digitFlag(PEMB_VALUE, category->sel);
+        else if (PEMB_NAME("displayLabel"))
+          plainFlag(PEMB_VALUE, category->displayLabel);
+        else if (PEMB_NAME("nbD"))
+          number(PEMB_VALUE, category->nbD);
       }
       break;
     }
@@ -699,18 +846,28 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
         as<DescriptorContainer_>(parentObject)->children.push_back(container);
       push(container, kNames[R_DESCRIPTORS]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("id")) container->id = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("creationTime")) transcode(a.getValue(i), container->creationTime);
+        if (PEMB_NAME("id"))
+          container->id = identifier(PEMB_VALUE);
+        else if (PEMB_NAME("creationTime"))
+          transcode(a.getValue(i), container->creationTime);
         else if (PEMB_NAME("modificationTime"))
           transcode(a.getValue(i), container->modificationTime);
-        else if (PEMB_NAME("op")) container->op = VORNMLUtil::boolOpFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("scope")) container->scope = VORNMLUtil::scopeFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("validated")) digitFlag(PEMB_VALUE, container->validated);
-        else if (PEMB_NAME("displayAsRule")) digitFlag(PEMB_VALUE, container->displayAsRule);
-        else if (PEMB_NAME("userDefinedParent")) digitFlag(PEMB_VALUE, container->userDefined);
-        else if (PEMB_NAME("userDefined")) digitFlag(PEMB_VALUE, container->userDefined);
-        else if (PEMB_NAME("xtr")) digitFlag(PEMB_VALUE, container->xtr);
-        else if (PEMB_NAME("nbD")) number(PEMB_VALUE, container->nbD);
+        else if (PEMB_NAME("op"))
+          container->op = VORNMLUtil::boolOpFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("scope"))
+          container->scope = VORNMLUtil::scopeFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("validated"))
+          digitFlag(PEMB_VALUE, container->validated);
+        else if (PEMB_NAME("displayAsRule"))
+          digitFlag(PEMB_VALUE, container->displayAsRule);
+        else if (PEMB_NAME("userDefinedParent"))
+          digitFlag(PEMB_VALUE, container->userDefined);
+        else if (PEMB_NAME("userDefined"))
+          digitFlag(PEMB_VALUE, container->userDefined);
+        else if (PEMB_NAME("xtr"))
+          digitFlag(PEMB_VALUE, container->xtr);
+        else if (PEMB_NAME("nbD"))
+          number(PEMB_VALUE, container->nbD);
       }
       break;
     }
@@ -727,12 +884,18 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
           descriptor->refId = identifier(PEMB_VALUE);
         else if (PEMB_NAME("boolStat"))
           descriptor->boolStat = VORNMLUtil::boolStatFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("occ")) number(PEMB_VALUE, descriptor->occ);
-        else if (PEMB_NAME("w")) number(PEMB_VALUE, descriptor->weight);
-        else if (PEMB_NAME("unique")) digitFlag(PEMB_VALUE, descriptor->unique);
-        else if (PEMB_NAME("locked")) digitFlag(PEMB_VALUE, descriptor->locked);
-        else if (PEMB_NAME("sel")) digitFlag(PEMB_VALUE, descriptor->sel);
-        else if (PEMB_NAME("s")) transcode(a.getValue(i), descriptor->text);
+        else if (PEMB_NAME("occ"))
+          number(PEMB_VALUE, descriptor->occ);
+        else if (PEMB_NAME("w"))
+          number(PEMB_VALUE, descriptor->weight);
+        else if (PEMB_NAME("unique"))
+          digitFlag(PEMB_VALUE, descriptor->unique);
+        else if (PEMB_NAME("locked"))
+          digitFlag(PEMB_VALUE, descriptor->locked);
+        else if (PEMB_NAME("sel"))
+          digitFlag(PEMB_VALUE, descriptor->sel);
+        else if (PEMB_NAME("s"))
+          transcode(a.getValue(i), descriptor->text);
         else if (PEMB_NAME("aStar"))
           descriptor->aStar = VORNMLUtil::wildcardPosFromStr(PEMB_VALUE);
         else if (PEMB_NAME("wStar"))
@@ -751,39 +914,54 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
         as<lexGroup_>(parentObject)->elements.push_back(cluster);
       push(cluster, kNames[R_CLUSTER]);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("id")) cluster->id = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("name")) transcode(a.getValue(i), cluster->name);
-        else if (PEMB_NAME("threshold")) cluster->threshold = toInt(PEMB_VALUE);
-        else if (PEMB_NAME("saturated")) saturatedFlag(PEMB_VALUE, cluster->saturated);
+        if (PEMB_NAME("id"))
+          cluster->id = identifier(PEMB_VALUE);
+        else if (PEMB_NAME("name"))
+          transcode(a.getValue(i), cluster->name);
+        else if (PEMB_NAME("threshold"))
+          cluster->threshold = toInt(PEMB_VALUE);
+        else if (PEMB_NAME("saturated"))
+          saturatedFlag(PEMB_VALUE, cluster->saturated);
       }
       break;
     }
     case R_CV: {
       auto vector = boost::make_shared<ConceptVector_>();
-      if (parentName == kNames[R_LEXGROUP])
-        as<lexGroup_>(parentObject)->elements.push_back(vector);
+      if (parentName == kNames[R_LEXGROUP]) as<lexGroup_>(parentObject)->elements.push_back(vector);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("id")) vector->id = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("arity")) shortNumber(PEMB_VALUE, vector->arity);
-        else if (PEMB_NAME("nbD")) number(PEMB_VALUE, vector->nbD);
-        else if (PEMB_NAME("occ")) number(PEMB_VALUE, vector->occ);
-        else if (PEMB_NAME("value")) number(PEMB_VALUE, vector->value);
-        else if (PEMB_NAME("cs")) identifierList(PEMB_VALUE, vector->conceptIds);
+        if (PEMB_NAME("id"))
+          vector->id = identifier(PEMB_VALUE);
+        else if (PEMB_NAME("arity"))
+          shortNumber(PEMB_VALUE, vector->arity);
+        else if (PEMB_NAME("nbD"))
+          number(PEMB_VALUE, vector->nbD);
+        else if (PEMB_NAME("occ"))
+          number(PEMB_VALUE, vector->occ);
+        else if (PEMB_NAME("value"))
+          number(PEMB_VALUE, vector->value);
+        else if (PEMB_NAME("cs"))
+          identifierList(PEMB_VALUE, vector->conceptIds);
       }
       break;
     }
     case R_TV: {
       auto vector = boost::make_shared<TermVector_>();
-      if (parentName == kNames[R_LEXGROUP])
-        as<lexGroup_>(parentObject)->elements.push_back(vector);
+      if (parentName == kNames[R_LEXGROUP]) as<lexGroup_>(parentObject)->elements.push_back(vector);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("id")) vector->id = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("arity")) shortNumber(PEMB_VALUE, vector->arity);
-        else if (PEMB_NAME("nbD")) number(PEMB_VALUE, vector->nbD);
-        else if (PEMB_NAME("occ")) number(PEMB_VALUE, vector->occ);
-        else if (PEMB_NAME("value")) number(PEMB_VALUE, vector->value);
-        else if (PEMB_NAME("ts")) identifierList(PEMB_VALUE, vector->termIds);
-        else if (PEMB_NAME("used")) truth(PEMB_VALUE, vector->used);
+        if (PEMB_NAME("id"))
+          vector->id = identifier(PEMB_VALUE);
+        else if (PEMB_NAME("arity"))
+          shortNumber(PEMB_VALUE, vector->arity);
+        else if (PEMB_NAME("nbD"))
+          number(PEMB_VALUE, vector->nbD);
+        else if (PEMB_NAME("occ"))
+          number(PEMB_VALUE, vector->occ);
+        else if (PEMB_NAME("value"))
+          number(PEMB_VALUE, vector->value);
+        else if (PEMB_NAME("ts"))
+          identifierList(PEMB_VALUE, vector->termIds);
+        else if (PEMB_NAME("used"))
+          truth(PEMB_VALUE, vector->used);
       }
       break;
     }
@@ -791,17 +969,28 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
       auto type = boost::make_shared<Type_>();
       if (parentName == kNames[R_TYPES]) as<TypeContainer_>(parentObject)->types.push_back(type);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("id")) type->id = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("name")) transcode(a.getValue(i), type->name);
-        else if (PEMB_NAME("code")) transcode(a.getValue(i), type->code);
-        else if (PEMB_NAME("color")) transcode(a.getValue(i), type->color);
-        else if (PEMB_NAME("poses")) transcode(a.getValue(i), type->poses);
-        else if (PEMB_NAME("inf")) shortNumber(PEMB_VALUE, type->inf);
-        else if (PEMB_NAME("kwa")) type->kwa = VORNMLUtil::typeAnchorFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("nbD")) number(PEMB_VALUE, type->nbD);
-        else if (PEMB_NAME("occ")) number(PEMB_VALUE, type->occ);
-        else if (PEMB_NAME("used")) truth(PEMB_VALUE, type->used);
-        else if (PEMB_NAME("xtr")) digitFlag(PEMB_VALUE, type->xtr);
+        if (PEMB_NAME("id"))
+          type->id = identifier(PEMB_VALUE);
+        else if (PEMB_NAME("name"))
+          transcode(a.getValue(i), type->name);
+        else if (PEMB_NAME("code"))
+          transcode(a.getValue(i), type->code);
+        else if (PEMB_NAME("color"))
+          transcode(a.getValue(i), type->color);
+        else if (PEMB_NAME("poses"))
+          transcode(a.getValue(i), type->poses);
+        else if (PEMB_NAME("inf"))
+          shortNumber(PEMB_VALUE, type->inf);
+        else if (PEMB_NAME("kwa"))
+          type->kwa = VORNMLUtil::typeAnchorFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("nbD"))
+          number(PEMB_VALUE, type->nbD);
+        else if (PEMB_NAME("occ"))
+          number(PEMB_VALUE, type->occ);
+        else if (PEMB_NAME("used"))
+          truth(PEMB_VALUE, type->used);
+        else if (PEMB_NAME("xtr"))
+          digitFlag(PEMB_VALUE, type->xtr);
       }
       break;
     }
@@ -810,7 +999,8 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
       if (parentName == kNames[R_LEXGROUP])
         as<lexGroup_>(parentObject)->elements.push_back(concept);
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("id")) concept->id = identifier(PEMB_VALUE);
+        if (PEMB_NAME("id"))
+        concept->id = identifier(PEMB_VALUE);
         else if (PEMB_NAME("name")) transcode(a.getValue(i), concept->name);
         else if (PEMB_NAME("nbD")) number(PEMB_VALUE, concept->nbD);
         else if (PEMB_NAME("occ")) number(PEMB_VALUE, concept->occ);
@@ -828,22 +1018,34 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
         group->elements.push_back(term);
       }
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("id")) term->id = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("f")) transcode(a.getValue(i), term->form);
-        else if (PEMB_NAME("l")) term->leadTermId = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("poses")) transcode(a.getValue(i), term->poses);
-        else if (PEMB_NAME("inf")) shortNumber(PEMB_VALUE, term->inf);
-        else if (PEMB_NAME("kwa")) term->kwa = VORNMLUtil::typeAnchorFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("sn")) number(PEMB_VALUE, term->sn);
+        if (PEMB_NAME("id"))
+          term->id = identifier(PEMB_VALUE);
+        else if (PEMB_NAME("f"))
+          transcode(a.getValue(i), term->form);
+        else if (PEMB_NAME("l"))
+          term->leadTermId = identifier(PEMB_VALUE);
+        else if (PEMB_NAME("poses"))
+          transcode(a.getValue(i), term->poses);
+        else if (PEMB_NAME("inf"))
+          shortNumber(PEMB_VALUE, term->inf);
+        else if (PEMB_NAME("kwa"))
+          term->kwa = VORNMLUtil::typeAnchorFromStr(PEMB_VALUE);
+        else if (PEMB_NAME("sn"))
+          number(PEMB_VALUE, term->sn);
         else if (PEMB_NAME("occ")) {
           if (startsWithDigit(PEMB_VALUE)) term->occ = term->gOcc = toInt(value_);
         } else if (PEMB_NAME("nbD")) {
           if (startsWithDigit(PEMB_VALUE)) term->nbD = term->gNbD = toInt(value_);
-        } else if (PEMB_NAME("gOcc")) number(PEMB_VALUE, term->gOcc);
-        else if (PEMB_NAME("gNbD")) number(PEMB_VALUE, term->gNbD);
-        else if (PEMB_NAME("idx")) digitFlag(PEMB_VALUE, term->idx);
-        else if (PEMB_NAME("used")) truth(PEMB_VALUE, term->used);
-        else if (PEMB_NAME("xtr")) digitFlag(PEMB_VALUE, term->xtr);
+        } else if (PEMB_NAME("gOcc"))
+          number(PEMB_VALUE, term->gOcc);
+        else if (PEMB_NAME("gNbD"))
+          number(PEMB_VALUE, term->gNbD);
+        else if (PEMB_NAME("idx"))
+          digitFlag(PEMB_VALUE, term->idx);
+        else if (PEMB_NAME("used"))
+          truth(PEMB_VALUE, term->used);
+        else if (PEMB_NAME("xtr"))
+          digitFlag(PEMB_VALUE, term->xtr);
       }
       break;
     }

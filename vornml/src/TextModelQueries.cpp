@@ -19,8 +19,7 @@ typedef std::vector<boost::shared_ptr<lexGroup_>> GroupList;
 typedef std::vector<boost::shared_ptr<DescriptorContainer_>> ContainerList;
 
 bool isTermRole(const std::string& role) {
-  return role == kLeadTerms || role == kFollowTerms || role == kPseudoTerms ||
-         role == kRelations;
+  return role == kLeadTerms || role == kFollowTerms || role == kPseudoTerms || role == kRelations;
 }
 
 // Calls `visit(group, term)` for every term of every group with that role.
@@ -98,8 +97,7 @@ void TextModel_::loadLeadTermsInMap() {
 
 void TextModel_::unloadLeadTermsMap() { leadTermsMap.clear(); }
 
-void TextModel_::findLeadTermByForm(std::string form, int typeId,
-                                    boost::shared_ptr<Term_>& out) {
+void TextModel_::findLeadTermByForm(std::string form, int typeId, boost::shared_ptr<Term_>& out) {
   auto range = leadTermsMap.equal_range(form);
   for (auto it = range.first; it != range.second; ++it) {
     if (it->second->typeId == typeId) out = it->second;
@@ -140,10 +138,9 @@ void TextModel_::getLeadTermIDs(std::vector<int>& out) {
 }
 
 void TextModel_::getLeadTermForms(std::set<std::string>& forms) {
-  forEachTerm(lexGroups, kLeadTerms,
-              [&](const lexGroup_&, const boost::shared_ptr<Term_>& term) {
-                forms.insert(term->form);
-              });
+  forEachTerm(lexGroups, kLeadTerms, [&](const lexGroup_&, const boost::shared_ptr<Term_>& term) {
+    forms.insert(term->form);
+  });
 }
 
 void TextModel_::getLeadTermAndPseudoTermForms(std::set<std::string>& forms) {
@@ -152,10 +149,9 @@ void TextModel_::getLeadTermAndPseudoTermForms(std::set<std::string>& forms) {
 }
 
 int TextModel_::getPseudoTermForms(std::set<std::string>& forms) {
-  forEachTerm(lexGroups, kPseudoTerms,
-              [&](const lexGroup_&, const boost::shared_ptr<Term_>& term) {
-                forms.insert(term->form);
-              });
+  forEachTerm(lexGroups, kPseudoTerms, [&](const lexGroup_&, const boost::shared_ptr<Term_>& term) {
+    forms.insert(term->form);
+  });
   return static_cast<int>(forms.size());
 }
 
@@ -187,8 +183,7 @@ void TextModel_::getTermCounts(int& lead, int& follow, int& pseudo, int& relatio
   }
 }
 
-void TextModel_::getTermTypeMap(VORNML& document,
-                                std::map<int, boost::shared_ptr<Type_>>& out) {
+void TextModel_::getTermTypeMap(VORNML& document, std::map<int, boost::shared_ptr<Type_>>& out) {
   std::map<int, boost::shared_ptr<Type_>> types;
   for (const auto& container : document.typeContainers) {
     if (!container) continue;
@@ -208,8 +203,8 @@ void TextModel_::getTermTypeMap(VORNML& document,
   }
 }
 
-void TextModel_::getTermSetForType(std::map<int, boost::shared_ptr<RefObject_>>& out,
-                                   int typeId, const std::string& role) {
+void TextModel_::getTermSetForType(std::map<int, boost::shared_ptr<RefObject_>>& out, int typeId,
+                                   const std::string& role) {
   for (const auto& group : lexGroups) {
     if (!group || group->role != role || group->typeId != typeId) continue;
     for (const auto& element : group->elements) {

@@ -23,7 +23,6 @@
 #define PEMB_VORNML_VORNML_H_
 
 #include <boost/shared_ptr.hpp>
-
 #include <map>
 #include <ostream>
 #include <set>

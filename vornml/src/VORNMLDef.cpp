@@ -69,12 +69,15 @@ const std::string VORNMLDef::_PARAM_NAME_MAX_WORD_LENGTH_STR = "MaxWordLength";
 const std::string VORNMLDef::_PARAM_NAME_NB_THREADS_STR = "NbThreads";
 const std::string VORNMLDef::_PARAM_NAME_PARSE_SOLUTION_STR = "ParseSolution";
 const std::string VORNMLDef::_PARAM_NAME_CHAR_CODES_STOP_STR = "EnableCharacterCodesAsStopWords";
-const std::string VORNMLDef::_PARAM_NAME_LIST_CHAR_CODES_STOP_STR = "ListOfCharacterCodesAsStopWords";
+const std::string VORNMLDef::_PARAM_NAME_LIST_CHAR_CODES_STOP_STR =
+    "ListOfCharacterCodesAsStopWords";
 const std::string VORNMLDef::_PARAM_NAME_SAVE_RESULT_IN_REPOSITORY = "SaveResultInRepository";
 const std::string VORNMLDef::_PARAM_NAME_SAVE_MATCH_IN_REPOSITORY = "SaveMatchInRepository";
 const std::string VORNMLDef::_PARAM_NAME_TERM_CONTAINER_DEPTH = "TermContainerDepth";
-const std::string VORNMLDef::_PARAM_NAME_SHOW_JAPANESE_NATIVE_RESULT_STR = "ShowJapaneseNativeResult";
-const std::string VORNMLDef::_PARAM_NAME_SHOW_JAPANESE_NATIVE_RESULT_OUTPUT_FILE_STR = "ShowJapaneseNativeResultOuputFile";
+const std::string VORNMLDef::_PARAM_NAME_SHOW_JAPANESE_NATIVE_RESULT_STR =
+    "ShowJapaneseNativeResult";
+const std::string VORNMLDef::_PARAM_NAME_SHOW_JAPANESE_NATIVE_RESULT_OUTPUT_FILE_STR =
+    "ShowJapaneseNativeResultOuputFile";
 const std::string VORNMLDef::_PARAM_NAME_CREATE_MINIMAL_MODEL_STR = "CreateMinimalModel";
 const std::string VORNMLDef::_PARAM_NAME_FUZZY_GROUPING_STR = "FuzzyGrouping";
 const std::string VORNMLDef::_PARAM_NAME_PERSON_GROUPING_STR = "PersonGrouping";
@@ -93,12 +96,15 @@ const std::string VORNMLDef::_PARAM_NAME_TLA_JAPANESE_SENSE_MODE_STR = "TLAJapan
 const std::string VORNMLDef::_PARAM_NAME_OPTIMISE_SPEED_STR = "OptimiseSpeed";
 const std::string VORNMLDef::_PARAM_NAME_TRANSLATOR_HOSTNAME_STR = "TranslatorHostName";
 const std::string VORNMLDef::_PARAM_NAME_TRANSLATOR_PORT_STR = "TranslatorPort";
-const std::string VORNMLDef::_PARAM_NAME_TRANSLATOR_SOURCE_LANGUAGE_STR = "TranslatorSourceLanguage";
-const std::string VORNMLDef::_PARAM_NAME_TRANSLATOR_TARGET_LANGUAGE_STR = "TranslatorTargetLanguage";
+const std::string VORNMLDef::_PARAM_NAME_TRANSLATOR_SOURCE_LANGUAGE_STR =
+    "TranslatorSourceLanguage";
+const std::string VORNMLDef::_PARAM_NAME_TRANSLATOR_TARGET_LANGUAGE_STR =
+    "TranslatorTargetLanguage";
 const std::string VORNMLDef::_PARAM_NAME_TRANSLATION_ACCURACY_STR = "TranslationAccuracy";
 const std::string VORNMLDef::_PARAM_NAME_TRANSLATION_DIRECTORY_STR = "TranslationDirectory";
 const std::string VORNMLDef::_PARAM_NAME_RE_USE_TRANSLATION_STR = "ReUseTranslation";
-const std::string VORNMLDef::_PARAM_NAME_SUSPEND_INVALID_CHAR_STR = "SuspendInvalidCharactersFilter";
+const std::string VORNMLDef::_PARAM_NAME_SUSPEND_INVALID_CHAR_STR =
+    "SuspendInvalidCharactersFilter";
 const std::string VORNMLDef::_PARAM_NAME_LINK_TYPE_STR = "LinkType";
 const std::string VORNMLDef::_PARAM_NAME_FILE_EXTENSIONS_STR = "fileExtensions";
 const std::string VORNMLDef::_PARAM_NAME_EXCLUDED_DIRECTORIES_STR = "excludedDirectories";
@@ -106,7 +112,8 @@ const std::string VORNMLDef::_PARAM_NAME_TAGS_STR = "tags";
 const std::string VORNMLDef::_PARAM_NAME_DOCID_TAGS_STR = "docIdTag";
 const std::string VORNMLDef::_PARAM_NAME_KEYS_STR = "textFields";
 const std::string VORNMLDef::_PARAM_NAME_NUM_CHARS_STR = "NUM_CHARS";
-const std::string VORNMLDef::_PARAM_NAME_USE_FIRST_SUPPORTED_LANGUAGE_STR = "USE_FIRST_SUPPORTED_LANGUAGE";
+const std::string VORNMLDef::_PARAM_NAME_USE_FIRST_SUPPORTED_LANGUAGE_STR =
+    "USE_FIRST_SUPPORTED_LANGUAGE";
 const std::string VORNMLDef::_PARAM_NAME_FALLBACK_LANGUAGE_STR = "FALLBACK_LANGUAGE";
 const std::string VORNMLDef::_PARAM_NAME_VERBOSE_STR = "VERBOSE";
 const std::string VORNMLDef::_PARAM_NAME_LOGFILE_STR = "LOGFILE";
@@ -130,20 +137,26 @@ const std::string VORNMLDef::_PARAM_NAME_I_MAX_TOP_LEVEL_CATS_STR = "iMaxTopLeve
 const std::string VORNMLDef::_PARAM_NAME_I_MAX_TAXONOMY_CATS_STR = "iMaxTaxonomyCats";
 const std::string VORNMLDef::_PARAM_NAME_I_MAX_CATS_CHILDREN_STR = "iMaxCatChildren";
 const std::string VORNMLDef::_PARAM_NAME_I_MAX_CAT_FOR_A_CONCEPT_STR = "iMaxCatForAConcept";
-const std::string VORNMLDef::_PARAM_NAME_I_MAX_DESCRIPTOR_PER_FLAT_CAT_STR = "iMaxDescriptorsPerFlatCat";
-const std::string VORNMLDef::_PARAM_NAME_I_MIN_DESCRIPTOR_PER_FLAG_CAT_STR = "iMinDescriptorsPerFlatCat";
-const std::string VORNMLDef::_PARAM_NAME_I_MAX_DESCRIPTOR_PER_COOC_RULE_STR = "iMaxDescriptorsPerCoocRule";
+const std::string VORNMLDef::_PARAM_NAME_I_MAX_DESCRIPTOR_PER_FLAT_CAT_STR =
+    "iMaxDescriptorsPerFlatCat";
+const std::string VORNMLDef::_PARAM_NAME_I_MIN_DESCRIPTOR_PER_FLAG_CAT_STR =
+    "iMinDescriptorsPerFlatCat";
+const std::string VORNMLDef::_PARAM_NAME_I_MAX_DESCRIPTOR_PER_COOC_RULE_STR =
+    "iMaxDescriptorsPerCoocRule";
 const std::string VORNMLDef::_PARAM_NAME_I_MIN_LINK_VALUE_SEMANTICS_STR = "iMinLinkValueSemantics";
 const std::string VORNMLDef::_PARAM_NAME_I_MAX_STEPS_SEMANTICS_STR = "iMaxStepsSemantics";
 const std::string VORNMLDef::_PARAM_NAME_B_WANT_ONTOLOGY_IN_OUTPUT_STR = "bWantOntologyInOutput";
 const std::string VORNMLDef::_PARAM_NAME_I_MAX_TAXONOMY_DEPTH_STR = "iMaxTaxonomyDepth";
 const std::string VORNMLDef::_PARAM_NAME_I_MAX_CAT_CHILDREN_STR = "iMaxCatChildren";
-const std::string VORNMLDef::_PARAM_NAME_B_COMPUTE_AND_SAVE_LINKS_IN_REPOSITORY = "bComputeAndSaveLinksInRepository";
+const std::string VORNMLDef::_PARAM_NAME_B_COMPUTE_AND_SAVE_LINKS_IN_REPOSITORY =
+    "bComputeAndSaveLinksInRepository";
 const std::string VORNMLDef::_PARAM_NAME_I_MIN_COOC_LINKS_BY_CONCEPT = "iMinCoocLinksByConcept";
 const std::string VORNMLDef::_PARAM_NAME_I_MAX_COOC_LINKS_BY_CONCEPT = "iMaxCoocLinksByConcept";
 const std::string VORNMLDef::_PARAM_NAME_I_MAX_LING_LINKS_BY_CONCEPT = "iMaxLingLinksByConcept";
-const std::string VORNMLDef::_PARAM_NAME_I_MAX_COOC_LINKS_FOR_THIS_CORPUS = "iMaxCoocLinksForThisCorpus";
-const std::string VORNMLDef::_PARAM_NAME_I_MAX_LING_LINKS_FOR_THIS_CORPUS = "iMaxLingLinksForThisCorpus";
+const std::string VORNMLDef::_PARAM_NAME_I_MAX_COOC_LINKS_FOR_THIS_CORPUS =
+    "iMaxCoocLinksForThisCorpus";
+const std::string VORNMLDef::_PARAM_NAME_I_MAX_LING_LINKS_FOR_THIS_CORPUS =
+    "iMaxLingLinksForThisCorpus";
 const std::string VORNMLDef::_PARAM_NAME_E_TYPE_NAME_COMBINATION = "eTypeNameCombination";
 const std::string VORNMLDef::_PARAM_NAME_MIN_OCC_FILTER = "eMinOccFilte";
 const std::string VORNMLDef::_PARAM_NAME_MIN_OCC = "iMinOcc";
@@ -195,7 +208,8 @@ const std::string VORNMLDef::_PARAM_LEXGROUP_ROLE_USER_ADDED_TERMS = "POSITIVE_T
 const std::string VORNMLDef::_PARAM_LEXGROUP_ROLE_NORMALIZATION_TERM = "NORMALIZATION_TERM";
 
 const std::string VORNMLDef::_PARAM_DEFGROUP_ROLE_DYNAMIC_POS_PATTERNS_STR = "DYNAMIC_POS_PATTERNS";
-const std::string VORNMLDef::_PARAM_DEFGROUP_ROLE_NONLINGUISTIC_ENTITIES_STR = "NONLINGUISTIC_ENTITIES";
+const std::string VORNMLDef::_PARAM_DEFGROUP_ROLE_NONLINGUISTIC_ENTITIES_STR =
+    "NONLINGUISTIC_ENTITIES";
 const std::string VORNMLDef::_PARAM_DEFGROUP_ROLE_NONLINGUISTIC_REGEXP_STR = "REGEX";
 const std::string VORNMLDef::_PARAM_DEFGROUP_ROLE_NONLINGUISTIC_MACRO_STR = "MACRO";
 const std::string VORNMLDef::_PARAM_DEFGROUP_ROLE_TLA_STR = "TLA";
@@ -237,7 +251,8 @@ const std::string VORNMLDef::_DEFAULT_PARAM_VAL_SAVE_RESULT_IN_REPOSITORY_STR = 
 const std::string VORNMLDef::_DEFAULT_PARAM_VAL_SAVE_MATCH_IN_REPOSITORY_STR = "1";
 const std::string VORNMLDef::_DEFAULT_PARAM_VAL_TERM_CONTAINER_DEPTH_STR = "5";
 const std::string VORNMLDef::_DEFAULT_PARAM_VAL_SHOW_JAPANESE_NATIVE_RESULT_STR = "0";
-const std::string VORNMLDef::_DEFAULT_PARAM_VAL_SHOW_JAPANESE_NATIVE_RESULT_OUTPUT_FILE_STR = "JapaneseNativeResult.txt";
+const std::string VORNMLDef::_DEFAULT_PARAM_VAL_SHOW_JAPANESE_NATIVE_RESULT_OUTPUT_FILE_STR =
+    "JapaneseNativeResult.txt";
 const std::string VORNMLDef::_DEFAULT_PARAM_VAL_CREATE_MINIMAL_MODEL_STR = "1";
 const std::string VORNMLDef::_DEFAULT_PARAM_VAL_FUZZY_GROUPING_STR = "0";
 const std::string VORNMLDef::_DEFAULT_PARAM_VAL_PERSON_GROUPING_STR = "1";

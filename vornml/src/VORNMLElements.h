@@ -30,7 +30,6 @@
 #define PEMB_VORNML_VORNMLELEMENTS_H_
 
 #include <boost/shared_ptr.hpp>
-
 #include <map>
 #include <ostream>
 #include <set>
@@ -119,8 +118,8 @@ class PEMB_EXPORT Term_ : public RefObject_, public Serializable_ {
   void toXML(std::ostream& out, void* output) override;
 
   bool used;
-  int pseudo;      // 1 for a pseudo term of the text-link patterns; not written
-  int typeId;      // type of the lexGroup that holds the term; not written
+  int pseudo;  // 1 for a pseudo term of the text-link patterns; not written
+  int typeId;  // type of the lexGroup that holds the term; not written
   std::string form;
   std::string poses;
   short inf;       // -1 = none
@@ -129,7 +128,7 @@ class PEMB_EXPORT Term_ : public RefObject_, public Serializable_ {
   int nbD;
   int leadTermId;  // -1 = no lead term
   int sn;
-  int gOcc;        // written only for terms without a lead term
+  int gOcc;  // written only for terms without a lead term
   int gNbD;
   bool idx;
   bool xtr;
@@ -251,9 +250,9 @@ class PEMB_EXPORT Descriptor_ : public Object_, public Serializable_ {
   int weight;
   bool unique;
   bool locked;
-  ObjectType kind;    // 0x1, 0x2, 0x4, 0x8 or 0x40
-  int refId;          // id of the named term, concept, type or cluster
-  std::string text;   // the string of a string descriptor
+  ObjectType kind;   // 0x1, 0x2, 0x4, 0x8 or 0x40
+  int refId;         // id of the named term, concept, type or cluster
+  std::string text;  // the string of a string descriptor
   WildcardPos aStar;
   WildcardPos wStar;
   bool sel;
@@ -541,8 +540,7 @@ class PEMB_EXPORT TextModel_ : public Object_, public Serializable_ {
   // those of its nested containers; over the descriptor containers of the
   // categories of the category groups.
   void getTypeIDsInCategories(std::vector<int>& out);
-  void getTypeDescriptors(boost::shared_ptr<DescriptorContainer_> container,
-                          std::vector<int>& out);
+  void getTypeDescriptors(boost::shared_ptr<DescriptorContainer_> container, std::vector<int>& out);
   // The names of those types, from every type container of `document` that
   // holds the id.
   void getTypeNamesInCategories(VORNML& document, std::set<std::string>& names);

@@ -1,6 +1,5 @@
 #include <boost/make_shared.hpp>
 
-
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLDef.h"
 #include "vornml/src/VORNMLElements.h"
@@ -12,9 +11,9 @@ namespace {
 
 typedef std::vector<boost::shared_ptr<Object_>> ObjectList;
 
-const int kLexiconMask = OBJECT_TERM | OBJECT_CONCEPT | OBJECT_CONCEPT_VECTOR |
-                         OBJECT_TERM_VECTOR | OBJECT_CLUSTER | OBJECT_CATEGORY |
-                         OBJECT_DESCRIPTOR | OBJECT_DESCRIPTOR_CONTAINER;  // 0x24000F3
+const int kLexiconMask = OBJECT_TERM | OBJECT_CONCEPT | OBJECT_CONCEPT_VECTOR | OBJECT_TERM_VECTOR |
+                         OBJECT_CLUSTER | OBJECT_CATEGORY | OBJECT_DESCRIPTOR |
+                         OBJECT_DESCRIPTOR_CONTAINER;  // 0x24000F3
 const int kPlainLexiconBits =
     OBJECT_TERM | OBJECT_CONCEPT | OBJECT_CONCEPT_VECTOR | OBJECT_TERM_VECTOR | OBJECT_CLUSTER;
 const int kIndexContentMask = OBJECT_SEGMENT | OBJECT_DOCUMENT | OBJECT_FILE | OBJECT_MATCH;
@@ -25,8 +24,8 @@ const int kNameIndexMask = OBJECT_CONCEPT | OBJECT_TYPE | OBJECT_CLUSTER | OBJEC
 const int kRoleIndexMask =
     OBJECT_LEXGROUP | OBJECT_INDEX | OBJECT_DEFGROUP | OBJECT_TYPE_CONTAINER;  // 0x1103000
 const int kIdIndexMask = OBJECT_TERM | OBJECT_CONCEPT | OBJECT_TYPE | OBJECT_CONCEPT_VECTOR |
-                         OBJECT_TERM_VECTOR | OBJECT_CLUSTER | OBJECT_CATEGORY |
-                         OBJECT_DOCUMENT | OBJECT_DESCRIPTOR_CONTAINER;  // 0x20002F7
+                         OBJECT_TERM_VECTOR | OBJECT_CLUSTER | OBJECT_CATEGORY | OBJECT_DOCUMENT |
+                         OBJECT_DESCRIPTOR_CONTAINER;  // 0x20002F7
 
 // Each container is followed by its own descriptors, then by the walk of its
 // nested containers.
@@ -316,8 +315,7 @@ int VORNML::checkForTLADescriptors() {
 }
 
 int VORNML::checkForStringDescriptors() {
-  return categoryGroupFlags(textModel,
-                            [](Category_& c) { return c.checkForStringDescriptors(); });
+  return categoryGroupFlags(textModel, [](Category_& c) { return c.checkForStringDescriptors(); });
 }
 
 bool Category_::checkForTLADescriptors() {
@@ -379,7 +377,7 @@ int VORNML::getModelType() {
     if (!group || !VORNMLUtil::equalsIgnoringCase(group->role, "TAXONOMY")) continue;
     if (!VORNMLUtil::equalsIgnoringCase(group->prop, "boolean")) return 3;
     return VORNMLUtil::equalsIgnoringCase(group->origin,
-                                   VORNMLDef::_VAL_E_CREATE_CATEGORIES_BY_docFrequency_STR)
+                                          VORNMLDef::_VAL_E_CREATE_CATEGORIES_BY_docFrequency_STR)
                ? 1
                : 2;
   }

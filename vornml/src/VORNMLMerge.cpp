@@ -1,6 +1,5 @@
-#include <boost/make_shared.hpp>
-
 #include <algorithm>
+#include <boost/make_shared.hpp>
 #include <set>
 
 #include "vornml/src/VORNML.h"
@@ -217,8 +216,7 @@ void testTypeContainer(MergeContext& c, const boost::shared_ptr<TypeContainer_>&
 }
 
 bool isAccumulatingRole(const std::string& role) {
-  return role == "SYNONYM_TERMS" || role == "FUZZY_EXCLUDE_TERMS" ||
-         role == "FORCED_EXTRACT_TERM";
+  return role == "SYNONYM_TERMS" || role == "FUZZY_EXCLUDE_TERMS" || role == "FORCED_EXTRACT_TERM";
 }
 
 void testLexGroup(MergeContext& c, const boost::shared_ptr<lexGroup_>& in,
@@ -423,13 +421,11 @@ void mergeObject(MergeContext& c, VORNML& document, const boost::shared_ptr<Obje
   if (!object) return;
   switch (object->type) {
     case OBJECT_TEXT_MODEL: {
-      mergeInto(c, document.textModel, boost::dynamic_pointer_cast<TextModel_>(object),
-                mergeModel);
+      mergeInto(c, document.textModel, boost::dynamic_pointer_cast<TextModel_>(object), mergeModel);
       return;
     }
     case OBJECT_TEXT_SCORE: {
-      mergeInto(c, document.textScore, boost::dynamic_pointer_cast<TextScore_>(object),
-                mergeScore);
+      mergeInto(c, document.textScore, boost::dynamic_pointer_cast<TextScore_>(object), mergeScore);
       return;
     }
     case OBJECT_TEXT_SERVICE: {
@@ -540,8 +536,7 @@ const RootAttribute kMergedRootAttributes[] = {
     {"sessionPort", [](VORNML& o, const VORNML& i) { o.sessionPort = i.sessionPort; }},
     {"statusPort", [](VORNML& o, const VORNML& i) { o.statusPort = i.statusPort; }},
     {"sessionUser", [](VORNML& o, const VORNML& i) { o.sessionUser = i.sessionUser; }},
-    {"sessionPassword",
-     [](VORNML& o, const VORNML& i) { o.sessionPassword = i.sessionPassword; }},
+    {"sessionPassword", [](VORNML& o, const VORNML& i) { o.sessionPassword = i.sessionPassword; }},
     {"extracted", [](VORNML& o, const VORNML& i) { o.extracted = i.extracted; }},
 };
 
@@ -629,8 +624,7 @@ void TextScore_::merge(boost::shared_ptr<TextScore_> incoming) {
   mergeScore(c, *this, *incoming);
 }
 
-void TextService_::merge(boost::shared_ptr<TextService_> incoming,
-                         std::map<int, int>& typeIdMap) {
+void TextService_::merge(boost::shared_ptr<TextService_> incoming, std::map<int, int>& typeIdMap) {
   if (!incoming) return;
   MergeContext c(typeIdMap);
   collectService(c, incoming.get());

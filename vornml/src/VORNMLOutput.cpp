@@ -1,5 +1,7 @@
 #include "vornml/src/VORNMLOutput.h"
 
+#include <algorithm>
+#include <cstring>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -11,9 +13,6 @@
 #include <xercesc/util/XMLUCS4Transcoder.hpp>
 #include <xercesc/util/XMLUTF16Transcoder.hpp>
 #include <xercesc/util/XMLUTF8Transcoder.hpp>
-
-#include <algorithm>
-#include <cstring>
 
 #include "common/CException.h"
 #include "common/StringUtil.h"
@@ -40,9 +39,7 @@ const XMLCh kReplacement = 0xFFFD;
 const char kSourceFile[] = "src/VORNMLOutput";
 const int kSourceLine = 53;
 
-std::string messageOf(const XMLException& e) {
-  return xt::StringUtil::to_string(e.getMessage());
-}
+std::string messageOf(const XMLException& e) { return xt::StringUtil::to_string(e.getMessage()); }
 
 // xerces-c's own transcoders keep nothing between calls.
 bool isStateless(xercesc::XMLTranscoder* transcoder) {
@@ -73,8 +70,7 @@ bool isLowSurrogate(XMLCh u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 }  // namespace
 
-VORNMLOutput::VORNMLOutput(const std::string& encoding)
-    : units_(kBlockSize), sizes_(kBlockSize) {
+VORNMLOutput::VORNMLOutput(const std::string& encoding) : units_(kBlockSize), sizes_(kBlockSize) {
   try {
     XMLPlatformUtils::Initialize();
   } catch (const XMLException& e) {
@@ -85,8 +81,8 @@ VORNMLOutput::VORNMLOutput(const std::string& encoding)
     formatter.reset(new XMLFormatter("UTF-8", "1.0", target.get(), XMLFormatter::NoEscapes,
                                      XMLFormatter::UnRep_Fail));
     XMLTransService::Codes code = XMLTransService::Ok;
-    transcoder.reset(XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding.c_str(),
-                                                                            code, kBlockSize));
+    transcoder.reset(
+        XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding.c_str(), code, kBlockSize));
     if (!transcoder) {
       throw CException(106, "The writer cannot transcode from the encoding \"" + encoding + "\"",
                        kSourceFile, kSourceLine);
@@ -131,8 +127,8 @@ std::size_t VORNMLOutput::decodeOne(const char* bytes, std::size_t length) {
     XMLSize_t eaten = 0;
     XMLSize_t produced = 0;
     try {
-      produced = transcoder->transcodeFrom(reinterpret_cast<const XMLByte*>(bytes), count,
-                                           scratch_, kScratchUnits, eaten, sizes_.data());
+      produced = transcoder->transcodeFrom(reinterpret_cast<const XMLByte*>(bytes), count, scratch_,
+                                           kScratchUnits, eaten, sizes_.data());
     } catch (const XMLException&) {
       break;  // more bytes only make an invalid sequence longer
     }
@@ -153,8 +149,8 @@ void VORNMLOutput::flushTranscoder() {
   XMLSize_t eaten = 0;
   XMLSize_t produced = 0;
   try {
-    produced = transcoder->transcodeFrom(&kLineFeed, 1, scratch_, kScratchUnits, eaten,
-                                         sizes_.data());
+    produced =
+        transcoder->transcodeFrom(&kLineFeed, 1, scratch_, kScratchUnits, eaten, sizes_.data());
   } catch (const XMLException&) {
     return;
   }
@@ -179,9 +175,9 @@ std::size_t VORNMLOutput::decode(const char* bytes, std::size_t length) {
     XMLSize_t eaten = 0;
     XMLSize_t produced = 0;
     try {
-      produced = transcoder->transcodeFrom(reinterpret_cast<const XMLByte*>(bytes + pos), chunk,
-                                           units_.data() + unitCount_, chunk * 2, eaten,
-                                           sizes_.data());
+      produced =
+          transcoder->transcodeFrom(reinterpret_cast<const XMLByte*>(bytes + pos), chunk,
+                                    units_.data() + unitCount_, chunk * 2, eaten, sizes_.data());
     } catch (const XMLException&) {
       singleUntil = pos + chunk;
       continue;
@@ -293,8 +289,7 @@ VORNMLOutput& VORNMLOutput::E(const std::wstring& text) {
   return *this;
 }
 
-void VORNMLOutput::AVP(const std::string& name, const std::string& value, bool escape,
-                       bool force) {
+void VORNMLOutput::AVP(const std::string& name, const std::string& value, bool escape, bool force) {
   if (!force && value.empty()) return;
   std::string head;
   head.reserve(name.size() + 3);

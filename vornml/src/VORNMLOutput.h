@@ -25,11 +25,10 @@
 #ifndef PEMB_VORNML_VORNMLOUTPUT_H_
 #define PEMB_VORNML_VORNMLOUTPUT_H_
 
-#include <xercesc/util/XercesDefs.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
+#include <xercesc/util/XercesDefs.hpp>
 
 #include "common/Export.h"
 

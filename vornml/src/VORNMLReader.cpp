@@ -60,11 +60,26 @@ class ParseRollback {
   };
 
   static Root snapshot(const VORNML& d) {
-    return Root{d.textModel,          d.textScore, d.copyright,   d.applicationName,
-                d.applicationVersion, d.createdBy, d.projectName, d.referenceTime,
-                d.sessionId,          d.encoding,  d.sessionHost, d.sessionUser,
-                d.sessionPassword,    d.lang,      d.locale,      d.debug,
-                d.sslEnabled,         d.extracted, d.sessionPort, d.statusPort,
+    return Root{d.textModel,
+                d.textScore,
+                d.copyright,
+                d.applicationName,
+                d.applicationVersion,
+                d.createdBy,
+                d.projectName,
+                d.referenceTime,
+                d.sessionId,
+                d.encoding,
+                d.sessionHost,
+                d.sessionUser,
+                d.sessionPassword,
+                d.lang,
+                d.locale,
+                d.debug,
+                d.sslEnabled,
+                d.extracted,
+                d.sessionPort,
+                d.statusPort,
                 d.carriedRootAttributes};
   }
 

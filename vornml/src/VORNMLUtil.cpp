@@ -48,7 +48,7 @@ const char* const kScopes[] = {"TL", "TU", "CLAUSE"};
 const char* const kBoolOps[] = {"OR", "AND", "NOT", "NOR", "NAND", "SEQUENCE", "TL"};
 const char* const kWildcardPositions[] = {"START", "END", "START_AND_END", "NONE"};
 const char* const kBoolStats[] = {"NONE", "MAND", "SUFF", "NOT"};
-const char* const kTypeAnchors[] = {"A",   "S",     "E",     "S_OR_E",    "ENT",
+const char* const kTypeAnchors[] = {"A",     "S",     "E",          "S_OR_E", "ENT",
                                     "ENT_S", "ENT_E", "ENT_S_OR_E", "ENT_A"};
 const char* const kTextModelRoles[] = {"SUMMARY", "FULL"};
 
@@ -57,8 +57,8 @@ struct ElementKind {
   const char* name;
 };
 const ElementKind kElementKinds[] = {
-    {OBJECT_TERM, "tm"},           {OBJECT_CONCEPT, "ct"},          {OBJECT_CONCEPT_VECTOR, "cv"},
-    {OBJECT_TERM_VECTOR, "tv"},    {OBJECT_CLUSTER, "cluster"},     {OBJECT_CATEGORY, "category"},
+    {OBJECT_TERM, "tm"},        {OBJECT_CONCEPT, "ct"},      {OBJECT_CONCEPT_VECTOR, "cv"},
+    {OBJECT_TERM_VECTOR, "tv"}, {OBJECT_CLUSTER, "cluster"}, {OBJECT_CATEGORY, "category"},
 };
 
 // Decimal digits of a text read as one number, saturating at INT_MAX.
@@ -138,16 +138,26 @@ std::string VORNMLUtil::elemTypeToStr(ObjectType type) {
 
 std::string VORNMLUtil::objectTypeToPrefix(ObjectType type) {
   switch (type) {
-    case OBJECT_TERM: return "t";
-    case OBJECT_CONCEPT: return "c";
-    case OBJECT_TYPE: return "y";
-    case OBJECT_CONCEPT_VECTOR: return "cv";
-    case OBJECT_TERM_VECTOR: return "r";
-    case OBJECT_CLUSTER: return "clr";
-    case OBJECT_CATEGORY: return "cat";
-    case OBJECT_DOCUMENT: return "d";
-    case OBJECT_DESCRIPTOR_CONTAINER: return "desc";
-    default: return "tm";
+    case OBJECT_TERM:
+      return "t";
+    case OBJECT_CONCEPT:
+      return "c";
+    case OBJECT_TYPE:
+      return "y";
+    case OBJECT_CONCEPT_VECTOR:
+      return "cv";
+    case OBJECT_TERM_VECTOR:
+      return "r";
+    case OBJECT_CLUSTER:
+      return "clr";
+    case OBJECT_CATEGORY:
+      return "cat";
+    case OBJECT_DOCUMENT:
+      return "d";
+    case OBJECT_DESCRIPTOR_CONTAINER:
+      return "desc";
+    default:
+      return "tm";
   }
 }
 
@@ -192,9 +202,7 @@ std::string VORNMLUtil::boolQualifierToStr(BoolQualifier value) {
   return textOf(kBoolQualifiers, value, "NONE");
 }
 
-Scope VORNMLUtil::scopeFromStr(const std::string& text) {
-  return valueOf(kScopes, text, SCOPE_TU);
-}
+Scope VORNMLUtil::scopeFromStr(const std::string& text) { return valueOf(kScopes, text, SCOPE_TU); }
 
 std::string VORNMLUtil::scopeToStr(Scope value) { return textOf(kScopes, value, "TU"); }
 
@@ -220,9 +228,7 @@ BoolStat VORNMLUtil::boolStatFromStr(const std::string& text) {
   return valueOf(kBoolStats, text, BOOLSTAT_NONE);
 }
 
-std::string VORNMLUtil::boolStatToStr(BoolStat value) {
-  return textOf(kBoolStats, value, "NONE");
-}
+std::string VORNMLUtil::boolStatToStr(BoolStat value) { return textOf(kBoolStats, value, "NONE"); }
 
 TypeAnchor VORNMLUtil::typeAnchorFromStr(const std::string& text) {
   return valueOf(kTypeAnchors, text, ANCHOR_NONE);
@@ -304,12 +310,24 @@ std::string VORNMLUtil::encodeForXml(const std::string& text) {
   result.reserve(text.size());
   for (char c : text) {
     switch (c) {
-      case '"': result += "&quot;"; break;
-      case '&': result += "&amp;"; break;
-      case '\'': result += "&apos;"; break;
-      case '<': result += "&lt;"; break;
-      case '>': result += "&gt;"; break;
-      default: result += c; break;
+      case '"':
+        result += "&quot;";
+        break;
+      case '&':
+        result += "&amp;";
+        break;
+      case '\'':
+        result += "&apos;";
+        break;
+      case '<':
+        result += "&lt;";
+        break;
+      case '>':
+        result += "&gt;";
+        break;
+      default:
+        result += c;
+        break;
     }
   }
   return result;
@@ -321,9 +339,7 @@ void VORNMLUtil::intToString(const std::string& prefix, int value, std::string& 
   text = prefix + xt::StringUtil::itos(value);
 }
 
-void VORNMLUtil::intToString(int value, std::wstring& text) {
-  text = xt::StringUtil::itows(value);
-}
+void VORNMLUtil::intToString(int value, std::wstring& text) { text = xt::StringUtil::itows(value); }
 
 void VORNMLUtil::intToString(const std::wstring& prefix, int value, std::wstring& text) {
   text = prefix + xt::StringUtil::itows(value);

@@ -20,7 +20,6 @@
 #define PEMB_VORNML_VORNMLUTIL_H_
 
 #include <boost/shared_ptr.hpp>
-
 #include <map>
 #include <ostream>
 #include <string>
@@ -75,14 +74,14 @@ class PEMB_EXPORT VORNMLUtil {
   // ------------------------------------------------ enumerations
   static BoolQualifier boolQualifierFromStr(const std::string& text);  // fallback NONE
   static std::string boolQualifierToStr(BoolQualifier value);
-  static Scope scopeFromStr(const std::string& text);                  // fallback TU
+  static Scope scopeFromStr(const std::string& text);  // fallback TU
   static std::string scopeToStr(Scope value);
-  static BoolOp boolOpFromStr(const std::string& text);                // fallback OR; never NONE
-  static std::string boolOpToStr(BoolOp value);                        // 7 writes "OR"
-  static std::string boolOpToString(BoolOp value);                     // 7 writes "NONE"
-  static WildcardPos wildcardPosFromStr(const std::string& text);      // fallback NONE
+  static BoolOp boolOpFromStr(const std::string& text);            // fallback OR; never NONE
+  static std::string boolOpToStr(BoolOp value);                    // 7 writes "OR"
+  static std::string boolOpToString(BoolOp value);                 // 7 writes "NONE"
+  static WildcardPos wildcardPosFromStr(const std::string& text);  // fallback NONE
   static std::string wildcardPosToStr(WildcardPos value);
-  static BoolStat boolStatFromStr(const std::string& text);            // fallback NONE
+  static BoolStat boolStatFromStr(const std::string& text);  // fallback NONE
   static std::string boolStatToStr(BoolStat value);
   static TypeAnchor typeAnchorFromStr(const std::string& text);        // fallback -1
   static std::string typeAnchorToStr(TypeAnchor value);                // -1 writes ""
@@ -102,11 +101,10 @@ class PEMB_EXPORT VORNMLUtil {
   // quotes; nothing when the value is empty and `force` is clear. With `local`
   // set the pair is escaped byte by byte (encodeForXml) and put on `out` as
   // 8-bit text without transcoding; `output` is then not used.
-  static void printAttribute(const std::string& name, const std::string& value,
-                             std::ostream& out, void* output, bool force, bool local);
+  static void printAttribute(const std::string& name, const std::string& value, std::ostream& out,
+                             void* output, bool force, bool local);
   // The attribute with the value "1" or "0"; callers decide whether to write it.
-  static void printAttribute(const std::string& name, bool value, std::ostream& out,
-                             void* output);
+  static void printAttribute(const std::string& name, bool value, std::ostream& out, void* output);
   // The text, transcoded and not escaped.
   static void printValue(const std::string& text, std::ostream& out, void* output);
   // "<!--", the text, "-->" and a line feed; nothing for an empty text.

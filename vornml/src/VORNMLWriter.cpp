@@ -29,8 +29,7 @@ namespace {
 // One element being written: its start tag, attributes and end.
 class Tag {
  public:
-  Tag(std::ostream& out, void* output, const char* name)
-      : out_(out), output_(output), name_(name) {
+  Tag(std::ostream& out, void* output, const char* name) : out_(out), output_(output), name_(name) {
     VORNMLUtil::printStartElement(name_, out_, output_);
   }
 
@@ -44,7 +43,9 @@ class Tag {
   }
   void number(const char* name, int value) { text(name, xt::StringUtil::itos(value)); }
   // "1" or "0"; callers leave out the default.
-  void flag(const char* name, bool value) { VORNMLUtil::printAttribute(name, value, out_, output_); }
+  void flag(const char* name, bool value) {
+    VORNMLUtil::printAttribute(name, value, out_, output_);
+  }
   void id(const char* name, const char* prefix, int value) {
     std::string identifier;
     VORNMLUtil::setIDToString(prefix, value, identifier);
@@ -93,13 +94,26 @@ void writeAs(Object_* object, std::ostream& out, void* output) {
 // An element of a lexGroup: only the six kinds a group can hold are written.
 void writeGroupElement(RefObject_* element, std::ostream& out, void* output) {
   switch (element->type) {
-    case OBJECT_TERM: writeAs<Term_>(element, out, output); break;
-    case OBJECT_CONCEPT: writeAs<Concept_>(element, out, output); break;
-    case OBJECT_CONCEPT_VECTOR: writeAs<ConceptVector_>(element, out, output); break;
-    case OBJECT_TERM_VECTOR: writeAs<TermVector_>(element, out, output); break;
-    case OBJECT_CLUSTER: writeAs<Cluster_>(element, out, output); break;
-    case OBJECT_CATEGORY: writeAs<Category_>(element, out, output); break;
-    default: break;
+    case OBJECT_TERM:
+      writeAs<Term_>(element, out, output);
+      break;
+    case OBJECT_CONCEPT:
+      writeAs<Concept_>(element, out, output);
+      break;
+    case OBJECT_CONCEPT_VECTOR:
+      writeAs<ConceptVector_>(element, out, output);
+      break;
+    case OBJECT_TERM_VECTOR:
+      writeAs<TermVector_>(element, out, output);
+      break;
+    case OBJECT_CLUSTER:
+      writeAs<Cluster_>(element, out, output);
+      break;
+    case OBJECT_CATEGORY:
+      writeAs<Category_>(element, out, output);
+      break;
+    default:
+      break;
   }
 }
 
@@ -130,10 +144,10 @@ void replaceFile(const std::string& path, const std::string& text) {
   static std::atomic<unsigned> counter(0);
 
   auto fail = [&path](const char* what, int error) {
-    throw CException(106,
-                     "Cannot write the text-model file \"" + path + "\": " + what + ": " +
-                         std::strerror(error),
-                     "src/VORNMLWriter", __LINE__);
+    throw CException(
+        106,
+        "Cannot write the text-model file \"" + path + "\": " + what + ": " + std::strerror(error),
+        "src/VORNMLWriter", __LINE__);
   };
 
   // Write through a symbolic link, as opening the path would.
@@ -252,9 +266,8 @@ void TypeContainer_::toXML(std::ostream& out, void* output) {
 
 void TermVector_::toXML(std::ostream& out, void* output) {
   if (arity == 0) {
-    arity = static_cast<short>(termIds.size() > static_cast<std::size_t>(SHRT_MAX)
-                                   ? SHRT_MAX
-                                   : termIds.size());
+    arity = static_cast<short>(
+        termIds.size() > static_cast<std::size_t>(SHRT_MAX) ? SHRT_MAX : termIds.size());
   }
   Tag tag(out, output, "tv");
   if (id != -1) tag.id("id", "r", id);
@@ -297,12 +310,31 @@ void Descriptor_::toXML(std::ostream& out, void* output) {
   const char* refName = nullptr;
   const char* prefix = nullptr;
   switch (kind) {
-    case OBJECT_TERM: element = "td"; refName = "t"; prefix = "t"; break;
-    case OBJECT_CONCEPT: element = "cd"; refName = "c"; prefix = "c"; break;
-    case OBJECT_TYPE: element = "yd"; refName = "y"; prefix = "y"; break;
-    case OBJECT_STRING: element = "sd"; break;
-    case OBJECT_CLUSTER: element = "ld"; refName = "l"; prefix = "clr"; break;
-    default: return;  // no element names this kind
+    case OBJECT_TERM:
+      element = "td";
+      refName = "t";
+      prefix = "t";
+      break;
+    case OBJECT_CONCEPT:
+      element = "cd";
+      refName = "c";
+      prefix = "c";
+      break;
+    case OBJECT_TYPE:
+      element = "yd";
+      refName = "y";
+      prefix = "y";
+      break;
+    case OBJECT_STRING:
+      element = "sd";
+      break;
+    case OBJECT_CLUSTER:
+      element = "ld";
+      refName = "l";
+      prefix = "clr";
+      break;
+    default:
+      return;  // no element names this kind
   }
   Tag tag(out, output, element);
   if (refName != nullptr) tag.id(refName, prefix, refId);
@@ -382,9 +414,8 @@ void ParameterContainer_::toXML(std::ostream& out, void* output) {
 
 void lexGroup_::toXML(std::ostream& out, void* output) {
   if (nbElements <= 0) {
-    nbElements = static_cast<int>(elements.size() > static_cast<std::size_t>(INT_MAX)
-                                      ? INT_MAX
-                                      : elements.size());
+    nbElements = static_cast<int>(
+        elements.size() > static_cast<std::size_t>(INT_MAX) ? INT_MAX : elements.size());
   }
   const bool taxonomy = role == "TAXONOMY";
   if (taxonomy && nbRecursElements <= 0) nbRecursElements = nbElements;
@@ -579,12 +610,33 @@ void LocalRefObject_::toXML(std::ostream& out, void* output) {
   const char* refName = nullptr;
   const char* prefix = nullptr;
   switch (type) {
-    case OBJECT_TERM: element = "t"; refName = "t"; prefix = "t"; break;
-    case OBJECT_CONCEPT: element = "c"; refName = "c"; prefix = "c"; break;
-    case OBJECT_TYPE: element = "y"; refName = "y"; prefix = "y"; break;
-    case OBJECT_TERM_VECTOR: element = "r"; refName = "tv"; prefix = "r"; break;
-    case OBJECT_DOCUMENT: element = "doc"; refName = "id"; prefix = "d"; break;
-    default: return;
+    case OBJECT_TERM:
+      element = "t";
+      refName = "t";
+      prefix = "t";
+      break;
+    case OBJECT_CONCEPT:
+      element = "c";
+      refName = "c";
+      prefix = "c";
+      break;
+    case OBJECT_TYPE:
+      element = "y";
+      refName = "y";
+      prefix = "y";
+      break;
+    case OBJECT_TERM_VECTOR:
+      element = "r";
+      refName = "tv";
+      prefix = "r";
+      break;
+    case OBJECT_DOCUMENT:
+      element = "doc";
+      refName = "id";
+      prefix = "d";
+      break;
+    default:
+      return;
   }
   Tag tag(out, output, element);
   tag.id(refName, prefix, id);

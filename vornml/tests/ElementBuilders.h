@@ -3,15 +3,14 @@
 #define PEMB_VORNML_TESTS_ELEMENTBUILDERS_H_
 
 #include <boost/make_shared.hpp>
-
 #include <string>
 
 #include "vornml/src/VORNMLElements.h"
 
 namespace vornml_test {
 
-inline boost::shared_ptr<PEMB::Term_> term(int id, const std::string& form,
-                                           int leadTermId = -1, int typeId = -1) {
+inline boost::shared_ptr<PEMB::Term_> term(int id, const std::string& form, int leadTermId = -1,
+                                           int typeId = -1) {
   auto t = boost::make_shared<PEMB::Term_>();
   t->id = id;
   t->form = form;

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
-
 #include <map>
 #include <set>
 #include <string>
@@ -34,9 +33,8 @@ boost::shared_ptr<lexGroup_> group(const std::string& role, int typeId,
   return g;
 }
 
-boost::shared_ptr<DescriptorContainer_> container(
-    std::vector<boost::shared_ptr<Object_>> children, BoolOp op = BOOLOP_OR,
-    Scope scope = SCOPE_TU) {
+boost::shared_ptr<DescriptorContainer_> container(std::vector<boost::shared_ptr<Object_>> children,
+                                                  BoolOp op = BOOLOP_OR, Scope scope = SCOPE_TU) {
   auto c = boost::make_shared<DescriptorContainer_>();
   c->children = std::move(children);
   c->op = op;
@@ -95,11 +93,9 @@ TEST_F(TermQueriesTest, LeadTermsEachFollowedByTheirFollowers) {
   Pairs out{TextModel_::TermAndType(term(0, "kept"), 0)};
   model.getLeadFollowTerms(out);
   const std::vector<std::pair<std::string, int>> expected = {
-      {"kept", 0},
-      {"bank", 3}, {"banks", 3}, {"banking", 4},
-      {"loan", 3}, {"loans", 4},
-      {"bank", 5},
-      {"bank", 5}, {"banks", 3}, {"banking", 4},  // the id-1 term again, in the type-5 group
+      {"kept", 0}, {"bank", 3}, {"banks", 3}, {"banking", 4}, {"loan", 3}, {"loans", 4},
+      {"bank", 5}, {"bank", 5}, {"banks", 3}, {"banking", 4},  // the id-1 term again, in the type-5
+                                                               // group
   };
   EXPECT_EQ(forms(out), expected);
   EXPECT_EQ(out[1].first, bank3);
@@ -128,8 +124,8 @@ TEST_F(TermQueriesTest, PseudoTermsWithTheirGroupType) {
   model.lexGroups.push_back(group("TLA_PSEUDO_TERM", 2, {term(32, "late")}));
   Pairs out;
   model.getPseudoTerms(out);
-  EXPECT_EQ(forms(out), (std::vector<std::pair<std::string, int>>{
-                            {"pay day", 8}, {"due", 8}, {"late", 2}}));
+  EXPECT_EQ(forms(out),
+            (std::vector<std::pair<std::string, int>>{{"pay day", 8}, {"due", 8}, {"late", 2}}));
   model.getPseudoTerms(out);  // appends
   EXPECT_EQ(out.size(), 6u);
 }
@@ -192,10 +188,9 @@ TEST_F(TermQueriesTest, LeadTermByFormAndType) {
     boost::shared_ptr<Term_> expected;
   } cases[] = {
       {"bank", 3, bank3},  // bank3 is listed twice; either entry is the same term
-      {"bank", 5, bank5},
-      {"bank", 7, loan},   // no such type: unchanged
-      {"Bank", 3, loan},   // forms compare exactly
-      {"quiet", 3, loan},  // its group is no lead-term group
+      {"bank", 5, bank5}, {"bank", 7, loan},  // no such type: unchanged
+      {"Bank", 3, loan},                      // forms compare exactly
+      {"quiet", 3, loan},                     // its group is no lead-term group
   };
   for (const auto& c : cases) {
     boost::shared_ptr<Term_> out = loan;
@@ -239,8 +234,8 @@ TEST_F(TermQueriesTest, TokensOfLeadAndFollowTerms) {
   model.lexGroups.push_back(group("XT_LEAD_TERMS", 3, {term(50, "  central   bank ")}));
   std::set<std::string> tokens;
   model.getTermTokens(tokens);
-  EXPECT_EQ(tokens, (std::set<std::string>{"bank", "banking", "banks", "central", "loan",
-                                           "loans", "orphan"}));
+  EXPECT_EQ(tokens, (std::set<std::string>{"bank", "banking", "banks", "central", "loan", "loans",
+                                           "orphan"}));
 }
 
 TEST_F(TermQueriesTest, TermTypeMap) {
@@ -277,8 +272,8 @@ TEST_F(TermQueriesTest, TermSetReadsOnlyTheFirstGroup) {
 TEST_F(TermQueriesTest, TypesOfCategoryRules) {
   TextModel_ rules;
   auto nested = container({descriptor(OBJECT_TYPE, 4), descriptor(OBJECT_TYPE, 2)});
-  auto outer = container({nested, descriptor(OBJECT_TYPE, 6), descriptor(OBJECT_TERM, 7),
-                          descriptor(OBJECT_TYPE, 6)});
+  auto outer = container(
+      {nested, descriptor(OBJECT_TYPE, 6), descriptor(OBJECT_TERM, 7), descriptor(OBJECT_TYPE, 6)});
   rules.lexGroups.push_back(categoryGroup({outer}));
   rules.lexGroups.push_back(group("TAXONOMY", -1, {}, OBJECT_CATEGORY));
   std::vector<int> ids{2};
@@ -308,7 +303,7 @@ TEST_F(TermQueriesTest, SequenceOperators) {
     bool nestedSequence;
     bool expected;
   } cases[] = {
-      {BOOLOP_AND, SCOPE_TL, false, true},   {BOOLOP_AND, SCOPE_TU, false, false},
+      {BOOLOP_AND, SCOPE_TL, false, true},      {BOOLOP_AND, SCOPE_TU, false, false},
       {BOOLOP_SEQUENCE, SCOPE_TU, false, true}, {BOOLOP_TL, SCOPE_CLAUSE, false, true},
       {BOOLOP_OR, SCOPE_TU, true, true},
   };
@@ -332,8 +327,8 @@ TEST_F(TermQueriesTest, OrphanedDescriptors) {
     int refId;
     bool orphan;
   } cases[] = {
-      {OBJECT_TYPE, 4, false},    {OBJECT_TYPE, 5, true},     {OBJECT_CONCEPT, 8, true},
-      {OBJECT_CONCEPT, 9, false}, {OBJECT_TERM, 100, false},  {OBJECT_TERM, 101, true},
+      {OBJECT_TYPE, 4, false},    {OBJECT_TYPE, 5, true},      {OBJECT_CONCEPT, 8, true},
+      {OBJECT_CONCEPT, 9, false}, {OBJECT_TERM, 100, false},   {OBJECT_TERM, 101, true},
       {OBJECT_TERM, 500, false},  {OBJECT_STRING, 999, false}, {OBJECT_CLUSTER, 999, false},
   };
   for (const auto& c : cases) {
@@ -364,8 +359,8 @@ TEST_F(TermQueriesTest, OrphanDoesNotStopTheRemapping) {
   auto first = descriptor(OBJECT_TERM, 500);
   auto second = descriptor(OBJECT_TERM, 501);
   TextModel_ rules;
-  rules.lexGroups.push_back(categoryGroup(
-      {container({descriptor(OBJECT_CONCEPT, 1), first}), container({second})}));
+  rules.lexGroups.push_back(
+      categoryGroup({container({descriptor(OBJECT_CONCEPT, 1), first}), container({second})}));
   std::vector<int> removed{1};
   rules.orphanizeDescriptors(validTypes, removed, 100, termIdMap);
   EXPECT_EQ(first->refId, 1);
@@ -468,8 +463,8 @@ TEST_F(TermQueriesTest, SortPutsTermGroupsFirst) {
   auto relations = group("TLA_RELATION", 1, {});
   m.lexGroups = {categories, pseudo, follow, concepts, relations, lead};
   m.sortLexGroups();
-  EXPECT_EQ(m.lexGroups, (std::vector<boost::shared_ptr<lexGroup_>>{
-                             lead, follow, relations, pseudo, concepts, categories}));
+  EXPECT_EQ(m.lexGroups, (std::vector<boost::shared_ptr<lexGroup_>>{lead, follow, relations, pseudo,
+                                                                    concepts, categories}));
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -137,12 +136,9 @@ TEST_F(LookupTest, TermsFollowTheScope) {
     int scope;
     std::vector<int> expected;
   } cases[] = {
-      {0, {1, 2, 3, 4}},
-      {OBJECT_TEXT_MODEL, {1, 2}},
-      {OBJECT_TEXT_SERVICE, {3}},
-      {OBJECT_TEXT_SCORE, {4}},
-      {OBJECT_VIEW, {}},
-      {OBJECT_TERM, {}},  // not a scope: nothing
+      {0, {1, 2, 3, 4}},          {OBJECT_TEXT_MODEL, {1, 2}},
+      {OBJECT_TEXT_SERVICE, {3}}, {OBJECT_TEXT_SCORE, {4}},
+      {OBJECT_VIEW, {}},          {OBJECT_TERM, {}},  // not a scope: nothing
   };
   for (const auto& c : cases) {
     Objects out{doc.textModel};  // emptied first
@@ -225,9 +221,9 @@ TEST_F(LookupTest, PartsOutsideEveryScope) {
   // each followed by its defs.
   std::vector<int> types;
   for (const auto& o : out) types.push_back(o->type);
-  EXPECT_EQ(types, (std::vector<int>{OBJECT_PARAMETER, OBJECT_PARAMETER, OBJECT_PARAMETER,
-                                     OBJECT_PARAMETER, OBJECT_REPORT, OBJECT_DEFGROUP,
-                                     OBJECT_DEF}));
+  EXPECT_EQ(types,
+            (std::vector<int>{OBJECT_PARAMETER, OBJECT_PARAMETER, OBJECT_PARAMETER,
+                              OBJECT_PARAMETER, OBJECT_REPORT, OBJECT_DEFGROUP, OBJECT_DEF}));
 }
 
 TEST_F(LookupTest, EmptyDocumentYieldsNothing) {
@@ -398,12 +394,9 @@ TEST_F(LookupTest, TextLinkPatterns) {
     const char* defRole;
     bool expected;
   } cases[] = {
-      {LANG_JAPANESE, "en", "NONE", true},
-      {LANG_ENGLISH, "jp", "NONE", true},
-      {LANG_ENGLISH, "JP", "NONE", false},
-      {LANG_ENGLISH, "en", "TLA", true},
-      {LANG_ENGLISH, "en", "tla", false},
-      {LANG_ENGLISH, "en", "NONE", false},
+      {LANG_JAPANESE, "en", "NONE", true}, {LANG_ENGLISH, "jp", "NONE", true},
+      {LANG_ENGLISH, "JP", "NONE", false}, {LANG_ENGLISH, "en", "TLA", true},
+      {LANG_ENGLISH, "en", "tla", false},  {LANG_ENGLISH, "en", "NONE", false},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(make(c.lang, c.language, c.defRole)->checkForTLAPatterns(), c.expected)

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -13,8 +12,8 @@
 #include "testsupport/ZefoFixture.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLElements.h"
-#include "vornml/tests/ElementBuilders.h"
 #include "vornml/src/VORNMLUtil.h"
+#include "vornml/tests/ElementBuilders.h"
 
 namespace {
 
@@ -35,8 +34,7 @@ boost::shared_ptr<TypeContainer_> types(const std::string& role,
   return c;
 }
 
-boost::shared_ptr<lexGroup_> group(const std::string& name, const std::string& role,
-                                   int typeId,
+boost::shared_ptr<lexGroup_> group(const std::string& name, const std::string& role, int typeId,
                                    std::vector<boost::shared_ptr<RefObject_>> elements = {}) {
   auto g = boost::make_shared<lexGroup_>();
   g->name = name;
@@ -151,8 +149,9 @@ TEST_F(MergeTest, ServiceNamesKeepCaseContainerNamesDoNot) {
 
   VORNML incoming;
   incoming.addTextService("Extractor");
-  incoming.addTextService("EXTRACTOR")->addParameter("documentsettings")->addParameter("LANGUAGE",
-                                                                                       "fr");
+  incoming.addTextService("EXTRACTOR")
+      ->addParameter("documentsettings")
+      ->addParameter("LANGUAGE", "fr");
   model.merge(incoming, false);
   ASSERT_EQ(model.textServices.size(), 2u);
   EXPECT_EQ(model.textServices[0], extractor);
@@ -184,8 +183,9 @@ TEST_F(MergeTest, ForcedReplacesExtractorListsButKeepsSettings) {
   model.typeContainers.push_back(types("DEFAULT", {type(5, "Default")}));
 
   VORNML incoming;
-  incoming.addTextService("EXTRACTOR")->addParameter("ExtractionSettings")->addParameter("Mode",
-                                                                                         "fast");
+  incoming.addTextService("EXTRACTOR")
+      ->addParameter("ExtractionSettings")
+      ->addParameter("Mode", "fast");
   incoming.typeContainers.push_back(types("MODEL", {type(9, "Model")}));
   model.merge(incoming, true);
 
@@ -304,9 +304,9 @@ TEST_F(MergeTest, LexGroupRules) {
       {"other kind is dropped", {concept}, "TYPE_TERMS", {term(2, "b")}, 1, 1, false},
   };
   for (const auto& c : cases) {
-    auto own = group("Terms", c.incomingRole == std::string("SYNONYM_TERMS") ? "SYNONYM_TERMS"
-                                                                            : "TYPE_TERMS",
-                     5, c.own);
+    auto own = group(
+        "Terms", c.incomingRole == std::string("SYNONYM_TERMS") ? "SYNONYM_TERMS" : "TYPE_TERMS", 5,
+        c.own);
     std::vector<boost::shared_ptr<lexGroup_>> groups{own};
     auto incoming = group("TERMS", c.incomingRole, 5, c.incoming);
     VORNMLUtil::testLexGroupMerge(incoming, groups);
@@ -462,9 +462,9 @@ TEST_F(MergeTest, ObjectsWithoutARuleChangeNothing) {
   model.textModel = boost::make_shared<TextModel_>();
   model.addTextService("EXTRACTOR");
   const std::string before = xml(model);
-  std::vector<boost::shared_ptr<Object_>> objects{
-      term(1, "a"), boost::make_shared<Category_>(), boost::make_shared<Parameter_>("p", "v"),
-      boost::shared_ptr<Object_>()};
+  std::vector<boost::shared_ptr<Object_>> objects{term(1, "a"), boost::make_shared<Category_>(),
+                                                  boost::make_shared<Parameter_>("p", "v"),
+                                                  boost::shared_ptr<Object_>()};
   for (auto& object : objects) model.merge(object, kAll);
   boost::shared_ptr<Object_> lexicon = group("g", "TYPE_TERMS", 1);
   model.merge(lexicon, kAll);
@@ -586,8 +586,9 @@ TEST_F(MergeTest, MergingADocumentIntoItself) {
 
 TEST_F(MergeTest, ParsedIncomingDocument) {
   VORNML model;
-  model.addTextService("EXTRACTOR")->addParameter("DocumentSettings")->addParameter("Language",
-                                                                                    "en");
+  model.addTextService("EXTRACTOR")
+      ->addParameter("DocumentSettings")
+      ->addParameter("Language", "en");
   VORNML incoming;
   incoming.parseFromString(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

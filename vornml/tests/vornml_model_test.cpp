@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
-
 #include <memory>
 
+#include "testsupport/ZefoFixture.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLElements.h"
-#include "testsupport/ZefoFixture.h"
 
 namespace {
 
@@ -97,17 +96,30 @@ TEST(ElementTest, Defaults) {
   EXPECT_EQ(match.matchedType, OBJECT_CATEGORY);
   EXPECT_EQ(match.matchedId, -1);
 
-  const struct { ObjectType actual; ObjectType expected; } types[] = {
-      {Concept_().type, OBJECT_CONCEPT},           {Type_().type, OBJECT_TYPE},
-      {TypeContainer_().type, OBJECT_TYPE_CONTAINER}, {TermVector_().type, OBJECT_TERM_VECTOR},
-      {ConceptVector_().type, OBJECT_CONCEPT_VECTOR}, {Cluster_().type, OBJECT_CLUSTER},
-      {Category_().type, OBJECT_CATEGORY},         {Parameter_().type, OBJECT_PARAMETER},
-      {ParameterContainer_().type, OBJECT_PARAMETER_CONTAINER}, {defGroup_().type, OBJECT_DEFGROUP},
-      {Def_().type, OBJECT_DEF},                   {Report_().type, OBJECT_REPORT},
-      {TextService_().type, OBJECT_TEXT_SERVICE},  {TextModel_().type, OBJECT_TEXT_MODEL},
-      {TextScore_().type, OBJECT_TEXT_SCORE},      {Index_().type, OBJECT_INDEX},
-      {File_().type, OBJECT_FILE},                 {Document_().type, OBJECT_DOCUMENT},
-      {Segment_().type, OBJECT_SEGMENT},           {Match_().type, OBJECT_MATCH},
+  const struct {
+    ObjectType actual;
+    ObjectType expected;
+  } types[] = {
+      {Concept_().type, OBJECT_CONCEPT},
+      {Type_().type, OBJECT_TYPE},
+      {TypeContainer_().type, OBJECT_TYPE_CONTAINER},
+      {TermVector_().type, OBJECT_TERM_VECTOR},
+      {ConceptVector_().type, OBJECT_CONCEPT_VECTOR},
+      {Cluster_().type, OBJECT_CLUSTER},
+      {Category_().type, OBJECT_CATEGORY},
+      {Parameter_().type, OBJECT_PARAMETER},
+      {ParameterContainer_().type, OBJECT_PARAMETER_CONTAINER},
+      {defGroup_().type, OBJECT_DEFGROUP},
+      {Def_().type, OBJECT_DEF},
+      {Report_().type, OBJECT_REPORT},
+      {TextService_().type, OBJECT_TEXT_SERVICE},
+      {TextModel_().type, OBJECT_TEXT_MODEL},
+      {TextScore_().type, OBJECT_TEXT_SCORE},
+      {Index_().type, OBJECT_INDEX},
+      {File_().type, OBJECT_FILE},
+      {Document_().type, OBJECT_DOCUMENT},
+      {Segment_().type, OBJECT_SEGMENT},
+      {Match_().type, OBJECT_MATCH},
   };
   for (const auto& t : types) EXPECT_EQ(t.actual, t.expected);
 }
@@ -127,8 +139,7 @@ TEST(ElementTest, ConstructorsWithArguments) {
   TextService_ service("EXTRACTOR");
   EXPECT_EQ(service.name, "EXTRACTOR");
   EXPECT_TRUE(service.parameterContainers.empty() && service.typeContainers.empty() &&
-              service.defGroups.empty() && service.lexGroups.empty() &&
-              service.reports.empty());
+              service.defGroups.empty() && service.lexGroups.empty() && service.reports.empty());
 
   LocalRefObject_ ref(OBJECT_TERM_VECTOR, 7);
   EXPECT_EQ(ref.type, OBJECT_TERM_VECTOR);

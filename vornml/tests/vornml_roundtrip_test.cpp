@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/make_shared.hpp>
-
 #include <string>
 
 #include "testsupport/TempDir.h"
@@ -61,7 +60,8 @@ TEST(RoundTripWhiteSpace, AttributeAndContentWhiteSpaceSurvives) {
   doc.writeToString(written);
   VORNML back;
   back.parseFromString(written, 238);
-  auto readTerm = boost::dynamic_pointer_cast<Term_>(back.textModel->lexGroups.at(0)->elements.at(0));
+  auto readTerm =
+      boost::dynamic_pointer_cast<Term_>(back.textModel->lexGroups.at(0)->elements.at(0));
   ASSERT_TRUE(readTerm);
   EXPECT_EQ(readTerm->form, term->form);
   EXPECT_EQ(back.textModel->index->files.at(0)->docs.at(0)->text, document->text);

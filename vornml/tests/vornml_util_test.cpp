@@ -29,7 +29,7 @@ TEST(VORNMLUtilTypes, ElementKindFromText) {
     const char* text;
     ObjectType expected;
   } cases[] = {
-      {"tm", PEMB::OBJECT_TERM},          {"CT", PEMB::OBJECT_CONCEPT},
+      {"tm", PEMB::OBJECT_TERM},           {"CT", PEMB::OBJECT_CONCEPT},
       {"Cv", PEMB::OBJECT_CONCEPT_VECTOR}, {"tv", PEMB::OBJECT_TERM_VECTOR},
       {"CLUSTER", PEMB::OBJECT_CLUSTER},   {"category", PEMB::OBJECT_CATEGORY},
       {"doc", PEMB::OBJECT_TERM},          {"", PEMB::OBJECT_TERM},
@@ -73,10 +73,21 @@ TEST(VORNMLUtilIds, ReadNarrow) {
     std::string text;
     int expected;
   } cases[] = {
-      {"-1", -1},    {"t-1", 1},   {"-5", 5},     {"", 0},
-      {"y", 0},      {"cat07", 7}, {"t12", 12},   {"12", 12},
-      {"c1x2", 12},  {" t3 ", 3},  {"\xb2" "4", 4},  // a superscript two is no digit
-      {"-1 ", 1},    {"t99999999999", INT_MAX},
+      {"-1", -1},
+      {"t-1", 1},
+      {"-5", 5},
+      {"", 0},
+      {"y", 0},
+      {"cat07", 7},
+      {"t12", 12},
+      {"12", 12},
+      {"c1x2", 12},
+      {" t3 ", 3},
+      {"\xb2"
+       "4",
+       4},  // a superscript two is no digit
+      {"-1 ", 1},
+      {"t99999999999", INT_MAX},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(VORNMLUtil::getIDFromString(c.text), c.expected) << c.text;
@@ -166,28 +177,25 @@ void CheckEnumeration(const std::vector<std::string>& texts, int first,
 }
 
 TEST(VORNMLUtilEnums, TextsAndFallbacks) {
-  CheckEnumeration<PEMB::BoolQualifier>({"NONE", "MAND", "ABS"}, 0,
-                                        VORNMLUtil::boolQualifierFromStr,
-                                        VORNMLUtil::boolQualifierToStr, PEMB::BOOLQUAL_NONE,
-                                        "NONE");
+  CheckEnumeration<PEMB::BoolQualifier>(
+      {"NONE", "MAND", "ABS"}, 0, VORNMLUtil::boolQualifierFromStr, VORNMLUtil::boolQualifierToStr,
+      PEMB::BOOLQUAL_NONE, "NONE");
   CheckEnumeration<PEMB::Scope>({"TL", "TU", "CLAUSE"}, 0, VORNMLUtil::scopeFromStr,
                                 VORNMLUtil::scopeToStr, PEMB::SCOPE_TU, "TU");
   CheckEnumeration<PEMB::BoolOp>({"OR", "AND", "NOT", "NOR", "NAND", "SEQUENCE", "TL"}, 0,
                                  VORNMLUtil::boolOpFromStr, VORNMLUtil::boolOpToStr,
                                  PEMB::BOOLOP_OR, "OR");
   CheckEnumeration<PEMB::WildcardPos>({"START", "END", "START_AND_END", "NONE"}, 0,
-                                      VORNMLUtil::wildcardPosFromStr,
-                                      VORNMLUtil::wildcardPosToStr, PEMB::WILDCARD_NONE, "NONE");
-  CheckEnumeration<PEMB::BoolStat>({"NONE", "MAND", "SUFF", "NOT"}, 0,
-                                   VORNMLUtil::boolStatFromStr, VORNMLUtil::boolStatToStr,
-                                   PEMB::BOOLSTAT_NONE, "NONE");
+                                      VORNMLUtil::wildcardPosFromStr, VORNMLUtil::wildcardPosToStr,
+                                      PEMB::WILDCARD_NONE, "NONE");
+  CheckEnumeration<PEMB::BoolStat>({"NONE", "MAND", "SUFF", "NOT"}, 0, VORNMLUtil::boolStatFromStr,
+                                   VORNMLUtil::boolStatToStr, PEMB::BOOLSTAT_NONE, "NONE");
   CheckEnumeration<PEMB::TypeAnchor>(
       {"A", "S", "E", "S_OR_E", "ENT", "ENT_S", "ENT_E", "ENT_S_OR_E", "ENT_A"}, 0,
       VORNMLUtil::typeAnchorFromStr, VORNMLUtil::typeAnchorToStr, PEMB::ANCHOR_NONE, "");
-  CheckEnumeration<PEMB::TextModelRole>({"SUMMARY", "FULL"}, 0,
-                                        VORNMLUtil::TextModelRoleFromStr,
-                                        VORNMLUtil::TextModelRoleToStr,
-                                        PEMB::TEXTMODEL_SUMMARY, "SUMMARY");
+  CheckEnumeration<PEMB::TextModelRole>({"SUMMARY", "FULL"}, 0, VORNMLUtil::TextModelRoleFromStr,
+                                        VORNMLUtil::TextModelRoleToStr, PEMB::TEXTMODEL_SUMMARY,
+                                        "SUMMARY");
 }
 
 TEST(VORNMLUtilEnums, BoolOpNoneIsWrittenOnlyByToString) {
@@ -290,9 +298,8 @@ TEST_F(PrintHelpers, Attributes) {
 TEST_F(PrintHelpers, FlagsValuesAndComments) {
   EXPECT_EQ(Printed([](std::ostream& o, void* w) { VORNMLUtil::printAttribute("f", true, o, w); }),
             " f=\"1\"");
-  EXPECT_EQ(
-      Printed([](std::ostream& o, void* w) { VORNMLUtil::printAttribute("f", false, o, w); }),
-      " f=\"0\"");
+  EXPECT_EQ(Printed([](std::ostream& o, void* w) { VORNMLUtil::printAttribute("f", false, o, w); }),
+            " f=\"0\"");
   EXPECT_EQ(Printed([](std::ostream& o, void* w) { VORNMLUtil::printValue("a<b\x80", o, w); }),
             "a<b\xE2\x82\xAC");
   EXPECT_EQ(Printed([](std::ostream& o, void* w) { VORNMLUtil::printComment("", o, w); }), "");

@@ -2,16 +2,11 @@
 // document against its golden file, 8-bit encodings written as UTF-8, the
 // counts the writer stores back, the session password, and writing files.
 #include <gtest/gtest.h>
-
-#include <boost/make_shared.hpp>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/sax2/DefaultHandler.hpp>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
 
 #include <algorithm>
+#include <boost/make_shared.hpp>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -19,6 +14,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
 
 #include "common/CException.h"
 #include "testsupport/TempDir.h"
@@ -137,7 +136,11 @@ const std::vector<GoldenCase>& GoldenCases() {
        [](VORNML& d) {
          d.textModel = ModelWith(GroupOf<Term_>({
              TermWith(5, [](Term_& t) { t.occ = 3; }),
-             TermWith(7, [](Term_& t) { t.nbD = 4; t.gNbD = 4; }),
+             TermWith(7,
+                      [](Term_& t) {
+                        t.nbD = 4;
+                        t.gNbD = 4;
+                      }),
              TermWith(-1, [](Term_&) {}),
          }));
        },
@@ -250,7 +253,7 @@ const std::vector<GoldenCase>& GoldenCases() {
          auto group = GroupOf<RefObject_>({
              boost::make_shared<Term_>(),
              boost::make_shared<LocalRefObject_>(OBJECT_TERM, 3),  // type says term, class does not
-             boost::make_shared<Document_>(),                       // not a group element
+             boost::make_shared<Document_>(),                      // not a group element
              boost::shared_ptr<RefObject_>(),
          });
          group->name = "n";
@@ -392,8 +395,8 @@ const std::vector<GoldenCase>& GoldenCases() {
          container->displayAsRule = true;
          container->xtr = false;
          container->nbD = 2;
-         const ObjectType kinds[] = {OBJECT_TERM, OBJECT_CONCEPT, OBJECT_TYPE, OBJECT_STRING,
-                                     OBJECT_CLUSTER, OBJECT_DOCUMENT};
+         const ObjectType kinds[] = {OBJECT_TERM,   OBJECT_CONCEPT, OBJECT_TYPE,
+                                     OBJECT_STRING, OBJECT_CLUSTER, OBJECT_DOCUMENT};
          for (ObjectType kind : kinds) {
            auto descriptor = boost::make_shared<Descriptor_>();
            descriptor->kind = kind;
@@ -537,7 +540,7 @@ const std::vector<GoldenCase>& GoldenCases() {
          auto segment = boost::make_shared<Segment_>();
          segment->nbW = 4;
          segment->tmOcc = 2;
-         const ObjectType referred[] = {OBJECT_TERM, OBJECT_CONCEPT, OBJECT_TYPE,
+         const ObjectType referred[] = {OBJECT_TERM,        OBJECT_CONCEPT,  OBJECT_TYPE,
                                         OBJECT_TERM_VECTOR, OBJECT_DOCUMENT, OBJECT_CATEGORY};
          for (ObjectType type : referred) {
            segment->refs.push_back(boost::make_shared<LocalRefObject_>(type, 1));
@@ -611,8 +614,8 @@ TEST_F(WriterTest, GoldenTexts) {
     VORNML doc;
     doc.copyright = "(c)";
     c.build(doc);
-    const std::string expected = std::string(kProlog) + kRootStart + " copyright=\"(c)\"" +
-                                 c.root + ">\n" + c.body + "</vornml>\n";
+    const std::string expected = std::string(kProlog) + kRootStart + " copyright=\"(c)\"" + c.root +
+                                 ">\n" + c.body + "</vornml>\n";
     const std::string written = Written(doc);
     EXPECT_EQ(written, expected) << c.name;
     EXPECT_TRUE(WellFormed(written)) << c.name;
@@ -655,8 +658,9 @@ void BuildCompleteDocument(VORNML& doc) {
         doc.textModel->bOntologyLinksAvailable = model->bOntologyLinksAvailable;
       }
     }
-    for (const auto& index : {part.textModel ? part.textModel->index : boost::shared_ptr<Index_>(),
-                              part.textScore ? part.textScore->index : boost::shared_ptr<Index_>()}) {
+    for (const auto& index :
+         {part.textModel ? part.textModel->index : boost::shared_ptr<Index_>(),
+          part.textScore ? part.textScore->index : boost::shared_ptr<Index_>()}) {
       if (!index) continue;
       if (!doc.textModel->index) doc.textModel->index = index;
       doc.textScore->index = index;
@@ -700,7 +704,9 @@ TEST_F(WriterTest, ShiftJisDocumentIsWrittenAsUtf8) {
                          "<lexGroup name=\"\xE5\x90\x8D\" role=\"XT_LEAD_TERMS\" nbElements=\"1\""
                          " elem=\"tm\">\n"
                          "<tm id=\"t1\" f=\"\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88\""
-                         " poses=\"" + kReplacement + "\"/>\n"
+                         " poses=\"" +
+                         kReplacement +
+                         "\"/>\n"
                          "</lexGroup>\n"
                          "</textModel>\n"
                          "</vornml>\n");
@@ -733,7 +739,10 @@ TEST_F(WriterTest, UndecodableTextIsSubstitutedNotCut) {
     std::string name;
     std::string expected;
   } cases[] = {
-      {"utf-8", "a\xff" "b\xc3", "a" + kReplacement + "b" + kReplacement},
+      {"utf-8",
+       "a\xff"
+       "b\xc3",
+       "a" + kReplacement + "b" + kReplacement},
       {"shift_jis", "x\xfdy", "x" + kReplacement + "y"},
       {"windows-1252", std::string("nul\0here", 8), "nul" + kReplacement + "here"},
   };
@@ -745,7 +754,8 @@ TEST_F(WriterTest, UndecodableTextIsSubstitutedNotCut) {
     doc.textServices.push_back(service);
     doc.textServices.push_back(boost::make_shared<TextService_>("after"));
     const std::string written = Written(doc);
-    EXPECT_NE(written.find("<textService name=\"" + c.expected + "\">\n<report/>\n"
+    EXPECT_NE(written.find("<textService name=\"" + c.expected +
+                           "\">\n<report/>\n"
                            "</textService>\n<textService name=\"after\">\n</textService>\n"
                            "</vornml>\n"),
               std::string::npos)
@@ -764,15 +774,27 @@ TEST_F(WriterTest, CharactersXmlCannotCarryAreSubstituted) {
     std::string expectedAttribute;
     std::string expectedContent;
   } cases[] = {
-      {"windows-1252", "a\x01" "b", "a" + kReplacement + "b", "a" + kReplacement + "b"},
-      {"windows-1252", "a\x08\x0b\x0c\x0e\x1f" "b", "a" + kReplacement + kReplacement +
-           kReplacement + kReplacement + kReplacement + "b",
+      {"windows-1252",
+       "a\x01"
+       "b",
+       "a" + kReplacement + "b", "a" + kReplacement + "b"},
+      {"windows-1252",
+       "a\x08\x0b\x0c\x0e\x1f"
+       "b",
+       "a" + kReplacement + kReplacement + kReplacement + kReplacement + kReplacement + "b",
        "a" + kReplacement + kReplacement + kReplacement + kReplacement + kReplacement + "b"},
-      {"utf-8", "a\xEF\xBF\xBE" "b\xEF\xBF\xBF", "a" + kReplacement + "b" + kReplacement,
-       "a" + kReplacement + "b" + kReplacement},
+      {"utf-8",
+       "a\xEF\xBF\xBE"
+       "b\xEF\xBF\xBF",
+       "a" + kReplacement + "b" + kReplacement, "a" + kReplacement + "b" + kReplacement},
       // Characters XML does carry stay as they are.
-      {"utf-8", "a\x7f\xC2\x85\xEF\xBF\xBD" "b", "a\x7f\xC2\x85\xEF\xBF\xBD" "b",
-       "a\x7f\xC2\x85\xEF\xBF\xBD" "b"},
+      {"utf-8",
+       "a\x7f\xC2\x85\xEF\xBF\xBD"
+       "b",
+       "a\x7f\xC2\x85\xEF\xBF\xBD"
+       "b",
+       "a\x7f\xC2\x85\xEF\xBF\xBD"
+       "b"},
       {"windows-1252", "a\tb\nc", "a&#9;b&#10;c", "a\tb\nc"},
   };
   for (const auto& c : cases) {
@@ -907,8 +929,8 @@ TEST_F(WriteFileTest, CreatesAndReplacesKeepingTheMode) {
   doc_.writeToFile(path);
   EXPECT_EQ(dir_.readFile("model.xml"), expected_);
 
-  dir_.writeFile("model.xml", "old content that is longer than the new document ... " +
-                                  std::string(4096, 'x'));
+  dir_.writeFile("model.xml",
+                 "old content that is longer than the new document ... " + std::string(4096, 'x'));
   ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
   doc_.writeToFile(path);
   EXPECT_EQ(dir_.readFile("model.xml"), expected_);

@@ -238,12 +238,17 @@ void Prefer::setUserLanguage(eLang language) {
   storeIfChanged(userLanguage_, language);
 }
 
-void Prefer::setNumberOfCharPerExtractMin(unsigned value) { storeIfChanged(charPerExtractMin_, value); }
+void Prefer::setNumberOfCharPerExtractMin(unsigned value) {
+  storeIfChanged(charPerExtractMin_, value);
+}
 
-void Prefer::setNumberOfCharPerExtractMax(unsigned value) { storeIfChanged(charPerExtractMax_, value); }
+void Prefer::setNumberOfCharPerExtractMax(unsigned value) {
+  storeIfChanged(charPerExtractMax_, value);
+}
 
 void Prefer::setTextualUnity(DVM_TEXTUAL_UNITY unity) {
-  if (unity != DVM_TEXTUAL_UNITY_PARAGRAPH && unity != DVM_TEXTUAL_UNITY_DOCUMENT) PEMB_PREF_THROW(1144);
+  if (unity != DVM_TEXTUAL_UNITY_PARAGRAPH && unity != DVM_TEXTUAL_UNITY_DOCUMENT)
+    PEMB_PREF_THROW(1144);
   storeIfChanged(textualUnity_, unity);
 }
 
@@ -294,13 +299,17 @@ void Prefer::setMaxWordLength(unsigned value) { storeIfChanged(maxWordLength_, v
 
 void Prefer::setExtractFrequency(unsigned value) { storeIfChanged(extractFrequency_, value); }
 
-void Prefer::setUpperCaseAlgorithm(bool on) { changeValueIfNeeded(upperCaseAlgorithm_, on ? 1 : 0); }
+void Prefer::setUpperCaseAlgorithm(bool on) {
+  changeValueIfNeeded(upperCaseAlgorithm_, on ? 1 : 0);
+}
 
 void Prefer::setExtractDigitAsAdjectives(bool on) {
   changeValueIfNeeded(extractDigitAsAdjectives_, on ? 1 : 0);
 }
 
-void Prefer::setExtractEmailsAndUrls(bool on) { changeValueIfNeeded(extractEmailsAndUrls_, on ? 1 : 0); }
+void Prefer::setExtractEmailsAndUrls(bool on) {
+  changeValueIfNeeded(extractEmailsAndUrls_, on ? 1 : 0);
+}
 
 void Prefer::setExtractNonLingEntities(bool on) {
   changeValueIfNeeded(extractNonLingEntities_, on ? 1 : 0);
@@ -313,9 +322,13 @@ void Prefer::setTextEncoding(const std::string& encodingName) {
 
 void Prefer::setTextJapMode(const std::string& mode) { changeValueIfNeeded(textJapMode_, mode); }
 
-void Prefer::setTextJapSyno(const std::string& fileName) { changeValueIfNeeded(textJapSyno_, fileName); }
+void Prefer::setTextJapSyno(const std::string& fileName) {
+  changeValueIfNeeded(textJapSyno_, fileName);
+}
 
-void Prefer::setTextJapStop(const std::string& fileName) { changeValueIfNeeded(textJapStop_, fileName); }
+void Prefer::setTextJapStop(const std::string& fileName) {
+  changeValueIfNeeded(textJapStop_, fileName);
+}
 
 void Prefer::setJapKeyRank(int rank) {
   if (rank < 0 || rank > 4) PEMB_PREF_THROW(1159);
@@ -333,13 +346,17 @@ void Prefer::setNormalization(bool on) { changeValueIfNeeded(normalization_, on)
 
 void Prefer::setFuzzyGrouping(bool on) { changeValueIfNeeded(fuzzyGrouping_, on ? 1 : 0); }
 
-void Prefer::setFuzzyGroupingMinChar(unsigned value) { storeIfChanged(fuzzyGroupingMinChar_, value); }
+void Prefer::setFuzzyGroupingMinChar(unsigned value) {
+  storeIfChanged(fuzzyGroupingMinChar_, value);
+}
 
 void Prefer::setOutputMode(const std::string& mode) {
   if (changeValueIfNeeded(outputMode_, mode)) outputSet_.init(mode);
 }
 
-void Prefer::setNumberOfPlainPermutedWords(unsigned value) { storeIfChanged(plainPermutedWords_, value); }
+void Prefer::setNumberOfPlainPermutedWords(unsigned value) {
+  storeIfChanged(plainPermutedWords_, value);
+}
 
 void Prefer::setMemorySize(unsigned megabytes) { storeIfChanged(memorySize_, megabytes); }
 
@@ -351,21 +368,31 @@ void Prefer::setGermanFiltering(bool on) { changeValueIfNeeded(germanFiltering_,
 
 void Prefer::setTextLink(bool on) { changeValueIfNeeded(textLink_, on ? 1 : 0); }
 
-void Prefer::setTextLinkIniFile(const std::string& fileName) { changeValueIfNeeded(textLinkIniFile_, fileName); }
+void Prefer::setTextLinkIniFile(const std::string& fileName) {
+  changeValueIfNeeded(textLinkIniFile_, fileName);
+}
 
-void Prefer::setTextLinkOutputMode(const std::string& mode) { changeValueIfNeeded(textLinkOutputMode_, mode); }
+void Prefer::setTextLinkOutputMode(const std::string& mode) {
+  changeValueIfNeeded(textLinkOutputMode_, mode);
+}
 
 void Prefer::setTextLinkOutputFile(const std::string& fileName) {
   changeValueIfNeeded(textLinkOutputFile_, fileName);
 }
 
-void Prefer::setLWHostName(const std::string& hostName) { changeValueIfNeeded(lwHostName_, hostName); }
+void Prefer::setLWHostName(const std::string& hostName) {
+  changeValueIfNeeded(lwHostName_, hostName);
+}
 
 void Prefer::setLWPortNumber(unsigned port) { storeIfChanged(lwPortNumber_, port); }
 
-void Prefer::setLWSourceLanguage(const std::string& code) { changeValueIfNeeded(lwSourceLanguage_, code); }
+void Prefer::setLWSourceLanguage(const std::string& code) {
+  changeValueIfNeeded(lwSourceLanguage_, code);
+}
 
-void Prefer::setLWTargetLanguage(const std::string& code) { changeValueIfNeeded(lwTargetLanguage_, code); }
+void Prefer::setLWTargetLanguage(const std::string& code) {
+  changeValueIfNeeded(lwTargetLanguage_, code);
+}
 
 void Prefer::setLWTransAccuracy(unsigned accuracy) { storeIfChanged(lwTransAccuracy_, accuracy); }
 

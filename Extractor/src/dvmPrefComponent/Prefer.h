@@ -158,15 +158,15 @@ class PEMB_EXPORT Prefer : public DvmPref {
   void setNbDocUsedToCalculateClusters(int count);  // > 0 (1146)
   void setDataDirPath(const std::string& path);
   void setTempDirPath(const std::string& path);
-  void setCpuOptForExtractor(int option);    // 0 or 1 (1149)
-  void setMemOptForServer(int option);       // 0 or 1 (1150)
-  void setClusterAlgo(int algorithm);        // 0 or 1 (1151)
-  void setNbOfCoOccurMin(int count);         // > 0 (1152)
-  void setNbOfWordsPerClusterMax(int count); // > 0 (1153)
+  void setCpuOptForExtractor(int option);     // 0 or 1 (1149)
+  void setMemOptForServer(int option);        // 0 or 1 (1150)
+  void setClusterAlgo(int algorithm);         // 0 or 1 (1151)
+  void setNbOfCoOccurMin(int count);          // > 0 (1152)
+  void setNbOfWordsPerClusterMax(int count);  // > 0 (1153)
   void setTextJapMode(const std::string& mode);
   void setTextJapSyno(const std::string& fileName);
   void setTextJapStop(const std::string& fileName);
-  void setJapKeyRank(int rank);              // 0-4 (1159)
+  void setJapKeyRank(int rank);  // 0-4 (1159)
 
   // Store `value` when it differs from `stored` and mark the record changed;
   // true when they differed.

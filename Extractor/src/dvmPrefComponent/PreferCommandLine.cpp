@@ -1,5 +1,3 @@
-#include "Extractor/src/dvmPrefComponent/Prefer.h"
-
 #include <strings.h>
 
 #include <cstring>
@@ -7,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Extractor/src/dvmPrefComponent/Prefer.h"
 #include "Extractor/src/dvmPrefComponent/PreferInternal.h"
 
 namespace PEMB {
@@ -14,49 +13,51 @@ namespace PEMB {
 namespace {
 
 const char* const kUsage[] = {
-      "DvmPref command lines",
-      "Syntax :",
-      "\t[-lang <ilang>] \\",
-      "\t[-minext <val>] [-maxext <val>] \\",
-      "\t[-document|-paragraph] \\",
-      "\t[-struc <istruc>] \\",
-      "\t[-freq <val>] \\",
-      "\t[-xtrfreq <val>] \\",
-      "\t[-maxwordlength <val>] \\",
-      "\t[[-nouppercase|-uppercase] [<bool>]] \\",
-      "\t[-num <inum>] \\",
-      "\t[-nonling [<bool>]] \\",
-      "\t[-enc <encoding>] \\",
-      "\t[-uniterm [<bool>]] \\",
-      "\t[-dyna [<bool>]] \\",
-      "\t[-normalize [<bool>]] \\",
-      "\t[-fuzzy [<bool>]] \\",
-      "\t[-fuzzywlen <val>] \\",
-      "\t[-output <soutput>] \\",
-      "\t[-permutlvl <val>] \\",
-      "\t[-m <val>] \\",
-      "\t[-t [<bool>]] \\",
-      "\t[-a [<bool>]] \\",
-      "\t[-ptnmatcher [[<bool>]|[path]] ] \\",
-      "\t[-ptnoutput [[<bool>]|[path]] ] \\",
-      "\t[-ptnoutputmode <sptnoutputmode> ] \\",
-      "With:",
-      "\t<bool>      -> text representing a boolean value (0, 1, no, yes, false, true, <false>, <true> ]",
-      "\t[<val>      -> positive numeric value]",
-      "\t[<ilang>    ->  positive numeric value to specify the language.]",
-      "\t[<istruc>   -> value between 0 and 4 to specify the document type]",
-      "\t[<encoding> -> text representing the an encoding ('auto' 'us-ascii' 'cp850' 'iso-8859-1' 'windows-1252'",
-      "\t               'utf-8' 'utf-16' 'utf-16be' 'utf-16le' 'utf-32' 'iso-10646-ucs-4', ...)",
-      "Details:",
-      "\t[use -struc to set the Document Type]",
-      "\t[use -document|-paragraph to set the Textual Unity]",
-      "\t[use -nouppercase|-uppercase to enable/disable Uppercase algorithm ",
-      "\t[use -nonling to enable/disable non linguistic entities extraction",
-      "\t[use -normalize to enable/disable accomodation of ponctuation errors",
-      "\t[use -fuzzy to enable/disable accomodation of spelling errors",
-      "\t[use -fuzzywlen to specify word minimum on which to apply accomodation of spelling errors",
-      "\t[use -permutlvl to set the minimum non-function word permutation",
-      "\t[use -uniterm to enable/disable uniterm extraction",
+    "DvmPref command lines",
+    "Syntax :",
+    "\t[-lang <ilang>] \\",
+    "\t[-minext <val>] [-maxext <val>] \\",
+    "\t[-document|-paragraph] \\",
+    "\t[-struc <istruc>] \\",
+    "\t[-freq <val>] \\",
+    "\t[-xtrfreq <val>] \\",
+    "\t[-maxwordlength <val>] \\",
+    "\t[[-nouppercase|-uppercase] [<bool>]] \\",
+    "\t[-num <inum>] \\",
+    "\t[-nonling [<bool>]] \\",
+    "\t[-enc <encoding>] \\",
+    "\t[-uniterm [<bool>]] \\",
+    "\t[-dyna [<bool>]] \\",
+    "\t[-normalize [<bool>]] \\",
+    "\t[-fuzzy [<bool>]] \\",
+    "\t[-fuzzywlen <val>] \\",
+    "\t[-output <soutput>] \\",
+    "\t[-permutlvl <val>] \\",
+    "\t[-m <val>] \\",
+    "\t[-t [<bool>]] \\",
+    "\t[-a [<bool>]] \\",
+    "\t[-ptnmatcher [[<bool>]|[path]] ] \\",
+    "\t[-ptnoutput [[<bool>]|[path]] ] \\",
+    "\t[-ptnoutputmode <sptnoutputmode> ] \\",
+    "With:",
+    "\t<bool>      -> text representing a boolean value (0, 1, no, yes, false, true, <false>, "
+    "<true> ]",
+    "\t[<val>      -> positive numeric value]",
+    "\t[<ilang>    ->  positive numeric value to specify the language.]",
+    "\t[<istruc>   -> value between 0 and 4 to specify the document type]",
+    "\t[<encoding> -> text representing the an encoding ('auto' 'us-ascii' 'cp850' 'iso-8859-1' "
+    "'windows-1252'",
+    "\t               'utf-8' 'utf-16' 'utf-16be' 'utf-16le' 'utf-32' 'iso-10646-ucs-4', ...)",
+    "Details:",
+    "\t[use -struc to set the Document Type]",
+    "\t[use -document|-paragraph to set the Textual Unity]",
+    "\t[use -nouppercase|-uppercase to enable/disable Uppercase algorithm ",
+    "\t[use -nonling to enable/disable non linguistic entities extraction",
+    "\t[use -normalize to enable/disable accomodation of ponctuation errors",
+    "\t[use -fuzzy to enable/disable accomodation of spelling errors",
+    "\t[use -fuzzywlen to specify word minimum on which to apply accomodation of spelling errors",
+    "\t[use -permutlvl to set the minimum non-function word permutation",
+    "\t[use -uniterm to enable/disable uniterm extraction",
 };
 
 // As atoi, but values beyond the range of int are clamped.
@@ -75,7 +76,7 @@ bool startsWithAnyCase(const char* text, const char* prefix) {
 }
 
 // Options whose value is skipped together with them.
-const char* const kSkippedOptions[] = {"-outputdir", "-resourcedir", "-dicodir", "-rootdir",
+const char* const kSkippedOptions[] = {"-outputdir", "-resourcedir", "-dicodir",       "-rootdir",
                                        "-logdir",    "-dvmpref",     "-translationdir"};
 
 bool isSkippedOption(const char* text) {
@@ -123,7 +124,8 @@ const Option<bool> kFlagOptions[] = {
 template <typename Value, std::size_t N>
 const Option<Value>* findOption(const Option<Value> (&options)[N], const char* text) {
   for (const Option<Value>& option : options) {
-    const int order = option.anyCase ? ::strcasecmp(text, option.name) : std::strcmp(text, option.name);
+    const int order =
+        option.anyCase ? ::strcasecmp(text, option.name) : std::strcmp(text, option.name);
     if (order == 0) return &option;
   }
   return nullptr;

@@ -1,5 +1,3 @@
-#include "Extractor/src/dvmPrefComponent/Prefer.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -10,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "Extractor/src/dvmPrefComponent/Prefer.h"
 #include "Extractor/src/dvmPrefComponent/PreferInternal.h"
 #include "common/LanguageEncoding.h"
 #include "common/LineArray.h"
@@ -32,66 +31,76 @@ struct LineLayout {
   const char* text;  // the title, or the comment that follows the value
 };
 
-const LineLayout kLayout[kLineCount] = {
-    {kTitle, "DOCUMENT"},  // 0
-    {kNumber, " | Language: All=0, French=1, English=2, English-French=3, German=4, Spanish=5, Dutch=6, Italian=10, Arabic=11, Chinese=12 [2]"},  // 1
-    {kNumber, " | Minimum number of characters per extract [10]"},  // 2
-    {kNumber, " | Maximum number of characters per extract [800]"},  // 3
-    {kNumber, " | Textual Unity: 0=paragraph, 1=document [0]"},  // 4
-    {kNumber, " | Document Type: 0=Full Text, 1=Structured Text, 2=XML Text, 3=Grava Database Text, 4=XML Database Text [0]"},  // 5
-    {kNumber, " | Number of documents used to calculate clusters"},  // 6
-    {kTitle, "ENVIRONMENT"},  // 7
-    {kText, " | LW 3-letters source language code"},  // 8
-    {kText, " | LW 3-letters target language code"},  // 9
-    {kNumber, " | CPU optimization for the extractor: 0=No, 1=Yes [1]"},  // 10
-    {kNumber, " | Memory optimization for the server: 0=No, 1=Yes [1]"},  // 11
-    {kNumber, " | Static Clustering algorithm: 0=Discover, 1=Organize [0]"},  // 12
-    {kTitle, "CLUSTERS"},  // 13
-    {kNumber, " | Maximum number of co-occurrences"},  // 14
-    {kNumber, " | Maximum number of words per cluster"},  // 15
-    {kTitle, "EXTRACTOR"},  // 16
-    {kNumber, " | Minimum frequency [1]"},  // 17
-    {kNumber, " | Upper-case extraction:  0=No, 1=Yes [1]"},  // 18
-    {kNumber, " | Extract digits as adjectives: 0=No, 1=Yes [0]"},  // 19
-    {kNumber, " | Extract Emails and URLs: 0=No, 1=Yes [0]"},  // 20
-    {kTitle, "MISCELLANEOUS"},  // 21
-    {kNumber, " | Non-linguistic entities: 0=No, 1=Yes [0]"},  // 22
-    {kEncoding, " | Text Encoding [auto]"},  // 23
-    {kWord, " | Japanese Mode [simple]"},  // 24
-    {kText, " | Japanese Synonym file to process [japsyn.txt]"},  // 25
-    {kText, " | Japanese Stop file to process [japstop.txt]"},  // 26
-    {kNumber, " | Japanese KeyRank [4] (start with 0)"},  // 27
-    {kNumber, " | Uniterm Extraction: 0=No, 1=Yes [0]"},  // 28
-    {kNumber, " | Extraction patterns: 0=Hard-coded, 1=Dynamic [0]"},  // 29
-    {kBool, " | Normalization: 0=No, 1=Yes [1]"},  // 30
-    {kNumber, " | Fuzzy grouping: 0=No, 1=Yes [0]"},  // 31
-    {kNumber, " | Fuzzy grouping: Minimum Characters [5]"},  // 32
-    {kWord, " | output mode [mine|grava2|grava3|<bitset>]"},  // 33
-    {kReserved, " | "},  // 34
-    {kReserved, " | "},  // 35
-    {kNumber, " | Grouping: number of plain permuted words [2]"},  // 36
-    {kNumber, " | Memory (Mb) for Dvorex [150]"},  // 37
-    {kNumber, " | Check for valid file extensions, convert documents to plain text, sort based on time"},  // 38
-    {kNumber, " | German filtering: 0=No, 1=Yes [1]"},  // 39
-    {kTitle, "TEXT LINK ANALYSIS"},  // 40
-    {kNumber, " | Text Link Analysis: 0=No, 1=Yes [0]"},  // 41
-    {kText, " | Text Link Analysis Ini file [ptnmatcher.ini]"},  // 42
-    {kWord, " | Text Link Analysis Output Mode [text]"},  // 43
-    {kText, " | Text Link Analysis Output File [ptnmatcher.txt]"},  // 44
-    {kTitle, "TRANSLATION"},  // 45
-    {kText, " | Translator HostName:  ["},  // 46
-    {kNumber, " | Translator Port:  [9999]"},  // 47
-    {kNumber, " | Translation accuracy:  value between 1 and 7 [2]"},  // 48
-    {kBool, " | Re-use translation: 0=No, 1=Yes [0]"},  // 49
-    {kBool, " | Suspend invalid characters filter: 0=No, 1=Yes [0]"},  // 50
-    {kNumber, " | Link type: 0=file, 1=http [1]"},  // 51
-    {kTitle, "ADVANCED EXTRACTION/INDEXATION"},  // 52
-    {kNumber, " | Extraction frequency threshold:  value between 1 and 9999 [1]"},  // 53
-    {kNumber, " | Maximum length of word:  value between 1 and 1024 [25]"},  // 54
-    {kBool, " | Enable character codes as stop words: 0=No, 1=Yes [0]"},  // 55
-    {kText, " | Mark as stop words, terms that contain any of this comma-separated list of hexadecimal characters"},  // 56
-    {kNumber, " | Loading Policy of the dictionnary for indexing [0]"},  // 57
-    {kNumber, " | Database cache size [2000]"},  // 58
+const LineLayout kLayout[kLineCount] =
+    {
+        {kTitle, "DOCUMENT"},  // 0
+        {kNumber,
+         " | Language: All=0, French=1, English=2, English-French=3, German=4, Spanish=5, Dutch=6, "
+         "Italian=10, Arabic=11, Chinese=12 [2]"},                       // 1
+        {kNumber, " | Minimum number of characters per extract [10]"},   // 2
+        {kNumber, " | Maximum number of characters per extract [800]"},  // 3
+        {kNumber, " | Textual Unity: 0=paragraph, 1=document [0]"},      // 4
+        {kNumber,
+         " | Document Type: 0=Full Text, 1=Structured Text, 2=XML Text, 3=Grava Database Text, "
+         "4=XML Database Text [0]"},                                              // 5
+        {kNumber, " | Number of documents used to calculate clusters"},           // 6
+        {kTitle, "ENVIRONMENT"},                                                  // 7
+        {kText, " | LW 3-letters source language code"},                          // 8
+        {kText, " | LW 3-letters target language code"},                          // 9
+        {kNumber, " | CPU optimization for the extractor: 0=No, 1=Yes [1]"},      // 10
+        {kNumber, " | Memory optimization for the server: 0=No, 1=Yes [1]"},      // 11
+        {kNumber, " | Static Clustering algorithm: 0=Discover, 1=Organize [0]"},  // 12
+        {kTitle, "CLUSTERS"},                                                     // 13
+        {kNumber, " | Maximum number of co-occurrences"},                         // 14
+        {kNumber, " | Maximum number of words per cluster"},                      // 15
+        {kTitle, "EXTRACTOR"},                                                    // 16
+        {kNumber, " | Minimum frequency [1]"},                                    // 17
+        {kNumber, " | Upper-case extraction:  0=No, 1=Yes [1]"},                  // 18
+        {kNumber, " | Extract digits as adjectives: 0=No, 1=Yes [0]"},            // 19
+        {kNumber, " | Extract Emails and URLs: 0=No, 1=Yes [0]"},                 // 20
+        {kTitle, "MISCELLANEOUS"},                                                // 21
+        {kNumber, " | Non-linguistic entities: 0=No, 1=Yes [0]"},                 // 22
+        {kEncoding, " | Text Encoding [auto]"},                                   // 23
+        {kWord, " | Japanese Mode [simple]"},                                     // 24
+        {kText, " | Japanese Synonym file to process [japsyn.txt]"},              // 25
+        {kText, " | Japanese Stop file to process [japstop.txt]"},                // 26
+        {kNumber, " | Japanese KeyRank [4] (start with 0)"},                      // 27
+        {kNumber, " | Uniterm Extraction: 0=No, 1=Yes [0]"},                      // 28
+        {kNumber, " | Extraction patterns: 0=Hard-coded, 1=Dynamic [0]"},         // 29
+        {kBool, " | Normalization: 0=No, 1=Yes [1]"},                             // 30
+        {kNumber, " | Fuzzy grouping: 0=No, 1=Yes [0]"},                          // 31
+        {kNumber, " | Fuzzy grouping: Minimum Characters [5]"},                   // 32
+        {kWord, " | output mode [mine|grava2|grava3|<bitset>]"},                  // 33
+        {kReserved, " | "},                                                       // 34
+        {kReserved, " | "},                                                       // 35
+        {kNumber, " | Grouping: number of plain permuted words [2]"},             // 36
+        {kNumber, " | Memory (Mb) for Dvorex [150]"},                             // 37
+        {
+            kNumber,
+            " | Check for valid file extensions, convert documents to plain text, sort based on "
+            "time"},                                                                    // 38
+        {kNumber, " | German filtering: 0=No, 1=Yes [1]"},                              // 39
+        {kTitle, "TEXT LINK ANALYSIS"},                                                 // 40
+        {kNumber, " | Text Link Analysis: 0=No, 1=Yes [0]"},                            // 41
+        {kText, " | Text Link Analysis Ini file [ptnmatcher.ini]"},                     // 42
+        {kWord, " | Text Link Analysis Output Mode [text]"},                            // 43
+        {kText, " | Text Link Analysis Output File [ptnmatcher.txt]"},                  // 44
+        {kTitle, "TRANSLATION"},                                                        // 45
+        {kText, " | Translator HostName:  ["},                                          // 46
+        {kNumber, " | Translator Port:  [9999]"},                                       // 47
+        {kNumber, " | Translation accuracy:  value between 1 and 7 [2]"},               // 48
+        {kBool, " | Re-use translation: 0=No, 1=Yes [0]"},                              // 49
+        {kBool, " | Suspend invalid characters filter: 0=No, 1=Yes [0]"},               // 50
+        {kNumber, " | Link type: 0=file, 1=http [1]"},                                  // 51
+        {kTitle, "ADVANCED EXTRACTION/INDEXATION"},                                     // 52
+        {kNumber, " | Extraction frequency threshold:  value between 1 and 9999 [1]"},  // 53
+        {kNumber, " | Maximum length of word:  value between 1 and 1024 [25]"},         // 54
+        {kBool, " | Enable character codes as stop words: 0=No, 1=Yes [0]"},            // 55
+        {kText,
+         " | Mark as stop words, terms that contain any of this comma-separated list of "
+         "hexadecimal characters"},                                          // 56
+        {kNumber, " | Loading Policy of the dictionnary for indexing [0]"},  // 57
+        {kNumber, " | Database cache size [2000]"},                          // 58
 };
 
 bool isSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
@@ -222,64 +231,116 @@ std::string padded(const std::string& value) {
 
 int Prefer::fileNumber(int k) const {
   switch (k) {
-    case 1: return userLanguage_;
-    case 2: return static_cast<int>(charPerExtractMin_);
-    case 3: return static_cast<int>(charPerExtractMax_);
-    case 4: return textualUnity_;
-    case 5: return documentType_;
-    case 6: return nbDocUsedToCalculateClusters_;
-    case 10: return cpuOptForExtractor_;
-    case 11: return memOptForServer_;
-    case 12: return clusterAlgo_;
-    case 14: return nbOfCoOccurMin_;
-    case 15: return nbOfWordsPerClusterMax_;
-    case 17: return static_cast<int>(frequency_);
-    case 18: return upperCaseAlgorithm_;
-    case 19: return extractDigitAsAdjectives_;
-    case 20: return extractEmailsAndUrls_;
-    case 22: return extractNonLingEntities_;
-    case 27: return japKeyRank_;
-    case 28: return unitermExtraction_;
-    case 29: return extractionPatterns_;
-    case 30: return normalization_ ? 1 : 0;
-    case 31: return fuzzyGrouping_;
-    case 32: return static_cast<int>(fuzzyGroupingMinChar_);
+    case 1:
+      return userLanguage_;
+    case 2:
+      return static_cast<int>(charPerExtractMin_);
+    case 3:
+      return static_cast<int>(charPerExtractMax_);
+    case 4:
+      return textualUnity_;
+    case 5:
+      return documentType_;
+    case 6:
+      return nbDocUsedToCalculateClusters_;
+    case 10:
+      return cpuOptForExtractor_;
+    case 11:
+      return memOptForServer_;
+    case 12:
+      return clusterAlgo_;
+    case 14:
+      return nbOfCoOccurMin_;
+    case 15:
+      return nbOfWordsPerClusterMax_;
+    case 17:
+      return static_cast<int>(frequency_);
+    case 18:
+      return upperCaseAlgorithm_;
+    case 19:
+      return extractDigitAsAdjectives_;
+    case 20:
+      return extractEmailsAndUrls_;
+    case 22:
+      return extractNonLingEntities_;
+    case 27:
+      return japKeyRank_;
+    case 28:
+      return unitermExtraction_;
+    case 29:
+      return extractionPatterns_;
+    case 30:
+      return normalization_ ? 1 : 0;
+    case 31:
+      return fuzzyGrouping_;
+    case 32:
+      return static_cast<int>(fuzzyGroupingMinChar_);
     case 34:
-    case 35: return reserved_;
-    case 36: return static_cast<int>(plainPermutedWords_);
-    case 37: return static_cast<int>(memorySize_);
-    case 38: return checkValidFileExtension_;
-    case 39: return germanFiltering_;
-    case 41: return textLink_;
-    case 47: return static_cast<int>(lwPortNumber_);
-    case 48: return static_cast<int>(lwTransAccuracy_);
-    case 49: return lwReuseTrans_ ? 1 : 0;
-    case 50: return lwSuspendInvalidChar_ ? 1 : 0;
-    case 51: return static_cast<int>(lwLinkType_);
-    case 53: return static_cast<int>(extractFrequency_);
-    case 54: return static_cast<int>(maxWordLength_);
-    case 55: return useInvalidChars_ ? 1 : 0;
-    case 57: return static_cast<int>(loadPolicy_);
-    case 58: return static_cast<int>(dbCache_);
-    default: return 0;
+    case 35:
+      return reserved_;
+    case 36:
+      return static_cast<int>(plainPermutedWords_);
+    case 37:
+      return static_cast<int>(memorySize_);
+    case 38:
+      return checkValidFileExtension_;
+    case 39:
+      return germanFiltering_;
+    case 41:
+      return textLink_;
+    case 47:
+      return static_cast<int>(lwPortNumber_);
+    case 48:
+      return static_cast<int>(lwTransAccuracy_);
+    case 49:
+      return lwReuseTrans_ ? 1 : 0;
+    case 50:
+      return lwSuspendInvalidChar_ ? 1 : 0;
+    case 51:
+      return static_cast<int>(lwLinkType_);
+    case 53:
+      return static_cast<int>(extractFrequency_);
+    case 54:
+      return static_cast<int>(maxWordLength_);
+    case 55:
+      return useInvalidChars_ ? 1 : 0;
+    case 57:
+      return static_cast<int>(loadPolicy_);
+    case 58:
+      return static_cast<int>(dbCache_);
+    default:
+      return 0;
   }
 }
 
 std::string Prefer::fileText(int k) const {
   switch (k) {
-    case 8: return lwSourceLanguage_;
-    case 9: return lwTargetLanguage_;
-    case 23: return getEncodingNameFromId(textEncoding_);
-    case 24: return textJapMode_;
-    case 25: return textJapSyno_;
-    case 26: return textJapStop_;
-    case 33: return outputMode_;
-    case 42: return textLinkIniFile_;
-    case 43: return textLinkOutputMode_;
-    case 44: return textLinkOutputFile_;
-    case 46: return lwHostName_;
-    case 56: return invalidChars_;
-    default: return std::string();
+    case 8:
+      return lwSourceLanguage_;
+    case 9:
+      return lwTargetLanguage_;
+    case 23:
+      return getEncodingNameFromId(textEncoding_);
+    case 24:
+      return textJapMode_;
+    case 25:
+      return textJapSyno_;
+    case 26:
+      return textJapStop_;
+    case 33:
+      return outputMode_;
+    case 42:
+      return textLinkIniFile_;
+    case 43:
+      return textLinkOutputMode_;
+    case 44:
+      return textLinkOutputFile_;
+    case 46:
+      return lwHostName_;
+    case 56:
+      return invalidChars_;
+    default:
+      return std::string();
   }
 }
 
@@ -327,7 +388,8 @@ int Prefer::load(const char* path) {
   if (auto w = in.word()) setOutputMode(*w);
   if (auto v = in.optionalNumber()) reserved_ = *v;  // 34
   if (auto v = in.optionalNumber()) reserved_ = *v;  // 35
-  if (auto v = in.number(0, INT_MAX, 1165)) setNumberOfPlainPermutedWords(static_cast<unsigned>(*v));
+  if (auto v = in.number(0, INT_MAX, 1165))
+    setNumberOfPlainPermutedWords(static_cast<unsigned>(*v));
   if (auto v = in.number(0, INT_MAX, 1166)) setMemorySize(static_cast<unsigned>(*v));
   if (auto v = in.number(0, 1, 1167)) setCheckValidFileExtension(*v == 1);
   if (auto v = in.number(0, 1, 1168)) setGermanFiltering(*v == 1);
@@ -386,7 +448,9 @@ int Prefer::loadDefault(const char* directory) {
   return 0;
 }
 
-int Prefer::loadDefaultsFromTemplateFile(std::string& directory) { return loadDefault(directory.c_str()); }
+int Prefer::loadDefaultsFromTemplateFile(std::string& directory) {
+  return loadDefault(directory.c_str());
+}
 
 void Prefer::savePrefFile(std::string& path) { save(path.c_str()); }
 
@@ -411,7 +475,8 @@ void Prefer::save(const char* path) {
     }
     if (kLayout[k].kind == kTitle) return std::string(kTitleIndent, ' ') + kLayout[k].text;
     std::string comment = commentOf(k).substr(1);
-    while (!comment.empty() && static_cast<unsigned char>(comment.back()) <= 0x20) comment.pop_back();
+    while (!comment.empty() && static_cast<unsigned char>(comment.back()) <= 0x20)
+      comment.pop_back();
     return comment;
   };
 

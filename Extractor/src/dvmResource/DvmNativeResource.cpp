@@ -44,9 +44,9 @@ DvmNativeResource::DvmNativeResource(ICallback& callback)
       langIdLogFile_("LangIdentifier.log"),
       initialized_(false) {
   for (const BuiltInType& type : kBuiltInTypes) {
-    predefinedTypes_.push_back(std::make_unique<DvmNativeResourceType>(
-        type.id, type.name, type.fileBase, type.code, false, type.positive, false, 0,
-        type.kwMatchPosition));
+    predefinedTypes_.push_back(
+        std::make_unique<DvmNativeResourceType>(type.id, type.name, type.fileBase, type.code, false,
+                                                type.positive, false, 0, type.kwMatchPosition));
     predefinedTypes_.back()->setResource(this);
   }
 }
@@ -133,8 +133,8 @@ int DvmNativeResource::selectResourceFile(std::string& path, const std::string& 
 void DvmNativeResource::sendMsgLoadedFile(const std::string& path) {
   if (UIsExiste(path) != 0 || !filesReported_.insert(path).second) return;
   if (callback_.sendDetails) {
-    callback_.reportMessage(CMessage(1179, CMessage::MSG_DETAIL, messageText(1179) + ": " + path,
-                                     kInternalEncoding));
+    callback_.reportMessage(
+        CMessage(1179, CMessage::MSG_DETAIL, messageText(1179) + ": " + path, kInternalEncoding));
   }
 }
 
@@ -343,13 +343,9 @@ void DvmNativeResource::getLangIdConfFiles(std::vector<std::string>& out) {
 
 // ------------------------------------------------------------ scalar settings
 
-eLang DvmNativeResource::getUserLanguage() {
-  return prefs().getUserLanguage();
-}
+eLang DvmNativeResource::getUserLanguage() { return prefs().getUserLanguage(); }
 
-eLang DvmNativeResource::getMainLanguage() {
-  return prefs().getUserLanguage();
-}
+eLang DvmNativeResource::getMainLanguage() { return prefs().getUserLanguage(); }
 
 int DvmNativeResource::getNumberOfCharPerExtractMin() {
   return static_cast<int>(prefs().getNumberOfCharPerExtractMin());
@@ -359,17 +355,11 @@ int DvmNativeResource::getNumberOfCharPerExtractMax() {
   return static_cast<int>(prefs().getNumberOfCharPerExtractMax());
 }
 
-DVM_TEXTUAL_UNITY DvmNativeResource::getTextualUnity() {
-  return prefs().getTextualUnity();
-}
+DVM_TEXTUAL_UNITY DvmNativeResource::getTextualUnity() { return prefs().getTextualUnity(); }
 
-DVM_DOCUMENT_TYPE DvmNativeResource::getDocumentType() {
-  return prefs().getDocumentType();
-}
+DVM_DOCUMENT_TYPE DvmNativeResource::getDocumentType() { return prefs().getDocumentType(); }
 
-int DvmNativeResource::getMaxWordLength() {
-  return static_cast<int>(prefs().getMaxWordLength());
-}
+int DvmNativeResource::getMaxWordLength() { return static_cast<int>(prefs().getMaxWordLength()); }
 
 // The engine sizes per-thread structures with it; one slot at least.
 int DvmNativeResource::getNbThreads() {
@@ -386,45 +376,29 @@ int DvmNativeResource::getExtractFrequency() {
   return static_cast<int>(prefs().getExtractFrequency());
 }
 
-bool DvmNativeResource::getUpperCaseAlgorithm() {
-  return prefs().getUpperCaseAlgorithm();
-}
+bool DvmNativeResource::getUpperCaseAlgorithm() { return prefs().getUpperCaseAlgorithm(); }
 
 bool DvmNativeResource::getExtractDigitAsAdjectives() {
   return prefs().getExtractDigitAsAdjectives();
 }
 
-bool DvmNativeResource::getExtractEmailsAndUrls() {
-  return prefs().getExtractEmailsAndUrls();
-}
+bool DvmNativeResource::getExtractEmailsAndUrls() { return prefs().getExtractEmailsAndUrls(); }
 
-bool DvmNativeResource::getExtractNonLingEntities() {
-  return prefs().getExtractNonLingEntities();
-}
+bool DvmNativeResource::getExtractNonLingEntities() { return prefs().getExtractNonLingEntities(); }
 
-int DvmNativeResource::getTextEncoding() {
-  return prefs().getTextEncoding();
-}
+int DvmNativeResource::getTextEncoding() { return prefs().getTextEncoding(); }
 
-bool DvmNativeResource::getUnitermExtraction() {
-  return prefs().getUnitermExtraction();
-}
+bool DvmNativeResource::getUnitermExtraction() { return prefs().getUnitermExtraction(); }
 
 DVM_XTPATTERN_TYPE DvmNativeResource::getExtractionPatterns() {
   return prefs().getExtractionPatterns();
 }
 
-bool DvmNativeResource::getNormalization() {
-  return prefs().getNormalization();
-}
+bool DvmNativeResource::getNormalization() { return prefs().getNormalization(); }
 
-bool DvmNativeResource::getFuzzyGrouping() {
-  return prefs().getFuzzyGrouping();
-}
+bool DvmNativeResource::getFuzzyGrouping() { return prefs().getFuzzyGrouping(); }
 
-bool DvmNativeResource::getPersonGrouping() {
-  return prefs().getPersonGrouping();
-}
+bool DvmNativeResource::getPersonGrouping() { return prefs().getPersonGrouping(); }
 
 int DvmNativeResource::getFuzzyGroupingMinChar() {
   return static_cast<int>(prefs().getFuzzyGroupingMinChar());
@@ -434,9 +408,7 @@ int DvmNativeResource::getNumberOfPlainPermutedWords() {
   return static_cast<int>(prefs().getNumberOfPlainPermutedWords());
 }
 
-int DvmNativeResource::getMemorySize() {
-  return static_cast<int>(prefs().getMemorySize());
-}
+int DvmNativeResource::getMemorySize() { return static_cast<int>(prefs().getMemorySize()); }
 
 bool DvmNativeResource::getCheckValidFileExtension() {
   return prefs().getCheckValidFileExtension();
@@ -446,13 +418,9 @@ const std::string& DvmNativeResource::getFilteringDirectory() { return emptyText
 
 const std::string& DvmNativeResource::getSortDate() { return emptyText_; }
 
-bool DvmNativeResource::getGermanFiltering() {
-  return prefs().getGermanFiltering();
-}
+bool DvmNativeResource::getGermanFiltering() { return prefs().getGermanFiltering(); }
 
-bool DvmNativeResource::getTextLink() {
-  return prefs().getTextLink();
-}
+bool DvmNativeResource::getTextLink() { return prefs().getTextLink(); }
 
 const std::string& DvmNativeResource::getTextLinkOutputMode() {
   return prefs().getTextLinkOutputMode();
@@ -462,31 +430,19 @@ const std::string& DvmNativeResource::getTextLinkOutputFile() {
   return prefs().getTextLinkOutputFile();
 }
 
-bool DvmNativeResource::getTextLinkHitOnly() {
-  return prefs().getTextLinkHitOnly();
-}
+bool DvmNativeResource::getTextLinkHitOnly() { return prefs().getTextLinkHitOnly(); }
 
 bool DvmNativeResource::getTextLinkManageDBL() { return false; }
 
-bool DvmNativeResource::getSaveResultInRepository() {
-  return prefs().getSaveResultInRepository();
-}
+bool DvmNativeResource::getSaveResultInRepository() { return prefs().getSaveResultInRepository(); }
 
-bool DvmNativeResource::getSaveMatchInRepository() {
-  return prefs().getSaveMatchInRepository();
-}
+bool DvmNativeResource::getSaveMatchInRepository() { return prefs().getSaveMatchInRepository(); }
 
-int DvmNativeResource::getTermContainerDepth() {
-  return prefs().getTermContainerDepth();
-}
+int DvmNativeResource::getTermContainerDepth() { return prefs().getTermContainerDepth(); }
 
-const std::string& DvmNativeResource::getLWHostName() {
-  return prefs().getLWHostName();
-}
+const std::string& DvmNativeResource::getLWHostName() { return prefs().getLWHostName(); }
 
-int DvmNativeResource::getLWPortNumber() {
-  return static_cast<int>(prefs().getLWPortNumber());
-}
+int DvmNativeResource::getLWPortNumber() { return static_cast<int>(prefs().getLWPortNumber()); }
 
 const std::string& DvmNativeResource::getLWSourceLanguage() {
   return prefs().getLWSourceLanguage();
@@ -502,25 +458,15 @@ int DvmNativeResource::getLWTransAccuracy() {
 
 const std::string& DvmNativeResource::getLWTranslationDirectory() { return emptyText_; }
 
-bool DvmNativeResource::getLWReuseTrans() {
-  return prefs().getLWReuseTrans();
-}
+bool DvmNativeResource::getLWReuseTrans() { return prefs().getLWReuseTrans(); }
 
-bool DvmNativeResource::getLWSuspendInvalidChar() {
-  return prefs().getLWSuspendInvalidChar();
-}
+bool DvmNativeResource::getLWSuspendInvalidChar() { return prefs().getLWSuspendInvalidChar(); }
 
-int DvmNativeResource::getLWLinkType() {
-  return static_cast<int>(prefs().getLWLinkType());
-}
+int DvmNativeResource::getLWLinkType() { return static_cast<int>(prefs().getLWLinkType()); }
 
-bool DvmNativeResource::getUseInvalidChars() {
-  return prefs().getUseInvalidChars();
-}
+bool DvmNativeResource::getUseInvalidChars() { return prefs().getUseInvalidChars(); }
 
-const std::string& DvmNativeResource::getInvalidChars() {
-  return prefs().getInvalidChars();
-}
+const std::string& DvmNativeResource::getInvalidChars() { return prefs().getInvalidChars(); }
 
 bool DvmNativeResource::getCreateMinimalModel() { return true; }
 
@@ -528,9 +474,7 @@ bool DvmNativeResource::getOptimiseSpeed() { return true; }
 
 bool DvmNativeResource::getShowJapaneseNativeResult() { return false; }
 
-const std::string& DvmNativeResource::getShowJapaneseNativeResultOutputFile() {
-  return emptyText_;
-}
+const std::string& DvmNativeResource::getShowJapaneseNativeResultOutputFile() { return emptyText_; }
 
 void DvmNativeResource::getTextLinkJapaneseAlgorithms(std::vector<std::string>&) {}
 

@@ -95,21 +95,21 @@ class PEMB_EXPORT DvmNativeResource : public IDvmResource {
   // Each empties `out` and appends the lines of its file(s); a missing file
   // adds nothing. The language files are named after the working language
   // ("english.add", "english.ptr", "english_abbv.txt", ...).
-  void getTags(std::vector<std::string>& out) override;                   // mtag.txt
-  void getKeys(std::vector<std::string>& out) override;                   // mclef.txt
-  void getExcludedDirectories(std::vector<std::string>& out) override;    // exclurep.lst
-  void getExtensions(std::vector<std::string>& out) override;             // extensio.lst
-  void getDocIds(std::vector<std::string>& out) override;                 // docId.txt
-  void getLanguageUserAddedTerms(std::vector<std::string>& out) override; // <language>.add
-  void getUserAddedTerms(std::vector<std::string>& out) override;         // dico.add
+  void getTags(std::vector<std::string>& out) override;                     // mtag.txt
+  void getKeys(std::vector<std::string>& out) override;                     // mclef.txt
+  void getExcludedDirectories(std::vector<std::string>& out) override;      // exclurep.lst
+  void getExtensions(std::vector<std::string>& out) override;               // extensio.lst
+  void getDocIds(std::vector<std::string>& out) override;                   // docId.txt
+  void getLanguageUserAddedTerms(std::vector<std::string>& out) override;   // <language>.add
+  void getUserAddedTerms(std::vector<std::string>& out) override;           // dico.add
   void getLanguageDynamicPatterns(std::vector<std::string>& out) override;  // <language>.ptr
   // The rule files named by the ".add" lines of synonymConf.txt, in its
   // order, '#' lines dropped.
   void getUserSynonyms(std::vector<std::string>& out) override;
-  void getExtractExcludedTerms(std::vector<std::string>& out) override;   // dico.sup
-  void getExtractForcedTerms(std::vector<std::string>& out) override;     // dico.pos
-  void getSubstKeywords(std::vector<std::string>& out) override;          // subs.kw
-  void getFuzzyExcludedTerms(std::vector<std::string>& out) override;     // fuzzyexclude.add
+  void getExtractExcludedTerms(std::vector<std::string>& out) override;  // dico.sup
+  void getExtractForcedTerms(std::vector<std::string>& out) override;    // dico.pos
+  void getSubstKeywords(std::vector<std::string>& out) override;         // subs.kw
+  void getFuzzyExcludedTerms(std::vector<std::string>& out) override;    // fuzzyexclude.add
   // <language>_abbv.txt then abbv_usr.txt.
   void getAbbreviationTerms(std::vector<std::string>& out) override;
   // <language>_normal.txt then normal_usr.txt.
@@ -159,7 +159,7 @@ class PEMB_EXPORT DvmNativeResource : public IDvmResource {
   DVM_TEXTUAL_UNITY getTextualUnity() override;
   DVM_DOCUMENT_TYPE getDocumentType() override;
   int getMaxWordLength() override;
-  int getNbThreads() override;  // 1
+  int getNbThreads() override;                     // 1
   const std::string& getParseSolution() override;  // empty
   int getExtractFrequency() override;
   bool getUpperCaseAlgorithm() override;
@@ -198,9 +198,9 @@ class PEMB_EXPORT DvmNativeResource : public IDvmResource {
   int getLWLinkType() override;
   bool getUseInvalidChars() override;
   const std::string& getInvalidChars() override;
-  bool getCreateMinimalModel() override;       // true
-  bool getOptimiseSpeed() override;            // true
-  bool getShowJapaneseNativeResult() override;  // false
+  bool getCreateMinimalModel() override;                                // true
+  bool getOptimiseSpeed() override;                                     // true
+  bool getShowJapaneseNativeResult() override;                          // false
   const std::string& getShowJapaneseNativeResultOutputFile() override;  // empty
   // Both leave `out` as it is.
   void getTextLinkJapaneseAlgorithms(std::vector<std::string>& out) override;

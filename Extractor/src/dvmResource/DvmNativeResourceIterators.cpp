@@ -58,8 +58,7 @@ using Pair = std::pair<const std::string, std::string>;
 // begin with a prefix; advance moves to the next pair.
 class SectionPairWalk {
  public:
-  SectionPairWalk(Inifile& file, const std::string& prefix)
-      : sections_(file, prefix.c_str()) {}
+  SectionPairWalk(Inifile& file, const std::string& prefix) : sections_(file, prefix.c_str()) {}
 
   bool advance() {
     if (pending_) return true;

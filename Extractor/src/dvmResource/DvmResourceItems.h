@@ -84,9 +84,8 @@ class PEMB_EXPORT IDvmResourceType {
 class PEMB_EXPORT DvmResourceType : public IDvmResourceType {
  public:
   DvmResourceType(int id, const std::string& name, const std::string& code,
-                  const std::string& color, const std::string& poS, bool userDefined,
-                  bool positive, bool nonLingEntity, int generateFlexion,
-                  TypeAnchor kwMatchPosition)
+                  const std::string& color, const std::string& poS, bool userDefined, bool positive,
+                  bool nonLingEntity, int generateFlexion, TypeAnchor kwMatchPosition)
       : id_(id),
         name_(name),
         code_(code),

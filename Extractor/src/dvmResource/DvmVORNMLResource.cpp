@@ -2,7 +2,6 @@
 #include "Extractor/src/dvmResource/DvmVORNMLResource.h"
 
 #include <boost/pointer_cast.hpp>
-
 #include <new>
 
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
@@ -216,8 +215,8 @@ void DvmVORNMLResource::getLexgroup(std::vector<boost::shared_ptr<lexGroup_>>& o
                                     const std::string& role, int typeId) {
   boost::shared_ptr<TextService_> service = getExtractorService();
   if (!service) return;
-  const bool anyLanguage = getUserLanguage() == LANG_ALL &&
-                           role == VORNMLDef::_PARAM_LEXGROUP_ROLE_ABBREVIATION;
+  const bool anyLanguage =
+      getUserLanguage() == LANG_ALL && role == VORNMLDef::_PARAM_LEXGROUP_ROLE_ABBREVIATION;
   // Asked only once a group qualifies: without one, a working language that
   // cannot be told must not fail the lookup.
   bool languageKnown = false;
@@ -251,12 +250,11 @@ void DvmVORNMLResource::initMembers() {
   userLanguage_ = LanguageIDFromStr(getParamStr(settings, VORNMLDef::_PARAM_NAME_LANGUAGE_STR,
                                                 VORNMLDef::_DEFAULT_PARAM_VAL_LANGUAGE_STR));
   boost::shared_ptr<Parameter_> main = getParam(settings, VORNMLDef::_PARAM_NAME_MAIN_LANGUAGE_STR);
-  mainLanguage_ = (main && !main->values.empty()) ? LanguageIDFromStr(main->values.front())
-                                                  : userLanguage_;
-  nbPlainPermutedWords_ =
-      getParamInt(VORNMLDef::_PARAMETERS_NAME_GROUP_SETTINGS_STR,
-                  VORNMLDef::_PARAM_NAME_NB_PLAIN_PERMUTED_WORDS_STR,
-                  VORNMLDef::_DEFAULT_PARAM_VAL_NB_PLAIN_PERMUTED_WORDS_STR);
+  mainLanguage_ =
+      (main && !main->values.empty()) ? LanguageIDFromStr(main->values.front()) : userLanguage_;
+  nbPlainPermutedWords_ = getParamInt(VORNMLDef::_PARAMETERS_NAME_GROUP_SETTINGS_STR,
+                                      VORNMLDef::_PARAM_NAME_NB_PLAIN_PERMUTED_WORDS_STR,
+                                      VORNMLDef::_DEFAULT_PARAM_VAL_NB_PLAIN_PERMUTED_WORDS_STR);
   extractNonLingEntities_ = getParamBool(VORNMLDef::_PARAMETERS_NAME_EXTRACT_SETTINGS_STR,
                                          VORNMLDef::_PARAM_NAME_EXTRACT_NON_LING_STR,
                                          VORNMLDef::_DEFAULT_PARAM_VAL_EXTRACT_NON_LING_STR);

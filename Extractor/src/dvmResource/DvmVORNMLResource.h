@@ -36,7 +36,6 @@
 #define PEMB_EXTRACTOR_DVMVORNMLRESOURCE_H_
 
 #include <boost/shared_ptr.hpp>
-
 #include <string>
 #include <vector>
 
@@ -63,8 +62,7 @@ class PEMB_EXPORT DvmVORNMLResource : public IDvmResource {
   void setResourceWithXML(VORNML& model, std::string& directory) override;
   void setResourceWithXMLBuffer(std::string& text, std::string& directory) override;
   // Does nothing.
-  void setResourceWithNativeFiles(std::string& resourceDirectory,
-                                  std::string& projectDirectory,
+  void setResourceWithNativeFiles(std::string& resourceDirectory, std::string& projectDirectory,
                                   std::string& preferenceFile) override;
   // Writes "default_vornml.xml" into `directory`; also sets "Language" and
   // "MainLanguage" of the resource's own "DocumentSettings".

@@ -196,8 +196,8 @@ IDvmResourceType* DvmVORNMLResourceTypeIterator::next() {
     const std::string& name = structuredNames_[structuredPosition_++];
     const int id = ++largestId_;
     if (name.size() == 1) {
-      item_.set(resource_, id, name + "_" + std::to_string(id), name, "", "", true, false, false,
-                0, ANCHOR_A);
+      item_.set(resource_, id, name + "_" + std::to_string(id), name, "", "", true, false, false, 0,
+                ANCHOR_A);
     } else {
       item_.set(resource_, id, name, "", "", "", true, false, false, 0, ANCHOR_A);
     }
@@ -273,7 +273,7 @@ IDvmResourceNonLingEntity* DvmVORNMLResourceNonLingEntityIterator::next() {
 void DvmVORNMLResourceTlaVariableImp::set(boost::shared_ptr<defGroup_> group) {
   group_ = group;
   name_ = (group_ && !group_->defs.empty() && group_->defs.front()) ? group_->defs.front()->name
-                                                                      : kEmpty;
+                                                                    : kEmpty;
 }
 
 const std::string& DvmVORNMLResourceTlaVariableImp::getName() const { return name_; }

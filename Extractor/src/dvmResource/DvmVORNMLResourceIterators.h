@@ -18,7 +18,6 @@
 
 #include <boost/pointer_cast.hpp>
 #include <boost/shared_ptr.hpp>
-
 #include <cstddef>
 #include <set>
 #include <string>

@@ -85,8 +85,7 @@ void DvmVORNMLResource::getExtensions(std::vector<std::string>& out) {
 }
 
 void DvmVORNMLResource::getDocIds(std::vector<std::string>& out) {
-  loadParamsList(D::_PARAMETERS_NAME_DOCPROCESSOR_SETTINGS_STR, D::_PARAM_NAME_DOCID_TAGS_STR,
-                 out);
+  loadParamsList(D::_PARAMETERS_NAME_DOCPROCESSOR_SETTINGS_STR, D::_PARAM_NAME_DOCID_TAGS_STR, out);
 }
 
 void DvmVORNMLResource::getLanguageUserAddedTerms(std::vector<std::string>& out) {
@@ -107,7 +106,8 @@ void DvmVORNMLResource::getUserAddedTerms(std::vector<std::string>& out) {
 }
 
 void DvmVORNMLResource::getLanguageDynamicPatterns(std::vector<std::string>& out) {
-  boost::shared_ptr<defGroup_> group = getDefgroup(D::_PARAM_DEFGROUP_ROLE_DYNAMIC_POS_PATTERNS_STR);
+  boost::shared_ptr<defGroup_> group =
+      getDefgroup(D::_PARAM_DEFGROUP_ROLE_DYNAMIC_POS_PATTERNS_STR);
   out.clear();
   if (!group) return;
   for (auto& def : group->defs) {
@@ -225,8 +225,7 @@ IDvmResourceNonLingNormalizationIterator* DvmVORNMLResource::createNonLingNormal
 }
 
 IDvmResourceTlaVariablesIterator* DvmVORNMLResource::createTlaVariablesIterator() {
-  return new DvmVORNMLResourceTlaVariablesIteratorImp(
-      getDefgroup(D::_PARAM_DEFGROUP_ROLE_TLA_STR));
+  return new DvmVORNMLResourceTlaVariablesIteratorImp(getDefgroup(D::_PARAM_DEFGROUP_ROLE_TLA_STR));
 }
 
 IDvmResourceTlaMacrosIterator* DvmVORNMLResource::createTlaMacrosIterator() {

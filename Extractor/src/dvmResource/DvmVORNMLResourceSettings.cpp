@@ -1,6 +1,5 @@
 // The scalar settings of the text-model resource.
 #include "Extractor/src/dvmResource/DvmVORNMLResource.h"
-
 #include "common/StringUtil.h"
 #include "vornml/src/VORNMLDef.h"
 
@@ -32,7 +31,8 @@ const std::string& DvmVORNMLResource::getLangIdFallbackLanguage() {
 }
 
 int DvmVORNMLResource::getLangIdNumCharsToTest() {
-  return getParamInt(langIdIni(), D::_PARAM_NAME_NUM_CHARS_STR, D::_DEFAULT_PARAM_VAL_NUM_CHARS_STR);
+  return getParamInt(langIdIni(), D::_PARAM_NAME_NUM_CHARS_STR,
+                     D::_DEFAULT_PARAM_VAL_NUM_CHARS_STR);
 }
 
 bool DvmVORNMLResource::getLangIdVerbose() {
@@ -135,9 +135,9 @@ bool DvmVORNMLResource::getUnitermExtraction() {
 }
 
 DVM_XTPATTERN_TYPE DvmVORNMLResource::getExtractionPatterns() {
-  return static_cast<DVM_XTPATTERN_TYPE>(getParamInt(extractSettings(),
-                                                     D::_PARAM_NAME_EXTRACTION_PATTERNS_STR,
-                                                     D::_DEFAULT_PARAM_VAL_EXTRACTION_PATTERNS_STR));
+  return static_cast<DVM_XTPATTERN_TYPE>(
+      getParamInt(extractSettings(), D::_PARAM_NAME_EXTRACTION_PATTERNS_STR,
+                  D::_DEFAULT_PARAM_VAL_EXTRACTION_PATTERNS_STR));
 }
 
 bool DvmVORNMLResource::getNormalization() {

@@ -82,9 +82,7 @@ const char* IDvmResource::getTypeName(int typeId) const {
   return found == typesById_.end() ? kUnknownTypeName : found->second.name.c_str();
 }
 
-bool IDvmResource::isValidTypeId(int typeId) const {
-  return typesById_.count(typeId) != 0;
-}
+bool IDvmResource::isValidTypeId(int typeId) const { return typesById_.count(typeId) != 0; }
 
 int IDvmResource::getUniqTypeId(const std::string& code) const {
   auto found = typesByCode_.find(code);
@@ -127,10 +125,10 @@ std::string IDvmResource::getCompiledTypeDictionary(const std::string& directory
   // out of "dic" or name another directory is refused.
   if (typeName.find('/') != std::string::npos || typeName.find('\\') != std::string::npos ||
       typeName.find("..") != std::string::npos) {
-    throw CException(1180,
-                     messageText(1180) + ": the type name \"" + typeName +
-                         "\" cannot name a dictionary file",
-                     __FILE__, __LINE__);
+    throw CException(
+        1180,
+        messageText(1180) + ": the type name \"" + typeName + "\" cannot name a dictionary file",
+        __FILE__, __LINE__);
   }
   std::string word = xt::StringUtil::tolower(typeName);
   if (word == "person") word = "name";

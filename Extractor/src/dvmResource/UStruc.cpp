@@ -63,7 +63,8 @@ UStruc::UStruc(const std::string& path) : UStruc() {
     std::size_t start = 0;
     while (true) {
       const std::size_t tab = line.find('\t', start);
-      fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+      fields.push_back(
+          line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
       if (tab == std::string::npos) break;
       start = tab + 1;
     }
@@ -354,7 +355,8 @@ void UStruc::UStrucFichesSeparator(std::string& work) {
       const StructKey& key = *keys_[k];
       if (key.separator == '.') continue;
       const std::size_t tagLength = static_cast<std::size_t>(key.tagLength);
-      if (i + 2 + tagLength < n && std::memcmp(work.data() + i + 2, key.tag.data(), tagLength) == 0 &&
+      if (i + 2 + tagLength < n &&
+          std::memcmp(work.data() + i + 2, key.tag.data(), tagLength) == 0 &&
           work[i + 2 + tagLength] == '}') {
         keyIndex = k;
         break;
@@ -403,7 +405,8 @@ void UStruc::UStrucFichesSeparatorSupPoint(std::string& work) {
     for (const auto& key : keys_) {
       if (key->separator == '.') continue;
       const std::size_t tagLength = static_cast<std::size_t>(key->tagLength);
-      if (i + 2 + tagLength <= n && equalsIgnoringCase(work.data() + i + 2, key->tag.data(), tagLength)) {
+      if (i + 2 + tagLength <= n &&
+          equalsIgnoringCase(work.data() + i + 2, key->tag.data(), tagLength)) {
         match = key.get();
         break;
       }

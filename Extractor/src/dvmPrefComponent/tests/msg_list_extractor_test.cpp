@@ -1,9 +1,8 @@
-#include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmPrefComponent/tests/pref_test_util.h"
 #include "testsupport/TempDir.h"
 

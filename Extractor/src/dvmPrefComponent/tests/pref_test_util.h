@@ -32,10 +32,13 @@ inline std::string snapshot(PEMB::Prefer& pref) {
   return dir.readFile("snapshot.txt");
 }
 
-inline std::string snapshotLine(PEMB::Prefer& pref, int k) { return splitLines(snapshot(pref)).at(k); }
+inline std::string snapshotLine(PEMB::Prefer& pref, int k) {
+  return splitLines(snapshot(pref)).at(k);
+}
 
 // `action` must throw `code` with `message` as its text.
-inline void expectPrefError(const std::function<void()>& action, int code, const std::string& message) {
+inline void expectPrefError(const std::function<void()>& action, int code,
+                            const std::string& message) {
   try {
     action();
     ADD_FAILURE() << "no exception, expected " << code;

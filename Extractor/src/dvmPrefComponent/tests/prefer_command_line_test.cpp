@@ -54,7 +54,8 @@ TEST_F(PrefCommandLineTest, ArgumentVectorsGiveSettingsAndPassThroughList) {
          EXPECT_EQ(p.getNumberOfCharPerExtractMin(), 2u);
          EXPECT_EQ(p.getNumberOfCharPerExtractMax(), 900u);
        },
-       {}, 0},
+       {},
+       0},
       {{"prog", "-lang=10", "-struc=3", "-freq=4", "-paragraph"},
        [](Prefer& p) {
          EXPECT_EQ(p.getUserLanguage(), LANG_ITALIAN);
@@ -62,40 +63,58 @@ TEST_F(PrefCommandLineTest, ArgumentVectorsGiveSettingsAndPassThroughList) {
          EXPECT_EQ(p.getFrequency(), 4u);
          EXPECT_EQ(p.getTextualUnity(), DVM_TEXTUAL_UNITY_PARAGRAPH);
        },
-       {}, 0},
+       {},
+       0},
       {{"prog", "-paragraph", "-document", "-struc", "4", "-freq", "6"},
        [](Prefer& p) {
          EXPECT_EQ(p.getTextualUnity(), DVM_TEXTUAL_UNITY_DOCUMENT);
          EXPECT_EQ(p.getDocumentType(), DVM_DOCUMENT_TYPE_XML_DATABASE_TEXT);
          EXPECT_EQ(p.getFrequency(), 6u);
        },
-       {}, 0},
+       {},
+       0},
       {{"prog", "-MAXWORDLENGTH", "40", "-XtrFreq", "9", "-maxext", "0"},
        [](Prefer& p) {
          EXPECT_EQ(p.getMaxWordLength(), 40u);
          EXPECT_EQ(p.getExtractFrequency(), 9u);
          EXPECT_EQ(p.getNumberOfCharPerExtractMax(), 0u);
        },
-       {}, 0},
-      {{"prog", "-uppercase", "no"}, [](Prefer& p) { EXPECT_FALSE(p.getUpperCaseAlgorithm()); }, {}, 0},
+       {},
+       0},
+      {{"prog", "-uppercase", "no"},
+       [](Prefer& p) { EXPECT_FALSE(p.getUpperCaseAlgorithm()); },
+       {},
+       0},
       {{"prog", "-uppercase", "no", "-nouppercase", "no"},
-       [](Prefer& p) { EXPECT_TRUE(p.getUpperCaseAlgorithm()); }, {}, 0},
+       [](Prefer& p) { EXPECT_TRUE(p.getUpperCaseAlgorithm()); },
+       {},
+       0},
       {{"prog", "-nouppercase", "corpus.txt"},
-       [](Prefer& p) { EXPECT_FALSE(p.getUpperCaseAlgorithm()); }, {"corpus.txt"}, 0},
+       [](Prefer& p) { EXPECT_FALSE(p.getUpperCaseAlgorithm()); },
+       {"corpus.txt"},
+       0},
       {{"prog", "-nouppercase", "-uppercase", "file.txt"},
-       [](Prefer& p) { EXPECT_TRUE(p.getUpperCaseAlgorithm()); }, {"file.txt"}, 0},
-      {{"prog", "-lang"}, [](Prefer& p) { EXPECT_EQ(p.getUserLanguage(), LANG_ENGLISH); }, {"-lang"}, 0},
+       [](Prefer& p) { EXPECT_TRUE(p.getUpperCaseAlgorithm()); },
+       {"file.txt"},
+       0},
+      {{"prog", "-lang"},
+       [](Prefer& p) { EXPECT_EQ(p.getUserLanguage(), LANG_ENGLISH); },
+       {"-lang"},
+       0},
       {{"prog", "-maxext"},
        [](Prefer& p) {
          EXPECT_EQ(p.getMemorySize(), 0u);
          EXPECT_EQ(p.getNumberOfCharPerExtractMax(), 300u);
        },
-       {}, 0},
+       {},
+       0},
       {{"prog", "-m512"}, [](Prefer& p) { EXPECT_EQ(p.getMemorySize(), 512u); }, {}, 0},
       {{"prog", "-m", "512", "x"}, [](Prefer& p) { EXPECT_EQ(p.getMemorySize(), 512u); }, {"x"}, 0},
       {{"prog", "-m"}, [](Prefer& p) { EXPECT_EQ(p.getMemorySize(), 150u); }, {}, 0},
       {{"prog", "-encoding", "AUTOMATIC"},
-       [](Prefer& p) { EXPECT_EQ(p.getTextEncoding(), -2); }, {}, 0},
+       [](Prefer& p) { EXPECT_EQ(p.getTextEncoding(), -2); },
+       {},
+       0},
       {{"prog", "-enc", "utf-8"}, [](Prefer& p) { EXPECT_EQ(p.getTextEncoding(), 229); }, {}, 0},
       {{"prog", "-enc"}, [](Prefer& p) { EXPECT_EQ(p.getTextEncoding(), -2); }, {"-enc"}, 0},
       {{"prog", "-ptnmatcher", "yes"},
@@ -103,23 +122,38 @@ TEST_F(PrefCommandLineTest, ArgumentVectorsGiveSettingsAndPassThroughList) {
          EXPECT_TRUE(p.getTextLink());
          EXPECT_EQ(p.getTextLinkIniFile(), "ptnmatcher.ini");
        },
-       {}, 0},
+       {},
+       0},
       {{"prog", "-ptnmatcher", "rules/my.ini"},
        [](Prefer& p) {
          EXPECT_TRUE(p.getTextLink());
          EXPECT_EQ(p.getTextLinkIniFile(), "rules/my.ini");
        },
-       {}, 0},
+       {},
+       0},
       {{"prog", "-permutlvl", "3"},
-       [](Prefer& p) { EXPECT_EQ(p.getNumberOfPlainPermutedWords(), 3u); }, {}, 0},
+       [](Prefer& p) { EXPECT_EQ(p.getNumberOfPlainPermutedWords(), 3u); },
+       {},
+       0},
       // The last argument has no value to give.
       {{"prog", "-permutlvl"},
-       [](Prefer& p) { EXPECT_EQ(p.getNumberOfPlainPermutedWords(), 2u); }, {"-permutlvl"}, 0},
-      {{"prog", "-ptnmatcher"}, [](Prefer& p) { EXPECT_FALSE(p.getTextLink()); }, {"-ptnmatcher"}, 0},
-      {{"prog", "-outputdir", "/tmp/out", "keep", "-rootdir", "r", "-dvmpref", "d"}, nullptr, {"keep"}, 0},
+       [](Prefer& p) { EXPECT_EQ(p.getNumberOfPlainPermutedWords(), 2u); },
+       {"-permutlvl"},
+       0},
+      {{"prog", "-ptnmatcher"},
+       [](Prefer& p) { EXPECT_FALSE(p.getTextLink()); },
+       {"-ptnmatcher"},
+       0},
+      {{"prog", "-outputdir", "/tmp/out", "keep", "-rootdir", "r", "-dvmpref", "d"},
+       nullptr,
+       {"keep"},
+       0},
       {{"prog", "-outputdir"}, nullptr, {"-outputdir"}, 0},
       {{"prog", "-a"}, [](Prefer& p) { EXPECT_FALSE(p.getGermanFiltering()); }, {"-a"}, 0},
-      {{"prog", "-a", "x", "-a"}, [](Prefer& p) { EXPECT_FALSE(p.getGermanFiltering()); }, {"x", "-a"}, 0},
+      {{"prog", "-a", "x", "-a"},
+       [](Prefer& p) { EXPECT_FALSE(p.getGermanFiltering()); },
+       {"x", "-a"},
+       0},
       {{"prog", "-a", "-p"}, [](Prefer& p) { EXPECT_TRUE(p.getGermanFiltering()); }, {"-p"}, 0},
       {{"/opt/bin/dvmmorv", "-a"}, [](Prefer& p) { EXPECT_TRUE(p.getGermanFiltering()); }, {}, 0},
       {{"prog", "-transacc", "7"}, [](Prefer& p) { EXPECT_EQ(p.getLWTransAccuracy(), 7u); }, {}, 0},
@@ -131,7 +165,8 @@ TEST_F(PrefCommandLineTest, ArgumentVectorsGiveSettingsAndPassThroughList) {
          EXPECT_FALSE(p.getNormalization());
          EXPECT_TRUE(p.getFuzzyGrouping());
        },
-       {}, 0},
+       {},
+       0},
       {{"prog", "-Dyna", "no", "-fuzzywlen", "8", "-output", "xml", "-t", "-num"},
        [](Prefer& p) {
          EXPECT_EQ(p.getExtractionPatterns(), DVM_XTPATTERN_HARD_CODED);
@@ -141,15 +176,18 @@ TEST_F(PrefCommandLineTest, ArgumentVectorsGiveSettingsAndPassThroughList) {
          EXPECT_TRUE(p.getCheckValidFileExtension());
          EXPECT_TRUE(p.getExtractDigitAsAdjectives());
        },
-       {}, 0},
-      {{"prog", "-ptnoutput", "o.txt", "-ptnoutputmode", "xml", "-loadpolicy", "2", "-dbcache", "10"},
+       {},
+       0},
+      {{"prog", "-ptnoutput", "o.txt", "-ptnoutputmode", "xml", "-loadpolicy", "2", "-dbcache",
+        "10"},
        [](Prefer& p) {
          EXPECT_EQ(p.getTextLinkOutputFile(), "o.txt");
          EXPECT_EQ(p.getTextLinkOutputMode(), "xml");
          EXPECT_EQ(p.getLoadPolicy(), 2u);
          EXPECT_EQ(p.getDbCache(), 10u);
        },
-       {}, 0},
+       {},
+       0},
       {{"prog", "-useinvalidchars", "0", "-LOADTRACE", "-reusetrans", "y", "-nofilter", "n"},
        [](Prefer& p) {
          EXPECT_FALSE(p.getUseInvalidChars());
@@ -157,28 +195,36 @@ TEST_F(PrefCommandLineTest, ArgumentVectorsGiveSettingsAndPassThroughList) {
          EXPECT_TRUE(p.getLWReuseTrans());
          EXPECT_FALSE(p.getLWSuspendInvalidChar());
        },
-       {}, 0},
+       {},
+       0},
       {{"prog", "-INVALIDCHARS", "0x41,0x42"},
        [](Prefer& p) {
          EXPECT_TRUE(p.getUseInvalidChars());
          EXPECT_EQ(p.getInvalidChars(), "0x41,0x42");
        },
-       {}, 0},
+       {},
+       0},
       // Direct stores, without the setters' checks.
-      {{"prog", "-japoutput", "full", "-japsyno", "s.txt", "-japstopfile", "t.txt", "-japkeyrank", "9"},
+      {{"prog", "-japoutput", "full", "-japsyno", "s.txt", "-japstopfile", "t.txt", "-japkeyrank",
+        "9"},
        [](Prefer& p) {
          EXPECT_EQ(snapshotLine(p, 24), "full");
          EXPECT_EQ(snapshotLine(p, 25), "s.txt");
          EXPECT_EQ(snapshotLine(p, 26), "t.txt");
          EXPECT_EQ(snapshotLine(p, 27), "9");
        },
-       {}, 0},
+       {},
+       0},
       {{"prog", "-Lang", "3", "--help"}, nullptr, {"-Lang", "3", "--help"}, 0},
       // A refused value stops the parse: earlier arguments stay, the list stays.
       {{"prog", "-minext", "4", "-transacc", "8", "after"},
-       [](Prefer& p) { EXPECT_EQ(p.getNumberOfCharPerExtractMin(), 4u); }, {"previous"}, 1172},
-      {{"prog", "-lang", "7"}, [](Prefer& p) { EXPECT_EQ(p.getUserLanguage(), LANG_ENGLISH); },
-       {"previous"}, 1141},
+       [](Prefer& p) { EXPECT_EQ(p.getNumberOfCharPerExtractMin(), 4u); },
+       {"previous"},
+       1172},
+      {{"prog", "-lang", "7"},
+       [](Prefer& p) { EXPECT_EQ(p.getUserLanguage(), LANG_ENGLISH); },
+       {"previous"},
+       1141},
       {{"prog", "x", "-struc", "9"}, nullptr, {"previous"}, 1145},
   };
   for (const CommandCase& c : cases) {
@@ -206,7 +252,8 @@ TEST_F(PrefCommandLineTest, ArgumentVectorsGiveSettingsAndPassThroughList) {
 TEST_F(PrefCommandLineTest, ChangedMarkComesFromSettersAndTheLoadingPolicy) {
   const std::vector<std::pair<std::vector<std::string>, bool>> cases = {
       {{"prog", "-lang", "2", "-loadpolicy", "0", "file"}, false},
-      {{"prog", "-japoutput", "full", "-japsyno", "s", "-japstopfile", "t", "-japkeyrank", "3"}, false},
+      {{"prog", "-japoutput", "full", "-japsyno", "s", "-japstopfile", "t", "-japkeyrank", "3"},
+       false},
       {{"prog", "-lang", "4"}, true},
       {{"prog", "-loadpolicy", "1"}, true},
       {{"prog", "-enc", "auto"}, true},
@@ -222,8 +269,11 @@ TEST_F(PrefCommandLineTest, ChangedMarkComesFromSettersAndTheLoadingPolicy) {
 
 TEST_F(PrefCommandLineTest, RefusedAccuracyCarriesItsMessage) {
   Prefer pref;
-  pref_test::expectPrefError([&] { run(pref, {"prog", "-transacc", "0"}); }, 1172,
-                             "DVMPREF_LW_TRANSLATION_ACCURACY_ERROR");
+  pref_test::expectPrefError(
+      [&] {
+        run(pref, {"prog", "-transacc", "0"});
+      },
+      1172, "DVMPREF_LW_TRANSLATION_ACCURACY_ERROR");
   EXPECT_EQ(pref.getPassThroughArgv(), nullptr);
 }
 
@@ -248,7 +298,7 @@ TEST_F(PrefCommandLineTest, EmptyVectorDoesNothingAndCopiesOwnTheirList) {
 
 TEST(PrefBoolParamTest, RecognisesExactlyTheBooleanWords) {
   const std::vector<std::pair<const char*, int>> words = {
-      {"<false>", 0}, {"false", 0}, {"no", 0}, {"n", 0}, {"0", 0},
+      {"<false>", 0}, {"false", 0}, {"no", 0},  {"n", 0}, {"0", 0},
       {"<true>", 1},  {"true", 1},  {"yes", 1}, {"1", 1}, {"y", 1},
   };
   for (const auto& [text, expected] : words) {
@@ -268,8 +318,8 @@ TEST(PrefBoolParamTest, RecognisesExactlyTheBooleanWords) {
 TEST(PrefUsageTest, MatchesTheGoldenText) {
   std::ostringstream out;
   Prefer::getUsage(out);
-  EXPECT_EQ(out.str(),
-            pemb_test::ReadWholeFile(pemb_test::SourcePath("Extractor/src/dvmPrefComponent/tests/fixtures/usage.txt")));
+  EXPECT_EQ(out.str(), pemb_test::ReadWholeFile(pemb_test::SourcePath(
+                           "Extractor/src/dvmPrefComponent/tests/fixtures/usage.txt")));
   EXPECT_EQ(pref_test::splitLines(out.str()).size(), 43u);
 }
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "Extractor/src/dvmPrefComponent/Prefer.h"
-#include "common/CException.h"
 #include "Extractor/src/dvmPrefComponent/tests/pref_test_util.h"
+#include "common/CException.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ZefoFixture.h"
 
@@ -227,8 +227,8 @@ TEST_F(PreferFileTest, ReadingCases) {
        }},
       {"text value keeps inner blanks", setLine(25, "  my syn.txt  \t | syn"), 0,
        [](Prefer& p) { EXPECT_EQ(pref_test::snapshotLine(p, 25), "my syn.txt"); }},
-      {"text without a comment keeps the blanks before its line end", setLine(25, " my syn.txt  "), 0,
-       [](Prefer& p) { EXPECT_EQ(pref_test::snapshotLine(p, 25), "my syn.txt  "); }},
+      {"text without a comment keeps the blanks before its line end", setLine(25, " my syn.txt  "),
+       0, [](Prefer& p) { EXPECT_EQ(pref_test::snapshotLine(p, 25), "my syn.txt  "); }},
       {"empty text line is an empty value, its line end dropped", setLine(42, ""), 0,
        [](Prefer& p) { EXPECT_EQ(p.getTextLinkIniFile(), ""); }},
       {"blank-only text line without a comment", setLine(46, "   "), 0,
@@ -249,7 +249,8 @@ TEST_F(PreferFileTest, ReadingCases) {
       {"loading policy", setLine(57, " 3 | policy"), 0,
        [](Prefer& p) { EXPECT_EQ(p.getLoadPolicy(), 3u); }},
   };
-  const std::vector<std::string> defaults = splitLines(ReadWholeFile(fixture("defaults_commented.txt")));
+  const std::vector<std::string> defaults =
+      splitLines(ReadWholeFile(fixture("defaults_commented.txt")));
   ASSERT_EQ(defaults.size(), 59u);
   for (const FileCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,7 +332,8 @@ TEST(PrefFilePathTest, JoinsWithOneSlash) {
 }
 
 TEST_F(PreferFileTest, SaveFollowsTheTemplateItLoaded) {
-  const std::vector<std::string> defaults = splitLines(ReadWholeFile(fixture("defaults_commented.txt")));
+  const std::vector<std::string> defaults =
+      splitLines(ReadWholeFile(fixture("defaults_commented.txt")));
   auto loadLines = [&](Prefer& pref, std::size_t count) {
     std::vector<std::string> lines(defaults.begin(), defaults.begin() + count);
     lines[34] = " 5 | ";

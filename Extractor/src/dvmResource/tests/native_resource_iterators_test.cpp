@@ -54,8 +54,13 @@ using TypeRow = std::tuple<int, std::string, std::string, bool, bool, bool, int,
 
 std::vector<TypeRow> Types(DvmNativeResource& r) {
   return Collect(r.createTypeIterator(), [](PEMB::IDvmResourceType* t) {
-    return TypeRow{t->getId(), t->getCode(), t->getName(), t->isUserDefined(),
-                   t->isPositive(), t->isNonLingEntity(), t->getGenerateFlexion(),
+    return TypeRow{t->getId(),
+                   t->getCode(),
+                   t->getName(),
+                   t->isUserDefined(),
+                   t->isPositive(),
+                   t->isNonLingEntity(),
+                   t->getGenerateFlexion(),
                    t->getKWMatchPosition()};
   });
 }
@@ -201,9 +206,8 @@ TEST(NativeTypes, TypeCodeToIds) {
 // names no type are skipped.
 TEST(NativeForcedTypes, TermsWithTheirTypes) {
   Native r(Fixture("resource"));
-  const auto items = Collect(r->createForcedTypeTermIterator(), [](auto* t) {
-    return std::make_pair(t->getTerm(), t->getTypeId());
-  });
+  const auto items = Collect(r->createForcedTypeTermIterator(),
+                             [](auto* t) { return std::make_pair(t->getTerm(), t->getTypeId()); });
   const std::vector<std::pair<std::string, int>> expected = {{"a,b", 10003}, {"foo", 1000}};
   EXPECT_EQ(expected, items);
 }
@@ -220,9 +224,8 @@ std::vector<EntityRow> Entities(DvmNativeResource& r) {
 // that does not parse and a line of another language are skipped.
 TEST(NativeEntities, LinesOfTheWorkingLanguage) {
   Native r(Fixture("resource"));
-  const std::vector<EntityRow> english = {{"Date", 5000, "DT", "Noun"},
-                                          {"Money", 5001, "M", "Noun"},
-                                          {"Percent", 5002, "PC", "Noun"}};
+  const std::vector<EntityRow> english = {
+      {"Date", 5000, "DT", "Noun"}, {"Money", 5001, "M", "Noun"}, {"Percent", 5002, "PC", "Noun"}};
   EXPECT_EQ(english, Entities(r.get()));
 
   r->setLanguage(PEMB::LANG_FRENCH);
@@ -269,8 +272,9 @@ class NativeRegexpSections : public ::testing::TestWithParam<RegexpCase> {};
 TEST_P(NativeRegexpSections, ByPrefix) {
   Native r(Fixture("resource"));
   const auto items =
-      Collect(r->createNonLingRegexpIterator(GetParam().language, GetParam().entity),
-              [](auto* e) { return Pair{e->getName(), e->getValue()}; });
+      Collect(r->createNonLingRegexpIterator(GetParam().language, GetParam().entity), [](auto* e) {
+        return Pair{e->getName(), e->getValue()};
+      });
   EXPECT_EQ(GetParam().expected, items);
 }
 
@@ -278,10 +282,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NativeRegexpSections,
     ::testing::Values(
         // The prefix english/Date also selects english/DateTime.
-        RegexpCase{"EnglishDate",
-                   PEMB::LANG_ENGLISH,
-                   "Date",
-                   {{"caseSensitive", "false"}, {"regexp", "DIGIT+/DIGIT+"}, {"regexp", "DIGIT+:DIGIT+"}}},
+        RegexpCase{
+            "EnglishDate",
+            PEMB::LANG_ENGLISH,
+            "Date",
+            {{"caseSensitive", "false"}, {"regexp", "DIGIT+/DIGIT+"}, {"regexp", "DIGIT+:DIGIT+"}}},
         RegexpCase{"FrenchDate", PEMB::LANG_FRENCH, "Date", {{"regexp", "fr"}}},
         RegexpCase{"AllLanguages", PEMB::LANG_ALL, "Date", {{"accentSensitive", "true"}}},
         RegexpCase{"NoSection", PEMB::LANG_ENGLISH, "Nothing", {}}),
@@ -318,8 +323,8 @@ TEST(NativeTextLink, MacrosWithoutType) {
   const auto macros = Collect(r->createTlaMacrosIterator(), [](auto* m) {
     return std::make_tuple(m->getName(), m->getValue(), m->getTypeId());
   });
-  const std::vector<std::tuple<std::string, std::string, int>> expected = {
-      {"mNoun", "($Noun)", -1}, {"mVerb", "", -1}};
+  const std::vector<std::tuple<std::string, std::string, int>> expected = {{"mNoun", "($Noun)", -1},
+                                                                           {"mVerb", "", -1}};
   EXPECT_EQ(expected, macros);
 }
 
@@ -345,8 +350,7 @@ TEST(NativeTextLink, SetsAndTheirPatterns) {
 
 TEST(NativeTextLink, SetsWithoutWalkingPatterns) {
   Native r(Fixture("resource"));
-  const Lines names =
-      Collect(r->createTlaSetsIterator(), [](auto* s) { return s->getName(); });
+  const Lines names = Collect(r->createTlaSetsIterator(), [](auto* s) { return s->getName(); });
   EXPECT_EQ((Lines{"set 0", "set1", "set2"}), names);
 }
 
@@ -381,13 +385,15 @@ TEST(NativeHostileFiles, IteratorsSurviveJunk) {
   const std::string longLine(100000, 'x');
   dir.writeFile("dvmpref.txt", DefaultPref());
   dir.writeFile("TermTypingConf.txt", junk + "\n" + longLine + "\t\t\t\t\t\n");
-  dir.writeFile("NonLingEntitiesConf.txt",
-                junk + "\n" + longLine + "\t0\tC\tP\nn\t99999999999999999999\tC\tP\nn\t0\t" +
-                    longLine + "\tP\nok\t0\tC\tP\n");
+  dir.writeFile("NonLingEntitiesConf.txt", junk + "\n" + longLine +
+                                               "\t0\tC\tP\nn\t99999999999999999999\tC\tP\nn\t0\t" +
+                                               longLine + "\tP\nok\t0\tC\tP\n");
   dir.writeFile("globalcat.txt", junk + "\n,\n" + longLine + ",X\n");
   dir.writeFile("RegExp.ini", junk + "\n[macros]\n" + std::string("a\0b=c", 5) + "\n=\n[\n");
   dir.writeFile("nonlingnorm.ini", "[Date]\n" + junk + "\n");
-  dir.writeFile("ptnmatcher.ini", junk + "\n[pattern]\n[set]\n[set]\n[variable]\nname=v\n[variable/input]\ntype=tag\n");
+  dir.writeFile(
+      "ptnmatcher.ini",
+      junk + "\n[pattern]\n[set]\n[set]\n[variable]\nname=v\n[variable/input]\ntype=tag\n");
   Native r(dir.path());
 
   const auto entities = Entities(r.get());

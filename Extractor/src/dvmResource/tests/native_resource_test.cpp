@@ -1,7 +1,5 @@
 // The native resource: preference file, file selection and reporting, word
 // lists, language-identifier and scalar settings.
-#include "Extractor/src/dvmResource/DvmNativeResource.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -9,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Extractor/src/dvmResource/DvmNativeResource.h"
 #include "common/CException.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
@@ -84,8 +83,8 @@ TEST(NativePreferences, NoPreferenceFileAnywhereThenRetried) {
 
 struct PrefChoice {
   const char* name;
-  bool givenExists;   // the preference file given to the set-up
-  bool inProject;     // a dvmpref.txt in the project directory
+  bool givenExists;  // the preference file given to the set-up
+  bool inProject;    // a dvmpref.txt in the project directory
   int expectedMinChars;
 };
 
@@ -107,7 +106,8 @@ TEST_P(NativePreferenceChoice, ReadsTheFirstThatExists) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NativePreferenceChoice,
                          ::testing::Values(PrefChoice{"Given", true, true, 13},
-                                           PrefChoice{"MissingGivenFallsToProject", false, true, 11},
+                                           PrefChoice{"MissingGivenFallsToProject", false, true,
+                                                      11},
                                            PrefChoice{"ThenResource", false, false, 7}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -224,16 +224,18 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, NativeWordLists,
     ::testing::Values(
         ListCase{"Keys", &DvmNativeResource::getKeys, {"TITLE:"}},
-        ListCase{"LanguageUserTerms", &DvmNativeResource::getLanguageUserAddedTerms,
-                 {"house\tN\t1"}},
+        ListCase{
+            "LanguageUserTerms", &DvmNativeResource::getLanguageUserAddedTerms, {"house\tN\t1"}},
         // syn.add only: old.add is commented out and notes.txt is no ".add".
         ListCase{"SynonymRuleFiles", &DvmNativeResource::getUserSynonyms, {"car\tautomobile"}},
-        ListCase{"AbbreviationsLanguageThenUser", &DvmNativeResource::getAbbreviationTerms,
+        ListCase{"AbbreviationsLanguageThenUser",
+                 &DvmNativeResource::getAbbreviationTerms,
                  {"e.g.", "i.e."}},
-        ListCase{"NormalisationsUserOnly", &DvmNativeResource::getNormalizationTerms,
-                 {"colour\tcolor"}},
+        ListCase{
+            "NormalisationsUserOnly", &DvmNativeResource::getNormalizationTerms, {"colour\tcolor"}},
         ListCase{"MissingFileEmpties", &DvmNativeResource::getDocIds, {}},
-        ListCase{"JapaneseAlgorithmsUntouched", &DvmNativeResource::getTextLinkJapaneseAlgorithms,
+        ListCase{"JapaneseAlgorithmsUntouched",
+                 &DvmNativeResource::getTextLinkJapaneseAlgorithms,
                  {"stale"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -245,9 +247,8 @@ TEST(NativeFileNames, RuleFilesAreFoundWhereTheyAreNamed) {
   dir.writeFile("res/sub/rule.add", "inside\n");
   dir.writeFile("res/a..b.add", "dots\n");
   WritePref(dir.file("res/dvmpref.txt"), nullptr);
-  for (const std::string& line :
-       {std::string("sub/rule.add"), std::string("a..b.add"), std::string("../beside.add"),
-        dir.file("beside.add")}) {
+  for (const std::string& line : {std::string("sub/rule.add"), std::string("a..b.add"),
+                                  std::string("../beside.add"), dir.file("beside.add")}) {
     dir.writeFile("res/synonymConf.txt", line + "\n");
     Native r(dir.file("res"));
     Lines out;

@@ -49,8 +49,9 @@ TEST(ResourceInterfaceLanguage, ForcingALanguageIsAnnouncedAndWinsOverTranslated
 TEST(ResourceInterfaceLanguage, TranslatedInputWorksInEnglishForAnyKnownTarget) {
   for (const std::string target : {"ger", "", "eng", "ita"}) {
     RecordingCallback callback;
-    auto resource = MakeResource(callback, {{"DocumentSettings/Language", "lw"},
-                                            {"TranslationSettings/TranslatorTargetLanguage", target}});
+    auto resource =
+        MakeResource(callback, {{"DocumentSettings/Language", "lw"},
+                                {"TranslationSettings/TranslatorTargetLanguage", target}});
     EXPECT_EQ(resource->getLanguage(), PEMB::LANG_ENGLISH) << "target '" << target << "'";
     EXPECT_TRUE(callback.messages().empty());
   }
@@ -80,9 +81,9 @@ TEST(ResourceInterfaceLanguage, UnknownTranslationTargetFailsEveryTime) {
 }
 
 TEST(ResourceInterfaceExtractMaxWords, ByLanguageAndTenWithDynamicPatterns) {
-  const std::vector<std::pair<int, int>> table = {{1, 5}, {2, 6}, {3, 6}, {4, 6},  {5, 5}, {6, 6},
-                                                  {7, 6}, {8, 5}, {9, 6}, {10, 5}, {11, 6}, {12, 6},
-                                                  {0, 6}};
+  const std::vector<std::pair<int, int>> table = {{1, 5},  {2, 6},  {3, 6}, {4, 6}, {5, 5},
+                                                  {6, 6},  {7, 6},  {8, 5}, {9, 6}, {10, 5},
+                                                  {11, 6}, {12, 6}, {0, 6}};
   for (const auto& [language, words] : table) {
     RecordingCallback callback;
     auto hardCoded = MakeResource(callback, {});
@@ -102,21 +103,32 @@ TEST(ResourceInterfaceOneParseSolution, RulesInTheirOrder) {
   };
   const std::vector<Case> cases = {
       {"defaults", {}, true},
-      {"all languages", {{"DocumentSettings/Language", "all"}, {"ExtractionSettings/ParseSolution", "1pass"}}, false},
-      {"Japanese", {{"DocumentSettings/Language", "jp"}, {"ExtractionSettings/ParseSolution", "1pass"}}, false},
+      {"all languages",
+       {{"DocumentSettings/Language", "all"}, {"ExtractionSettings/ParseSolution", "1pass"}},
+       false},
+      {"Japanese",
+       {{"DocumentSettings/Language", "jp"}, {"ExtractionSettings/ParseSolution", "1pass"}},
+       false},
       {"text links and fuzzy grouping",
-       {{"IndexationSettings/ApplyTLA", "1"}, {"GroupingSettings/FuzzyGrouping", "1"},
+       {{"IndexationSettings/ApplyTLA", "1"},
+        {"GroupingSettings/FuzzyGrouping", "1"},
         {"ExtractionSettings/ParseSolution", "1pass"}},
        false},
       {"structured text", {{"DocumentSettings/DocumentType", "1"}}, false},
-      {"text links with auto, even for a minimal model", {{"IndexationSettings/ApplyTLA", "1"}}, false},
-      {"text links with 1pass", {{"IndexationSettings/ApplyTLA", "1"}, {"ExtractionSettings/ParseSolution", "1pass"}}, true},
+      {"text links with auto, even for a minimal model",
+       {{"IndexationSettings/ApplyTLA", "1"}},
+       false},
+      {"text links with 1pass",
+       {{"IndexationSettings/ApplyTLA", "1"}, {"ExtractionSettings/ParseSolution", "1pass"}},
+       true},
       {"2pass, minimal model", {{"ExtractionSettings/ParseSolution", "2pass"}}, true},
       {"2pass, full model",
-       {{"ExtractionSettings/ParseSolution", "2pass"}, {"ExtractionSettings/CreateMinimalModel", "0"}},
+       {{"ExtractionSettings/ParseSolution", "2pass"},
+        {"ExtractionSettings/CreateMinimalModel", "0"}},
        false},
       {"1PASS is not 1pass",
-       {{"ExtractionSettings/ParseSolution", "1PASS"}, {"ExtractionSettings/CreateMinimalModel", "0"}},
+       {{"ExtractionSettings/ParseSolution", "1PASS"},
+        {"ExtractionSettings/CreateMinimalModel", "0"}},
        false},
       {"auto, full model", {{"ExtractionSettings/CreateMinimalModel", "0"}}, true},
   };
@@ -133,10 +145,8 @@ TEST(ResourceInterfacePaths, DictionaryPaths) {
   EXPECT_EQ(R::getCompiledLanguageDictionary("", PEMB::LANG_FRENCH), "dic/french.ext");
 
   const std::vector<std::pair<std::pair<std::string, std::string>, std::string>> types = {
-      {{"/r", "PERSON"}, "/r/dic/name.ext"},
-      {{"/r", "Person"}, "/r/dic/name.ext"},
-      {{"/r", "Location"}, "/r/dic/location.ext"},
-      {{"/r/", "Org"}, "/r/dic/org.ext"},
+      {{"/r", "PERSON"}, "/r/dic/name.ext"},       {{"/r", "Person"}, "/r/dic/name.ext"},
+      {{"/r", "Location"}, "/r/dic/location.ext"}, {{"/r/", "Org"}, "/r/dic/org.ext"},
       {{"/r", "Persons"}, "/r/dic/persons.ext"},
   };
   for (const auto& [input, expected] : types) {

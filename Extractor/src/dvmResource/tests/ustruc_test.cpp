@@ -26,8 +26,7 @@ std::string Analyze(UStruc& analyser, const std::string& text, std::size_t slack
   return std::string(buffer.data(), length);
 }
 
-UStruc Make(std::vector<std::string> keys, int phase = 0,
-            const std::set<std::string>& known = {}) {
+UStruc Make(std::vector<std::string> keys, int phase = 0, const std::set<std::string>& known = {}) {
   UStruc analyser;
   analyser.initialize(PEMB::LANG_ENGLISH, keys, phase, known);
   return analyser;
@@ -63,7 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {"TITLE:", "AUTHOR:"},
                   "TITLE: Big\rAUTHOR: Me",
                   "TITLE: Big : Me"},
-        SplitCase{"NoKeyLinesKeepWords", {"TITLE:"}, "hello  world\rsecond\nline",
+        SplitCase{"NoKeyLinesKeepWords",
+                  {"TITLE:"},
+                  "hello  world\rsecond\nline",
                   "hello world second line"},
         SplitCase{"ColonBeyondFortyBytesIsNoKey",
                   {"TITLE:"},
@@ -77,8 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UStrucKeys, DefinitionFields) {
-  UStruc analyser = Make({"KEYWORDS:;Keyword2", "<TITLE>:", "A\\:B:", "N:;T1000000"}, 0,
-                         {"Keyword"});
+  UStruc analyser =
+      Make({"KEYWORDS:;Keyword2", "<TITLE>:", "A\\:B:", "N:;T1000000"}, 0, {"Keyword"});
   const auto& keys = analyser.getKeys();
   ASSERT_EQ(4u, keys.size());
   EXPECT_EQ("KEYWORDS", keys[0]->tag);
@@ -134,7 +135,8 @@ TEST(UStrucKeys, DefinitionsWithoutTagDefineNoKey) {
 }
 
 TEST(UStrucGetTypes, DeclaredNames) {
-  std::vector<std::string> definitions = {"A:.Person", "B:.Org1", "C:", "D:;X", "E:;Kw12", "F:;Kw12"};
+  std::vector<std::string> definitions = {
+      "A:.Person", "B:.Org1", "C:", "D:;X", "E:;Kw12", "F:;Kw12"};
   std::vector<std::string> names = {"kept"};
   UStruc::getTypes(definitions, names, {"Kw1"});
   EXPECT_EQ((std::vector<std::string>{"kept", "Person", "Org", "X", "Kw1", "Kw1"}), names);

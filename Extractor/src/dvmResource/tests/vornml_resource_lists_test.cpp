@@ -53,8 +53,8 @@ class VornmlResourceLists : public ::testing::Test {
   PEMB::DvmVORNMLResource resource_{callback_};
 };
 
-typedef std::tuple<int, std::string, std::string, std::string, std::string, bool, bool, bool,
-                   int, int>
+typedef std::tuple<int, std::string, std::string, std::string, std::string, bool, bool, bool, int,
+                   int>
     TypeRow;
 
 std::vector<TypeRow> DrainTypes(PEMB::IDvmResourceTypeIterator* raw) {
@@ -95,7 +95,8 @@ TEST_F(VornmlResourceLists, ListsOfTheResourceLanguage) {
       {"extensions", &R::getExtensions, {".txt", ".doc"}},
       {"doc ids", &R::getDocIds, {"ID"}},
       // A group whose first child is a concept gives nothing.
-      {"language user-added terms", &R::getLanguageUserAddedTerms,
+      {"language user-added terms",
+       &R::getLanguageUserAddedTerms,
        {"data mining\tN N\t1", "mine\tV\t0"}},
       {"user-added terms", &R::getUserAddedTerms, {"text mining", "big data"}},
       {"dynamic patterns", &R::getLanguageDynamicPatterns, {"N N", "A N", "N P N"}},
@@ -145,13 +146,14 @@ TEST_F(VornmlResourceLists, FrenchResourceReadsFrenchGroups) {
 
 TEST_F(VornmlResourceLists, TypesOfEveryRootContainerInOrder) {
   setUpRich();
-  EXPECT_THAT(DrainTypes(resource_.createTypeIterator()),
-              ElementsAre(TypeRow{10001, "Organization", "O", "#ff0000", "N", false, true, true, 2, 5},
-                          TypeRow{10004, "Location", "L", "", "", false, true, true, -1, -1},
-                          TypeRow{10002, "Product", "PR", "", "", false, true, true, -1, -1},
-                          TypeRow{5001, "Email", "@", "", "N", true, false, true, -1, -1},
-                          TypeRow{5002, "Percent", "%", "", "Num", true, false, true, -1, -1},
-                          TypeRow{10001, "Company", "C", "", "", false, true, true, -1, -1}));
+  EXPECT_THAT(
+      DrainTypes(resource_.createTypeIterator()),
+      ElementsAre(TypeRow{10001, "Organization", "O", "#ff0000", "N", false, true, true, 2, 5},
+                  TypeRow{10004, "Location", "L", "", "", false, true, true, -1, -1},
+                  TypeRow{10002, "Product", "PR", "", "", false, true, true, -1, -1},
+                  TypeRow{5001, "Email", "@", "", "N", true, false, true, -1, -1},
+                  TypeRow{5002, "Percent", "%", "", "Num", true, false, true, -1, -1},
+                  TypeRow{10001, "Company", "C", "", "", false, true, true, -1, -1}));
 }
 
 TEST_F(VornmlResourceLists, StructuredTextAddsTheTypesOfTheKeysAfterTheLargestId) {
@@ -170,7 +172,8 @@ TEST(VornmlResourceTypes, NoTypeContainerMeansNoTypeEvenForStructuredText) {
   RecordingCallback callback;
   PEMB::DvmVORNMLResource resource(callback);
   SettingsDocument doc;
-  doc.set("DocumentSettings", "DocumentType", "1").set("documentProcessor", "textFields", "A:.Person");
+  doc.set("DocumentSettings", "DocumentType", "1")
+      .set("documentProcessor", "textFields", "A:.Person");
   pemb_test::SetUpWithoutDefault(resource, doc.document());
   EXPECT_THAT(DrainTypes(resource.createTypeIterator()), IsEmpty());
 }
@@ -352,14 +355,16 @@ TEST_F(VornmlResourceLists, PatternSetsAndTheirPatterns) {
 }
 
 TEST(VornmlResourcePatternSets, TheSetNameFilterIsReadWhenTheIteratorIsMade) {
-  for (const auto& [filter, expected] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+  for (const auto& [filter, expected] :
+       std::vector<std::pair<std::string, std::vector<std::string>>>{
            {"second", {"p3"}}, {"nope", {}}, {"", {"p1", "p2", "p3"}}}) {
     RecordingCallback callback;
     PEMB::DvmVORNMLResource resource(callback);
     PEMB::VORNML model;
     pemb_test::LoadRichModel(model);
     for (auto& container : model.textServices.at(0)->parameterContainers) {
-      if (container->name == "IndexationSettings") container->addParameter("ApplyTLASetName", filter);
+      if (container->name == "IndexationSettings")
+        container->addParameter("ApplyTLASetName", filter);
     }
     model.dropIndexes();
     pemb_test::SetUpWithoutDefault(resource, model);
@@ -390,12 +395,12 @@ TEST(VornmlResourceEmptyDocument, EveryListAndIteratorIsEmpty) {
   pemb_test::SetUpWithoutDefault(resource, empty);
 
   using R = PEMB::DvmVORNMLResource;
-  for (auto list : {&R::getTags, &R::getKeys, &R::getExcludedDirectories, &R::getExtensions,
-                    &R::getDocIds, &R::getLanguageUserAddedTerms, &R::getUserAddedTerms,
-                    &R::getLanguageDynamicPatterns, &R::getUserSynonyms,
-                    &R::getExtractExcludedTerms, &R::getExtractForcedTerms, &R::getSubstKeywords,
-                    &R::getFuzzyExcludedTerms, &R::getAbbreviationTerms,
-                    &R::getNormalizationTerms, &R::getLangIdConfFiles}) {
+  for (auto list :
+       {&R::getTags, &R::getKeys, &R::getExcludedDirectories, &R::getExtensions, &R::getDocIds,
+        &R::getLanguageUserAddedTerms, &R::getUserAddedTerms, &R::getLanguageDynamicPatterns,
+        &R::getUserSynonyms, &R::getExtractExcludedTerms, &R::getExtractForcedTerms,
+        &R::getSubstKeywords, &R::getFuzzyExcludedTerms, &R::getAbbreviationTerms,
+        &R::getNormalizationTerms, &R::getLangIdConfFiles}) {
     std::vector<std::string> out = {"stale"};
     (resource.*list)(out);
     EXPECT_THAT(out, IsEmpty());

@@ -4,7 +4,6 @@
 #define PEMB_EXTRACTOR_TESTS_VORNML_RESOURCE_TEST_UTIL_H_
 
 #include <boost/shared_ptr.hpp>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,9 +18,7 @@ inline std::string RichModelPath() {
   return SourcePath("Extractor/src/dvmResource/tests/fixtures/vornml/rich_model.xml");
 }
 
-inline void LoadRichModel(PEMB::VORNML& document) {
-  document.parseFromFile(RichModelPath(), 238);
-}
+inline void LoadRichModel(PEMB::VORNML& document) { document.parseFromFile(RichModelPath(), 238); }
 
 // A document whose first "EXTRACTOR" service holds the given settings.
 class SettingsDocument {
