@@ -19,10 +19,10 @@ final class PdfText {
           + ": the document is protected by a password");
     }
     try {
-      PDFTextStripper stripper = new PDFTextStripper();
-      // Columns and rotated runs come out in reading order.
-      stripper.setSortByPosition(true);
-      return stripper.getText(document);
+      // Left unsorted: the content's own order (with the stripper's handling
+      // of article beads) keeps columns apart and lines of one script
+      // together, where sorting by position interleaves them.
+      return new PDFTextStripper().getText(document);
     } finally {
       document.close();
     }
