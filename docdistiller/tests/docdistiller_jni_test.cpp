@@ -393,6 +393,11 @@ TEST_F(DocDistillerBridgeTest, RtfTextInEveryCodePage) {
        "{\\fldrslt {\\cs1 the site}}}. {\\field{\\fldinst ADDIN CITATION {\"id\":\"x\"}}"
        "{\\fldrslt (Smith, 2020)}}\\par}",
        "See Table 1 and the site. (Smith, 2020)\n"},
+      {"text box",
+       "{\\rtf1\\ansi Before {\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}"
+       "{\\shptxt \\pard Boxed words\\par}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx{\\pard "
+       "Boxed words\\par}}}}} after\\par}",
+       "Before Boxed words\n after\n"},
       {"table and more",
        "{\\rtf1\\ansi\\uc0 \\trowd\\intbl A1\\cell B1\\cell\\row\\pard "
        "{\\pict\\pngblip 89504e470d0a}{\\object{\\*\\objdata 0105}}"

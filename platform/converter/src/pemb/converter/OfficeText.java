@@ -87,7 +87,7 @@ final class OfficeText {
   private static String fromOle2(File file) throws Exception {
     try (POIFSFileSystem fs = new POIFSFileSystem(file, true)) {
       if (isEncryptedPackage(fs.getRoot())) {
-        throw passwordProtected(file);
+        throw ConversionException.passwordProtected(file);
       }
       try (POITextExtractor extractor = OLE2ExtractorFactory.createExtractor(fs)) {
         return extractor.getText();
@@ -97,7 +97,7 @@ final class OfficeText {
         // POI reaches the Word and PowerPoint readers by reflection and wraps
         // what they throw, the password refusal included.
         if (causedByEncryption(e)) {
-          throw passwordProtected(file);
+          throw ConversionException.passwordProtected(file);
         }
         throw e;
       }
@@ -120,11 +120,6 @@ final class OfficeText {
       }
     }
     return false;
-  }
-
-  private static ConversionException passwordProtected(File file) {
-    return new ConversionException("Can't convert " + file.getPath()
-        + ": the document is protected by a password");
   }
 
   private static byte[] head(File file) throws IOException {

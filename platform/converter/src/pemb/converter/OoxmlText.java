@@ -38,14 +38,14 @@ final class OoxmlText {
       TRANSITIONAL + "officeDocument/2006/relationships";
   private static final String MARKUP_COMPATIBILITY_NS =
       TRANSITIONAL + "markup-compatibility/2006";
+  private static final String STRICT_RELATIONSHIP_NS = STRICT + "officeDocument/relationships";
   // Strict documents name the same elements in namespaces of their own.
   private static final Map<String, String> STRICT_NAMESPACES = Map.of(
       STRICT + "wordprocessingml/main", WORD_NS,
       STRICT + "spreadsheetml/main", SHEET_NS,
       STRICT + "drawingml/main", DRAWING_NS,
       STRICT + "presentationml/main", PRESENTATION_NS,
-      STRICT + "officeDocument/relationships", RELATIONSHIP_NS);
-  private static final String STRICT_RELATIONSHIP_NS = STRICT + "officeDocument/relationships";
+      STRICT_RELATIONSHIP_NS, RELATIONSHIP_NS);
 
   static String fromFile(File file) throws Exception {
     try (OPCPackage pkg = OPCPackage.open(file, PackageAccess.READ)) {

@@ -15,8 +15,7 @@ final class PdfText {
     try {
       document = PDDocument.load(file);
     } catch (InvalidPasswordException e) {
-      throw new ConversionException("Can't convert " + file.getPath()
-          + ": the document is protected by a password");
+      throw ConversionException.passwordProtected(file);
     }
     try {
       // Left unsorted: the content's own order (with the stripper's handling

@@ -44,7 +44,12 @@ final class RtfText {
       "info", "pict", "objdata", "objclass", "objname", "fldinst", "themedata",
       "colorschememapping", "datastore", "latentstyles", "xmlnstbl", "filetbl", "pgdsctbl",
       "generator", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc", "pntxta", "pntxtb", "sp",
-      "atnauthor", "atnid", "xe", "tc", "bkmkstart", "bkmkend", "userprops", "docvar");
+      "atnauthor", "atnid", "xe", "tc", "bkmkstart", "bkmkend", "userprops", "docvar",
+      "shprslt", "shppict", "nonshppict");
+
+  // Optional destinations read all the same: a shape's instructions hold the
+  // text of a text box, which its result (skipped) repeats.
+  private static final Set<String> READ_OPTIONAL_DESTINATIONS = Set.of("shpinst");
 
   // Control words that stand for one character.
   private static final Map<String, String> CHARACTER_WORDS = Map.ofEntries(
@@ -227,7 +232,6 @@ final class RtfText {
         pos++;
       }
       String word = new String(data, start, pos - start, StandardCharsets.US_ASCII);
-      boolean hasParameter = false;
       long parameter = 0;
       boolean negative = false;
       if (pos < data.length && data[pos] == '-') {
@@ -242,7 +246,7 @@ final class RtfText {
         digits++;
         pos++;
       }
-      hasParameter = digits > 0;
+      boolean hasParameter = digits > 0;
       if (negative) {
         parameter = -parameter;
       }
@@ -288,9 +292,7 @@ final class RtfText {
           break;
         default:
           // \- (optional hyphen), \: (index subentry), \| (formula) and others: nothing.
-          if (fallbackLeft > 0) {
-            fallbackLeft--;
-          }
+          countFallback();
           break;
       }
     }
@@ -303,19 +305,17 @@ final class RtfText {
         countFallback();
         return;
       }
+      if (destination && optionalDestination && READ_OPTIONAL_DESTINATIONS.contains(word)) {
+        optionalDestination = false;
+      }
       if (destination && (optionalDestination || SKIPPED_DESTINATIONS.contains(word))) {
         flush();
-        boolean optional = optionalDestination;
         optionalDestination = false;
+        state.skipped = true;
         if (word.equals("fonttbl")) {
           state.fontTable = true;
-          state.skipped = true;
-          return;
         }
-        if (optional || !state.fontTable) {
-          state.skipped = true;
-          return;
-        }
+        return;
       }
       optionalDestination = false;
       if (state.fontTable) {
@@ -394,7 +394,8 @@ final class RtfText {
     private void unicode(int value) {
       flush();
       fallbackLeft = 0;
-      if (!state.skipped) {
+      // Written as a signed 16-bit number, or not; anything else is no character.
+      if (!state.skipped && value >= Short.MIN_VALUE && value <= 0xFFFF) {
         text.append((char) (value & 0xFFFF));
       }
       fallbackLeft = state.skipAfterUnicode;
