@@ -47,21 +47,22 @@ unsigned properties(unsigned code) {
 }
 
 unsigned enabledProperties(unsigned flags) {
-  unsigned enabled = MAP_PROP_NORMALIZE;
-  if (flags & MAP_LOWERCASE) enabled |= MAP_PROP_LOWERCASE;
-  if (flags & MAP_UPPERCASE) enabled |= MAP_PROP_UPPERCASE;
-  if (flags & MAP_FULLWIDTH_NONALPHA) {
-    enabled |= kUseNonAlphaFullwidth | MAP_PROP_FULLWIDTH | MAP_PROP_NORMALIZE | MAP_PROP_XKANA |
-               MAP_PROP_XFULLWIDTH;
+  unsigned enabled = SJMAP_PROP_NORMALIZE;
+  if (flags & SJMAP_LOWERCASE) enabled |= SJMAP_PROP_LOWERCASE;
+  if (flags & SJMAP_UPPERCASE) enabled |= SJMAP_PROP_UPPERCASE;
+  if (flags & SJMAP_FULLWIDTH_NONALPHA) {
+    enabled |= kUseNonAlphaFullwidth | SJMAP_PROP_FULLWIDTH | SJMAP_PROP_NORMALIZE |
+               SJMAP_PROP_XKANA | SJMAP_PROP_XFULLWIDTH;
   }
-  if (flags & MAP_HALFWIDTH) enabled |= MAP_PROP_HALFWIDTH;
-  if (flags & MAP_FULLWIDTH) {
-    enabled |= MAP_PROP_FULLWIDTH | MAP_PROP_NORMALIZE | MAP_PROP_XKANA | MAP_PROP_XFULLWIDTH;
+  if (flags & SJMAP_HALFWIDTH) enabled |= SJMAP_PROP_HALFWIDTH;
+  if (flags & SJMAP_FULLWIDTH) {
+    enabled |=
+        SJMAP_PROP_FULLWIDTH | SJMAP_PROP_NORMALIZE | SJMAP_PROP_XKANA | SJMAP_PROP_XFULLWIDTH;
   }
-  if (flags & MAP_HIRAGANA) enabled |= MAP_PROP_HIRAGANA | MAP_PROP_XKANA;
-  if (flags & MAP_KATAKANA) enabled |= MAP_PROP_KATAKANA | MAP_PROP_XKANA;
-  if (flags & MAP_MODERN_KANJI) enabled |= MAP_PROP_MODERN_KANJI;
-  if (flags & MAP_TRADITIONAL_KANJI) enabled |= MAP_PROP_TRADITIONAL_KANJI;
+  if (flags & SJMAP_HIRAGANA) enabled |= SJMAP_PROP_HIRAGANA | SJMAP_PROP_XKANA;
+  if (flags & SJMAP_KATAKANA) enabled |= SJMAP_PROP_KATAKANA | SJMAP_PROP_XKANA;
+  if (flags & SJMAP_MODERN_KANJI) enabled |= SJMAP_PROP_MODERN_KANJI;
+  if (flags & SJMAP_TRADITIONAL_KANJI) enabled |= SJMAP_PROP_TRADITIONAL_KANJI;
   return enabled;
 }
 
@@ -193,9 +194,9 @@ unsigned mapCharacter(unsigned code, unsigned enabled, CharReader& reader, unsig
   };
 
   bool joined = false;
-  apply(MAP_PROP_NORMALIZE, kNormalize);
-  if (props & MAP_PROP_XKANA) joined = joinFollowingMark();
-  if ((props & MAP_PROP_XFULLWIDTH) && code < 0x100) {
+  apply(SJMAP_PROP_NORMALIZE, kNormalize);
+  if (props & SJMAP_PROP_XKANA) joined = joinFollowingMark();
+  if ((props & SJMAP_PROP_XFULLWIDTH) && code < 0x100) {
     const unsigned mark = reader.peekSoundMark();
     unsigned key = (code << 8) | mark;
     if (mark != 0 && mark < 0x100 && mapCode(kXFullwidth, key)) {
@@ -205,24 +206,24 @@ unsigned mapCharacter(unsigned code, unsigned enabled, CharReader& reader, unsig
       joined = true;
     }
   }
-  apply(MAP_PROP_FULLWIDTH, (enabled & kUseNonAlphaFullwidth) ? kFullwidthNonAlpha : kFullwidth);
-  apply(MAP_PROP_HALFWIDTH, kHalfwidth);
-  apply(MAP_PROP_UPPERCASE, kUppercase);
-  apply(MAP_PROP_LOWERCASE, kLowercase);
-  if ((props & MAP_PROP_HIRAGANA) && code == kKatakanaVu) {
+  apply(SJMAP_PROP_FULLWIDTH, (enabled & kUseNonAlphaFullwidth) ? kFullwidthNonAlpha : kFullwidth);
+  apply(SJMAP_PROP_HALFWIDTH, kHalfwidth);
+  apply(SJMAP_PROP_UPPERCASE, kUppercase);
+  apply(SJMAP_PROP_LOWERCASE, kLowercase);
+  if ((props & SJMAP_PROP_HIRAGANA) && code == kKatakanaVu) {
     // No hiragana vu in Shift-JIS: u and the voiced mark stand for it.
     code = kHiraganaU;
     extraMark = kVoicedMark;
     props = properties(code) & enabled;
   } else {
-    apply(MAP_PROP_HIRAGANA, kHiragana);
+    apply(SJMAP_PROP_HIRAGANA, kHiragana);
   }
-  apply(MAP_PROP_KATAKANA, kKatakana);
-  apply(MAP_PROP_MODERN_KANJI, kModern);
-  apply(MAP_PROP_TRADITIONAL_KANJI, kTraditional);
-  if (enabled & MAP_PROP_HALFWIDTH) apply(MAP_PROP_HALFWIDTH, kHalfwidth);
+  apply(SJMAP_PROP_KATAKANA, kKatakana);
+  apply(SJMAP_PROP_MODERN_KANJI, kModern);
+  apply(SJMAP_PROP_TRADITIONAL_KANJI, kTraditional);
+  if (enabled & SJMAP_PROP_HALFWIDTH) apply(SJMAP_PROP_HALFWIDTH, kHalfwidth);
   // A character that became a kana only now still takes the mark after it.
-  if (!joined && extraMark == 0 && (props & MAP_PROP_XKANA)) joinFollowingMark();
+  if (!joined && extraMark == 0 && (props & SJMAP_PROP_XKANA)) joinFollowingMark();
   return code;
 }
 
@@ -237,7 +238,7 @@ int MinLengthOfMapString(const unsigned char* text, int length, unsigned flags,
   if (lastCode != nullptr) *lastCode = 0;
   const int n = textLength(text, length);
   if (n < 0) return 0;
-  const bool doubled = (flags & MAP_FULLWIDTH) != 0;
+  const bool doubled = (flags & SJMAP_FULLWIDTH) != 0;
   const unsigned enabled = enabledProperties(flags);
   std::int64_t total = doubled ? 2 * (std::int64_t(n) + 1) : std::int64_t(n) + 1;
   CharReader reader(text, n);

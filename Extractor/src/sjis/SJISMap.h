@@ -4,7 +4,7 @@
 //
 // Input: Shift-JIS bytes, `length` of them, or up to the terminating zero
 // when `length` is -1; a lead byte at the end of the text is one character.
-// The caller's flags (MAP_*) choose the mappings; normalisation (NFKC within
+// The caller's flags (SJMAP_*) choose the mappings; normalisation (NFKC within
 // Shift-JIS: full-width ASCII to ASCII, half-width katakana to full width)
 // always applies.
 //
@@ -23,20 +23,20 @@
 
 // Caller flags of MapString and MinLengthOfMapString.
 enum : unsigned {
-  MAP_NORMALIZE_ONLY = 0,
-  MAP_LOWERCASE = 0x100,
-  MAP_UPPERCASE = 0x200,
+  SJMAP_NORMALIZE_ONLY = 0,
+  SJMAP_LOWERCASE = 0x100,
+  SJMAP_UPPERCASE = 0x200,
   // Full width for everything but the ASCII letters and digits, and joins
   // kana with their sound marks.
-  MAP_FULLWIDTH_NONALPHA = 0x400,
-  MAP_HALFWIDTH = 0x800,
+  SJMAP_FULLWIDTH_NONALPHA = 0x400,
+  SJMAP_HALFWIDTH = 0x800,
   // Full width, and joins kana with their sound marks.
-  MAP_FULLWIDTH = 0x1000,
+  SJMAP_FULLWIDTH = 0x1000,
   // To hiragana (katakana vu becomes hiragana u and the voiced mark).
-  MAP_HIRAGANA = 0x2000,
-  MAP_KATAKANA = 0x4000,
-  MAP_MODERN_KANJI = 0x10000,
-  MAP_TRADITIONAL_KANJI = 0x20000,
+  SJMAP_HIRAGANA = 0x2000,
+  SJMAP_KATAKANA = 0x4000,
+  SJMAP_MODERN_KANJI = 0x10000,
+  SJMAP_TRADITIONAL_KANJI = 0x20000,
 };
 
 // The output capacity, terminating zero included, that MapString needs for

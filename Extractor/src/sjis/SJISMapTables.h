@@ -3,7 +3,7 @@
 // by tools/gen_sjis_tables.py; see that script for how each is built.
 //
 // Each entry holds a source code in its high 16 bits and a target code (in
-// MAPTBL, the MAP_PROP_* bits of the source) in its low 16 bits; the entries
+// MAPTBL, the SJMAP_PROP_* bits of the source) in its low 16 bits; the entries
 // are sorted, so a source is found by binary search. A code is one byte, or
 // lead byte * 256 + second byte. MAPTBL_XKANA has two entries for a kana
 // with both sound marks: the voiced form first, then the semi-voiced one.
@@ -16,17 +16,17 @@
 
 // Property bits of MAPTBL: which mappings have an entry for a character.
 enum : unsigned {
-  MAP_PROP_XFULLWIDTH = 0x01,  // half-width kana joining a half-width mark
-  MAP_PROP_XKANA = 0x04,       // kana joining a sound mark
-  MAP_PROP_NORMALIZE = 0x08,
-  MAP_PROP_FULLWIDTH = 0x10,
-  MAP_PROP_HALFWIDTH = 0x20,
-  MAP_PROP_UPPERCASE = 0x40,
-  MAP_PROP_LOWERCASE = 0x80,
-  MAP_PROP_HIRAGANA = 0x100,
-  MAP_PROP_KATAKANA = 0x200,
-  MAP_PROP_MODERN_KANJI = 0x1000,
-  MAP_PROP_TRADITIONAL_KANJI = 0x2000,
+  SJMAP_PROP_XFULLWIDTH = 0x01,  // half-width kana joining a half-width mark
+  SJMAP_PROP_XKANA = 0x04,       // kana joining a sound mark
+  SJMAP_PROP_NORMALIZE = 0x08,
+  SJMAP_PROP_FULLWIDTH = 0x10,
+  SJMAP_PROP_HALFWIDTH = 0x20,
+  SJMAP_PROP_UPPERCASE = 0x40,
+  SJMAP_PROP_LOWERCASE = 0x80,
+  SJMAP_PROP_HIRAGANA = 0x100,
+  SJMAP_PROP_KATAKANA = 0x200,
+  SJMAP_PROP_MODERN_KANJI = 0x1000,
+  SJMAP_PROP_TRADITIONAL_KANJI = 0x2000,
 };
 
 extern const std::uint32_t MAPTBL[];

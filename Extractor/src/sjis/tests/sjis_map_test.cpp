@@ -41,34 +41,34 @@ TEST(SJISMapTest, MapString) {
     unsigned flags;
     std::string expected;
   } cases[] = {
-      {"half-width ka and voiced mark to full width", "\xB6\xDE", MAP_FULLWIDTH, "\x83\x4B"},
-      {"half-width u and voiced mark to full width", "\xB3\xDE", MAP_FULLWIDTH, "\x83\x94"},
-      {"half-width ha and semi-voiced mark", "\xCA\xDF", MAP_FULLWIDTH, sj("パ")},
-      {"katakana vu to hiragana", "\x83\x94", MAP_HIRAGANA, "\x82\xA4\x81\x4A"},
-      {"flag 0 copies what has no properties", sj("漢字とかな"), MAP_NORMALIZE_ONLY,
+      {"half-width ka and voiced mark to full width", "\xB6\xDE", SJMAP_FULLWIDTH, "\x83\x4B"},
+      {"half-width u and voiced mark to full width", "\xB3\xDE", SJMAP_FULLWIDTH, "\x83\x94"},
+      {"half-width ha and semi-voiced mark", "\xCA\xDF", SJMAP_FULLWIDTH, sj("パ")},
+      {"katakana vu to hiragana", "\x83\x94", SJMAP_HIRAGANA, "\x82\xA4\x81\x4A"},
+      {"flag 0 copies what has no properties", sj("漢字とかな"), SJMAP_NORMALIZE_ONLY,
        sj("漢字とかな")},
-      {"flag 0 copies a final lead byte", "ab\x82", MAP_NORMALIZE_ONLY, "ab\x82"},
-      {"flag 0 normalises full-width letters", sj("Ａｂ１"), MAP_NORMALIZE_ONLY, "Ab1"},
-      {"flag 0 normalises half-width katakana", "\xB6\xC5", MAP_NORMALIZE_ONLY, sj("カナ")},
-      {"flag 0 leaves kanji forms alone", sj("亞"), MAP_NORMALIZE_ONLY, sj("亞")},
-      {"upper case", sj("abc\uFF41\u03B2"), MAP_UPPERCASE, sj("ABCA\u0392")},
-      {"lower case", sj("ABC\u0414\u03A3"), MAP_LOWERCASE, sj("abc\u0434\u03C3")},
-      {"full width", "a1 ?", MAP_FULLWIDTH, sj("ａ１　？")},
-      {"full width keeps a final lead byte", "a\x82", MAP_FULLWIDTH, sj("ａ") + "\x82"},
-      {"full width of non-letters only", "a,1!\xB1", MAP_FULLWIDTH_NONALPHA, sj("a，1！ア")},
-      {"half width", sj("カタカナ　Ａ"), MAP_HALFWIDTH, "\xB6\xC0\xB6\xC5 A"},
-      {"half width after katakana", sj("かな"), MAP_KATAKANA | MAP_HALFWIDTH, "\xB6\xC5"},
-      {"hiragana", sj("カタカナ"), MAP_HIRAGANA, sj("かたかな")},
-      {"katakana", sj("ひらがな"), MAP_KATAKANA, sj("ヒラガナ")},
-      {"kana and full-width voiced mark", sj("か゛"), MAP_HIRAGANA, sj("が")},
-      {"kana and full-width semi-voiced mark", sj("ハ゜"), MAP_KATAKANA, sj("パ")},
-      {"kana and half-width semi-voiced mark", sj("ハ") + "\xDF", MAP_KATAKANA, sj("パ")},
-      {"kana with no semi-voiced form", sj("カ゜"), MAP_KATAKANA, sj("カ゜")},
-      {"kana joined, then mapped", sj("か゛"), MAP_KATAKANA, sj("ガ")},
-      {"sound mark without kana", sj("゛a"), MAP_HIRAGANA, sj("゛a")},
-      {"modern kanji", sj("亞國"), MAP_MODERN_KANJI, sj("亜国")},
-      {"traditional kanji", sj("亜国"), MAP_TRADITIONAL_KANJI, sj("亞國")},
-      {"empty text", "", MAP_FULLWIDTH, ""},
+      {"flag 0 copies a final lead byte", "ab\x82", SJMAP_NORMALIZE_ONLY, "ab\x82"},
+      {"flag 0 normalises full-width letters", sj("Ａｂ１"), SJMAP_NORMALIZE_ONLY, "Ab1"},
+      {"flag 0 normalises half-width katakana", "\xB6\xC5", SJMAP_NORMALIZE_ONLY, sj("カナ")},
+      {"flag 0 leaves kanji forms alone", sj("亞"), SJMAP_NORMALIZE_ONLY, sj("亞")},
+      {"upper case", sj("abc\uFF41\u03B2"), SJMAP_UPPERCASE, sj("ABCA\u0392")},
+      {"lower case", sj("ABC\u0414\u03A3"), SJMAP_LOWERCASE, sj("abc\u0434\u03C3")},
+      {"full width", "a1 ?", SJMAP_FULLWIDTH, sj("ａ１　？")},
+      {"full width keeps a final lead byte", "a\x82", SJMAP_FULLWIDTH, sj("ａ") + "\x82"},
+      {"full width of non-letters only", "a,1!\xB1", SJMAP_FULLWIDTH_NONALPHA, sj("a，1！ア")},
+      {"half width", sj("カタカナ　Ａ"), SJMAP_HALFWIDTH, "\xB6\xC0\xB6\xC5 A"},
+      {"half width after katakana", sj("かな"), SJMAP_KATAKANA | SJMAP_HALFWIDTH, "\xB6\xC5"},
+      {"hiragana", sj("カタカナ"), SJMAP_HIRAGANA, sj("かたかな")},
+      {"katakana", sj("ひらがな"), SJMAP_KATAKANA, sj("ヒラガナ")},
+      {"kana and full-width voiced mark", sj("か゛"), SJMAP_HIRAGANA, sj("が")},
+      {"kana and full-width semi-voiced mark", sj("ハ゜"), SJMAP_KATAKANA, sj("パ")},
+      {"kana and half-width semi-voiced mark", sj("ハ") + "\xDF", SJMAP_KATAKANA, sj("パ")},
+      {"kana with no semi-voiced form", sj("カ゜"), SJMAP_KATAKANA, sj("カ゜")},
+      {"kana joined, then mapped", sj("か゛"), SJMAP_KATAKANA, sj("ガ")},
+      {"sound mark without kana", sj("゛a"), SJMAP_HIRAGANA, sj("゛a")},
+      {"modern kanji", sj("亞國"), SJMAP_MODERN_KANJI, sj("亜国")},
+      {"traditional kanji", sj("亜国"), SJMAP_TRADITIONAL_KANJI, sj("亞國")},
+      {"empty text", "", SJMAP_FULLWIDTH, ""},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(mapped(c.text, c.flags), c.expected) << c.name;
@@ -79,7 +79,7 @@ TEST(SJISMapTest, ZeroTerminatedTextAndLastCodes) {
   const unsigned char text[] = "\x83\x94";
   unsigned char out[16];
   unsigned last = 0;
-  EXPECT_EQ(MapString(out, sizeof out, text, -1, MAP_HIRAGANA, &last), 5);
+  EXPECT_EQ(MapString(out, sizeof out, text, -1, SJMAP_HIRAGANA, &last), 5);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(out)), "\x82\xA4\x81\x4A");
   EXPECT_EQ(last, 0x814Au);
 
@@ -98,8 +98,8 @@ TEST(SJISMapTest, CapacityIsNeverExceeded) {
   } cases[] = {
       {"exact fit", "abc", 0, 4, 4},
       {"no room for the zero", "abc", 0, 3, 0},
-      {"full width needs two bytes each", "ab", MAP_FULLWIDTH, 4, 0},
-      {"hiragana u and mark need four", "\x83\x94", MAP_HIRAGANA, 4, 0},
+      {"full width needs two bytes each", "ab", SJMAP_FULLWIDTH, 4, 0},
+      {"hiragana u and mark need four", "\x83\x94", SJMAP_HIRAGANA, 4, 0},
       {"nothing but the zero", "", 0, 1, 1},
       {"no room at all", "", 0, 0, 0},
   };
@@ -130,11 +130,11 @@ TEST(SJISMapTest, MinLengthIsEnough) {
     int atLeast;
   } cases[] = {
       {"plain copy", "abc", 0, 4},
-      {"full width doubles", "ab", MAP_FULLWIDTH, 5},
-      {"katakana vu splits", "\x83\x94\x83\x94", MAP_HIRAGANA, 9},
-      {"half-width u and mark", "\xB3\xDE", MAP_HIRAGANA, 5},
+      {"full width doubles", "ab", SJMAP_FULLWIDTH, 5},
+      {"katakana vu splits", "\x83\x94\x83\x94", SJMAP_HIRAGANA, 9},
+      {"half-width u and mark", "\xB3\xDE", SJMAP_HIRAGANA, 5},
       {"half-width katakana widen when normalised", "\xB6\xB6\xB6", 0, 7},
-      {"punctuation widens under the non-letter flag", "!?!", MAP_FULLWIDTH_NONALPHA, 7},
+      {"punctuation widens under the non-letter flag", "!?!", SJMAP_FULLWIDTH_NONALPHA, 7},
   };
   for (const Case& c : cases) {
     const int need = MinLengthOfMapString(reinterpret_cast<const unsigned char*>(c.text.data()),
@@ -142,7 +142,7 @@ TEST(SJISMapTest, MinLengthIsEnough) {
     EXPECT_GE(need, c.atLeast) << c.name;
     EXPECT_NE(mapped(c.text, c.flags), "<does not fit>") << c.name;
   }
-  EXPECT_EQ(MinLengthOfMapString(reinterpret_cast<const unsigned char*>("ab"), 2, MAP_FULLWIDTH),
+  EXPECT_EQ(MinLengthOfMapString(reinterpret_cast<const unsigned char*>("ab"), 2, SJMAP_FULLWIDTH),
             6);
 }
 
@@ -272,30 +272,30 @@ TEST(SJISMapTablesTest, PropertiesNameEveryTableOfASource) {
     unsigned property;
     unsigned shift;  // the half-width voiced kana are keyed by two bytes
   } sources[] = {
-      {MAPTBL_XNORMALIZE, MAPTBL_XNORMALIZE_LENGTH, MAP_PROP_NORMALIZE, 16},
-      {MAPTBL_FULLWIDTH, MAPTBL_FULLWIDTH_LENGTH, MAP_PROP_FULLWIDTH, 16},
-      {MAPTBL_HALFWIDTH, MAPTBL_HALFWIDTH_LENGTH, MAP_PROP_HALFWIDTH, 16},
-      {MAPTBL_UPPERCASE, MAPTBL_UPPERCASE_LENGTH, MAP_PROP_UPPERCASE, 16},
-      {MAPTBL_LOWERCASE, MAPTBL_LOWERCASE_LENGTH, MAP_PROP_LOWERCASE, 16},
-      {MAPTBL_HIRAGANA, MAPTBL_HIRAGANA_LENGTH, MAP_PROP_HIRAGANA, 16},
-      {MAPTBL_KATAKANA, MAPTBL_KATAKANA_LENGTH, MAP_PROP_KATAKANA, 16},
-      {MAPTBL_MODERN_KANJI, MAPTBL_MODERN_KANJI_LENGTH, MAP_PROP_MODERN_KANJI, 16},
-      {MAPTBL_TRADITIONAL_KANJI, MAPTBL_TRADITIONAL_KANJI_LENGTH, MAP_PROP_TRADITIONAL_KANJI, 16},
-      {MAPTBL_XKANA, MAPTBL_XKANA_LENGTH, MAP_PROP_XKANA, 16},
-      {MAPTBL_XFULLWIDTH, MAPTBL_XFULLWIDTH_LENGTH, MAP_PROP_XFULLWIDTH, 24},
+      {MAPTBL_XNORMALIZE, MAPTBL_XNORMALIZE_LENGTH, SJMAP_PROP_NORMALIZE, 16},
+      {MAPTBL_FULLWIDTH, MAPTBL_FULLWIDTH_LENGTH, SJMAP_PROP_FULLWIDTH, 16},
+      {MAPTBL_HALFWIDTH, MAPTBL_HALFWIDTH_LENGTH, SJMAP_PROP_HALFWIDTH, 16},
+      {MAPTBL_UPPERCASE, MAPTBL_UPPERCASE_LENGTH, SJMAP_PROP_UPPERCASE, 16},
+      {MAPTBL_LOWERCASE, MAPTBL_LOWERCASE_LENGTH, SJMAP_PROP_LOWERCASE, 16},
+      {MAPTBL_HIRAGANA, MAPTBL_HIRAGANA_LENGTH, SJMAP_PROP_HIRAGANA, 16},
+      {MAPTBL_KATAKANA, MAPTBL_KATAKANA_LENGTH, SJMAP_PROP_KATAKANA, 16},
+      {MAPTBL_MODERN_KANJI, MAPTBL_MODERN_KANJI_LENGTH, SJMAP_PROP_MODERN_KANJI, 16},
+      {MAPTBL_TRADITIONAL_KANJI, MAPTBL_TRADITIONAL_KANJI_LENGTH, SJMAP_PROP_TRADITIONAL_KANJI, 16},
+      {MAPTBL_XKANA, MAPTBL_XKANA_LENGTH, SJMAP_PROP_XKANA, 16},
+      {MAPTBL_XFULLWIDTH, MAPTBL_XFULLWIDTH_LENGTH, SJMAP_PROP_XFULLWIDTH, 24},
   };
   for (const Source& source : sources) {
     for (size_t i = 0; i < source.length; ++i) {
       expected[source.entries[i] >> source.shift] |= source.property;
     }
   }
-  expected[0x8394] |= MAP_PROP_HIRAGANA;  // katakana vu, written as two hiragana codes
+  expected[0x8394] |= SJMAP_PROP_HIRAGANA;  // katakana vu, written as two hiragana codes
   std::map<unsigned, unsigned> actual;
   for (size_t i = 0; i < MAPTBL_LENGTH; ++i) actual[MAPTBL[i] >> 16] = MAPTBL[i] & 0xFFFF;
   EXPECT_EQ(actual, expected);
   // Every non-letter entry is also a full-width entry.
   for (size_t i = 0; i < MAPTBL_FULLWIDTH_NONALPHA_LENGTH; ++i) {
-    EXPECT_NE(actual[MAPTBL_FULLWIDTH_NONALPHA[i] >> 16] & MAP_PROP_FULLWIDTH, 0u) << i;
+    EXPECT_NE(actual[MAPTBL_FULLWIDTH_NONALPHA[i] >> 16] & SJMAP_PROP_FULLWIDTH, 0u) << i;
   }
 }
 

@@ -19,9 +19,9 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-const unsigned kFlags[] = {MAP_LOWERCASE, MAP_UPPERCASE,    MAP_FULLWIDTH_NONALPHA,
-                           MAP_HALFWIDTH, MAP_FULLWIDTH,    MAP_HIRAGANA,
-                           MAP_KATAKANA,  MAP_MODERN_KANJI, MAP_TRADITIONAL_KANJI};
+const unsigned kFlags[] = {SJMAP_LOWERCASE, SJMAP_UPPERCASE,    SJMAP_FULLWIDTH_NONALPHA,
+                           SJMAP_HALFWIDTH, SJMAP_FULLWIDTH,    SJMAP_HIRAGANA,
+                           SJMAP_KATAKANA,  SJMAP_MODERN_KANJI, SJMAP_TRADITIONAL_KANJI};
 
 bool onCharacterBoundary(const char* text, size_t length, size_t position) {
   size_t at = 0;
