@@ -29,10 +29,12 @@ its output is committed.
 """
 
 import ctypes
-import ctypes.util
-import glob
 import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                                "..", "..", "..", "..", "common", "tools"))
+from icu_library import IcuLibrary  # noqa: E402
 
 # Property bits of MAPTBL.
 P_XFULLWIDTH = 0x01
@@ -69,14 +71,9 @@ class Icu:
     """The few ICU calls the tables need, resolved from the installed libicuuc."""
 
     def __init__(self):
-        path = ctypes.util.find_library("icuuc")
-        if path is None:
-            found = sorted(glob.glob("/usr/lib/*/libicuuc.so.*"))
-            if not found:
-                sys.exit("libicuuc not found")
-            path = found[0]
-        self.lib = ctypes.CDLL(path)
-        self.suffix = self._detect_suffix()
+        library = IcuLibrary()
+        self.version = library.version
+        self._fn = library.fn
         err = ctypes.POINTER(ctypes.c_int)
         uchars = ctypes.POINTER(ctypes.c_uint16)
         self._open = self._fn("ucnv_open", ctypes.c_void_p, [ctypes.c_char_p, err])
@@ -102,35 +99,12 @@ class Icu:
         self._name = self._fn("u_charName", ctypes.c_int32,
                               [ctypes.c_int32, ctypes.c_int, ctypes.c_char_p,
                                ctypes.c_int32, err])
-        get_version = self._fn("u_getVersion", None,
-                               [ctypes.POINTER(ctypes.c_uint8 * 4)])
-        version = (ctypes.c_uint8 * 4)()
-        get_version(ctypes.byref(version))
-        parts = list(version)
-        while len(parts) > 2 and parts[-1] == 0:
-            parts.pop()
-        self.version = ".".join(str(part) for part in parts)
         status = ctypes.c_int(0)
         self.sjis = self._open(b"shift_jis", ctypes.byref(status))
         if status.value > 0 or not self.sjis:
             sys.exit("ICU cannot open shift_jis")
         self.nfkc = self._instance(self._nfkc)
         self.nfc = self._instance(self._nfc)
-
-    def _detect_suffix(self):
-        for suffix in [""] + ["_%d" % v for v in range(99, 40, -1)]:
-            try:
-                getattr(self.lib, "ucnv_open" + suffix)
-                return suffix
-            except AttributeError:
-                continue
-        sys.exit("no ucnv_open in libicuuc")
-
-    def _fn(self, name, restype, argtypes):
-        fn = getattr(self.lib, name + self.suffix)
-        fn.restype = restype
-        fn.argtypes = argtypes
-        return fn
 
     @staticmethod
     def _instance(getter):
@@ -409,7 +383,7 @@ def main():
         print("%-26s %5d entries (expected about %d)" % (name, len(tables[name]), expected),
               file=sys.stderr)
     print("old forms not mapped (%d pairs): %s" % (
-        len(unmapped), " ".join("%s(%s)" % (old, new) for new, old in unmapped)),
+        len(unmapped), " ".join("U+%04X(%s)" % (ord(old), new) for new, old in unmapped)),
         file=sys.stderr)
     print("written to %s" % path, file=sys.stderr)
 
