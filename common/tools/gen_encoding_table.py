@@ -14,11 +14,11 @@ this script; its output is committed.
 """
 
 import ctypes
-import ctypes.util
-import glob
 import os
 import re
 import sys
+
+from icu_library import IcuLibrary
 
 # (id, first alias) of ids 1..283. The vendor code pages (56-90, 92-112,
 # 139-143) are given by registered name; see vendor_first_alias().
@@ -189,45 +189,16 @@ class Icu:
     """The few ICU converter-alias calls, resolved from the installed libicuuc."""
 
     def __init__(self):
-        path = ctypes.util.find_library("icuuc")
-        if path is None:
-            found = sorted(glob.glob("/usr/lib/*/libicuuc.so.*"))
-            if not found:
-                sys.exit("libicuuc not found")
-            path = found[0]
-        self.lib = ctypes.CDLL(path)
-        self.suffix = self._detect_suffix()
+        library = IcuLibrary()
+        self.version = library.version
         c_int_p = ctypes.POINTER(ctypes.c_int)
-        self.get_canonical = self._fn("ucnv_getCanonicalName", ctypes.c_char_p,
-                                      [ctypes.c_char_p, ctypes.c_char_p, c_int_p])
-        self.open_names = self._fn("ucnv_openStandardNames", ctypes.c_void_p,
-                                   [ctypes.c_char_p, ctypes.c_char_p, c_int_p])
-        self.enum_next = self._fn("uenum_next", ctypes.c_char_p,
-                                  [ctypes.c_void_p, c_int_p, c_int_p])
-        self.enum_close = self._fn("uenum_close", None, [ctypes.c_void_p])
-        get_version = self._fn("u_getVersion", None,
-                               [ctypes.POINTER(ctypes.c_uint8 * 4)])
-        version = (ctypes.c_uint8 * 4)()
-        get_version(ctypes.byref(version))
-        parts = list(version)
-        while len(parts) > 2 and parts[-1] == 0:
-            parts.pop()
-        self.version = ".".join(str(part) for part in parts)
-
-    def _detect_suffix(self):
-        for suffix in [""] + ["_%d" % v for v in range(99, 40, -1)]:
-            try:
-                getattr(self.lib, "ucnv_getCanonicalName" + suffix)
-                return suffix
-            except AttributeError:
-                continue
-        sys.exit("no ucnv_getCanonicalName in libicuuc")
-
-    def _fn(self, name, restype, argtypes):
-        fn = getattr(self.lib, name + self.suffix)
-        fn.restype = restype
-        fn.argtypes = argtypes
-        return fn
+        self.get_canonical = library.fn("ucnv_getCanonicalName", ctypes.c_char_p,
+                                        [ctypes.c_char_p, ctypes.c_char_p, c_int_p])
+        self.open_names = library.fn("ucnv_openStandardNames", ctypes.c_void_p,
+                                     [ctypes.c_char_p, ctypes.c_char_p, c_int_p])
+        self.enum_next = library.fn("uenum_next", ctypes.c_char_p,
+                                    [ctypes.c_void_p, c_int_p, c_int_p])
+        self.enum_close = library.fn("uenum_close", None, [ctypes.c_void_p])
 
     def iana_aliases(self, name):
         """IANA-tagged aliases of the converter that has `name` as an IANA
