@@ -64,7 +64,7 @@ class TokenDelimiter {
 
   int language_;
   std::string extraDelimiters_;
-  xt::CAbbreviationManager* abbreviations_;
+  [[maybe_unused]] xt::CAbbreviationManager* abbreviations_;
   xt::CNormalizationManager* normalisation_;
   bool normalisationPresent_ = false;
   std::string encoding_;
