@@ -58,8 +58,11 @@ MatchResult::iterator MatchResult::validKeepedMatch() {
 bool MatchResult::record(MatchedElem* element, MATCH_TYPE type, const iterator& lookupStart,
                          const iterator& matchEnd, const MatchTypeSet& set) {
   if (!set.test(type)) return false;
+  // An empty match (the entry of the empty form) would stop a walk over the
+  // text from moving on, and would hide the word token.
+  if (matchEnd == lookupStart) return false;
   if (valid_ && matchEnd - lookupStart <= matchEnd_ - matchBegin_) return false;
-  if (type != MATCH_BLANKS && matchEnd != lookupStart && matchEnd[-1] == ' ') return false;
+  if (type != MATCH_BLANKS && matchEnd[-1] == ' ') return false;
   valid_ = true;
   matchBegin_ = lookupStart;
   matchEnd_ = matchEnd;

@@ -108,9 +108,9 @@ class MatchResult {
 
   // The recording rule of every lookup step: a candidate `element` of kind
   // `type` over [lookupStart, matchEnd) is kept when the kind is in the set,
-  // it is longer than the match kept so far (the first of equal lengths
-  // stays), and, unless the kind is 1, it does not end on a blank. Returns
-  // whether it was kept.
+  // it is not empty, it is longer than the match kept so far (the first of
+  // equal lengths stays), and, unless the kind is 1, it does not end on a
+  // blank. Returns whether it was kept.
   bool record(MatchedElem* element, MATCH_TYPE type, const iterator& lookupStart,
               const iterator& matchEnd, const MatchTypeSet& set);
 

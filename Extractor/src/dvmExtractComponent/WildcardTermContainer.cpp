@@ -90,46 +90,11 @@ IContainerElem* WildcardTermContainerNode::find(const std::string::const_iterato
   }
 }
 
-WildcardTermFactory::~WildcardTermFactory() {
-  deleteTermPairs();
-  deleteNodes();
-}
-
 CharDataTermPair* WildcardTermFactory::getTermPair(char c, WildcardTermContainerNode* child) {
-  if (edgesUsed_ == kEdgesPerBlock) {
-    edgeBlocks_.reserve(edgeBlocks_.size() + 1);
-    edgeBlock_ = new CharDataTermPair[kEdgesPerBlock];
-    edgeBlocks_.push_back(edgeBlock_);
-    edgesUsed_ = 0;
-  }
-  CharDataTermPair* pair = &edgeBlock_[edgesUsed_++];
+  CharDataTermPair* pair = edges_.take();
   pair->character = c;
   pair->child = child;
   return pair;
-}
-
-WildcardTermContainerNode* WildcardTermFactory::getNode() {
-  if (nodesUsed_ == kNodesPerBlock) {
-    nodeBlocks_.reserve(nodeBlocks_.size() + 1);
-    nodeBlock_ = new WildcardTermContainerNode[kNodesPerBlock];
-    nodeBlocks_.push_back(nodeBlock_);
-    nodesUsed_ = 0;
-  }
-  return &nodeBlock_[nodesUsed_++];
-}
-
-void WildcardTermFactory::deleteTermPairs() {
-  for (CharDataTermPair* block : edgeBlocks_) delete[] block;
-  edgeBlocks_.clear();
-  edgeBlock_ = nullptr;
-  edgesUsed_ = kEdgesPerBlock;
-}
-
-void WildcardTermFactory::deleteNodes() {
-  for (WildcardTermContainerNode* block : nodeBlocks_) delete[] block;
-  nodeBlocks_.clear();
-  nodeBlock_ = nullptr;
-  nodesUsed_ = kNodesPerBlock;
 }
 
 void WildcardTermContainer::addElem(IContainerElem& element) {

@@ -30,6 +30,8 @@
 #include <utility>
 #include <vector>
 
+#include "Extractor/src/dvmExtractComponent/BlockPool.h"
+
 // An element of the container: a form, owned by the element.
 class IContainerElem {
  public:
@@ -115,28 +117,24 @@ class WildcardTermFactory {
   static constexpr size_t kNodesPerBlock = 10000;
 
   WildcardTermFactory() = default;
-  virtual ~WildcardTermFactory();
+  virtual ~WildcardTermFactory() = default;
   WildcardTermFactory(const WildcardTermFactory&) = delete;
   WildcardTermFactory& operator=(const WildcardTermFactory&) = delete;
 
   // The next edge of the current block, set to (c, child).
   CharDataTermPair* getTermPair(char c, WildcardTermContainerNode* child);
   // The next node of the current block.
-  WildcardTermContainerNode* getNode();
+  WildcardTermContainerNode* getNode() { return nodes_.take(); }
   // Free every edge block, or every node block (nodes are destroyed).
-  void deleteTermPairs();
-  void deleteNodes();
+  void deleteTermPairs() { edges_.clear(); }
+  void deleteNodes() { nodes_.clear(); }
 
-  size_t edgeBlockCount() const { return edgeBlocks_.size(); }
-  size_t nodeBlockCount() const { return nodeBlocks_.size(); }
+  size_t edgeBlockCount() const { return edges_.blockCount(); }
+  size_t nodeBlockCount() const { return nodes_.blockCount(); }
 
  private:
-  size_t edgesUsed_ = kEdgesPerBlock;
-  CharDataTermPair* edgeBlock_ = nullptr;
-  std::vector<CharDataTermPair*> edgeBlocks_;
-  size_t nodesUsed_ = kNodesPerBlock;
-  WildcardTermContainerNode* nodeBlock_ = nullptr;
-  std::vector<WildcardTermContainerNode*> nodeBlocks_;
+  PEMB::BlockPool<CharDataTermPair> edges_{kEdgesPerBlock};
+  PEMB::BlockPool<WildcardTermContainerNode> nodes_{kNodesPerBlock};
 };
 
 // Walks the elements of a container.

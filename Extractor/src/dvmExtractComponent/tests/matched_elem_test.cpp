@@ -93,6 +93,7 @@ TEST(MatchResultTest, RecordingRule) {
   // One lookup from the start of the text, candidate after candidate.
   const Step steps[] = {
       {"kind outside the set", &word, PEMB::MATCH_FORCED_TERM, 7, &indexed, false},
+      {"empty match", &word, PEMB::MATCH_INDEXED_TERM, 0, &indexed, false},
       {"word ending on a blank", &word, PEMB::MATCH_INDEXED_TERM, 4, &indexed, false},
       {"first candidate", &word, PEMB::MATCH_INDEXED_TERM, 3, &indexed, true},
       {"equal length stays with the first", &other, PEMB::MATCH_INDEXED_TERM, 3, &indexed, false},
