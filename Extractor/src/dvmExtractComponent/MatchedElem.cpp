@@ -14,25 +14,46 @@ bool MatchTypeSet::test(int type) const {
 
 char MatchedElem::getCharAtWithoutAposS(unsigned position, bool hyphenSensitive,
                                         bool quoteTolerant) const {
-  const char* form = getForm();
-  if (!hasAposS_) return form[position];
-  unsigned count = 0;
-  for (const char* c = form; *c != 0;) {
-    if (quoteTolerant && *c == '\'') {
-      if (c[1] == 0 || c[1] == ' ') {
-        ++c;
-        continue;
-      }
-      if (c[1] == 's' && (c[2] == 0 || c[2] == ' ')) {
-        c += 2;
-        continue;
-      }
-    }
-    if (count == position) return *c == '-' && !hyphenSensitive ? ' ' : *c;
-    ++count;
-    ++c;
+  return FormReader(*this, position, hyphenSensitive, quoteTolerant).current();
+}
+
+FormReader::FormReader(const MatchedElem& entry, unsigned position, bool hyphenSensitive,
+                       bool quoteTolerant)
+    : at_(entry.getForm()),
+      logical_(entry.hasAposS()),
+      hyphenSensitive_(hyphenSensitive),
+      quoteTolerant_(quoteTolerant) {
+  if (!logical_) {
+    at_ += position;
+    return;
   }
-  return 0;
+  if (!quoteTolerant_) {
+    for (unsigned count = 0; count < position && *at_ != 0; ++count) ++at_;
+    return;
+  }
+  skipQuoteSequence();
+  for (unsigned count = 0; count < position && *at_ != 0; ++count) advance();
+}
+
+char FormReader::current() const {
+  if (logical_ && *at_ == '-' && !hyphenSensitive_) return ' ';
+  return *at_;
+}
+
+void FormReader::advance() {
+  if (*at_ == 0) return;
+  ++at_;
+  if (logical_) skipQuoteSequence();
+}
+
+void FormReader::skipQuoteSequence() {
+  // A skipped sequence always leaves the reader on a blank or the end.
+  if (!quoteTolerant_ || *at_ != '\'') return;
+  if (at_[1] == 0 || at_[1] == ' ') {
+    ++at_;
+  } else if (at_[1] == 's' && (at_[2] == 0 || at_[2] == ' ')) {
+    at_ += 2;
+  }
 }
 
 void MatchResult::init(const iterator& inputBegin, const iterator& inputEnd) {

@@ -82,6 +82,26 @@ class MatchedElem {
   bool hasAposS_ = true;
 };
 
+// Reads an entry's form character by character the way
+// getCharAtWithoutAposS reads it, from a logical position on, without
+// walking the form from its start for every character.
+class FormReader {
+ public:
+  FormReader(const MatchedElem& entry, unsigned position, bool hyphenSensitive, bool quoteTolerant);
+  // The character at the reader's position; 0 at the end of the form.
+  char current() const;
+  // Moves to the next character; stays at the end.
+  void advance();
+
+ private:
+  void skipQuoteSequence();
+
+  const char* at_;
+  bool logical_;  // the entry's quote flag: skip quote sequences, map '-'
+  bool hyphenSensitive_;
+  bool quoteTolerant_;
+};
+
 class TermMatcher;
 
 // The outcome of one lookup: the longest match recorded, its entry (null for

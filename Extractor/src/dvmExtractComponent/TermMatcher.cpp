@@ -2,8 +2,6 @@
 // TermMatcherFind.cpp.
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 
-#include <algorithm>
-
 #include "common/UAlphab.h"
 
 namespace PEMB {
@@ -11,14 +9,6 @@ namespace PEMB {
 namespace {
 
 unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
-
-std::vector<CharTermPair*>::const_iterator lowerBound(const std::vector<CharTermPair*>& pairs,
-                                                      char c) {
-  return std::lower_bound(pairs.begin(), pairs.end(), byteOf(c),
-                          [](const CharTermPair* pair, unsigned char value) {
-                            return byteOf(pair->character) < value;
-                          });
-}
 
 // The key of a form under word-ending quote tolerance: a quote before a
 // blank is dropped (the blank stays), a quote-'s' before the end or a blank
@@ -57,24 +47,54 @@ int compareLowered(const char* form, const std::string& key, const UAlphab& alph
 
 }  // namespace
 
+void PairPointers::insert(size_t index, void* pointer) {
+  if (size_ < kInside) {
+    for (size_t i = size_; i > index; --i) inside_[i] = inside_[i - 1];
+    inside_[index] = pointer;
+  } else {
+    if (size_ == kInside) more_.assign(inside_, inside_ + kInside);
+    more_.insert(more_.begin() + static_cast<long>(index), pointer);
+  }
+  ++size_;
+}
+
+size_t CharTermPairContainer::lowerBound(char c) const {
+  const unsigned char value = byteOf(c);
+  size_t low = 0;
+  size_t high = characters_.size();
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    if (byteOf(characters_[middle]) < value) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
 void* CharTermPairContainer::find(bool caseSensitive, char c) const {
   if (!caseSensitive) c = UAlphabFactory::getAlphab()->MajusEnMinus(c);
   // The pair of 0 is the end marker, not a child: a 0 byte in a text leads
   // nowhere.
   if (c == 0) return nullptr;
-  auto it = lowerBound(pairs_, c);
-  return it != pairs_.end() && (*it)->character == c ? (*it)->pointer : nullptr;
+  const size_t at = lowerBound(c);
+  return at < characters_.size() && characters_[at] == c ? pointers_[at] : nullptr;
 }
 
 void* CharTermPairContainer::insert(char c, ITermMatcher* child, TermMatcher& matcher) {
-  auto it = lowerBound(pairs_, c);
-  if (it != pairs_.end() && (*it)->character == c) return (*it)->pointer;
-  pairs_.insert(it, matcher.getFactory().getTermPair(c, child));
+  const size_t at = lowerBound(c);
+  if (at < characters_.size() && characters_[at] == c) return pointers_[at];
+  pairs_.insert(pairs_.begin() + static_cast<long>(at), matcher.getFactory().getTermPair(c, child));
+  characters_.insert(characters_.begin() + static_cast<long>(at), c);
+  pointers_.insert(at, child);
   return child;
 }
 
 void CharTermPairContainer::insertEndMarker(MatchedElem* entry, TermMatcher& matcher) {
   pairs_.insert(pairs_.begin(), matcher.getFactory().getTermPair(0, entry));
+  characters_.insert(characters_.begin(), '\0');
+  pointers_.insert(0, entry);
 }
 
 MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iterator& end,
@@ -108,31 +128,20 @@ MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iter
   }
 }
 
-void* TermMatcherNode::at(size_t index) const {
-  const CharTermPair* pair = children_.at(index);
-  return pair != nullptr ? pair->pointer : nullptr;
-}
+void* TermMatcherNode::at(size_t index) const { return children_.pointerAt(index); }
 
-bool TermMatcherNode::hasDirectTerm() const { return directTerm() != nullptr; }
+bool TermMatcherNode::hasDirectTerm() const { return children_.startsWithEndMarker(); }
 
 MatchedElem* TermMatcherNode::directTerm() const {
-  const CharTermPair* first = children_.at(0);
-  return first != nullptr && first->character == 0 ? static_cast<MatchedElem*>(first->pointer)
-                                                   : nullptr;
+  return children_.startsWithEndMarker() ? static_cast<MatchedElem*>(children_.pointerAt(0))
+                                         : nullptr;
 }
 
 const ITermMatcher* TermMatcherNode::wildCardLevel() const {
-  for (size_t i = 0; i < children_.size(); ++i) {
-    const CharTermPair* pair = children_.at(i);
-    if (byteOf(pair->character) > byteOf('*')) break;
-    if (pair->character != '*') continue;
-    const auto* level = static_cast<const ITermMatcher*>(pair->pointer);
-    if (level->isLeaf() || static_cast<const TermMatcherNode*>(level)->hasDirectTerm()) {
-      return level;
-    }
-    break;
-  }
-  return nullptr;
+  const auto* level = static_cast<const ITermMatcher*>(children_.find(true, '*'));
+  if (level == nullptr) return nullptr;
+  return level->isLeaf() || static_cast<const TermMatcherNode*>(level)->hasDirectTerm() ? level
+                                                                                        : nullptr;
 }
 
 MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedElem& entry,

@@ -118,6 +118,26 @@ struct CharTermPair {
   void* pointer = nullptr;
 };
 
+// The pair pointers of one node in pair order; a node's first two stay
+// inside the node, next to its other nodes in the pool, so a lookup through
+// a node of one or two children touches no other memory.
+class PairPointers {
+ public:
+  size_t size() const { return size_; }
+  void* operator[](size_t index) const { return size_ <= kInside ? inside_[index] : more_[index]; }
+  void insert(size_t index, void* pointer);
+  void clear() {
+    more_.clear();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr size_t kInside = 2;
+  void* inside_[kInside] = {};
+  std::vector<void*> more_;  // all of them, once there are more than two
+  size_t size_ = 0;
+};
+
 // The pairs of a node, sorted by character as an unsigned byte.
 class CharTermPairContainer {
  public:
@@ -133,10 +153,26 @@ class CharTermPairContainer {
     return index < pairs_.size() ? pairs_[index] : nullptr;
   }
   size_t size() const { return pairs_.size(); }
-  void erase() { pairs_.clear(); }
+  void* pointerAt(size_t index) const {
+    return index < pointers_.size() ? pointers_[index] : nullptr;
+  }
+  // The first pair is an end marker.
+  bool startsWithEndMarker() const { return !characters_.empty() && characters_[0] == 0; }
+  void erase() {
+    pairs_.clear();
+    characters_.clear();
+    pointers_.clear();
+  }
 
  private:
+  // The index of the first pair whose character is not below `c`.
+  size_t lowerBound(char c) const;
+
   std::vector<CharTermPair*> pairs_;
+  // The pairs' characters and pointers in the same order: a lookup reads
+  // these instead of following a pair pointer at every step.
+  std::string characters_;
+  PairPointers pointers_;
 };
 
 class TermMatcherNode : public ITermMatcher {

@@ -136,17 +136,18 @@ bool isGoodTextEnding(const iterator& start, iterator& position, const iterator&
 bool compare(const MatchedElem& entry, unsigned depthCounter, iterator& position,
              const TermLookup& lookup, bool hyphenSensitive) {
   const bool quoteTolerant = lookup.wordEndingQuoteTolerant;
+  FormReader expected(entry, depthCounter, hyphenSensitive, quoteTolerant);
   while (position != lookup.end) {
     if (quoteTolerant) {
       skipQuoteSequence(position, lookup, true);
       if (position == lookup.end) break;
     }
-    const char expected = entry.getCharAtWithoutAposS(depthCounter, hyphenSensitive, quoteTolerant);
-    if (expected == 0 || expected != leafTextChar(*position, lookup, hyphenSensitive)) break;
-    ++depthCounter;
+    const char c = expected.current();
+    if (c == 0 || c != leafTextChar(*position, lookup, hyphenSensitive)) break;
+    expected.advance();
     ++position;
   }
-  const char rest = entry.getCharAtWithoutAposS(depthCounter, hyphenSensitive, quoteTolerant);
+  const char rest = expected.current();
   if (rest == '*') {
     while (!goodEnding(position, lookup)) ++position;
     return true;
@@ -173,7 +174,7 @@ void TermMatcherNode::find(iterator& position, const TermLookup& lookup,
 
 void TermMatcherNode::find(char x, iterator& position, const TermLookup& lookup,
                            unsigned& depthCounter) const {
-  auto* child = static_cast<const ITermMatcher*>(children_.find(lookup.caseSensitive, x));
+  auto* child = static_cast<const ITermMatcher*>(children_.find(true, lowered(x, lookup)));
   if (child == nullptr && lookup.wordEndingQuoteTolerant && *position == '\'') {
     const iterator next = position + 1;
     if (next == lookup.end) {
@@ -192,7 +193,7 @@ void TermMatcherNode::find(char x, iterator& position, const TermLookup& lookup,
     }
     // A quote before anything else is looked up as a blank.
     const char looked = position == next + 1 ? *position : ' ';
-    child = static_cast<const ITermMatcher*>(children_.find(lookup.caseSensitive, looked));
+    child = static_cast<const ITermMatcher*>(children_.find(true, lowered(looked, lookup)));
   }
   if (child == nullptr) {
     findAtNodeEnd(position, lookup, depthCounter);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 
@@ -54,6 +55,59 @@ TEST(MatchedElemTest, CharAtWithoutAposS) {
     EXPECT_EQ(term.getCharAtWithoutAposS(c.position, c.hyphenSensitive, c.quoteTolerant),
               c.expected)
         << c.name;
+  }
+}
+
+// The character at a logical position, read by walking the form from its
+// start: the obviously correct reading.
+char referenceCharAt(const std::string& form, bool quoteFlag, unsigned position,
+                     bool hyphenSensitive, bool quoteTolerant) {
+  if (!quoteFlag) return position <= form.size() ? form.c_str()[position] : 0;
+  unsigned count = 0;
+  for (size_t i = 0; i < form.size(); ++i) {
+    const char c = form[i];
+    const char next = i + 1 < form.size() ? form[i + 1] : 0;
+    const char after = i + 2 < form.size() ? form[i + 2] : 0;
+    if (quoteTolerant && c == '\'' && (next == 0 || next == ' ')) continue;
+    if (quoteTolerant && c == '\'' && next == 's' && (after == 0 || after == ' ')) {
+      ++i;
+      continue;
+    }
+    if (count++ == position) return c == '-' && !hyphenSensitive ? ' ' : c;
+  }
+  return 0;
+}
+
+// Every position of random forms of quotes, 's', hyphens and blanks, read
+// directly and by a reader moving on from each position.
+TEST(MatchedElemTest, ReadersAgreeWithTheReference) {
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> length(0, 8);
+  std::uniform_int_distribution<int> pick(0, 5);
+  for (int round = 0; round < 2000; ++round) {
+    std::string form;
+    for (int n = length(random); n > 0; --n) form.push_back("'s- ab"[pick(random)]);
+    for (bool quoteFlag : {false, true}) {
+      TestTerm term(form, PEMB::MATCH_INDEXED_TERM);
+      term.setHasAposS(quoteFlag);
+      for (int settings = 0; settings < 4; ++settings) {
+        const bool hyphenSensitive = settings & 1;
+        const bool quoteTolerant = settings & 2;
+        const unsigned last =
+            quoteFlag ? static_cast<unsigned>(form.size()) + 2 : static_cast<unsigned>(form.size());
+        for (unsigned position = 0; position <= last; ++position) {
+          const char expected =
+              referenceCharAt(form, quoteFlag, position, hyphenSensitive, quoteTolerant);
+          ASSERT_EQ(term.getCharAtWithoutAposS(position, hyphenSensitive, quoteTolerant), expected)
+              << "'" << form << "' at " << position << " settings " << settings;
+          if (position == 0 || !quoteFlag) continue;
+          PEMB::FormReader reader(term, position - 1, hyphenSensitive, quoteTolerant);
+          reader.advance();
+          ASSERT_EQ(reader.current(), expected)
+              << "reader on '" << form << "' to " << position << " settings " << settings;
+        }
+      }
+    }
   }
 }
 
