@@ -6,10 +6,14 @@
 // std::unordered_set<std::string_view> of the dictionary's forms. Both report
 // words per second over the same word count (runs of letters and digits);
 // the matcher should keep at least half the baseline's rate. The build
-// benchmark reports the dictionary's build time and the heap it takes.
+// benchmark reports the dictionary's build time and the heap it takes. On a
+// shared machine compare the two with
+//   --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true
+// (the ratio then uses the medians).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <deque>
@@ -97,36 +101,51 @@ const Corpus& corpus() {
   return c;
 }
 
-// The matcher of a dictionary as the concept dictionary sets it up.
+// The entries of a dictionary and their matcher, set up as the concept
+// dictionary sets up its own.
 struct Dictionary {
   explicit Dictionary(const std::vector<std::string>& forms) : matcher(PEMB::LANG_ENGLISH) {
     matcher.setConceptEndingQuoteTolerant(true);
-    for (const std::string& form : forms) {
-      terms.emplace_back(form);
-      matcher.addElem(terms.back());
-    }
+    for (const std::string& form : forms) terms.emplace_back(form);
+  }
+  void build() {
+    for (Term& term : terms) matcher.addElem(term);
   }
   std::deque<Term> terms;
   PEMB::TermMatcher matcher;
 };
 
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+// Times the insertion of every entry; the heap figures are the matcher's
+// (pools and node arrays) and the entries' own.
 void BM_BuildDictionary(benchmark::State& state) {
   const Corpus& c = corpus();
-  size_t heap = 0;
+  size_t trieHeap = 0;
+  size_t entriesHeap = 0;
   for (auto _ : state) {
-    const size_t before = mallinfo2().uordblks;
+    state.PauseTiming();
+    const size_t before = heapInUse();
     auto dictionary = std::make_unique<Dictionary>(c.forms);
-    heap = mallinfo2().uordblks - before;
-    benchmark::DoNotOptimize(dictionary.get());
+    const size_t withEntries = heapInUse();
+    state.ResumeTiming();
+    dictionary->build();
+    state.PauseTiming();
+    entriesHeap = withEntries - before;
+    trieHeap = heapInUse() - withEntries;
+    dictionary.reset();
+    state.ResumeTiming();
   }
   state.counters["terms"] = static_cast<double>(c.forms.size());
-  state.counters["heap_MB"] = static_cast<double>(heap) / 1e6;
+  state.counters["trie_MB"] = static_cast<double>(trieHeap) / 1e6;
+  state.counters["entries_MB"] = static_cast<double>(entriesHeap) / 1e6;
 }
 BENCHMARK(BM_BuildDictionary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_TermMatcherWalk(benchmark::State& state) {
   const Corpus& c = corpus();
-  const Dictionary dictionary(c.forms);
+  Dictionary dictionary(c.forms);
+  dictionary.build();
   xt::CSpecialCharManagerProps props(PEMB::LANG_ENGLISH);
   xt::CAbbreviationManager abbreviations(&props);
   PEMB::TokenDelimiter delimiter(PEMB::LANG_ENGLISH, "", &abbreviations, nullptr);
@@ -179,19 +198,37 @@ void BM_UnorderedSetWords(benchmark::State& state) {
 }
 BENCHMARK(BM_UnorderedSetWords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Keeps the words/s of each run to print the ratio after the table.
+// Keeps the words/s of each benchmark (the median aggregate when there are
+// repetitions, else the median of the runs) to print the ratio after the
+// table.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       auto counter = run.counters.find("words/s");
       if (counter == run.counters.end()) continue;
-      const std::string name = run.benchmark_name();
-      rates[name.substr(0, name.find('/'))] = counter->second.value;
+      const std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Iteration) {
+        samples_[name].push_back(counter->second.value);
+      } else if (run.aggregate_name == "median") {
+        medians_[name] = counter->second.value;
+      }
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  std::map<std::string, double> rates;
+
+  // The words/s of a benchmark; 0 when it did not run.
+  double rate(const std::string& name) {
+    if (medians_.count(name) != 0) return medians_[name];
+    std::vector<double>& values = samples_[name];
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> samples_;
+  std::map<std::string, double> medians_;
 };
 
 }  // namespace
@@ -200,11 +237,11 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto matcher = reporter.rates.find("BM_TermMatcherWalk");
-  const auto baseline = reporter.rates.find("BM_UnorderedSetWords");
-  if (matcher != reporter.rates.end() && baseline != reporter.rates.end()) {
+  const double matcher = reporter.rate("BM_TermMatcherWalk");
+  const double baseline = reporter.rate("BM_UnorderedSetWords");
+  if (matcher > 0 && baseline > 0) {
     std::printf("term matcher %.2f M words/s, unordered_set baseline %.2f M words/s, ratio %.2f\n",
-                matcher->second / 1e6, baseline->second / 1e6, matcher->second / baseline->second);
+                matcher / 1e6, baseline / 1e6, matcher / baseline);
   }
   benchmark::Shutdown();
   return 0;
