@@ -38,7 +38,8 @@
 // Limits: a lookup allocates only the surface of a valid result (and the
 // copy of a zero-terminated text, or of the text in the Japanese mode). It
 // reads only the bytes of [position, end). Its call depth grows with the
-// trie depth, never with the text.
+// trie depth, never with the text (a depth of 0 or less makes every key
+// character a node level, and the call depth then follows the longest key).
 //
 // Errors: a lookup never fails, it leaves the result invalid. An entry of a
 // kind above 9 makes a lookup or an iterator that meets it throw
@@ -317,6 +318,9 @@ class TermMatcher : public TermMatcherNode {
   // [position, end), by the matcher's case sensitivity or the given one.
   // A valid result moves `position` to the match end and fills the surface.
   // In the Japanese mode only the whole text can match and `position` stays.
+  // Even with kind 2 in the set the result stays invalid when the word token
+  // would end on a blank (in languages where an apostrophe continues a word,
+  // the blank after it does too: "rock' n"); the caller steps on.
   void findElem(iterator& position, const iterator& end, MatchResult& result,
                 const MatchTypeSet& set, const TokenDelimiter& delimiter, bool caseSensitive) const;
   void findElem(iterator& position, const iterator& end, MatchResult& result,
