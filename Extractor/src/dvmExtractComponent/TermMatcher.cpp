@@ -1,0 +1,303 @@
+// The trie's structure, pools, insertion and iteration; lookups are in
+// TermMatcherFind.cpp.
+#include "Extractor/src/dvmExtractComponent/TermMatcher.h"
+
+#include "common/UAlphab.h"
+
+namespace PEMB {
+
+namespace {
+
+unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
+
+// The key of a form under word-ending quote tolerance: a quote before a
+// blank is dropped (the blank stays), a quote-'s' before the end or a blank
+// is dropped with its 's'; other quotes stay. A form starting with '-' is
+// kept whole. `dropped` tells whether anything was taken out.
+std::string quoteFreeKey(const char* form, bool& dropped) {
+  dropped = false;
+  if (form[0] == '-') return form;
+  std::string key;
+  for (const char* c = form; *c != 0; ++c) {
+    if (*c == '\'') {
+      if (c[1] == ' ') {
+        dropped = true;
+        continue;
+      }
+      if (c[1] == 's' && (c[2] == 0 || c[2] == ' ')) {
+        dropped = true;
+        ++c;
+        continue;
+      }
+    }
+    key.push_back(*c);
+  }
+  return key;
+}
+
+// strcmp of the lower-cased form with `key`.
+int compareLowered(const char* form, const std::string& key, const UAlphab& alphabet) {
+  for (size_t i = 0;; ++i) {
+    const unsigned char f = byteOf(alphabet.MajusEnMinus(form[i]));
+    const unsigned char k = i < key.size() ? byteOf(key[i]) : 0;
+    if (f != k) return f < k ? -1 : 1;
+    if (f == 0) return 0;
+  }
+}
+
+}  // namespace
+
+void PairPointers::insert(size_t index, void* pointer) {
+  if (size_ < kInside) {
+    for (size_t i = size_; i > index; --i) inside_[i] = inside_[i - 1];
+    inside_[index] = pointer;
+  } else {
+    if (size_ == kInside) more_.assign(inside_, inside_ + kInside);
+    more_.insert(more_.begin() + static_cast<long>(index), pointer);
+  }
+  ++size_;
+}
+
+size_t CharTermPairContainer::lowerBound(char c) const {
+  const unsigned char value = byteOf(c);
+  size_t low = 0;
+  size_t high = characters_.size();
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    if (byteOf(characters_[middle]) < value) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low;
+}
+
+void* CharTermPairContainer::find(bool caseSensitive, char c) const {
+  if (!caseSensitive) c = UAlphabFactory::getAlphab()->MajusEnMinus(c);
+  // The pair of 0 is the end marker, not a child: a 0 byte in a text leads
+  // nowhere.
+  if (c == 0) return nullptr;
+  const size_t at = lowerBound(c);
+  return at < characters_.size() && characters_[at] == c ? pointers_[at] : nullptr;
+}
+
+void* CharTermPairContainer::insert(char c, ITermMatcher* child, TermMatcher& matcher) {
+  const size_t at = lowerBound(c);
+  if (at < characters_.size() && characters_[at] == c) return pointers_[at];
+  pairs_.insert(pairs_.begin() + static_cast<long>(at), matcher.getFactory().getTermPair(c, child));
+  characters_.insert(characters_.begin() + static_cast<long>(at), c);
+  pointers_.insert(at, child);
+  return child;
+}
+
+void CharTermPairContainer::insertEndMarker(MatchedElem* entry, TermMatcher& matcher) {
+  pairs_.insert(pairs_.begin(), matcher.getFactory().getTermPair(0, entry));
+  characters_.insert(characters_.begin(), '\0');
+  pointers_.insert(0, entry);
+}
+
+MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iterator& end,
+                                       MatchedElem& entry, TermMatcher& matcher, bool caseSensitive,
+                                       bool hyphenSensitive, bool quoteTolerant) {
+  const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+  TermMatcherNode* node = this;
+  for (;;) {
+    if (position == end) {
+      if (MatchedElem* earlier = node->directTerm()) return earlier;
+      node->children_.insertEndMarker(&entry, matcher);
+      return &entry;
+    }
+    const char c = caseSensitive ? *position : alphabet.MajusEnMinus(*position);
+    auto* child = static_cast<ITermMatcher*>(node->children_.find(true, c));
+    if (child == nullptr) {
+      if (depth - 1 == 0) {
+        child = matcher.getFactory().getLeaf();
+      } else {
+        child = matcher.getFactory().getNode();
+      }
+      node->children_.insert(c, child, matcher);
+    }
+    ++position;
+    --depth;
+    if (child->isLeaf()) {
+      return child->addMatch(depth, position, end, entry, matcher, caseSensitive, hyphenSensitive,
+                             quoteTolerant);
+    }
+    node = static_cast<TermMatcherNode*>(child);
+  }
+}
+
+void* TermMatcherNode::at(size_t index) const { return children_.pointerAt(index); }
+
+bool TermMatcherNode::hasDirectTerm() const { return children_.startsWithEndMarker(); }
+
+MatchedElem* TermMatcherNode::directTerm() const {
+  return children_.startsWithEndMarker() ? static_cast<MatchedElem*>(children_.pointerAt(0))
+                                         : nullptr;
+}
+
+const ITermMatcher* TermMatcherNode::wildCardLevel() const {
+  const auto* level = static_cast<const ITermMatcher*>(children_.find(true, '*'));
+  if (level == nullptr) return nullptr;
+  return level->isLeaf() || static_cast<const TermMatcherNode*>(level)->hasDirectTerm() ? level
+                                                                                        : nullptr;
+}
+
+MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedElem& entry,
+                                       TermMatcher&, bool caseSensitive, bool, bool quoteTolerant) {
+  const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+  bool dropped = false;
+  std::string key = quoteTolerant ? quoteFreeKey(entry.getForm(), dropped) : entry.getForm();
+  if (!caseSensitive) alphabet.sMajusEnMinus(key);
+
+  if (entries_.empty() || compareLowered(entries_.back()->getForm(), key, alphabet) < 0) {
+    entries_.push_back(&entry);
+    return &entry;
+  }
+  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
+    const int order = compareLowered((*it)->getForm(), key, alphabet);
+    if (order == 0) return *it;
+    if (order > 0) {
+      entries_.insert(it, &entry);
+      return &entry;
+    }
+  }
+  entries_.push_back(&entry);
+  return &entry;
+}
+
+CharTermPair* TermMatcherFactory::getTermPair(char c, ITermMatcher* child) {
+  CharTermPair* pair = pairs_.take();
+  pair->character = c;
+  pair->pointer = child;
+  return pair;
+}
+
+CharTermPair* TermMatcherFactory::getTermPair(char c, MatchedElem* entry) {
+  CharTermPair* pair = pairs_.take();
+  pair->character = c;
+  pair->pointer = entry;
+  return pair;
+}
+
+void TermMatcherFactory::erase() {
+  deleteTermPairs();
+  deleteNodes();
+  deleteLeaves();
+}
+
+TermMatcher::TermMatcher()
+    : depth_(5),
+      language_(LANG_ENGLISH),
+      extractionStep_(false),
+      hyphenSensitive_(false),
+      conceptEndingQuoteTolerant_(false),
+      wordEndingQuoteTolerant_(false),
+      caseSensitive_(false),
+      tradeMarkTolerant_(true) {}
+
+TermMatcher::TermMatcher(eLang language) : TermMatcher() { init(language); }
+
+void TermMatcher::init(eLang language) {
+  const bool japanese = language == LANG_JAPANESE;
+  language_ = language;
+  depth_ = 5;
+  extractionStep_ = false;
+  hyphenSensitive_ = japanese;
+  caseSensitive_ = japanese;
+  conceptEndingQuoteTolerant_ = false;
+  wordEndingQuoteTolerant_ = false;
+  tradeMarkTolerant_ = !japanese;
+}
+
+void TermMatcher::setLanguage(eLang language) {
+  language_ = language;
+  caseSensitive_ = true;
+}
+
+MatchedElem* TermMatcher::addElem(MatchedElem& entry) {
+  const char* form = entry.getForm();
+  if (language_ == LANG_JAPANESE) {
+    // The first definition of a form wins, as in the trie: the dictionaries
+    // count every occurrence of the form on the entry that comes back.
+    return japaneseForms_.emplace(form, &entry).first->second;
+  }
+  std::string key = form;
+  if (wordEndingQuoteTolerant_) {
+    bool dropped = false;
+    key = quoteFreeKey(form, dropped);
+    entry.setHasAposS(dropped);
+  }
+  iterator position = key.begin();
+  return TermMatcherNode::addMatch(depth_, position, key.end(), entry, *this, caseSensitive_,
+                                   hyphenSensitive_, wordEndingQuoteTolerant_);
+}
+
+void TermMatcher::erase() {
+  TermMatcherNode::erase();
+  factory_.erase();
+  japaneseForms_.clear();
+}
+
+IMatchIterator* TermMatcher::getMatchedElems() const {
+  return new IMatchIteratorImp(*this, MatchTypeSet(1023), false);
+}
+
+IMatchIterator* TermMatcher::getMatchedElems(const MatchTypeSet& set) const {
+  return new IMatchIteratorImp(*this, set, false);
+}
+
+IMatchIterator* TermMatcher::getMatchedElemsReverse() const {
+  return new IMatchIteratorImp(*this, MatchTypeSet(1023), true);
+}
+
+IMatchIterator* TermMatcher::getMatchedElemsReverse(const MatchTypeSet& set) const {
+  return new IMatchIteratorImp(*this, set, true);
+}
+
+IMatchIteratorImp::IMatchIteratorImp(const TermMatcher& matcher, const MatchTypeSet& set,
+                                     bool reverse)
+    : matcher_(&matcher), set_(set), reverse_(reverse) {
+  if (matcher.getLanguage() == LANG_JAPANESE) {
+    formPosition_ = reverse ? matcher.japaneseForms_.end() : matcher.japaneseForms_.begin();
+  } else {
+    push(&matcher);
+  }
+}
+
+void IMatchIteratorImp::push(const ITermMatcher* level) {
+  const int64_t first = reverse_ ? static_cast<int64_t>(level->size()) - 1 : 0;
+  positions_.push({level, first});
+}
+
+bool IMatchIteratorImp::hasMore() {
+  for (;;) {
+    current_ = skipToNextValidMatch();
+    if (current_ == nullptr) return false;
+    if (set_.test(current_->getMatchType())) return true;
+  }
+}
+
+MatchedElem* IMatchIteratorImp::skipToNextValidMatch() {
+  if (matcher_->getLanguage() == LANG_JAPANESE) {
+    const TermMatcher::FormMap& forms = matcher_->japaneseForms_;
+    if (!reverse_) return formPosition_ != forms.end() ? (formPosition_++)->second : nullptr;
+    return formPosition_ != forms.begin() ? (--formPosition_)->second : nullptr;
+  }
+  while (!positions_.empty()) {
+    const _TermMatcherPos position = positions_.top();
+    positions_.pop();
+    if (position.index < 0) continue;
+    void* pointer = position.level->at(static_cast<size_t>(position.index));
+    if (pointer == nullptr) continue;
+    positions_.push({position.level, reverse_ ? position.index - 1 : position.index + 1});
+    if (position.level->isLeaf()) return static_cast<MatchedElem*>(pointer);
+    const auto* node = static_cast<const TermMatcherNode*>(position.level);
+    if (position.index == 0 && node->hasDirectTerm()) return static_cast<MatchedElem*>(pointer);
+    push(static_cast<const ITermMatcher*>(pointer));
+  }
+  return nullptr;
+}
+
+}  // namespace PEMB

@@ -1,0 +1,404 @@
+// PEMB::TermMatcher: the character trie of a dictionary and its longest-match
+// lookup.
+//
+// A matcher stores dictionary entries (PEMB::MatchedElem) under their forms
+// and answers, for a position of 8-bit text, which entry of the requested
+// kinds the text starts with: the longest one that ends at a good word end as
+// the token delimiter decides, under the matcher's tolerance for case,
+// hyphens, quotes, trade-mark signs and '*' wildcards. When the caller's set
+// holds kind 2 and no entry matches, the lookup gives a token instead: the
+// word no entry covers (kind 2), a run of blanks (1), a run of one sentence
+// end character (4) or of one other punctuation character (0).
+//
+// Structure: the first `depth` characters of a key (5 unless changed) lead
+// through character nodes, lowered unless case sensitive; keys that end
+// there end in an end marker (character 0, first among a node's pairs);
+// longer keys end in a leaf, a list of entries sorted by their lower-cased
+// forms. For Japanese (language 12) the matcher keeps an ordered map from
+// form to entry instead and matches whole texts only.
+//
+// Settings (defaults of the default constructor, then of a language L):
+// language 2 / L; depth 5; extraction step off (kept for the owner);
+// hyphen sensitive off / on when L is 12; case sensitive off / on when L is
+// 12; concept-ending and word-ending quote tolerance off; trade-mark tolerant
+// on / off when L is 12. A setting applies to later insertions and lookups;
+// stored entries keep the keys they were stored under. A case-insensitive
+// matcher expects lower-case forms: leaves compare entries as stored.
+//
+// Ownership: the matcher owns its nodes, leaves and edges, which come from
+// its pools in blocks (10000 nodes, 10000 leaves, 100000 edges) and are freed
+// only all together (erase, destructor); it never owns an entry. Entries must
+// outlive their registration (the Japanese map keys on the pointer that
+// getForm returns). An iterator is owned by its caller and valid while the
+// matcher is neither changed nor erased.
+//
+// Thread-safety: lookups and iterators only read the matcher and may run at
+// once; adding and erasing happen with nothing else using it.
+//
+// Limits: a lookup allocates only the surface of a valid result (and the
+// copy of a zero-terminated text, or of the text in the Japanese mode). It
+// reads only the bytes of [position, end). Its call depth grows with the
+// trie depth, never with the text (a depth of 0 or less makes every key
+// character a node level, and the call depth then follows the longest key).
+//
+// Errors: a lookup never fails, it leaves the result invalid. An entry of a
+// kind above 9 makes a lookup or an iterator that meets it throw
+// std::out_of_range (see MatchTypeSet); allocation failures throw
+// std::bad_alloc.
+#ifndef PEMB_EXTRACTOR_TERMMATCHER_H_
+#define PEMB_EXTRACTOR_TERMMATCHER_H_
+
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <stack>
+#include <string>
+#include <vector>
+
+#include "Extractor/src/dvmExtractComponent/BlockPool.h"
+#include "Extractor/src/dvmExtractComponent/MatchedElem.h"
+#include "common/LanguageEncoding.h"
+
+class UAlphab;
+
+namespace PEMB {
+
+class TermMatcher;
+class TokenDelimiter;
+
+// Orders zero-terminated forms by descending byte order.
+struct gtstr {
+  bool operator()(const char* a, const char* b) const { return std::strcmp(a, b) > 0; }
+};
+
+// What the trie levels share during one lookup.
+struct TermLookup {
+  std::string::const_iterator start;  // where the lookup began
+  std::string::const_iterator end;
+  MatchResult& result;
+  const MatchTypeSet& set;
+  const TokenDelimiter& delimiter;
+  eLang language;
+  bool extractionStep;  // travels with the lookup; changes nothing
+  bool hyphenSensitive;
+  bool conceptEndingQuoteTolerant;
+  bool wordEndingQuoteTolerant;
+  bool tradeMarkTolerant;
+  bool caseSensitive;
+  const UAlphab& alphabet;
+};
+
+// One level of the trie.
+class ITermMatcher {
+ public:
+  using iterator = std::string::const_iterator;
+
+  virtual ~ITermMatcher() = default;
+  // Stores `entry` under the key [position, end) with `depth` character
+  // levels left; returns the entry now registered under that key.
+  virtual MatchedElem* addMatch(int depth, iterator& position, const iterator& end,
+                                MatchedElem& entry, TermMatcher& matcher, bool caseSensitive,
+                                bool hyphenSensitive, bool quoteTolerant) = 0;
+  // Records in the lookup's result every candidate that the text at
+  // `position` completes below this level; `depthCounter` is the number of
+  // key characters consumed so far.
+  virtual void find(iterator& position, const TermLookup& lookup, unsigned& depthCounter) const = 0;
+  virtual void erase() = 0;
+  virtual bool isLeaf() const = 0;
+  virtual size_t size() const = 0;
+  // A node's pair pointer (the entry for the end marker, else the child
+  // level) or a leaf's entry; null past the end.
+  virtual void* at(size_t index) const = 0;
+};
+
+// One edge: a character and the child level, or, for the character 0 (the
+// end marker), the entry whose key ends at the node.
+struct CharTermPair {
+  char character = 0;
+  void* pointer = nullptr;
+};
+
+// The pair pointers of one node in pair order; a node's first two stay
+// inside the node, next to its other nodes in the pool, so a lookup through
+// a node of one or two children touches no other memory.
+class PairPointers {
+ public:
+  size_t size() const { return size_; }
+  void* operator[](size_t index) const { return size_ <= kInside ? inside_[index] : more_[index]; }
+  void insert(size_t index, void* pointer);
+  void clear() {
+    more_.clear();
+    size_ = 0;
+  }
+
+ private:
+  static constexpr size_t kInside = 2;
+  void* inside_[kInside] = {};
+  std::vector<void*> more_;  // all of them, once there are more than two
+  size_t size_ = 0;
+};
+
+// The pairs of a node, sorted by character as an unsigned byte.
+class CharTermPairContainer {
+ public:
+  // The child under `c`, lowered unless case sensitive; null when there is
+  // none, and for 0 (the end marker is no child).
+  void* find(bool caseSensitive, char c) const;
+  // Puts a pool pair (c, child) at its sorted place unless `c` is present
+  // already; returns the pointer now under `c`.
+  void* insert(char c, ITermMatcher* child, TermMatcher& matcher);
+  // Puts a pool end marker for `entry` first.
+  void insertEndMarker(MatchedElem* entry, TermMatcher& matcher);
+  const CharTermPair* at(size_t index) const {
+    return index < pairs_.size() ? pairs_[index] : nullptr;
+  }
+  size_t size() const { return pairs_.size(); }
+  void* pointerAt(size_t index) const {
+    return index < pointers_.size() ? pointers_[index] : nullptr;
+  }
+  // The first pair is an end marker.
+  bool startsWithEndMarker() const { return !characters_.empty() && characters_[0] == 0; }
+  void erase() {
+    pairs_.clear();
+    characters_.clear();
+    pointers_.clear();
+  }
+
+ private:
+  // The index of the first pair whose character is not below `c`.
+  size_t lowerBound(char c) const;
+
+  std::vector<CharTermPair*> pairs_;
+  // The pairs' characters and pointers in the same order: a lookup reads
+  // these instead of following a pair pointer at every step.
+  std::string characters_;
+  PairPointers pointers_;
+};
+
+class TermMatcherNode : public ITermMatcher {
+ public:
+  MatchedElem* addMatch(int depth, iterator& position, const iterator& end, MatchedElem& entry,
+                        TermMatcher& matcher, bool caseSensitive, bool hyphenSensitive,
+                        bool quoteTolerant) override;
+  // Runs the node step for the character at `position`; a blank or '-' that
+  // is not the first character of the lookup is tried as the other one too
+  // when the lookup is not hyphen sensitive.
+  void find(iterator& position, const TermLookup& lookup, unsigned& depthCounter) const override;
+  // The node step for the character `x` at `position`.
+  void find(char x, iterator& position, const TermLookup& lookup, unsigned& depthCounter) const;
+  void erase() override { children_.erase(); }
+  bool isLeaf() const override { return false; }
+  size_t size() const override { return children_.size(); }
+  void* at(size_t index) const override;
+
+  bool isEmpty() const { return children_.size() == 0; }
+  // The first pair is an end marker.
+  bool hasDirectTerm() const;
+  // A '*' child that is a leaf or a node with an end marker.
+  bool hasWildCard() const { return wildCardLevel() != nullptr; }
+
+ private:
+  MatchedElem* directTerm() const;
+  const ITermMatcher* wildCardLevel() const;
+  // The node has no child for the text: an entry ending here, or behind a
+  // trailing '*', is a candidate.
+  void findAtNodeEnd(iterator& position, const TermLookup& lookup, unsigned depthCounter) const;
+
+  CharTermPairContainer children_;
+};
+
+class TermMatcherLeaf : public ITermMatcher {
+ public:
+  MatchedElem* addMatch(int depth, iterator& position, const iterator& end, MatchedElem& entry,
+                        TermMatcher& matcher, bool caseSensitive, bool hyphenSensitive,
+                        bool quoteTolerant) override;
+  // One pass comparing hyphens exactly, then, unless the lookup is hyphen
+  // sensitive, one reading '-' as a blank on both sides.
+  void find(iterator& position, const TermLookup& lookup, unsigned& depthCounter) const override;
+  void findHyphenSensitive(iterator& position, const TermLookup& lookup, unsigned& depthCounter,
+                           bool hyphenSensitive) const;
+  // Narrows [low, high] to the entries whose character at `depth` equals the
+  // text character at `text`; false when none does.
+  bool computeMinMaxTab(const iterator& text, const TermLookup& lookup, unsigned depth,
+                        bool hyphenSensitive, size_t& low, size_t& high) const;
+  size_t getMinTabIndice(size_t hit, size_t low, char c, unsigned depth, bool hyphenSensitive,
+                         bool quoteTolerant) const;
+  size_t getMaxTabIndice(size_t hit, size_t high, char c, unsigned depth, bool hyphenSensitive,
+                         bool quoteTolerant) const;
+  void erase() override {}
+  bool isLeaf() const override { return true; }
+  size_t size() const override { return entries_.size(); }
+  void* at(size_t index) const override {
+    return index < entries_.size() ? entries_[index] : nullptr;
+  }
+
+ private:
+  std::vector<MatchedElem*> entries_;
+};
+
+// The pools of one matcher.
+class TermMatcherFactory {
+ public:
+  static constexpr size_t kPairsPerBlock = 100000;
+  static constexpr size_t kNodesPerBlock = 10000;
+  static constexpr size_t kLeavesPerBlock = 10000;
+
+  TermMatcherFactory() = default;
+  ~TermMatcherFactory() { erase(); }
+  TermMatcherFactory(const TermMatcherFactory&) = delete;
+  TermMatcherFactory& operator=(const TermMatcherFactory&) = delete;
+
+  CharTermPair* getTermPair(char c, ITermMatcher* child);
+  CharTermPair* getTermPair(char c, MatchedElem* entry);
+  TermMatcherNode* getNode() { return nodes_.take(); }
+  TermMatcherLeaf* getLeaf() { return leaves_.take(); }
+  // Destroys every block of every pool.
+  void erase();
+  void deleteTermPairs() { pairs_.clear(); }
+  void deleteNodes() { nodes_.clear(); }
+  void deleteLeaves() { leaves_.clear(); }
+
+  size_t pairBlockCount() const { return pairs_.blockCount(); }
+  size_t nodeBlockCount() const { return nodes_.blockCount(); }
+  size_t leafBlockCount() const { return leaves_.blockCount(); }
+
+ private:
+  BlockPool<CharTermPair> pairs_{kPairsPerBlock};
+  BlockPool<TermMatcherNode> nodes_{kNodesPerBlock};
+  BlockPool<TermMatcherLeaf> leaves_{kLeavesPerBlock};
+};
+
+// Walks the entries of a matcher; the caller deletes it.
+class IMatchIterator {
+ public:
+  virtual ~IMatchIterator() = default;
+  // Advances to the next entry whose kind is in the iterator's set.
+  virtual bool hasMore() = 0;
+  // The entry found by the last hasMore (null before the first).
+  virtual MatchedElem* next() = 0;
+};
+
+// The matcher is the root node of its trie.
+class TermMatcher : public TermMatcherNode {
+ public:
+  using iterator = std::string::const_iterator;
+
+  TermMatcher();
+  explicit TermMatcher(eLang language);
+  // Sets the defaults of `language`; the contents stay.
+  void init(eLang language);
+
+  void setDepth(int depth) { depth_ = static_cast<int16_t>(depth); }
+  // Also turns case sensitivity on.
+  void setLanguage(eLang language);
+  eLang getLanguage() const { return language_; }
+  void setCaseSensitive(bool on) { caseSensitive_ = on; }
+  bool isCaseSensitive() const { return caseSensitive_; }
+  void setHyphenSensitive(bool on) { hyphenSensitive_ = on; }
+  bool isHyphenSensitive() const { return hyphenSensitive_; }
+  void setExtractionStep(bool on) { extractionStep_ = on; }
+  bool isExtractionStep() const { return extractionStep_; }
+  void setConceptEndingQuoteTolerant(bool on) { conceptEndingQuoteTolerant_ = on; }
+  bool isConceptEndingQuoteTolerant() const { return conceptEndingQuoteTolerant_; }
+  void setWordEndingQuoteTolerant(bool on) { wordEndingQuoteTolerant_ = on; }
+  bool isWordEndingQuoteTolerant() const { return wordEndingQuoteTolerant_; }
+  void setTradeMarkTolerant(bool on) { tradeMarkTolerant_ = on; }
+  bool isTradeMarkTolerant() const { return tradeMarkTolerant_; }
+
+  // Stores the entry under its form and returns the entry registered under
+  // that key: the earlier entry when the key was there already (first
+  // definition wins, also in the Japanese mode), else `entry`. With
+  // word-ending quote tolerance the key drops a quote before a blank and a
+  // quote-'s' before the end or a blank (the entry's quote flag tells whether
+  // it did; a form starting with '-' is kept whole).
+  MatchedElem* addElem(MatchedElem& entry);
+
+  // The longest match of the set's kinds starting at `position` in
+  // [position, end), by the matcher's case sensitivity or the given one.
+  // A valid result moves `position` to the match end and fills the surface.
+  // In the Japanese mode only the whole text can match and `position` stays.
+  // Even with kind 2 in the set the result stays invalid when the word token
+  // would end on a blank (in languages where an apostrophe continues a word,
+  // the blank after it does too: "rock' n"); the caller steps on.
+  void findElem(iterator& position, const iterator& end, MatchResult& result,
+                const MatchTypeSet& set, const TokenDelimiter& delimiter, bool caseSensitive) const;
+  void findElem(iterator& position, const iterator& end, MatchResult& result,
+                const MatchTypeSet& set, const TokenDelimiter& delimiter) const;
+  // The same over a copy of `text` kept in the result.
+  void findElem(const char* text, MatchResult& result, const MatchTypeSet& set,
+                const TokenDelimiter& delimiter, bool caseSensitive) const;
+  void findElem(const char* text, MatchResult& result, const MatchTypeSet& set,
+                const TokenDelimiter& delimiter) const;
+
+  // New iterators over all kinds or the kinds of a set, in trie order
+  // (keys ascending as unsigned bytes, a key before the keys extending it;
+  // within a leaf by lower-cased form) or reversed. In the Japanese mode
+  // forward runs the forms in descending byte order, reverse ascending.
+  IMatchIterator* getMatchedElems() const;
+  IMatchIterator* getMatchedElems(const MatchTypeSet& set) const;
+  IMatchIterator* getMatchedElemsReverse() const;
+  IMatchIterator* getMatchedElemsReverse(const MatchTypeSet& set) const;
+
+  // Empties the matcher (pools, root pairs, Japanese map); entries are not
+  // touched.
+  void erase() override;
+  TermMatcherFactory& getFactory() { return factory_; }
+
+ private:
+  friend class IMatchIteratorImp;
+  using FormMap = std::map<const char*, MatchedElem*, gtstr>;
+
+  int16_t depth_;
+  eLang language_;
+  bool extractionStep_;
+  TermMatcherFactory factory_;
+  bool hyphenSensitive_;
+  bool conceptEndingQuoteTolerant_;
+  bool wordEndingQuoteTolerant_;
+  bool caseSensitive_;
+  bool tradeMarkTolerant_;
+  FormMap japaneseForms_;
+};
+
+// May a match end at `position`? It may move `position` over a quote (or
+// quote-'s) with concept-ending quote tolerance, or over a trade-mark sign
+// ("(c)", "[r]", "(s)", "(tm)") with trade-mark tolerance.
+bool isGoodTextEnding(const std::string::const_iterator& start,
+                      std::string::const_iterator& position, const std::string::const_iterator& end,
+                      const TokenDelimiter& delimiter, eLang language,
+                      bool conceptEndingQuoteTolerant, bool tradeMarkTolerant);
+
+// Verifies the rest of a leaf entry from `depthCounter` against the text at
+// `position`; on a match `position` is where the match ends.
+bool compare(const MatchedElem& entry, unsigned depthCounter, std::string::const_iterator& position,
+             const TermLookup& lookup, bool hyphenSensitive);
+
+// One saved place of an iteration.
+struct _TermMatcherPos {
+  const ITermMatcher* level;
+  int64_t index;
+};
+
+class IMatchIteratorImp : public IMatchIterator {
+ public:
+  IMatchIteratorImp(const TermMatcher& matcher, const MatchTypeSet& set, bool reverse);
+  bool hasMore() override;
+  MatchedElem* next() override { return current_; }
+  // The next stored entry in walk order, whatever its kind; null at the end.
+  virtual MatchedElem* skipToNextValidMatch();
+
+ private:
+  void push(const ITermMatcher* level);
+
+  const TermMatcher* matcher_;
+  std::stack<_TermMatcherPos, std::deque<_TermMatcherPos>> positions_;
+  MatchedElem* current_ = nullptr;
+  MatchTypeSet set_;
+  bool reverse_;
+  TermMatcher::FormMap::const_iterator formPosition_;
+};
+
+}  // namespace PEMB
+
+#endif  // PEMB_EXTRACTOR_TERMMATCHER_H_

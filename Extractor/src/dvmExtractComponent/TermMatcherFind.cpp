@@ -1,0 +1,385 @@
+// Lookups in the term trie: the walk down the nodes, the leaf passes, the
+// good-ending test and the word fallback.
+#include <algorithm>
+#include <cstring>
+
+#include "Extractor/src/dvmExtractComponent/TermMatcher.h"
+#include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
+#include "common/UAlphab.h"
+
+namespace PEMB {
+
+namespace {
+
+using iterator = std::string::const_iterator;
+
+unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
+
+char lowered(char c, const TermLookup& lookup) {
+  return lookup.caseSensitive ? c : lookup.alphabet.MajusEnMinus(c);
+}
+
+// A text character as a leaf pass reads it: lowered unless case sensitive,
+// '-' as a blank unless the pass is hyphen sensitive.
+char leafTextChar(char c, const TermLookup& lookup, bool hyphenSensitive) {
+  if (c == '-' && !hyphenSensitive) return ' ';
+  return lowered(c, lookup);
+}
+
+// Under word-ending quote tolerance a quote before a blank (or, with
+// `finalQuote`, before the end) and a quote-'s' before the end or a blank
+// are not compared: moves `position` past them.
+void skipQuoteSequence(iterator& position, const TermLookup& lookup, bool finalQuote) {
+  if (*position != '\'') return;
+  const auto remaining = lookup.end - position;
+  if (remaining == 1) {
+    if (finalQuote) ++position;
+    return;
+  }
+  if (position[1] == ' ') {
+    ++position;
+  } else if (lowered(position[1], lookup) == 's' && (remaining == 2 || position[2] == ' ')) {
+    position += 2;
+  }
+}
+
+// Moves `position` (on a '[' or '(') past a trade-mark sign: "(c)", "(r)",
+// "(s)" or "(tm)", closed by ')' or ']'.
+void skipTradeMarkSign(iterator& position, const iterator& end) {
+  if (*position != '[' && *position != '(') return;
+  const auto remaining = end - position;
+  if (remaining < 2) return;
+  long closing;
+  const char sign = position[1];
+  if (sign == 'c' || sign == 'r' || sign == 's') {
+    closing = 2;
+  } else if (sign == 't' && remaining > 2 && position[2] == 'm') {
+    closing = 3;
+  } else {
+    return;
+  }
+  if (closing < remaining && (position[closing] == ']' || position[closing] == ')')) {
+    position += closing + 1;
+  }
+}
+
+void recordEntry(MatchedElem* entry, const iterator& matchEnd, const TermLookup& lookup) {
+  lookup.result.record(entry, entry->getMatchType(), lookup.start, matchEnd, lookup.set);
+}
+
+// Records `entry` ending at the first good ending from `position` on (a
+// trailing '*' of its key takes the rest of the word).
+void recordWildCard(MatchedElem* entry, const iterator& position, const TermLookup& lookup) {
+  iterator ending = position;
+  while (!isGoodTextEnding(lookup.start, ending, lookup.end, lookup.delimiter, lookup.language,
+                           lookup.conceptEndingQuoteTolerant, lookup.tradeMarkTolerant)) {
+    ++ending;
+  }
+  recordEntry(entry, ending, lookup);
+}
+
+bool goodEnding(iterator& position, const TermLookup& lookup) {
+  return isGoodTextEnding(lookup.start, position, lookup.end, lookup.delimiter, lookup.language,
+                          lookup.conceptEndingQuoteTolerant, lookup.tradeMarkTolerant);
+}
+
+// The token of a word that no entry covers, or of punctuation, at `start`.
+void recordFallbackToken(const iterator& start, const iterator& end, MatchResult& result,
+                         const MatchTypeSet& set, const TokenDelimiter& delimiter) {
+  if (start == end) return;
+  iterator position = start;
+  unsigned verdict = 4;
+  while (position != end && (verdict = delimiter.isDelimiter(start, position, end, true)) == 4) {
+    ++position;
+  }
+  if (position != start) {
+    if (position != end) {
+      // The apostrophe, or apostrophe and 's', go with the word.
+      const long extra = verdict == 1 || verdict == 3 ? 1 : verdict == 2 ? 2 : 0;
+      position += std::min<long>(extra, end - position);
+      if (position != end) skipTradeMarkSign(position, end);
+    }
+    result.record(nullptr, MATCH_UNKNOWN_WORD, start, position, set);
+    return;
+  }
+  const unsigned char first = byteOf(*start);
+  MATCH_TYPE type = MATCH_PUNCTUATION;
+  if (first <= 0x20 || first == 0xA0) {
+    type = MATCH_BLANKS;
+  } else if (std::strchr("!.:;?|", first) != nullptr) {
+    type = MATCH_SENTENCE_END;
+  }
+  do {
+    ++position;
+  } while (position != end && *position == *start);
+  result.record(nullptr, type, start, position, set);
+}
+
+}  // namespace
+
+bool isGoodTextEnding(const iterator& start, iterator& position, const iterator& end,
+                      const TokenDelimiter& delimiter, eLang language,
+                      bool conceptEndingQuoteTolerant, bool tradeMarkTolerant) {
+  if (language == LANG_JAPANESE || position == end) return true;
+  const unsigned verdict = delimiter.isDelimiter(start, position, end, true);
+  if (verdict == 4) return false;
+  if ((verdict == 2 || verdict == 3) && *position == '\'') {
+    if (!conceptEndingQuoteTolerant) return false;
+    ++position;
+    if (position != end && (*position == 's' || *position == 'S')) ++position;
+    return true;
+  }
+  if (tradeMarkTolerant) skipTradeMarkSign(position, end);
+  return true;
+}
+
+bool compare(const MatchedElem& entry, unsigned depthCounter, iterator& position,
+             const TermLookup& lookup, bool hyphenSensitive) {
+  const bool quoteTolerant = lookup.wordEndingQuoteTolerant;
+  FormReader expected(entry, depthCounter, hyphenSensitive, quoteTolerant);
+  while (position != lookup.end) {
+    if (quoteTolerant) {
+      skipQuoteSequence(position, lookup, true);
+      if (position == lookup.end) break;
+    }
+    const char c = expected.current();
+    if (c == 0 || c != leafTextChar(*position, lookup, hyphenSensitive)) break;
+    expected.advance();
+    ++position;
+  }
+  const char rest = expected.current();
+  if (rest == '*') {
+    while (!goodEnding(position, lookup)) ++position;
+    return true;
+  }
+  return rest == 0 && goodEnding(position, lookup);
+}
+
+void TermMatcherNode::find(iterator& position, const TermLookup& lookup,
+                           unsigned& depthCounter) const {
+  if (position == lookup.end) {
+    findAtNodeEnd(position, lookup, depthCounter);
+    return;
+  }
+  const char x = *position;
+  const iterator from = position;
+  const unsigned depth = depthCounter;
+  find(x, position, lookup, depthCounter);
+  if (!lookup.hyphenSensitive && (x == ' ' || x == '-') && from != lookup.start) {
+    position = from;
+    depthCounter = depth;
+    find(x == ' ' ? '-' : ' ', position, lookup, depthCounter);
+  }
+}
+
+void TermMatcherNode::find(char x, iterator& position, const TermLookup& lookup,
+                           unsigned& depthCounter) const {
+  auto* child = static_cast<const ITermMatcher*>(children_.find(true, lowered(x, lookup)));
+  if (child == nullptr && lookup.wordEndingQuoteTolerant && *position == '\'') {
+    const iterator next = position + 1;
+    if (next == lookup.end) {
+      position = lookup.end;
+      findAtNodeEnd(position, lookup, depthCounter);
+      return;
+    }
+    if (*next == ' ') {
+      position = next;
+    } else if (lowered(*next, lookup) == 's') {
+      position = next + 1;
+      if (position == lookup.end) {
+        findAtNodeEnd(position, lookup, depthCounter);
+        return;
+      }
+    }
+    // A quote before anything else is looked up as a blank.
+    const char looked = position == next + 1 ? *position : ' ';
+    child = static_cast<const ITermMatcher*>(children_.find(true, lowered(looked, lookup)));
+  }
+  if (child == nullptr) {
+    findAtNodeEnd(position, lookup, depthCounter);
+    return;
+  }
+  if (MatchedElem* entry = directTerm()) {
+    if (lookup.delimiter.isDelimiter(lookup.start, position, lookup.end, true) != 4) {
+      iterator ending = position;
+      if (goodEnding(ending, lookup)) recordEntry(entry, ending, lookup);
+    }
+  }
+  ++position;
+  ++depthCounter;
+  child->find(position, lookup, depthCounter);
+}
+
+void TermMatcherNode::findAtNodeEnd(iterator& position, const TermLookup& lookup,
+                                    unsigned depthCounter) const {
+  if (MatchedElem* entry = directTerm()) {
+    if (goodEnding(position, lookup)) recordEntry(entry, position, lookup);
+    return;
+  }
+  if (depthCounter == 0) return;
+  if (const ITermMatcher* level = wildCardLevel()) {
+    recordWildCard(static_cast<MatchedElem*>(level->at(0)), position, lookup);
+  }
+}
+
+void TermMatcherLeaf::find(iterator& position, const TermLookup& lookup,
+                           unsigned& depthCounter) const {
+  const iterator from = position;
+  const unsigned depth = depthCounter;
+  findHyphenSensitive(position, lookup, depthCounter, true);
+  if (!lookup.hyphenSensitive) {
+    position = from;
+    depthCounter = depth;
+    findHyphenSensitive(position, lookup, depthCounter, false);
+  }
+}
+
+void TermMatcherLeaf::findHyphenSensitive(iterator& position, const TermLookup& lookup,
+                                          unsigned& depthCounter, bool hyphenSensitive) const {
+  if (entries_.empty()) return;
+  const bool quoteTolerant = lookup.wordEndingQuoteTolerant;
+  auto verify = [&](MatchedElem* entry, iterator text) {
+    if (compare(*entry, depthCounter, text, lookup, hyphenSensitive)) {
+      recordEntry(entry, text, lookup);
+    }
+  };
+  if (position == lookup.end) {
+    verify(entries_[0], position);
+    return;
+  }
+  size_t low = 0;
+  size_t high = entries_.size() - 1;
+  iterator text = position;
+  for (;;) {
+    MatchedElem* first = entries_[low];
+    const char c = first->getCharAtWithoutAposS(depthCounter, hyphenSensitive, quoteTolerant);
+    if (c == '*') {
+      recordWildCard(first, text, lookup);
+    } else if (c == 0) {
+      iterator ending = text;
+      if (goodEnding(ending, lookup)) recordEntry(first, ending, lookup);
+    }
+    if (quoteTolerant) {
+      skipQuoteSequence(text, lookup, false);
+      if (text == lookup.end) {
+        verify(entries_[low], text);
+        break;
+      }
+    }
+    if (!computeMinMaxTab(text, lookup, depthCounter, hyphenSensitive, low, high)) break;
+    if (low == high) {
+      verify(entries_[low], text);
+      break;
+    }
+    ++depthCounter;
+    ++text;
+    if (text == lookup.end) {
+      verify(entries_[low], text);
+      break;
+    }
+  }
+  position = text;
+}
+
+bool TermMatcherLeaf::computeMinMaxTab(const iterator& text, const TermLookup& lookup,
+                                       unsigned depth, bool hyphenSensitive, size_t& low,
+                                       size_t& high) const {
+  const char c = leafTextChar(*text, lookup, hyphenSensitive);
+  // Entries ending here were looked at already; none reads past its end.
+  if (c == 0) return false;
+  const bool quoteTolerant = lookup.wordEndingQuoteTolerant;
+  long lo = static_cast<long>(low);
+  long hi = static_cast<long>(high);
+  while (lo <= hi) {
+    const long middle = (lo + hi) / 2;
+    const char stored = entries_[static_cast<size_t>(middle)]->getCharAtWithoutAposS(
+        depth, hyphenSensitive, quoteTolerant);
+    if (stored == c) {
+      const size_t hit = static_cast<size_t>(middle);
+      const size_t min = getMinTabIndice(hit, low, c, depth, hyphenSensitive, quoteTolerant);
+      high = getMaxTabIndice(hit, high, c, depth, hyphenSensitive, quoteTolerant);
+      low = min;
+      return true;
+    }
+    if (byteOf(c) < byteOf(stored)) {
+      hi = middle - 1;
+    } else {
+      lo = middle + 1;
+    }
+  }
+  return false;
+}
+
+size_t TermMatcherLeaf::getMinTabIndice(size_t hit, size_t low, char c, unsigned depth,
+                                        bool hyphenSensitive, bool quoteTolerant) const {
+  while (hit > low &&
+         entries_[hit - 1]->getCharAtWithoutAposS(depth, hyphenSensitive, quoteTolerant) == c) {
+    --hit;
+  }
+  return hit;
+}
+
+size_t TermMatcherLeaf::getMaxTabIndice(size_t hit, size_t high, char c, unsigned depth,
+                                        bool hyphenSensitive, bool quoteTolerant) const {
+  while (hit < high &&
+         entries_[hit + 1]->getCharAtWithoutAposS(depth, hyphenSensitive, quoteTolerant) == c) {
+    ++hit;
+  }
+  return hit;
+}
+
+void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult& result,
+                           const MatchTypeSet& set, const TokenDelimiter& delimiter,
+                           bool caseSensitive) const {
+  result.init(position, end);
+  const iterator start = position;
+  if (language_ == LANG_JAPANESE) {
+    const std::string form(position, end);
+    // A form is zero-terminated: a text holding a 0 byte equals none.
+    if (form.find('\0') != std::string::npos) return;
+    auto found = japaneseForms_.find(form.c_str());
+    if (found != japaneseForms_.end() &&
+        result.record(found->second, found->second->getMatchType(), start, end, set)) {
+      result.surface_ = form;
+    }
+    return;
+  }
+  const TermLookup lookup{start,
+                          end,
+                          result,
+                          set,
+                          delimiter,
+                          language_,
+                          extractionStep_,
+                          hyphenSensitive_,
+                          conceptEndingQuoteTolerant_,
+                          wordEndingQuoteTolerant_,
+                          tradeMarkTolerant_,
+                          caseSensitive,
+                          *UAlphabFactory::getAlphab()};
+  unsigned depthCounter = 0;
+  TermMatcherNode::find(position, lookup, depthCounter);
+  if (!result.isValidMatch() && set.test(MATCH_UNKNOWN_WORD)) {
+    recordFallbackToken(start, end, result, set, delimiter);
+  }
+  if (result.isValidMatch()) position = result.validKeepedMatch();
+}
+
+void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult& result,
+                           const MatchTypeSet& set, const TokenDelimiter& delimiter) const {
+  findElem(position, end, result, set, delimiter, caseSensitive_);
+}
+
+void TermMatcher::findElem(const char* text, MatchResult& result, const MatchTypeSet& set,
+                           const TokenDelimiter& delimiter, bool caseSensitive) const {
+  result.text_ = text != nullptr ? text : "";
+  iterator position = result.text_.begin();
+  findElem(position, result.text_.end(), result, set, delimiter, caseSensitive);
+}
+
+void TermMatcher::findElem(const char* text, MatchResult& result, const MatchTypeSet& set,
+                           const TokenDelimiter& delimiter) const {
+  findElem(text, result, set, delimiter, caseSensitive_);
+}
+
+}  // namespace PEMB

@@ -1,0 +1,79 @@
+// PEMB::TokenDelimiter: where words end in 8-bit text.
+//
+// For one position of a text in the internal encoding the delimiter says
+// whether the byte there continues the word before it or marks a boundary,
+// and how an apostrophe there relates to the words around it. Every
+// dictionary lookup asks it where a match may end and how far an unknown
+// word reaches. Verdicts:
+//   4  the byte continues the word (no boundary);
+//   0  a word boundary;
+//   1  an elision apostrophe, which belongs to the word before it (l'homme);
+//   2  an apostrophe followed by 's' and a blank (John's car);
+//   3  an apostrophe followed by a blank, or in English, German and Dutch by
+//      a byte that is neither letter nor digit.
+// The rules depend on the language (a PEMB::eLang value), on the
+// normalisation manager's special characters when one is given, and, for a
+// few bytes, on the name of the internal encoding read at construction.
+//
+// Ownership: the managers are not owned and must outlive the delimiter.
+//
+// Thread-safety: no call changes the delimiter; any number of threads may ask
+// it at once.
+//
+// Limits: a verdict reads at most the bytes between `start` and `end` and
+// walks runs of apostrophes or hyphens in a loop, so a run of any length (a
+// separator line of a mail) costs time, never stack.
+//
+// Errors: nothing is thrown.
+#ifndef PEMB_EXTRACTOR_TOKENDELIMITER_H_
+#define PEMB_EXTRACTOR_TOKENDELIMITER_H_
+
+#include <string>
+
+class UAlphab;
+
+namespace xt {
+class CAbbreviationManager;
+class CNormalizationManager;
+}  // namespace xt
+
+namespace PEMB {
+
+class TokenDelimiter {
+ public:
+  using iterator = std::string::const_iterator;
+
+  // Keeps the arguments (null extra delimiters read as empty) and the
+  // current internal encoding name. The extra delimiters and the abbreviation
+  // manager are kept for the owner; no rule consults them.
+  TokenDelimiter(int language, const char* extraDelimiters, xt::CAbbreviationManager* abbreviations,
+                 xt::CNormalizationManager* normalisation);
+
+  // Notes whether a normalisation manager was given; returns 0.
+  int init();
+
+  // The verdict (0 to 4) for the byte at `position`, which must lie in
+  // [start, end); `start` is where the current lookup began. The bool does
+  // not change the verdict.
+  unsigned isDelimiter(const iterator& start, const iterator& position, const iterator& end,
+                       bool) const;
+
+ private:
+  unsigned apostropheVerdict(const iterator& start, const iterator& position,
+                             const iterator& end) const;
+
+  int language_;
+  std::string extraDelimiters_;
+  [[maybe_unused]] xt::CAbbreviationManager* abbreviations_;
+  xt::CNormalizationManager* normalisation_;
+  bool normalisationPresent_ = false;
+  std::string encoding_;
+  // Bytes whose class depends on the encoding continue a word only outside
+  // windows-1252 and iso-8859-1.
+  bool encodingBytesInWord_;
+  const UAlphab* alphabet_;
+};
+
+}  // namespace PEMB
+
+#endif  // PEMB_EXTRACTOR_TOKENDELIMITER_H_

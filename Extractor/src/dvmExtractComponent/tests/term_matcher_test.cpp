@@ -1,0 +1,545 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "Extractor/src/dvmExtractComponent/SpecialCharManager.h"
+#include "Extractor/src/dvmExtractComponent/TermMatcher.h"
+#include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
+#include "Extractor/src/dvmExtractComponent/tests/test_term.h"
+
+namespace {
+
+using PEMB::MATCH_TYPE;
+using PEMB::MatchResult;
+using PEMB::MatchTypeSet;
+using PEMB::TermMatcher;
+using pemb_test::TestTerm;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr MATCH_TYPE kIndexed = PEMB::MATCH_INDEXED_TERM;
+constexpr MATCH_TYPE kForced = PEMB::MATCH_FORCED_TERM;
+constexpr MATCH_TYPE kExcluded = PEMB::MATCH_EXCLUDED_TERM;
+
+// Settings applied after init(language).
+enum : unsigned {
+  kHyphenSensitive = 1,
+  kConceptQuote = 2,  // concept-ending quote tolerant
+  kWordQuote = 4,     // word-ending quote tolerant
+  kNoTradeMark = 8,
+  kCaseSensitive = 16,
+};
+
+struct Entry {
+  const char* form;
+  MATCH_TYPE type;
+};
+
+// A matcher with its entries and a delimiter of the same language.
+class Dictionary {
+ public:
+  Dictionary(const std::vector<Entry>& entries, int language = 2, unsigned settings = 0)
+      : matcher(static_cast<PEMB::eLang>(language)),
+        language_(language),
+        props_(language),
+        abbreviations_(&props_),
+        delimiter(language, "", &abbreviations_, nullptr) {
+    delimiter.init();
+    matcher.setHyphenSensitive((settings & kHyphenSensitive) != 0 || language == 12);
+    matcher.setConceptEndingQuoteTolerant((settings & kConceptQuote) != 0);
+    matcher.setWordEndingQuoteTolerant((settings & kWordQuote) != 0);
+    matcher.setTradeMarkTolerant((settings & kNoTradeMark) == 0 && language != 12);
+    matcher.setCaseSensitive((settings & kCaseSensitive) != 0 || language == 12);
+    for (const Entry& entry : entries) add(entry.form, entry.type);
+  }
+
+  TestTerm& add(const char* form, MATCH_TYPE type) {
+    terms_.emplace_back(form, type);
+    PEMB::MatchedElem* registered = matcher.addElem(terms_.back());
+    EXPECT_EQ(registered, &terms_.back()) << "first definition of " << form;
+    return terms_.back();
+  }
+
+  // The lookup at the start of `text`; "-" for an invalid result.
+  std::string lookUp(const std::string& text, unsigned long mask, MatchResult& result) const {
+    TermMatcher::iterator position = text.begin();
+    matcher.findElem(position, text.end(), result, MatchTypeSet(mask), delimiter);
+    if (!result.isValidMatch()) return "-";
+    // The Japanese mode leaves the position alone.
+    const long moved = language_ == 12 ? 0 : static_cast<long>(result.getSurface().size());
+    EXPECT_EQ(position - text.begin(), moved) << "the position rests at the match end";
+    return result.getSurface();
+  }
+
+  // The forms of an iteration.
+  std::vector<std::string> walk(bool reverse, unsigned long mask = 1023) const {
+    MatchTypeSet set(mask);
+    std::unique_ptr<PEMB::IMatchIterator> it(reverse ? matcher.getMatchedElemsReverse(set)
+                                                     : matcher.getMatchedElems(set));
+    std::vector<std::string> forms;
+    while (it->hasMore()) forms.push_back(it->next()->getForm());
+    return forms;
+  }
+
+  TermMatcher matcher;
+
+ private:
+  int language_;
+  xt::CSpecialCharManagerProps props_;
+  xt::CAbbreviationManager abbreviations_;
+
+ public:
+  PEMB::TokenDelimiter delimiter;
+
+ private:
+  std::deque<TestTerm> terms_;
+};
+
+TEST(TermMatcherTest, Lookups) {
+  struct Case {
+    const char* name;
+    std::vector<Entry> entries;
+    int language;
+    unsigned settings;
+    std::string text;
+    unsigned long mask;
+    const char* surface;  // "-" for no match
+    int type;
+    const char* entry;  // null for a token of the fallback
+  };
+  const Case cases[] = {
+      {"longest match",
+       {{"new york", kIndexed}, {"new york city", kIndexed}},
+       2,
+       0,
+       "new york city hall",
+       1023,
+       "new york city",
+       kIndexed,
+       "new york city"},
+      {"longer entry breaks off",
+       {{"new york", kIndexed}, {"new york city", kIndexed}},
+       2,
+       0,
+       "new york cab",
+       1023,
+       "new york",
+       kIndexed,
+       "new york"},
+      {"short key in a node",
+       {{"cat", kIndexed}, {"cats", kIndexed}},
+       2,
+       0,
+       "cat food",
+       64,
+       "cat",
+       kIndexed,
+       "cat"},
+      {"no good ending inside a word", {{"cat", kIndexed}}, 2, 0, "catalog", 64, "-", 0, nullptr},
+      {"case folded", {{"apple", kIndexed}}, 2, 0, "Apple pie", 64, "Apple", kIndexed, "apple"},
+      {"case sensitive",
+       {{"apple", kIndexed}},
+       2,
+       kCaseSensitive,
+       "Apple pie",
+       64,
+       "-",
+       0,
+       nullptr},
+      {"hyphen read as blank",
+       {{"e-mail", kIndexed}},
+       2,
+       0,
+       "e mail now",
+       64,
+       "e mail",
+       kIndexed,
+       "e-mail"},
+      {"blank read as hyphen",
+       {{"e mail", kIndexed}},
+       2,
+       0,
+       "e-mail now",
+       64,
+       "e-mail",
+       kIndexed,
+       "e mail"},
+      {"hyphen sensitive",
+       {{"e-mail", kIndexed}},
+       2,
+       kHyphenSensitive,
+       "e mail now",
+       64,
+       "-",
+       0,
+       nullptr},
+      {"hyphen in a leaf",
+       {{"state-of-the-art", kIndexed}},
+       2,
+       0,
+       "state of the art",
+       64,
+       "state of the art",
+       kIndexed,
+       "state-of-the-art"},
+      {"leading blank is not a hyphen", {{"-ab", kIndexed}}, 2, 0, " ab", 64, "-", 0, nullptr},
+      {"concept-ending quote",
+       {{"apple", kIndexed}},
+       2,
+       kConceptQuote,
+       "apple's pie",
+       64,
+       "apple's",
+       kIndexed,
+       "apple"},
+      {"no concept-ending quote", {{"apple", kIndexed}}, 2, 0, "apple's pie", 64, "-", 0, nullptr},
+      {"plural quote",
+       {{"apples", kIndexed}},
+       2,
+       kConceptQuote,
+       "apples' pie",
+       64,
+       "apples'",
+       kIndexed,
+       "apples"},
+      {"word-ending quote in the entry",
+       {{"john's car", kIndexed}},
+       2,
+       kWordQuote,
+       "john car",
+       64,
+       "john car",
+       kIndexed,
+       "john's car"},
+      {"word-ending quote in the text",
+       {{"john car", kIndexed}},
+       2,
+       kWordQuote,
+       "john's car",
+       64,
+       "john's car",
+       kIndexed,
+       "john car"},
+      {"short wildcard key",
+       {{"mic*", kIndexed}},
+       2,
+       0,
+       "microscope kit",
+       64,
+       "microscope",
+       kIndexed,
+       "mic*"},
+      {"wildcard in a leaf",
+       {{"micro*", kIndexed}},
+       2,
+       0,
+       "microscope kit",
+       64,
+       "microscope",
+       kIndexed,
+       "micro*"},
+      {"leading star is literal", {{"*abc", kIndexed}}, 2, 0, "xabc", 64, "-", 0, nullptr},
+      {"leading star matches a star",
+       {{"*abc", kIndexed}},
+       2,
+       0,
+       "*abc",
+       64,
+       "*abc",
+       kIndexed,
+       "*abc"},
+      {"trade-mark sign",
+       {{"c++", kIndexed}},
+       2,
+       0,
+       "c++(tm) rocks",
+       64,
+       "c++(tm)",
+       kIndexed,
+       "c++"},
+      {"copyright sign", {{"c++", kIndexed}}, 2, 0, "c++[c] rocks", 64, "c++[c]", kIndexed, "c++"},
+      {"trade-mark sign not tolerated",
+       {{"c++", kIndexed}},
+       2,
+       kNoTradeMark,
+       "c++(tm) rocks",
+       64,
+       "c++",
+       kIndexed,
+       "c++"},
+      {"sign glued to a letter", {{"acme", kIndexed}}, 2, 0, "acme(tm) x", 64, "-", 0, nullptr},
+      {"kind filter",
+       {{"ab", kIndexed}, {"ab cd", kForced}},
+       2,
+       0,
+       "ab cd",
+       128,
+       "ab cd",
+       kForced,
+       "ab cd"},
+      {"kind filter, shorter only",
+       {{"ab", kIndexed}, {"ab cd", kForced}},
+       2,
+       0,
+       "ab x",
+       128,
+       "-",
+       0,
+       nullptr},
+      {"word token", {}, 2, 0, "zyx, ab", 1023, "zyx", PEMB::MATCH_UNKNOWN_WORD, nullptr},
+      {"punctuation token", {}, 2, 0, ", ab", 1023, ",", PEMB::MATCH_PUNCTUATION, nullptr},
+      {"sentence-end run", {}, 2, 0, "... ab", 1023, "...", PEMB::MATCH_SENTENCE_END, nullptr},
+      {"blank run", {}, 2, 0, "  a", 1023, "  ", PEMB::MATCH_BLANKS, nullptr},
+      {"non-breaking blank", {}, 2, 0, "\xA0x", 1023, "\xA0", PEMB::MATCH_BLANKS, nullptr},
+      {"word with trade-mark sign",
+       {},
+       2,
+       0,
+       "c++(tm) x",
+       1023,
+       "c++(tm)",
+       PEMB::MATCH_UNKNOWN_WORD,
+       nullptr},
+      {"word with apostrophe-s",
+       {},
+       2,
+       0,
+       "John's car",
+       1023,
+       "John's",
+       PEMB::MATCH_UNKNOWN_WORD,
+       nullptr},
+      {"word with elision", {}, 1, 0, "l'homme", 1023, "l'", PEMB::MATCH_UNKNOWN_WORD, nullptr},
+      {"entry before the word token", {{"zy", kIndexed}}, 2, 0, "zy x", 1023, "zy", kIndexed, "zy"},
+      {"empty form matches nothing",
+       {{"", kIndexed}},
+       2,
+       0,
+       "zyx",
+       1023,
+       "zyx",
+       PEMB::MATCH_UNKNOWN_WORD,
+       nullptr},
+      {"zero byte after a short key",
+       {{"", kIndexed}, {"ab", kIndexed}},
+       2,
+       0,
+       std::string("ab\0\0", 4),
+       64,
+       "ab",
+       kIndexed,
+       "ab"},
+      {"no token without kind 2", {}, 2, 0, "zyx, ab", 1019, "-", 0, nullptr},
+      {"punctuation outside the set", {}, 2, 0, ", ab", 4, "-", 0, nullptr},
+      {"empty text", {}, 2, 0, "", 1023, "-", 0, nullptr},
+      {"Japanese whole text",
+       {{"tokyo", kIndexed}},
+       12,
+       0,
+       "tokyo",
+       1023,
+       "tokyo",
+       kIndexed,
+       "tokyo"},
+      {"Japanese longer text", {{"tokyo", kIndexed}}, 12, 0, "tokyo x", 1023, "-", 0, nullptr},
+      {"Japanese zero byte",
+       {{"tokyo", kIndexed}},
+       12,
+       0,
+       std::string("tokyo\0x", 7),
+       1023,
+       "-",
+       0,
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    Dictionary dictionary(c.entries, c.language, c.settings);
+    MatchResult result;
+    EXPECT_EQ(dictionary.lookUp(c.text, c.mask, result), c.surface) << c.name;
+    if (!result.isValidMatch()) continue;
+    EXPECT_EQ(result.getMatchType(), c.type) << c.name;
+    if (c.entry == nullptr) {
+      EXPECT_EQ(result.getElem(), nullptr) << c.name;
+    } else if (result.getElem() != nullptr) {
+      EXPECT_STREQ(result.getElem()->getForm(), c.entry) << c.name;
+    } else {
+      ADD_FAILURE() << c.name << ": no entry";
+    }
+  }
+}
+
+// The extraction parser's walk: each lookup starts where the previous one
+// ended.
+TEST(TermMatcherTest, WalkOverAText) {
+  Dictionary dictionary({{"new york", kIndexed}, {"city", kForced}, {"hall", kExcluded}});
+  const std::string text = "I love New York city...  Really, hall!";
+  std::vector<std::string> tokens;
+  TermMatcher::iterator position = text.begin();
+  while (position != text.end()) {
+    MatchResult result;
+    dictionary.matcher.findElem(position, text.end(), result, MatchTypeSet(1023),
+                                dictionary.delimiter);
+    ASSERT_TRUE(result.isValidMatch());
+    tokens.push_back(result.getSurface() + "/" + std::to_string(result.getMatchType()));
+  }
+  EXPECT_THAT(tokens, ElementsAre("I/2", " /1", "love/2", " /1", "New York/6", " /1", "city/7",
+                                  ".../4", "  /1", "Really/2", ",/0", " /1", "hall/5", "!/4"));
+}
+
+TEST(TermMatcherTest, ZeroTerminatedTextIsCopied) {
+  Dictionary dictionary({{"new york", kIndexed}});
+  MatchResult result;
+  {
+    std::string text = "new york";
+    dictionary.matcher.findElem(text.c_str(), result, MatchTypeSet(64), dictionary.delimiter);
+    text.assign(8, 'x');
+  }
+  EXPECT_TRUE(result.isFullMatch());
+  EXPECT_EQ(result.getSurface(), "new york");
+  dictionary.matcher.findElem("New York City", result, MatchTypeSet(64), dictionary.delimiter,
+                              true);
+  EXPECT_FALSE(result.isValidMatch()) << "case sensitive on request";
+}
+
+TEST(TermMatcherTest, KindAboveNineThrows) {
+  Dictionary dictionary({{"odd", static_cast<MATCH_TYPE>(12)}});
+  MatchResult result;
+  EXPECT_THROW(dictionary.lookUp("odd", 1023, result), std::out_of_range);
+  EXPECT_THROW(dictionary.walk(false), std::out_of_range);
+}
+
+TEST(TermMatcherTest, Settings) {
+  TermMatcher byDefault;
+  EXPECT_EQ(byDefault.getLanguage(), PEMB::LANG_ENGLISH);
+  EXPECT_FALSE(byDefault.isHyphenSensitive());
+  EXPECT_FALSE(byDefault.isCaseSensitive());
+  EXPECT_TRUE(byDefault.isTradeMarkTolerant());
+  EXPECT_FALSE(byDefault.isExtractionStep());
+  EXPECT_FALSE(byDefault.isConceptEndingQuoteTolerant());
+  EXPECT_FALSE(byDefault.isWordEndingQuoteTolerant());
+
+  TermMatcher japanese(PEMB::LANG_JAPANESE);
+  EXPECT_TRUE(japanese.isHyphenSensitive());
+  EXPECT_TRUE(japanese.isCaseSensitive());
+  EXPECT_FALSE(japanese.isTradeMarkTolerant());
+
+  TermMatcher french(PEMB::LANG_FRENCH);
+  EXPECT_FALSE(french.isHyphenSensitive());
+  EXPECT_FALSE(french.isCaseSensitive());
+  EXPECT_TRUE(french.isTradeMarkTolerant());
+  french.setLanguage(PEMB::LANG_GERMAN);
+  EXPECT_EQ(french.getLanguage(), PEMB::LANG_GERMAN);
+  EXPECT_TRUE(french.isCaseSensitive());
+}
+
+TEST(TermMatcherTest, FirstDefinitionWins) {
+  for (int language : {2, 12}) {
+    Dictionary dictionary({}, language);
+    TestTerm& first = dictionary.add("apple", kIndexed);
+    TestTerm second("apple", kForced);
+    EXPECT_EQ(dictionary.matcher.addElem(second), &first) << language;
+    MatchResult result;
+    EXPECT_EQ(dictionary.lookUp("apple", 1023, result), "apple");
+    EXPECT_EQ(result.getElem(), &first) << language;
+    EXPECT_THAT(dictionary.walk(false), ElementsAre("apple")) << language;
+  }
+  Dictionary folded({});
+  TestTerm& capital = folded.add("Apple", kIndexed);
+  TestTerm lower("apple", kIndexed);
+  EXPECT_EQ(folded.matcher.addElem(lower), &capital) << "the key is lowered";
+  Dictionary leaf({});
+  TestTerm& longCapital = leaf.add("Apples", kIndexed);
+  TestTerm longLower("apples", kIndexed);
+  EXPECT_EQ(leaf.matcher.addElem(longLower), &longCapital) << "leaves compare lowered forms";
+}
+
+TEST(TermMatcherTest, QuoteFlagUnderWordEndingQuoteTolerance) {
+  struct Case {
+    const char* form;
+    bool flag;
+  };
+  const Case cases[] = {{"john's car", true}, {"dogs' toys", true}, {"don't", false},
+                        {"apple", false},     {"-x's", false},      {"it's", true}};
+  Dictionary dictionary({}, 2, kWordQuote);
+  for (const Case& c : cases) {
+    EXPECT_EQ(dictionary.add(c.form, kIndexed).hasAposS(), c.flag) << c.form;
+  }
+  Dictionary plain({});
+  EXPECT_TRUE(plain.add("apple", kIndexed).hasAposS()) << "left alone without the tolerance";
+}
+
+TEST(TermMatcherTest, EmptyFormIsTheRootEndMarker) {
+  Dictionary dictionary({{"", kIndexed}, {"a", kIndexed}});
+  EXPECT_TRUE(dictionary.matcher.hasDirectTerm());
+  EXPECT_THAT(dictionary.walk(false), ElementsAre("", "a"));
+}
+
+TEST(TermMatcherTest, IterationOrders) {
+  Dictionary dictionary({{"cats", kIndexed},
+                         {"catalogue", kExcluded},
+                         {"car", kIndexed},
+                         {"cat", kIndexed},
+                         {"catalog", kIndexed},
+                         {"Dog", kExcluded}});
+  EXPECT_THAT(dictionary.walk(false),
+              ElementsAre("car", "cat", "catalog", "catalogue", "cats", "Dog"));
+  EXPECT_THAT(dictionary.walk(true),
+              ElementsAre("Dog", "cats", "catalogue", "catalog", "cat", "car"));
+  EXPECT_THAT(dictionary.walk(false, 64), ElementsAre("car", "cat", "catalog", "cats"));
+  EXPECT_THAT(dictionary.walk(true, 32), ElementsAre("Dog", "catalogue"));
+
+  Dictionary japanese({{"b", kIndexed}, {"a", kExcluded}, {"c", kIndexed}}, 12);
+  EXPECT_THAT(japanese.walk(false), ElementsAre("c", "b", "a"));
+  EXPECT_THAT(japanese.walk(true), ElementsAre("a", "b", "c"));
+  EXPECT_THAT(japanese.walk(false, 64), ElementsAre("c", "b"));
+
+  for (int language : {2, 12}) {
+    Dictionary empty({}, language);
+    EXPECT_THAT(empty.walk(false), IsEmpty());
+    EXPECT_THAT(empty.walk(true), IsEmpty());
+    std::unique_ptr<PEMB::IMatchIterator> it(dictionary.matcher.getMatchedElems());
+    EXPECT_EQ(it->next(), nullptr) << "next before hasMore";
+  }
+}
+
+TEST(TermMatcherTest, EraseEmptiesAndRefills) {
+  for (int language : {2, 12}) {
+    Dictionary dictionary({{"apple", kIndexed}, {"pie", kIndexed}}, language);
+    dictionary.matcher.erase();
+    MatchResult result;
+    EXPECT_EQ(dictionary.lookUp("apple", 64, result), "-") << language;
+    EXPECT_THAT(dictionary.walk(false), IsEmpty());
+    EXPECT_EQ(dictionary.matcher.getFactory().nodeBlockCount(), 0u);
+    dictionary.add("pie", kIndexed);
+    EXPECT_EQ(dictionary.lookUp("pie", 64, result), "pie") << language;
+  }
+  Dictionary dictionary({{"apple", kIndexed}});
+  EXPECT_EQ(dictionary.matcher.getFactory().leafBlockCount(), 1u);
+  dictionary.matcher.erase();
+  dictionary.add("apple", kIndexed);
+  EXPECT_EQ(dictionary.matcher.getFactory().pairBlockCount(), 1u);
+  EXPECT_EQ(dictionary.matcher.getFactory().leafBlockCount(), 1u);
+}
+
+TEST(TermMatcherTest, PoolBlocksRollOver) {
+  PEMB::TermMatcherFactory factory;
+  for (size_t i = 0; i < PEMB::TermMatcherFactory::kPairsPerBlock; ++i) {
+    factory.getTermPair('a', static_cast<PEMB::ITermMatcher*>(nullptr));
+  }
+  EXPECT_EQ(factory.pairBlockCount(), 1u);
+  factory.getTermPair('b', static_cast<PEMB::ITermMatcher*>(nullptr));
+  EXPECT_EQ(factory.pairBlockCount(), 2u);
+  for (size_t i = 0; i <= PEMB::TermMatcherFactory::kNodesPerBlock; ++i) factory.getNode();
+  for (size_t i = 0; i <= PEMB::TermMatcherFactory::kLeavesPerBlock; ++i) factory.getLeaf();
+  EXPECT_EQ(factory.nodeBlockCount(), 2u);
+  EXPECT_EQ(factory.leafBlockCount(), 2u);
+  factory.erase();
+  EXPECT_EQ(factory.pairBlockCount() + factory.nodeBlockCount() + factory.leafBlockCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,248 @@
+// The term trie: a dictionary of 100,000 generated terms of one to four
+// words (kind 6) matched over 10 MB of generated text that mixes its terms,
+// other words, capitals and punctuation, walking with findElem over all
+// kinds from the end of each result as the extraction parser does. Baseline:
+// splitting the same text into words and looking each (lower-cased) up in a
+// std::unordered_set<std::string_view> of the dictionary's forms. Both report
+// words per second over the same word count (runs of letters and digits);
+// the matcher should keep at least half the baseline's rate. The build
+// benchmark reports the dictionary's build time and the heap it takes. On a
+// shared machine compare the two with
+//   --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true
+// (the ratio then uses the medians).
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "Extractor/src/dvmExtractComponent/SpecialCharManager.h"
+#include "Extractor/src/dvmExtractComponent/TermMatcher.h"
+#include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
+
+namespace {
+
+constexpr size_t kTerms = 100000;
+constexpr size_t kTextBytes = 10 * 1000 * 1000;
+
+class Term : public PEMB::MatchedElem {
+ public:
+  explicit Term(std::string form)
+      : PEMB::MatchedElem(PEMB::MATCH_INDEXED_TERM), form_(std::move(form)) {}
+  const char* getForm() const override { return form_.c_str(); }
+
+ private:
+  std::string form_;
+};
+
+std::string randomWord(std::mt19937& random) {
+  static const char kLetters[] = "etaoinshrdlcumwfgypbvkjxqz";
+  std::uniform_int_distribution<int> length(2, 9);
+  // Skewed towards frequent letters, as in text.
+  std::geometric_distribution<int> letter(0.15);
+  std::string word;
+  for (int i = length(random); i > 0; --i) word.push_back(kLetters[letter(random) % 26]);
+  return word;
+}
+
+struct Corpus {
+  std::vector<std::string> forms;  // lower case, distinct
+  std::string text;
+  size_t words = 0;  // runs of letters and digits in the text
+};
+
+const Corpus& corpus() {
+  static const Corpus c = [] {
+    Corpus built;
+    std::mt19937 random(20261214);
+    std::vector<std::string> vocabulary;
+    for (int i = 0; i < 40000; ++i) vocabulary.push_back(randomWord(random));
+    std::uniform_int_distribution<size_t> pick(0, vocabulary.size() - 1);
+    std::uniform_int_distribution<int> wordCount(1, 4);
+    std::unordered_set<std::string> seen;
+    while (built.forms.size() < kTerms) {
+      std::string form = vocabulary[pick(random)];
+      for (int n = wordCount(random); n > 1; --n) form += " " + vocabulary[pick(random)];
+      if (seen.insert(form).second) built.forms.push_back(form);
+    }
+
+    static const char* const kPunctuation[] = {" ",  " ",  " ",   " ",   ", ", ". ", "; ",
+                                               " (", ") ", " - ", "'s ", "! ", "\n"};
+    std::uniform_int_distribution<size_t> term(0, built.forms.size() - 1);
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<size_t> separator(0, std::size(kPunctuation) - 1);
+    while (built.text.size() < kTextBytes) {
+      const int roll = percent(random);
+      std::string piece = roll < 40   ? built.forms[term(random)]
+                          : roll < 90 ? randomWord(random) + "q"  // not a vocabulary word
+                                      : std::to_string(random() % 100000);
+      if (percent(random) < 15) piece[0] = static_cast<char>(std::toupper(piece[0]));
+      built.text += piece;
+      built.text += kPunctuation[separator(random)];
+    }
+    bool inWord = false;
+    for (char c : built.text) {
+      const bool alnum = std::isalnum(static_cast<unsigned char>(c)) != 0;
+      if (alnum && !inWord) ++built.words;
+      inWord = alnum;
+    }
+    return built;
+  }();
+  return c;
+}
+
+// The entries of a dictionary and their matcher, set up as the concept
+// dictionary sets up its own.
+struct Dictionary {
+  explicit Dictionary(const std::vector<std::string>& forms) : matcher(PEMB::LANG_ENGLISH) {
+    matcher.setConceptEndingQuoteTolerant(true);
+    for (const std::string& form : forms) terms.emplace_back(form);
+  }
+  void build() {
+    for (Term& term : terms) matcher.addElem(term);
+  }
+  std::deque<Term> terms;
+  PEMB::TermMatcher matcher;
+};
+
+size_t heapInUse() { return mallinfo2().uordblks; }
+
+// Times the insertion of every entry; the heap figures are the matcher's
+// (pools and node arrays) and the entries' own.
+void BM_BuildDictionary(benchmark::State& state) {
+  const Corpus& c = corpus();
+  size_t trieHeap = 0;
+  size_t entriesHeap = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const size_t before = heapInUse();
+    auto dictionary = std::make_unique<Dictionary>(c.forms);
+    const size_t withEntries = heapInUse();
+    state.ResumeTiming();
+    dictionary->build();
+    state.PauseTiming();
+    entriesHeap = withEntries - before;
+    trieHeap = heapInUse() - withEntries;
+    dictionary.reset();
+    state.ResumeTiming();
+  }
+  state.counters["terms"] = static_cast<double>(c.forms.size());
+  state.counters["trie_MB"] = static_cast<double>(trieHeap) / 1e6;
+  state.counters["entries_MB"] = static_cast<double>(entriesHeap) / 1e6;
+}
+BENCHMARK(BM_BuildDictionary)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_TermMatcherWalk(benchmark::State& state) {
+  const Corpus& c = corpus();
+  Dictionary dictionary(c.forms);
+  dictionary.build();
+  xt::CSpecialCharManagerProps props(PEMB::LANG_ENGLISH);
+  xt::CAbbreviationManager abbreviations(&props);
+  PEMB::TokenDelimiter delimiter(PEMB::LANG_ENGLISH, "", &abbreviations, nullptr);
+  delimiter.init();
+  const PEMB::MatchTypeSet all(1023);
+  size_t terms = 0;
+  for (auto _ : state) {
+    terms = 0;
+    PEMB::MatchResult result;
+    std::string::const_iterator position = c.text.begin();
+    while (position != c.text.end()) {
+      dictionary.matcher.findElem(position, c.text.end(), result, all, delimiter);
+      if (!result.isValidMatch()) {
+        ++position;
+      } else if (result.getElem() != nullptr) {
+        ++terms;
+      }
+    }
+    benchmark::DoNotOptimize(terms);
+  }
+  state.counters["terms_found"] = static_cast<double>(terms);
+  state.counters["words/s"] = benchmark::Counter(static_cast<double>(c.words),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_TermMatcherWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_UnorderedSetWords(benchmark::State& state) {
+  const Corpus& c = corpus();
+  const std::unordered_set<std::string_view> forms(c.forms.begin(), c.forms.end());
+  size_t found = 0;
+  std::string word;
+  for (auto _ : state) {
+    found = 0;
+    const char* p = c.text.data();
+    const char* end = p + c.text.size();
+    while (p != end) {
+      while (p != end && !std::isalnum(static_cast<unsigned char>(*p))) ++p;
+      word.clear();
+      while (p != end && std::isalnum(static_cast<unsigned char>(*p))) {
+        word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
+        ++p;
+      }
+      if (!word.empty()) found += forms.count(word);
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["terms_found"] = static_cast<double>(found);
+  state.counters["words/s"] = benchmark::Counter(static_cast<double>(c.words),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_UnorderedSetWords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Keeps the words/s of each benchmark (the median aggregate when there are
+// repetitions, else the median of the runs) to print the ratio after the
+// table.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      auto counter = run.counters.find("words/s");
+      if (counter == run.counters.end()) continue;
+      const std::string name = run.run_name.function_name;
+      if (run.run_type == Run::RT_Iteration) {
+        samples_[name].push_back(counter->second.value);
+      } else if (run.aggregate_name == "median") {
+        medians_[name] = counter->second.value;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+
+  // The words/s of a benchmark; 0 when it did not run.
+  double rate(const std::string& name) {
+    if (medians_.count(name) != 0) return medians_[name];
+    std::vector<double>& values = samples_[name];
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+  }
+
+ private:
+  std::map<std::string, std::vector<double>> samples_;
+  std::map<std::string, double> medians_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double matcher = reporter.rate("BM_TermMatcherWalk");
+  const double baseline = reporter.rate("BM_UnorderedSetWords");
+  if (matcher > 0 && baseline > 0) {
+    std::printf("term matcher %.2f M words/s, unordered_set baseline %.2f M words/s, ratio %.2f\n",
+                matcher / 1e6, baseline / 1e6, matcher / baseline);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
