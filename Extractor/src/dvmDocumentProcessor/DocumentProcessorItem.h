@@ -28,14 +28,13 @@
 #include <string>
 #include <vector>
 
-#include "common/Export.h"
 #include "common/LanguageEncoding.h"
 
 namespace PEMB {
 
 class InputItem;
 
-class PEMB_EXPORT IDocumentProcessorItem {
+class IDocumentProcessorItem {
  public:
   virtual ~IDocumentProcessorItem() {}
   virtual const char* getUserId() = 0;

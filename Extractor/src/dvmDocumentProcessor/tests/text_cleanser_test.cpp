@@ -19,6 +19,24 @@ std::string Cp1252(const std::string& utf8) { return ToCodePage(utf8, "windows-1
 
 class TextCleanserTest : public pemb_test::ZefoFixture {};
 
+struct ReferenceCase {
+  const char* text;
+  std::string expected;
+};
+
+// Runs replaceHTMLEntities over each row with a cleanser made now (so it sees
+// the default encoding the test has set).
+template <size_t N>
+void ExpectReferences(const ReferenceCase (&cases)[N], int encoding) {
+  RecordingCallback callback;
+  TextCleanserImp cleanser(callback);
+  for (const ReferenceCase& c : cases) {
+    std::string text = c.text;
+    cleanser.replaceHTMLEntities(text, encoding);
+    EXPECT_EQ(c.expected, text) << c.text << " (encoding " << encoding << ")";
+  }
+}
+
 TEST(TextCleanserTablesTest, NamedEntitiesAreUniqueAndKeepTheirValues) {
   std::set<std::string> names;
   for (const PEMB::NamedEntity& e : PEMB::xt_named_entities) {
@@ -41,11 +59,7 @@ TEST(TextCleanserTablesTest, NamedEntitiesAreUniqueAndKeepTheirValues) {
 }
 
 TEST_F(TextCleanserTest, ReferencesInAWindows1252Run) {
-  struct Case {
-    const char* text;
-    std::string expected;
-  };
-  const Case cases[] = {
+  const ReferenceCase cases[] = {
       {"&amp;eacute;", Cp1252("é")},
       {"a &amp; b", "a & b"},
       {"&amp;", "&"},
@@ -80,54 +94,28 @@ TEST_F(TextCleanserTest, ReferencesInAWindows1252Run) {
       {"&#346;", "&#346"},
       {"&lstrok;x", "&lstrokx"},
   };
-  RecordingCallback callback;
-  TextCleanserImp cleanser(callback);
-  for (const Case& c : cases) {
-    std::string text = c.text;
-    cleanser.replaceHTMLEntities(text, 238);
-    EXPECT_EQ(c.expected, text) << c.text;
-  }
+  ExpectReferences(cases, 238);
 }
 
 TEST_F(TextCleanserTest, ReferencesInAWindows1250Run) {
   zefo_.setDefaultEncoding("windows-1250");
-  struct Case {
-    const char* text;
-    std::string expected;
-  };
-  const Case cases[] = {
+  const ReferenceCase cases[] = {
       {"&Sacute;&lstrok;", ToCodePage("Śł", "windows-1250")},
       {"&#346;", ToCodePage("Ś", "windows-1250")},
       {"&eacute;", ToCodePage("é", "windows-1250")},
       {"&Aring;", "&Aring"},
       {"&#150;", "\x96"},
   };
-  RecordingCallback callback;
-  TextCleanserImp cleanser(callback);
-  for (const Case& c : cases) {
-    std::string text = c.text;
-    cleanser.replaceHTMLEntities(text, 238);
-    EXPECT_EQ(c.expected, text) << c.text;
-  }
+  ExpectReferences(cases, 238);
 }
 
 // Text left in UTF-8 after a failed conversion keeps its references readable.
 TEST_F(TextCleanserTest, ReferencesInUtf8Text) {
-  struct Case {
-    const char* text;
-    std::string expected;
-  };
-  const Case cases[] = {
+  const ReferenceCase cases[] = {
       {"&eacute;", "é"}, {"&Sacute;", "Ś"}, {"&#8364;", "€"},  {"&#x20AC;", "€"},
       {"&#150;", "–"},   {"&nbsp;", " "},   {"&foo;", "&foo"}, {"&#0;", "&#0"},
   };
-  RecordingCallback callback;
-  TextCleanserImp cleanser(callback);
-  for (const Case& c : cases) {
-    std::string text = c.text;
-    cleanser.replaceHTMLEntities(text, 229);
-    EXPECT_EQ(c.expected, text) << c.text;
-  }
+  ExpectReferences(cases, 229);
 }
 
 TEST(TextCleanserXmlTest, DecodesTheFiveEscapesOnce) {
