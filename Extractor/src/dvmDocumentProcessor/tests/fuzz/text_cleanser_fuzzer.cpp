@@ -31,19 +31,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string original = text;
 
-  PEMB::TextCleanserImp cleanser(callback);
-  switch (mode % 3) {
-    case 1:
-      cleanser.addManagedTag("<title>");
-      cleanser.addManagedTag("<div class=a>");
-      break;
-    case 2:
-      cleanser.addManagedKey("<FROM>");
-      cleanser.addManagedKey("Subject:");
-      break;
-    default:
-      break;
-  }
+  // Made once: a cleanser's reference tables cost more than a clean.
+  static PEMB::TextCleanserImp* const cleansers[3] = {new PEMB::TextCleanserImp(callback),
+                                                      new PEMB::TextCleanserImp(callback),
+                                                      new PEMB::TextCleanserImp(callback)};
+  static const bool configured = [] {
+    cleansers[1]->addManagedTag("<title>");
+    cleansers[1]->addManagedTag("<div class=a>");
+    cleansers[2]->addManagedKey("<FROM>");
+    cleansers[2]->addManagedKey("Subject:");
+    return true;
+  }();
+  (void)configured;
+  PEMB::TextCleanserImp& cleanser = *cleansers[mode % 3];
   static const int kEncodings[] = {0, 238, 229, 154, 213};
   const int encoding = kEncodings[(mode / 3) % 5];
   const int result = cleanser.clean(text, 2, encoding, (mode & 0x80) != 0);
