@@ -2,7 +2,7 @@
 
 namespace PEMB {
 
-FileItem::FileItem(int date, int size, const char* path, const char* userId, int pathId,
+FileItem::FileItem(int64_t date, int64_t size, const char* path, const char* userId, int pathId,
                    const std::string* convertedText)
     : date_(date),
       size_(size),

@@ -16,6 +16,7 @@
 #ifndef PEMB_EXTRACTOR_INPUTITEM_H_
 #define PEMB_EXTRACTOR_INPUTITEM_H_
 
+#include <cstdint>
 #include <string>
 
 namespace PEMB {
@@ -30,8 +31,9 @@ class InputItem {
   InputItem& operator=(const InputItem&) = delete;
 
   virtual int getKind() const = 0;
-  virtual int getDate() const = 0;
-  virtual int getSize() const = 0;
+  // Modification time (seconds) and size in bytes.
+  virtual int64_t getDate() const = 0;
+  virtual int64_t getSize() const = 0;
   virtual const char* getPath() const = 0;
   virtual const char* getText() const = 0;
   virtual bool isAlreadyClean() const = 0;
@@ -54,12 +56,12 @@ class InputItem {
 // outlive the item, and may be null for a processor that never converts.
 class FileItem : public InputItem {
  public:
-  FileItem(int date, int size, const char* path, const char* userId, int pathId,
+  FileItem(int64_t date, int64_t size, const char* path, const char* userId, int pathId,
            const std::string* convertedText);
 
   int getKind() const override { return KIND_FILE; }
-  int getDate() const override { return date_; }
-  int getSize() const override { return size_; }
+  int64_t getDate() const override { return date_; }
+  int64_t getSize() const override { return size_; }
   const char* getPath() const override { return orNone(path_); }
   // The processor's converted text; none while it is empty.
   const char* getText() const override;
@@ -73,8 +75,8 @@ class FileItem : public InputItem {
  private:
   static const char* orNone(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
 
-  int date_;
-  int size_;
+  int64_t date_;
+  int64_t size_;
   std::string path_;
   std::string userId_;
   int pathId_;
@@ -88,8 +90,8 @@ class TextItem : public InputItem {
   TextItem(const std::string& text, bool alreadyClean) : text_(text), alreadyClean_(alreadyClean) {}
 
   int getKind() const override { return KIND_TEXT; }
-  int getDate() const override { return 0; }
-  int getSize() const override { return static_cast<int>(text_.size()); }
+  int64_t getDate() const override { return 0; }
+  int64_t getSize() const override { return static_cast<int64_t>(text_.size()); }
   const char* getPath() const override { return nullptr; }
   const char* getText() const override { return text_.c_str(); }
   bool isAlreadyClean() const override { return alreadyClean_; }
