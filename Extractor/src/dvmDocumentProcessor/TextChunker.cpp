@@ -127,8 +127,9 @@ TextChunkerImp::~TextChunkerImp() {
 }
 
 void TextChunkerImp::setLanguage(int) {
+  static const int englishId = getLanguageIdFromName(kEnglish);
   languageName_ = kEnglish;
-  languageId_ = getLanguageIdFromName(kEnglish);
+  languageId_ = englishId;
   languageAutoDetection_ = false;
 }
 

@@ -63,12 +63,15 @@ void appendBreak(const std::string& text, size_t& i, std::string& out) {
 // Replacement of a removed tag that begins with one of the block tags.
 void appendTagReplacement(const std::string& tag, const std::string& text, size_t& next,
                           std::string& out) {
+  static const std::vector<size_t> rowLengths = [] {
+    std::vector<size_t> lengths;
+    for (const char* row : western_europe_specific_tags) lengths.push_back(std::strlen(row));
+    return lengths;
+  }();
   bool known = false;
-  for (const char* row : western_europe_specific_tags) {
-    if (startsWithNoCase(tag, 0, row)) {
-      known = true;
-      break;
-    }
+  for (size_t row = 0; row < rowLengths.size() && !known; ++row) {
+    known = tag.size() >= rowLengths[row] &&
+            strncasecmp(tag.c_str(), western_europe_specific_tags[row], rowLengths[row]) == 0;
   }
   if (!known) return;
   if (equalsNoCase(tag, "<p>")) {
@@ -182,7 +185,7 @@ void TextCleanserImp::addManagedKey(const std::string& key) {
 }
 
 int TextCleanserImp::clean(std::string& text, int, int encodingId, bool) {
-  const int english = getLanguageIdFromName("english");
+  static const int english = getLanguageIdFromName("english");
   if (!managedTags_.empty()) {
     if (keepManagedTags(text, managedTags_, english, encodingId) < 0) return -1;
   } else if (!managedKeys_.empty()) {
@@ -281,8 +284,11 @@ void TextCleanserImp::stripTags(std::string& text, int, int) {
   while (i < text.size()) {
     const char c = text[i];
     if (c != '<') {
-      out += c;
-      ++i;
+      // Copy the run up to the next '<' at once.
+      size_t stop = text.find('<', i);
+      if (stop == std::string::npos) stop = text.size();
+      out.append(text, i, stop - i);
+      i = stop;
       continue;
     }
     if (nextClose != std::string::npos && nextClose < i) nextClose = text.find('>', i);

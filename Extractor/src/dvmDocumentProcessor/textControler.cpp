@@ -31,15 +31,23 @@ inline unsigned char at(const char* buffer, size_t i) {
   return static_cast<unsigned char>(buffer[i]);
 }
 
+template <size_t N>
+bool matches(const char* buffer, size_t i, size_t length, const char (&literal)[N], bool anyCase);
+
 inline bool isEnd(const char* buffer, size_t i) { return at(buffer, i) == kEnd; }
 
 // Whether `literal` starts at buffer[i] with at least its length remaining
 // before `length`.
-bool matches(const char* buffer, size_t i, size_t length, const char* literal, bool anyCase) {
-  const size_t n = std::strlen(literal);
+bool matchesN(const char* buffer, size_t i, size_t length, const char* literal, size_t n,
+              bool anyCase) {
   if (i > length || length - i < n) return false;
   return anyCase ? strncasecmp(buffer + i, literal, n) == 0
                  : std::memcmp(buffer + i, literal, n) == 0;
+}
+
+template <size_t N>
+bool matches(const char* buffer, size_t i, size_t length, const char (&literal)[N], bool anyCase) {
+  return matchesN(buffer, i, length, literal, N - 1, anyCase);
 }
 
 bool internalIsWindows1252() {
@@ -116,16 +124,19 @@ int TextControler::clean(std::string& text, const char* path) {
   size_t length = n;
   UControlUsingInternalParser(buffer.get(), &length, size, path);
 
-  std::string out;
-  out.reserve(length);
+  // Each byte gives at most two.
+  std::string out(2 * length, '\0');
+  size_t w = 0;
   for (size_t i = 0; i < size && !isEnd(buffer.get(), i); ++i) {
     const unsigned char c = at(buffer.get(), i);
     if (c == 0x95 || (c < 0x20 && c != LF && c != CR)) {
-      out += ". ";
+      out[w++] = '.';
+      out[w++] = ' ';
     } else {
-      out += static_cast<char>(c);
+      out[w++] = static_cast<char>(c);
     }
   }
+  out.resize(w);
   text.swap(out);
 
   if (structured && (analysisFailed_ || structureAnalyser_->getFoundField() == -1)) return -1;
@@ -185,69 +196,50 @@ void TextControler::UControlUsingInternalParser(char* buffer, size_t* length, si
   if (*length > 0 && buffer[0] == CR) buffer[0] = ' ';
 }
 
+namespace {
+
+// The byte each byte becomes in UControlEOF, outside Japanese runs; the
+// windows-1252 table also folds that code page's stray letters and signs.
+const unsigned char* eofMap(bool western) {
+  struct Maps {
+    unsigned char common[256];
+    unsigned char windows1252[256];
+    Maps() {
+      for (int c = 0; c < 256; ++c) common[c] = static_cast<unsigned char>(c);
+      for (int c : {0x22, 0x84, 0x93, 0x94, 0xA0, 0xA4, 0xAB, 0xB8, 0xBB, 0xD7, 0xFF}) {
+        common[c] = ' ';
+      }
+      for (int c : {0x85, 0x86, 0x87, 0x96, 0x97, 0xA1}) common[c] = ';';
+      for (int c : {0x91, 0x92, 0xB4}) common[c] = '\'';
+      std::copy(common, common + 256, windows1252);
+      for (int c : {0x83, 0x8E, 0x8F}) windows1252[c] = 0xE9;
+      windows1252[0x8C] = 0x9C;
+      windows1252[0x8D] = 0xE7;
+      windows1252[0x90] = 0xEA;
+      windows1252[0xBA] = ' ';
+      windows1252[0xF8] = ' ';
+      windows1252[0xBF] = ';';
+    }
+  };
+  static const Maps maps;
+  return western ? maps.windows1252 : maps.common;
+}
+
+}  // namespace
+
 void TextControler::UControlEOF(char* buffer, size_t length) {
   carriageReturns_ = 0;
   const bool japanese = isJapanese();
   if (!japanese) {
-    const bool western = internalIsWindows1252();
+    const unsigned char* map = eofMap(internalIsWindows1252());
     for (size_t i = 0; i < length; ++i) {
       const unsigned char c = at(buffer, i);
-      switch (c) {
-        case 0x22:
-        case 0x84:
-        case 0x93:
-        case 0x94:
-        case 0xA0:
-        case 0xA4:
-        case 0xAB:
-        case 0xB8:
-        case 0xBB:
-        case 0xD7:
-        case 0xFF:
-          buffer[i] = ' ';
-          break;
-        case 0x85:
-        case 0x86:
-        case 0x87:
-        case 0x96:
-        case 0x97:
-        case 0xA1:
-          buffer[i] = ';';
-          break;
-        case ':':
-          if (i + 1 < length && buffer[i + 1] == '<') buffer[i] = ';';
-          break;
-        case 0x91:
-        case 0x92:
-        case 0xB4:
-          buffer[i] = '\'';
-          break;
-        case 0x83:
-        case 0x8E:
-        case 0x8F:
-          if (western) buffer[i] = static_cast<char>(0xE9);
-          break;
-        case 0x8C:
-          if (western) buffer[i] = static_cast<char>(0x9C);
-          break;
-        case 0x8D:
-          if (western) buffer[i] = static_cast<char>(0xE7);
-          break;
-        case 0x90:
-          if (western) buffer[i] = static_cast<char>(0xEA);
-          break;
-        case 0xBA:
-        case 0xF8:
-          if (western) buffer[i] = ' ';
-          break;
-        case 0xBF:
-          if (western) buffer[i] = ';';
-          break;
-        case '\r':
-          ++carriageReturns_;
-          break;
-        default:
-          break;
+      if (c == ':') {
+        if (i + 1 < length && buffer[i + 1] == '<') buffer[i] = ';';
+      } else if (c == '\r') {
+        ++carriageReturns_;
+      } else {
+        buffer[i] = static_cast<char>(map[c]);
       }
     }
   }
@@ -267,6 +259,20 @@ void TextControler::UControlEOF(char* buffer, size_t length) {
   length_ = w;
 }
 
+namespace {
+
+// The bytes at which UControlMail may rewrite something.
+struct MailTriggers {
+  bool table[256] = {};
+  MailTriggers() {
+    for (unsigned char c : std::string("&<=CXqQ")) table[c] = true;
+  }
+  bool operator[](unsigned char c) const { return table[c]; }
+};
+const MailTriggers kMailTrigger;
+
+}  // namespace
+
 void TextControler::UControlMail(char* buffer, size_t* length) {
   static const char* const kQuotedPrintable[] = {"=20", "=E0", "=E2", "=E7", "=E8",
                                                  "=E9", "=EA", "=EB", "=F4", "=FB"};
@@ -276,6 +282,13 @@ void TextControler::UControlMail(char* buffer, size_t* length) {
   unsigned char previous = ' ';  // the byte read before r, as read
   while (r < n && !isEnd(buffer, r)) {
     const char c = buffer[r];
+    // Most bytes start nothing this pass rewrites.
+    if (!kMailTrigger[static_cast<unsigned char>(c)]) {
+      previous = static_cast<unsigned char>(c);
+      buffer[w++] = c;
+      ++r;
+      continue;
+    }
     size_t consumed = 1;
     if (c == '&' && matches(buffer, r, n, "&nbsp;", false)) {
       buffer[w++] = ' ';
@@ -294,7 +307,7 @@ void TextControler::UControlMail(char* buffer, size_t* length) {
     } else if (c == '=') {
       const char* code = nullptr;
       for (const char* q : kQuotedPrintable) {
-        if (matches(buffer, r, n, q, false)) code = q;
+        if (matchesN(buffer, r, n, q, 3, false)) code = q;
       }
       if (code != nullptr) {
         buffer[w++] = code[1] == '2' ? ' ' : static_cast<char>(std::strtol(code + 1, nullptr, 16));
@@ -460,7 +473,7 @@ void TextControler::UControlBalisesDeuxElements(char* buffer, size_t* position,
     for (size_t k = openEnd + 1; k < n; ++k) {
       const unsigned char c = at(buffer, k);
       if (c == kEnd || c == kStop) break;
-      if (matches(buffer, k, n, closingTag, true)) {
+      if (matchesN(buffer, k, n, closingTag, closingLength, true)) {
         close = k;
         break;
       }
@@ -567,8 +580,9 @@ void TextControler::FSDecoupe(char* buffer, size_t* length, size_t bufferSize) {
   const size_t minChars = static_cast<size_t>(std::max(settings_.minChars, 0));
   const size_t maxChars = static_cast<size_t>(settings_.maxChars);
   const size_t n = *length;
-  std::string out;
-  out.reserve(2 * n + 2);
+  // Each byte read adds at most one more: twice the text always suffices.
+  std::unique_ptr<char[]> out(new char[2 * n + 2]);
+  size_t w = 0;
   size_t segmentStart = 0;  // in out
   size_t count = 0;         // bytes of the current segment read so far
   for (size_t r = 0; r < n && !isEnd(buffer, r); ++r) {
@@ -577,34 +591,35 @@ void TextControler::FSDecoupe(char* buffer, size_t* length, size_t bufferSize) {
     if (c == CR) {
       if (count < minChars) {
         // Too short: only its first byte (the blank after the last break) stays.
-        out.resize(segmentStart + 1);
+        w = segmentStart + 1;
         if (count == 1) out[segmentStart] = c;
         count = 1;
         continue;
       }
-      out += CR;
+      out[w++] = CR;
       if (count > 1) {
         const bool atEnd =
             isEnd(buffer, r + 1) || (buffer[r + 1] == ' ' && r + 2 <= n && isEnd(buffer, r + 2));
-        if (!atEnd) out += CR;
+        if (!atEnd) out[w++] = CR;
       }
-      segmentStart = out.size();
+      segmentStart = w;
       count = 0;
       continue;
     }
-    out += c;
+    out[w++] = c;
     if ((c == '.' || c == ';') && count > maxChars) {
-      out += "\r\r";
-      segmentStart = out.size();
+      out[w++] = CR;
+      out[w++] = CR;
+      segmentStart = w;
       count = 0;
     }
   }
   // The buffer is sized for the worst case; should it not be, the text is
   // left uncut rather than overrun.
-  if (out.size() + 1 > bufferSize) return;
-  std::memcpy(buffer, out.data(), out.size());
-  buffer[out.size()] = static_cast<char>(kEnd);
-  *length = out.size();
+  if (w + 1 > bufferSize) return;
+  std::memcpy(buffer, out.get(), w);
+  buffer[w] = static_cast<char>(kEnd);
+  *length = w;
 }
 
 }  // namespace PEMB

@@ -14,18 +14,19 @@ const int kHighBytesInWindow = 16;
 
 int TextControler::UControlUnauthorizedSequenceOfCharacters(const std::string& text) {
   const size_t n = text.size();
+  // Most texts hold too few high bytes in all for any window to fill.
+  size_t highBytes = 0;
+  for (unsigned char c : text) highBytes += c >= kHighByte;
+  if (highBytes < static_cast<size_t>(kHighBytesInWindow)) return 0;
   // Sliding count of high bytes in [i, i + kWindow).
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
   int inWindow = 0;
-  size_t windowEnd = 0;
+  for (size_t k = 0; k < n && k < kWindow; ++k) inWindow += bytes[k] >= kHighByte;
   for (size_t i = 0; i < n; ++i) {
-    while (windowEnd < n && windowEnd < i + kWindow) {
-      if (static_cast<unsigned char>(text[windowEnd]) >= kHighByte) ++inWindow;
-      ++windowEnd;
-    }
-    if (static_cast<unsigned char>(text[i]) >= kHighByte) {
-      if (inWindow >= kHighBytesInWindow) return SKIP_UNAUTHORIZED_SEQUENCE;
-      --inWindow;
-    }
+    const bool high = bytes[i] >= kHighByte;
+    if (high && inWindow >= kHighBytesInWindow) return SKIP_UNAUTHORIZED_SEQUENCE;
+    inWindow -= high;
+    if (i + kWindow < n) inWindow += bytes[i + kWindow] >= kHighByte;
   }
   return 0;
 }
