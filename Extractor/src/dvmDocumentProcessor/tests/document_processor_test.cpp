@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -157,6 +158,43 @@ TEST_F(CorpusTest, FirstPassScreensAndCutsSecondPassCleans) {
   EXPECT_EQ("<none>", texts["a.txt@0"]);
   EXPECT_EQ(1196, skips["notes.md@0"]) << "skip codes stay";
   EXPECT_EQ("<none>", texts["notes.md@0"]);
+}
+
+// A file holding several documents is converted once for all of them: its
+// later documents come from the text converted for the first.
+TEST_F(CorpusTest, SecondPassConvertsAFileOncePerRunOfItsDocuments) {
+  const std::string mail =
+      dir_.writeFile("mail.txt", "From: one\nfirst mail\nFrom: two\nsecond mail\n");
+  resource_.documentType = PEMB::DVM_DOCUMENT_TYPE_XML_DATABASE_TEXT;
+  resource_.docIds = {":"};
+  ASSERT_EQ(0,
+            processor_.addCorpusPath(mail.c_str(), PEMB::CORPUS_TYPE_DIRECTORY_OR_FILE, false, 0));
+  ASSERT_EQ(2u, Pass(processor_, &resource_, 0, false).size());
+  std::unique_ptr<PEMB::IDocumentProcessorItemIterator> it(
+      processor_.getDocuments(&resource_, 1, true, PEMB::LANG_ALL));
+  DocumentProcessorItemUser first;
+  ASSERT_TRUE(it->hasMore());
+  it->next(first);
+  EXPECT_STREQ("From: one\nfirst mail", first.getText());
+  ASSERT_EQ(0, std::remove(mail.c_str()));
+  DocumentProcessorItemUser second;
+  ASSERT_TRUE(it->hasMore());
+  it->next(second);
+  EXPECT_EQ(0, second.getSkippedErrorCode());
+  EXPECT_STREQ("From: two\nsecond mail\n", second.getText());
+  EXPECT_FALSE(it->hasMore());
+}
+
+TEST(DocumentProcessorTest, CleanTextInACleaningFirstPass) {
+  DocumentProcessorImp processor;
+  processor.addCorpusString("<b>kept as given</b>", false, true);
+  const std::vector<Seen> first = Pass(processor, nullptr, 1, true);
+  ASSERT_EQ(1u, first.size());
+  EXPECT_EQ("<b>kept as given</b>", first[0].text);
+  const std::vector<Seen> second = Pass(processor, nullptr, 1, true);
+  ASSERT_EQ(1u, second.size());
+  EXPECT_EQ("<b>kept as given</b>", second[0].text);
+  EXPECT_EQ(first[0].docId + 1, second[0].docId);
 }
 
 TEST_F(CorpusTest, ExtensionAndDirectoryTests) {

@@ -192,6 +192,19 @@ TEST_F(WgetTest, MissingProgramAndConfiguration) {
   }
 }
 
+// A host directory that leads out of "crawl" is not walked.
+TEST_F(WgetTest, FetchedDirectoryMustStayBelowCrawl) {
+  LocalServer server(true);
+  TempDir elsewhere;
+  std::filesystem::create_directories(root_.file("crawl"));
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  ASSERT_EQ(0, symlink(elsewhere.path().c_str(), root_.file("crawl/" + host).c_str()));
+  std::string fetched;
+  EXPECT_EQ(
+      -1, PEMB::wget(Address(server.port(), "/page.html"), root_.path(), fetched, &callback_, 60));
+  EXPECT_TRUE(callback_.hasMessageId(1291));
+}
+
 TEST_F(WgetTest, AHangingFetchIsKilledAtTheTimeLimit) {
   root_.writeFile("wgetrc", "dir_prefix = crawl\ntries = 1\nread_timeout = 600\nverbose = off\n");
   LocalServer server(false);
