@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessorImp.h"
+#include "Extractor/src/dvmPrefComponent/Prefer.h"
+#include "Extractor/src/dvmResource/DvmNativeResource.h"
 #include "common/LanguageIdentifier.h"
 #include "testsupport/FakeResource.h"
 #include "testsupport/RecordingCallback.h"
@@ -416,6 +418,39 @@ TEST(DocumentProcessorTest, SetUpReadsTheResource) {
   std::unique_ptr<PEMB::IDocumentProcessorItem> item(processor.createDocumentProcessorItem());
   item->setText("kept");
   EXPECT_STREQ("kept", item->getText());
+}
+
+}  // namespace
+
+namespace {
+
+// The processor set up from the native resource files of a fixture
+// directory: the document type from the preference file, the managed tags
+// from the resource's tag list.
+TEST(DocumentProcessorNativeResourceTest, XmlTextKeepsTheResourceTags) {
+  TempDir dir;
+  PEMB::Prefer pref;
+  pref.loadDefaultsFromNothing();
+  pref.setDocumentType(PEMB::DVM_DOCUMENT_TYPE_XML_TEXT);
+  std::string prefFile = dir.file("dvmpref.txt");
+  pref.saveWithCommentPrefFile(prefFile);
+  RecordingCallback callback;
+  PEMB::DvmNativeResource resource(callback);
+  std::string resourceDir =
+      pemb_test::SourcePath("Extractor/src/dvmResource/tests/fixtures/native/resource");
+  std::string projectDir;
+  resource.setResourceWithNativeFiles(resourceDir, projectDir, prefFile);
+
+  DocumentProcessorImp processor;
+  processor.init(&callback, false);
+  processor.addCorpusString("<DOC><TITLE>Kept title</TITLE><BODY>dropped</BODY></DOC>", false,
+                            false);
+  const std::vector<Seen> seen = Pass(processor, &resource, 1, true);
+  ASSERT_EQ(1u, seen.size());
+  EXPECT_EQ(2, processor.getDocumentType());
+  EXPECT_EQ("<", processor.getDocIdFormat());
+  EXPECT_EQ(0, seen[0].skip);
+  EXPECT_EQ("Kept title .\n", seen[0].text);
 }
 
 }  // namespace
