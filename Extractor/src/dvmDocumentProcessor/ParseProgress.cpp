@@ -1,0 +1,79 @@
+#include "Extractor/src/dvmDocumentProcessor/ParseProgress.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+#include "common/CException.h"
+#include "common/DvorexProgressMsg.h"
+#include "common/ICallback.h"
+
+namespace PEMB {
+
+namespace {
+
+const std::clock_t kCancelCheckSeconds = 2;
+
+// Truncates, keeping a value too large for an int at INT_MAX.
+int truncatedPercentage(double percentage) {
+  if (!(percentage < static_cast<double>(INT_MAX))) return INT_MAX;
+  return static_cast<int>(percentage);
+}
+
+}  // namespace
+
+void ParseProgress::send(int percentage) {
+  if (callback == nullptr) return;
+  callback->reportMessage(
+      makeDvorexStepMessage(stepId - DVOREX_STEP_BASE_ID, percentage, callback->language));
+}
+
+void ParseProgress::startProgress(int nbThreads) {
+  if (nbThreads > 1) threadCounters.assign(static_cast<size_t>(nbThreads), 0);
+  lastCheck = clock();
+  done = 0;
+  send(0);
+}
+
+void ParseProgress::endProgress() { send(100); }
+
+void ParseProgress::updateProgress(unsigned long bytes) {
+  const std::clock_t now = clock();
+  if ((now - lastCheck) / CLOCKS_PER_SEC >= kCancelCheckSeconds) {
+    if (callback != nullptr && callback->isCancelRequested()) {
+      throw CException(0, _PEMBCommonErrorMsg[0], __FILE__, __LINE__);
+    }
+    lastCheck = now;
+  }
+  int percentage;
+  if (total != kUnknownTotal) {
+    // An empty corpus has no percentage to give.
+    if (total == 0) return;
+    percentage = truncatedPercentage((static_cast<double>(bytes) + static_cast<double>(done)) /
+                                     static_cast<double>(total) * 100.0);
+  } else {
+    if (reportInterval == 0 || expectedDocuments == 0) return;
+    if (startedDocuments % reportInterval != 0) return;
+    percentage = truncatedPercentage(static_cast<double>(startedDocuments) /
+                                     static_cast<double>(expectedDocuments) * 100.0);
+    if (percentage > 100) percentage = 100;
+  }
+  if (static_cast<uint64_t>(percentage) <= lastPercentage) return;
+  lastPercentage = static_cast<uint64_t>(percentage);
+  send(percentage);
+}
+
+std::time_t FSMkTime(const char* text) {
+  if (text == nullptr || std::strlen(text) < 10) return -1;
+  int day = 0, month = 0, year = 0;
+  // Fields that are missing stay 0, as the date reader has always done.
+  std::sscanf(text, "%d:%d:%d", &day, &month, &year);
+  std::tm date{};
+  date.tm_mday = day;
+  date.tm_mon = month - 1;
+  date.tm_year = year - 1900;
+  date.tm_isdst = -1;
+  return std::mktime(&date);
+}
+
+}  // namespace PEMB

@@ -1,0 +1,219 @@
+#include "Extractor/src/dvmDocumentProcessor/Wget.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "Extractor/src/dvmDocumentProcessor/documentProcessorImp.h"
+#include "testsupport/RecordingCallback.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using pemb_test::RecordingCallback;
+using pemb_test::TempDir;
+
+// A one-page HTTP server on 127.0.0.1, or one that accepts and never answers.
+class LocalServer {
+ public:
+  explicit LocalServer(bool answer) : answer_(answer) {
+    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    ::listen(fd_, 8);
+    socklen_t length = sizeof address;
+    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    thread_ = std::thread([this] { serve(); });
+  }
+  ~LocalServer() {
+    stop_ = true;
+    ::shutdown(fd_, SHUT_RDWR);
+    ::close(fd_);
+    thread_.join();
+  }
+  int port() const { return port_; }
+
+ private:
+  void serve() {
+    while (!stop_) {
+      const int client = ::accept(fd_, nullptr, nullptr);
+      if (client < 0) return;
+      char buffer[4096];
+      (void)::recv(client, buffer, sizeof buffer, 0);
+      if (answer_) {
+        const std::string body = "<html><body>Fetched page</body></html>";
+        const std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
+                                  std::to_string(body.size()) + "\r\n\r\n" + body;
+        (void)::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
+      } else {
+        while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+      ::close(client);
+    }
+  }
+  bool answer_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+class ScopedEnv {
+ public:
+  explicit ScopedEnv(const char* name) : name_(name) {
+    if (const char* v = std::getenv(name)) saved_ = v;
+  }
+  ~ScopedEnv() {
+    if (saved_) {
+      setenv(name_, saved_->c_str(), 1);
+    } else {
+      unsetenv(name_);
+    }
+  }
+  void set(const std::string& value) { setenv(name_, value.c_str(), 1); }
+  void unset() { unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+class WgetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists("/usr/bin/wget")) GTEST_SKIP() << "no wget installed";
+    ASSERT_EQ(0, symlink("/usr/bin/wget", root_.file("wget").c_str()));
+    rc_ = root_.writeFile("wgetrc",
+                          "dir_prefix = crawl\ndirstruct = on\nuse_proxy = off\ntries = 1\n"
+                          "timeout = 5\nrobots = off\nverbose = off\n");
+    wgetrc_.set(rc_);
+  }
+  std::string Address(int port, const std::string& path) {
+    return "http://127.0.0.1:" + std::to_string(port) + path;
+  }
+  TempDir root_;
+  std::string rc_;
+  ScopedEnv wgetrc_{"WGETRC"};
+  RecordingCallback callback_;
+};
+
+TEST_F(WgetTest, FetchesBelowCrawlWithoutChangingTheWorkingDirectory) {
+  LocalServer server(true);
+  const auto before = std::filesystem::current_path();
+  std::string fetched;
+  const std::string address = Address(server.port(), "/docs/page.html");
+  ASSERT_EQ(0, PEMB::wget(address, root_.path(), fetched, &callback_, 60));
+  EXPECT_EQ(before, std::filesystem::current_path());
+  EXPECT_EQ(root_.path() + "/crawl/127.0.0.1:" + std::to_string(server.port()) + "/docs", fetched);
+  EXPECT_TRUE(std::filesystem::exists(fetched + "/page.html"));
+  EXPECT_TRUE(callback_.messages().empty());
+
+  // Through the corpus: the fetched page becomes a file input.
+  PEMB::DocumentProcessorImp processor;
+  processor.init(&callback_, false);
+  processor.setRootDir(root_.path());
+  ASSERT_EQ(
+      0, processor.addCorpusPath(address.c_str(), PEMB::CORPUS_TYPE_DIRECTORY_OR_FILE, false, 0));
+  ASSERT_EQ(1, processor.getCorpusOrigNbFiles());
+  EXPECT_EQ(fetched + "/page.html", processor.getInputs()[0]->getPath());
+}
+
+TEST_F(WgetTest, RefusalsAndFailures) {
+  struct Case {
+    const char* name;
+    std::string address;
+    int message;
+    std::string text;
+  };
+  const std::string dead = "http://127.0.0.1:9/x.html";
+  const Case cases[] = {
+      {"parent segment", "http://127.0.0.1:9/a/../../etc/x", 1291,
+       "Error executing wget : Can't get URL: http://127.0.0.1:9/a/../../etc/x"},
+      {"encoded parent segment", "http://127.0.0.1:9/%2e%2E/x", 1291, ""},
+      {"backslash", "http://127.0.0.1:9/a\\b", 1291, ""},
+      {"control byte", "http://127.0.0.1:9/a\nb", 1291, ""},
+      {"nothing listening", dead, 1291, "Error executing wget : Can't get URL: " + dead},
+  };
+  for (const Case& c : cases) {
+    RecordingCallback callback;
+    std::string fetched;
+    EXPECT_EQ(-1, PEMB::wget(c.address, root_.path(), fetched, &callback, 60)) << c.name;
+    ASSERT_EQ(1u, callback.messages().size()) << c.name;
+    EXPECT_EQ(c.message, callback.messages()[0].getMessageID()) << c.name;
+    EXPECT_EQ(3, callback.messages()[0].getMessageLevel()) << c.name;
+    if (!c.text.empty()) {
+      EXPECT_EQ(c.text, callback.messages()[0].getMessage()) << c.name;
+    }
+  }
+  EXPECT_FALSE(std::filesystem::exists(root_.file("crawl/127.0.0.1:9/etc")));
+}
+
+TEST_F(WgetTest, MissingProgramAndConfiguration) {
+  std::string fetched;
+  {
+    TempDir empty;
+    RecordingCallback callback;
+    EXPECT_EQ(-1, PEMB::wget("http://127.0.0.1:9/", empty.path(), fetched, &callback, 5));
+    ASSERT_EQ(1u, callback.messages().size());
+    EXPECT_EQ(1288, callback.messages()[0].getMessageID());
+    EXPECT_EQ("File not found : Wget executable file doesn't exist (wget)",
+              callback.messages()[0].getMessage());
+  }
+  {
+    wgetrc_.unset();
+    RecordingCallback callback;
+    EXPECT_EQ(-1, PEMB::wget("http://127.0.0.1:9/", root_.path(), fetched, &callback, 5));
+    ASSERT_EQ(1u, callback.messages().size());
+    EXPECT_EQ(1287, callback.messages()[0].getMessageID());
+    EXPECT_EQ("Environment variable not defined (WGETRC)", callback.messages()[0].getMessage());
+  }
+  {
+    wgetrc_.set(root_.file("nowhere.rc"));
+    RecordingCallback callback;
+    EXPECT_EQ(-1, PEMB::wget("http://127.0.0.1:9/", root_.path(), fetched, &callback, 5));
+    ASSERT_EQ(1u, callback.messages().size());
+    EXPECT_EQ(1288, callback.messages()[0].getMessageID());
+    EXPECT_EQ("File not found : Wget configuration file (" + root_.file("nowhere.rc") + ")",
+              callback.messages()[0].getMessage());
+  }
+}
+
+// A host directory that leads out of "crawl" is not walked.
+TEST_F(WgetTest, FetchedDirectoryMustStayBelowCrawl) {
+  LocalServer server(true);
+  TempDir elsewhere;
+  std::filesystem::create_directories(root_.file("crawl"));
+  const std::string host = "127.0.0.1:" + std::to_string(server.port());
+  ASSERT_EQ(0, symlink(elsewhere.path().c_str(), root_.file("crawl/" + host).c_str()));
+  std::string fetched;
+  EXPECT_EQ(
+      -1, PEMB::wget(Address(server.port(), "/page.html"), root_.path(), fetched, &callback_, 60));
+  EXPECT_TRUE(callback_.hasMessageId(1291));
+}
+
+TEST_F(WgetTest, AHangingFetchIsKilledAtTheTimeLimit) {
+  root_.writeFile("wgetrc", "dir_prefix = crawl\ntries = 1\nread_timeout = 600\nverbose = off\n");
+  LocalServer server(false);
+  std::string fetched;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(-1,
+            PEMB::wget(Address(server.port(), "/slow.html"), root_.path(), fetched, &callback_, 1));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+  EXPECT_TRUE(callback_.hasMessageId(1291));
+}
+
+}  // namespace
