@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <map>
+#include <mutex>
 #include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
@@ -19,7 +20,6 @@
 
 namespace PEMB {
 
-using xercesc::MemBufFormatTarget;
 using xercesc::XMLException;
 using xercesc::XMLFormatter;
 using xercesc::XMLPlatformUtils;
@@ -65,6 +65,44 @@ bool readsLineFeed(xercesc::XMLTranscoder* transcoder) {
   }
 }
 
+// Appends what the formatter writes to one string, so the buffer and the
+// fragments written from the byte table are one sequence.
+class StringTarget : public xercesc::XMLFormatTarget {
+ public:
+  explicit StringTarget(std::string& out) : out_(out) {}
+  void writeChars(const XMLByte* const toWrite, const XMLSize_t count,
+                  XMLFormatter* const) override {
+    out_.append(reinterpret_cast<const char*>(toWrite), count);
+  }
+
+ private:
+  std::string& out_;
+};
+
+// Whether every byte alone decodes to one UTF-16 unit that is no surrogate,
+// without state kept between bytes. Probed on a transcoder of its own so a
+// stateful encoding leaves no state in the writer's.
+bool decodesByteByByte(const std::string& encoding) {
+  XMLTransService::Codes code = XMLTransService::Ok;
+  std::unique_ptr<xercesc::XMLTranscoder> probe(
+      XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding.c_str(), code, 64));
+  if (!probe) return false;
+  XMLCh units[8];
+  unsigned char sizes[8];
+  for (int b = 0; b < 256; ++b) {
+    const XMLByte byte = static_cast<XMLByte>(b);
+    XMLSize_t eaten = 0;
+    XMLSize_t produced = 0;
+    try {
+      produced = probe->transcodeFrom(&byte, 1, units, 8, eaten, sizes);
+    } catch (const XMLException&) {
+      return false;
+    }
+    if (produced != 1 || eaten != 1 || (units[0] >= 0xD800 && units[0] <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
 bool isHighSurrogate(XMLCh u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(XMLCh u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -77,7 +115,7 @@ VORNMLOutput::VORNMLOutput(const std::string& encoding) : units_(kBlockSize), si
     throw CException(106, messageOf(e), kSourceFile, kSourceLine);
   }
   try {
-    target.reset(new MemBufFormatTarget(1023));
+    target.reset(new StringTarget(bytes_));
     formatter.reset(new XMLFormatter("UTF-8", "1.0", target.get(), XMLFormatter::NoEscapes,
                                      XMLFormatter::UnRep_Fail));
     XMLTransService::Codes code = XMLTransService::Ok;
@@ -88,6 +126,8 @@ VORNMLOutput::VORNMLOutput(const std::string& encoding) : units_(kBlockSize), si
                        kSourceFile, kSourceLine);
     }
     flushAfterText_ = !isStateless(transcoder.get()) && readsLineFeed(transcoder.get());
+    formTable_ = byteFormsOf(encoding);
+    if (!formTable_->empty()) forms_ = formTable_->data();
   } catch (...) {
     // Members must go before the platform they were allocated from.
     formatter.reset();
@@ -107,6 +147,87 @@ VORNMLOutput::~VORNMLOutput() {
   target.reset();
   transcoder.reset();
   XMLPlatformUtils::Terminate();
+}
+
+std::shared_ptr<const VORNMLOutput::ByteForms> VORNMLOutput::byteFormsOf(
+    const std::string& encoding) {
+  // Building takes tens of microseconds, as much as writing a small document.
+  static std::mutex guard;
+  static std::map<std::string, std::shared_ptr<const ByteForms>> made;
+  const std::lock_guard<std::mutex> lock(guard);
+  std::shared_ptr<const ByteForms>& forms = made[encoding];
+  if (!forms) {
+    forms = std::make_shared<const ByteForms>(decodesByteByByte(encoding) ? buildByteForms()
+                                                                          : ByteForms());
+  }
+  return forms;
+}
+
+VORNMLOutput::ByteForms VORNMLOutput::buildByteForms() {
+  const auto emit = [this](Form form, const char* bytes, std::size_t length) {
+    bytes_.clear();
+    if (form == kPlain) {
+      format(bytes, length, false);
+    } else {
+      formatEscaped(bytes, length, form == kAttribute);
+    }
+  };
+  std::vector<ByteForm> forms(kForms * 256);
+  for (int form = 0; form < kForms; ++form) {
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      emit(static_cast<Form>(form), &byte, 1);
+      if (bytes_.size() > sizeof forms[0].bytes) return ByteForms();
+      ByteForm& entry = forms[form * 256 + b];
+      entry.size = static_cast<unsigned char>(bytes_.size());
+      std::memcpy(entry.bytes, bytes_.data(), bytes_.size());
+    }
+  }
+  // The table stands for the slow path only if the bytes of a fragment keep
+  // to themselves; every byte in both orders checks that.
+  std::string all(256, '\0');
+  for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
+  const std::string reversed(all.rbegin(), all.rend());
+  const std::string* const texts[] = {&all, &reversed};
+  for (int form = 0; form < kForms; ++form) {
+    for (const std::string* text : texts) {
+      std::string joined;
+      for (char c : *text) {
+        const ByteForm& entry = forms[form * 256 + static_cast<unsigned char>(c)];
+        joined.append(entry.bytes, entry.size);
+      }
+      emit(static_cast<Form>(form), text->data(), text->size());
+      if (bytes_ != joined) {
+        bytes_.clear();
+        return ByteForms();
+      }
+    }
+  }
+  bytes_.clear();
+  return forms;
+}
+
+void VORNMLOutput::appendForms(Form form, const char* bytes, std::size_t length) {
+  const ByteForm* table = forms_ + form * 256;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* const end = p + length;
+  while (p < end) {
+    // Runs of bytes written as themselves go in one append.
+    const unsigned char* run = p;
+    while (p < end && table[*p].size == 1 && static_cast<unsigned char>(table[*p].bytes[0]) == *p) {
+      ++p;
+    }
+    if (p > run)
+      bytes_.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+    if (p == end) break;
+    const ByteForm& entry = table[*p++];
+    bytes_.append(entry.bytes, entry.size);
+  }
+}
+
+bool VORNMLOutput::closeElement() {
+  if (openElements_ > 0) --openElements_;
+  return openElements_ == 0 || bytes_.size() > kDrainBytes;
 }
 
 void VORNMLOutput::appendUnits(const XMLCh* units, std::size_t count) {
@@ -259,6 +380,10 @@ void VORNMLOutput::formatEscaped(const char* bytes, std::size_t length, bool att
 }
 
 void VORNMLOutput::writeStringToFormatter(const std::string& text, bool escape) {
+  if (!escape && forms_ != nullptr) {
+    appendForms(kPlain, text.data(), text.size());
+    return;
+  }
   format(text.data(), text.size(), escape);
 }
 
@@ -278,18 +403,33 @@ VORNMLOutput& VORNMLOutput::S(const std::wstring& text) {
 
 VORNMLOutput& VORNMLOutput::S(int value) { return S(xt::StringUtil::itos(value)); }
 
+VORNMLOutput& VORNMLOutput::S(const char* text, std::size_t length) {
+  if (forms_ == nullptr) {
+    format(text, length, false);
+  } else {
+    appendForms(kPlain, text, length);
+  }
+  return *this;
+}
+
 VORNMLOutput& VORNMLOutput::E(const std::string& text) {
-  formatEscaped(text.data(), text.size(), false);
+  if (forms_ == nullptr) {
+    formatEscaped(text.data(), text.size(), false);
+  } else {
+    appendForms(kContent, text.data(), text.size());
+  }
   return *this;
 }
 
 VORNMLOutput& VORNMLOutput::E(const std::wstring& text) {
-  const std::string narrow = xt::StringUtil::to_string(text);
-  formatEscaped(narrow.data(), narrow.size(), false);
-  return *this;
+  return E(xt::StringUtil::to_string(text));
 }
 
 void VORNMLOutput::AVP(const std::string& name, const std::string& value, bool escape, bool force) {
+  if (escape) {
+    AVP(name.c_str(), value.data(), value.size(), force);
+    return;
+  }
   if (!force && value.empty()) return;
   std::string head;
   head.reserve(name.size() + 3);
@@ -297,11 +437,28 @@ void VORNMLOutput::AVP(const std::string& name, const std::string& value, bool e
   head += name;
   head += "=\"";
   writeStringToFormatter(head, false);
-  if (escape) {
-    formatEscaped(value.data(), value.size(), true);
-  } else {
-    writeStringToFormatter(value, false);
+  writeStringToFormatter(value, false);
+  closeAttribute();
+}
+
+void VORNMLOutput::AVP(const char* name, const char* value, std::size_t length, bool force) {
+  if (!force && length == 0) return;
+  if (forms_ != nullptr) {
+    // Byte by byte from the table: the head may go in pieces.
+    appendForms(kPlain, " ", 1);
+    appendForms(kPlain, name, std::strlen(name));
+    appendForms(kPlain, "=\"", 2);
+    appendForms(kAttribute, value, length);
+    bytes_.push_back('"');
+    return;
   }
+  std::string head;
+  head.reserve(std::strlen(name) + 3);
+  head += ' ';
+  head += name;
+  head += "=\"";
+  format(head.data(), head.size(), false);
+  formatEscaped(value, length, true);
   closeAttribute();
 }
 
@@ -311,6 +468,10 @@ void VORNMLOutput::AVP(const std::string& name, const std::wstring& value, bool 
 }
 
 void VORNMLOutput::closeAttribute() {
+  if (forms_ != nullptr) {
+    bytes_.push_back('"');
+    return;
+  }
   // Markup of the format itself, not text of the document's encoding.
   static const XMLCh kQuote[] = {u'"'};
   formatter->formatBuf(kQuote, 1, XMLFormatter::NoEscapes, XMLFormatter::DefaultUnRep);
@@ -320,11 +481,9 @@ void VORNMLOutput::AVP(const std::string& name, int value) {
   AVP(name, xt::StringUtil::itos(value), false, true);
 }
 
-const char* VORNMLOutput::getBuffer() {
-  return reinterpret_cast<const char*>(target->getRawBuffer());
-}
+const char* VORNMLOutput::getBuffer() { return bytes_.c_str(); }
 
-std::size_t VORNMLOutput::getBufferLength() const { return target->getLen(); }
+std::size_t VORNMLOutput::getBufferLength() const { return bytes_.size(); }
 
 void VORNMLOutput::getBufferAsString(std::string& text) {
   text.assign(getBuffer(), getBufferLength());
@@ -334,6 +493,6 @@ void VORNMLOutput::getBufferAsString(std::wstring& text) {
   text = xt::StringUtil::to_wstring(std::string(getBuffer(), getBufferLength()));
 }
 
-void VORNMLOutput::resetBuffer() { target->reset(); }
+void VORNMLOutput::resetBuffer() { bytes_.clear(); }
 
 }  // namespace PEMB

@@ -2,9 +2,15 @@
 //
 // Made for one write of one document: it transcodes each fragment of the
 // document's 8-bit text (in the encoding given at construction) to UTF-16
-// with an xerces-c transcoder and formats it as UTF-8, escaped or not, into a
-// xerces-c memory buffer. The print helpers of PEMB::VORNMLUtil move the
-// buffer's bytes to the destination stream after every fragment.
+// with an xerces-c transcoder and formats it as UTF-8, escaped or not, into
+// its buffer. The print helpers of PEMB::VORNMLUtil move the buffer's bytes
+// to the destination stream after every fragment; the element writer moves
+// them when its outermost element closes or the buffer has grown large.
+//
+// When the encoding turns every byte into one character on its own (the
+// single-byte encodings), the UTF-8 form of each byte, plain and escaped, is
+// taken once from the path above and fragments are written from that table;
+// the bytes are the same.
 //
 // A byte sequence the encoding cannot decode is written as U+FFFD and the
 // rest of the fragment follows; so is every character XML 1.0 cannot carry:
@@ -33,7 +39,7 @@
 #include "common/Export.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
-class MemBufFormatTarget;
+class XMLFormatTarget;
 class XMLFormatter;
 class XMLTranscoder;
 XERCES_CPP_NAMESPACE_END
@@ -55,6 +61,7 @@ class PEMB_EXPORT VORNMLOutput {
   VORNMLOutput& S(const std::string& text);
   VORNMLOutput& S(const std::wstring& text);
   VORNMLOutput& S(int value);
+  VORNMLOutput& S(const char* text, std::size_t length);
   VORNMLOutput& operator<<(const std::string& text) { return S(text); }
   VORNMLOutput& operator<<(const std::wstring& text) { return S(text); }
   VORNMLOutput& operator<<(int value) { return S(value); }
@@ -71,6 +78,15 @@ class PEMB_EXPORT VORNMLOutput {
   void AVP(const std::string& name, const std::wstring& value, bool escape, bool force);
   // Always written.
   void AVP(const std::string& name, int value);
+  // As AVP with escaping, without making a std::string of either part.
+  void AVP(const char* name, const char* value, std::size_t length, bool force);
+
+  // Nesting of the elements being written: their bytes stay in the buffer
+  // until closeElement says to move them, when the outermost open element
+  // has closed or the buffer holds more than kDrainBytes.
+  void openElement() { ++openElements_; }
+  bool closeElement();
+  static const std::size_t kDrainBytes = 1 << 16;
 
   // The UTF-8 bytes appended since the last reset. getBuffer is
   // NUL-terminated and valid until the next append or reset.
@@ -83,6 +99,20 @@ class PEMB_EXPORT VORNMLOutput {
  private:
   // Width of the scratch array of single characters.
   static const std::size_t kScratchUnits = 8;
+
+  // What one byte becomes: plain (S), escaped in element content (E),
+  // escaped in an attribute value (AVP).
+  enum Form { kPlain, kContent, kAttribute, kForms };
+  struct ByteForm {
+    unsigned char size;
+    char bytes[7];
+  };
+  using ByteForms = std::vector<ByteForm>;
+  // The table of the output's encoding: kForms * 256 entries, or none when
+  // the encoding is not a byte map. Made once per encoding and process.
+  std::shared_ptr<const ByteForms> byteFormsOf(const std::string& encoding);
+  ByteForms buildByteForms();
+  void appendForms(Form form, const char* bytes, std::size_t length);
 
   // Fills units_ with the UTF-16 form of the bytes, substituting what cannot
   // be decoded; returns the number of units (no terminator counted).
@@ -102,7 +132,8 @@ class PEMB_EXPORT VORNMLOutput {
   void formatEscaped(const char* bytes, std::size_t length, bool attribute);
   void closeAttribute();
 
-  std::unique_ptr<xercesc::MemBufFormatTarget> target;
+  std::string bytes_;  // the UTF-8 output since the last reset
+  std::unique_ptr<xercesc::XMLFormatTarget> target;
   std::unique_ptr<xercesc::XMLFormatter> formatter;
   std::unique_ptr<xercesc::XMLTranscoder> transcoder;
 
@@ -113,6 +144,9 @@ class PEMB_EXPORT VORNMLOutput {
   // The transcoder may keep state between calls, and a line feed (read as
   // U+000A) ends it.
   bool flushAfterText_ = false;
+  std::shared_ptr<const ByteForms> formTable_;
+  const ByteForm* forms_ = nullptr;  // formTable_'s entries, null without
+  int openElements_ = 0;
 };
 
 }  // namespace PEMB

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -26,55 +27,99 @@ namespace PEMB {
 
 namespace {
 
-// One element being written: its start tag, attributes and end.
+// One element being written: its start tag, attributes and end. Its bytes
+// stay in the output until the outermost element closes (or the buffer is
+// large), so a write does not pass every fragment through the stream.
 class Tag {
  public:
-  Tag(std::ostream& out, void* output, const char* name) : out_(out), output_(output), name_(name) {
-    VORNMLUtil::printStartElement(name_, out_, output_);
+  Tag(std::ostream& out, void* output, const char* name) : out_(out), name_(name) {
+    // Null output: the print helper throws the writer's error.
+    if (output == nullptr) VORNMLUtil::printStartElement(name, out, output);
+    o_ = static_cast<VORNMLOutput*>(output);
+    o_->openElement();
+    fragment("<", "");
   }
+  ~Tag() {
+    if (open_) o_->closeElement();  // left by an exception
+  }
+  Tag(const Tag&) = delete;
+  Tag& operator=(const Tag&) = delete;
 
   // Left out when empty.
   void text(const char* name, const std::string& value) {
-    VORNMLUtil::printAttribute(name, value, out_, output_, false, false);
+    o_->AVP(name, value.data(), value.size(), false);
   }
   // Written even when empty.
   void forcedText(const char* name, const std::string& value) {
-    VORNMLUtil::printAttribute(name, value, out_, output_, true, false);
+    o_->AVP(name, value.data(), value.size(), true);
   }
-  void number(const char* name, int value) { text(name, xt::StringUtil::itos(value)); }
+  void number(const char* name, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    o_->AVP(name, digits, static_cast<std::size_t>(end - digits), false);
+  }
   // "1" or "0"; callers leave out the default.
-  void flag(const char* name, bool value) {
-    VORNMLUtil::printAttribute(name, value, out_, output_);
-  }
+  void flag(const char* name, bool value) { o_->AVP(name, value ? "1" : "0", 1, false); }
   void id(const char* name, const char* prefix, int value) {
-    std::string identifier;
-    VORNMLUtil::setIDToString(prefix, value, identifier);
-    text(name, identifier);
+    char identifier[48];
+    const std::size_t length = std::strlen(prefix);
+    if (length + 16 > sizeof identifier) {
+      std::string text;
+      VORNMLUtil::setIDToString(prefix, value, text);
+      this->text(name, text);
+      return;
+    }
+    std::memcpy(identifier, prefix, length);
+    const auto end = std::to_chars(identifier + length, identifier + sizeof identifier, value).ptr;
+    o_->AVP(name, identifier, static_cast<std::size_t>(end - identifier), false);
   }
   // One blank between items; plain numbers when `prefix` is empty.
   void tuple(const char* name, const char* prefix, const std::vector<int>& values) {
     std::string joined;
+    char digits[16];
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (i > 0) joined += ' ';
       joined += prefix;
-      joined += xt::StringUtil::itos(values[i]);
+      joined.append(digits, std::to_chars(digits, digits + sizeof digits, values[i]).ptr);
     }
     text(name, joined);
   }
   void language(const char* name, eLang value) { text(name, LanguageIDToStr(value)); }
 
   // ">" and a line feed: children follow.
-  void open() { VORNMLUtil::printCloseTag(out_, output_); }
-  void end() { VORNMLUtil::printEndElement(name_, out_, output_); }
-  void closeEmpty() { VORNMLUtil::printEndElement(out_, output_); }
+  void open() { o_->S(">\n", 2); }
+  void end() {
+    fragment("</", ">\n");
+    close();
+  }
+  void closeEmpty() {
+    o_->S("/>\n", 3);
+    close();
+  }
 
   std::ostream& out() { return out_; }
-  void* output() { return output_; }
+  void* output() { return o_; }
 
  private:
+  // `before`, the name and `after` as one fragment of the output.
+  void fragment(const char* before, const char* after) {
+    std::string text(before);
+    text += name_;
+    text += after;
+    o_->S(text.data(), text.size());
+  }
+  void close() {
+    open_ = false;
+    if (o_->closeElement()) {
+      out_.write(o_->getBuffer(), static_cast<std::streamsize>(o_->getBufferLength()));
+      o_->resetBuffer();
+    }
+  }
+
   std::ostream& out_;
-  void* output_;
-  std::string name_;
+  VORNMLOutput* o_;
+  const char* name_;
+  bool open_ = true;
 };
 
 template <typename T>
