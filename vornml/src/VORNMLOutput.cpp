@@ -65,18 +65,19 @@ bool readsLineFeed(xercesc::XMLTranscoder* transcoder) {
   }
 }
 
-// Appends what the formatter writes to one string, so the buffer and the
-// fragments written from the byte table are one sequence.
-class StringTarget : public xercesc::XMLFormatTarget {
+// Appends what the formatter writes to the output's bytes, so the formatter
+// and the byte table write one sequence.
+template <typename Bytes>
+class BytesTarget : public xercesc::XMLFormatTarget {
  public:
-  explicit StringTarget(std::string& out) : out_(out) {}
+  explicit BytesTarget(Bytes& out) : out_(out) {}
   void writeChars(const XMLByte* const toWrite, const XMLSize_t count,
                   XMLFormatter* const) override {
     out_.append(reinterpret_cast<const char*>(toWrite), count);
   }
 
  private:
-  std::string& out_;
+  Bytes& out_;
 };
 
 // Whether every byte alone decodes to one UTF-16 unit that is no surrogate,
@@ -103,6 +104,40 @@ bool decodesByteByByte(const std::string& encoding) {
   return true;
 }
 
+// Writes the forms of the bytes at `out`, which has room for one whole entry
+// per byte; returns the new end. Kept here so the writing paths inline it.
+template <typename Entry>
+inline char* writeForms(const Entry* table, const unsigned char* changed, const char* bytes,
+                        std::size_t length, char* out) {
+  // Each entry is copied whole and the end moved by its size: no branch per
+  // byte. The caller leaves room for the widest entry after the last.
+  const std::size_t widest = sizeof table[0].bytes;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* const end = p + length;
+  // Blocks of eight bytes that are all written as themselves are copied as
+  // they are.
+  while (end - p >= 8) {
+    if ((changed[p[0]] | changed[p[1]] | changed[p[2]] | changed[p[3]] | changed[p[4]] |
+         changed[p[5]] | changed[p[6]] | changed[p[7]]) == 0) {
+      std::memcpy(out, p, 8);
+      out += 8;
+      p += 8;
+      continue;
+    }
+    for (const unsigned char* const block = p + 8; p < block; ++p) {
+      const Entry& entry = table[*p];
+      std::memcpy(out, entry.bytes, widest);
+      out += entry.size;
+    }
+  }
+  for (; p < end; ++p) {
+    const Entry& entry = table[*p];
+    std::memcpy(out, entry.bytes, widest);
+    out += entry.size;
+  }
+  return out;
+}
+
 bool isHighSurrogate(XMLCh u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(XMLCh u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -115,7 +150,7 @@ VORNMLOutput::VORNMLOutput(const std::string& encoding) : units_(kBlockSize), si
     throw CException(106, messageOf(e), kSourceFile, kSourceLine);
   }
   try {
-    target.reset(new StringTarget(bytes_));
+    target.reset(new BytesTarget<Bytes>(bytes_));
     formatter.reset(new XMLFormatter("UTF-8", "1.0", target.get(), XMLFormatter::NoEscapes,
                                      XMLFormatter::UnRep_Fail));
     XMLTransService::Codes code = XMLTransService::Ok;
@@ -127,7 +162,10 @@ VORNMLOutput::VORNMLOutput(const std::string& encoding) : units_(kBlockSize), si
     }
     flushAfterText_ = !isStateless(transcoder.get()) && readsLineFeed(transcoder.get());
     formTable_ = byteFormsOf(encoding);
-    if (!formTable_->empty()) forms_ = formTable_->data();
+    if (!formTable_->forms.empty()) {
+      forms_ = formTable_->forms.data();
+      changed_ = formTable_->changed.data();
+    }
   } catch (...) {
     // Members must go before the platform they were allocated from.
     formatter.reset();
@@ -197,32 +235,34 @@ VORNMLOutput::ByteForms VORNMLOutput::buildByteForms() {
         joined.append(entry.bytes, entry.size);
       }
       emit(static_cast<Form>(form), text->data(), text->size());
-      if (bytes_ != joined) {
+      if (joined.compare(0, std::string::npos, bytes_.data(), bytes_.size()) != 0) {
         bytes_.clear();
         return ByteForms();
       }
     }
   }
   bytes_.clear();
-  return forms;
+  ByteForms made;
+  made.changed.resize(forms.size());
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    made.changed[i] = forms[i].size != 1 || forms[i].bytes[0] != static_cast<char>(i % 256);
+  }
+  made.forms.swap(forms);
+  return made;
 }
 
 void VORNMLOutput::appendForms(Form form, const char* bytes, std::size_t length) {
-  const ByteForm* table = forms_ + form * 256;
-  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
-  const unsigned char* const end = p + length;
-  while (p < end) {
-    // Runs of bytes written as themselves go in one append.
-    const unsigned char* run = p;
-    while (p < end && table[*p].size == 1 && static_cast<unsigned char>(table[*p].bytes[0]) == *p) {
-      ++p;
-    }
-    if (p > run)
-      bytes_.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
-    if (p == end) break;
-    const ByteForm& entry = table[*p++];
-    bytes_.append(entry.bytes, entry.size);
-  }
+  char* const start = bytes_.room(length * sizeof(ByteForm));
+  bytes_.commit(static_cast<std::size_t>(
+      writeForms(forms_ + form * 256, changed_ + form * 256, bytes, length, start) - start));
+}
+
+void VORNMLOutput::Bytes::grow(std::size_t extra) {
+  const std::size_t capacity = std::max(capacity_ * 2, size_ + extra + 1 + 1024);
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_.swap(data);
+  capacity_ = capacity;
 }
 
 bool VORNMLOutput::closeElement() {
@@ -444,12 +484,18 @@ void VORNMLOutput::AVP(const std::string& name, const std::string& value, bool e
 void VORNMLOutput::AVP(const char* name, const char* value, std::size_t length, bool force) {
   if (!force && length == 0) return;
   if (forms_ != nullptr) {
-    // Byte by byte from the table: the head may go in pieces.
-    appendForms(kPlain, " ", 1);
-    appendForms(kPlain, name, std::strlen(name));
-    appendForms(kPlain, "=\"", 2);
-    appendForms(kAttribute, value, length);
-    bytes_.push_back('"');
+    // Byte by byte from the table: the head may go in pieces, and the whole
+    // pair is written into room made once.
+    const std::size_t nameLength = std::strlen(name);
+    char* const start = bytes_.room((nameLength + 3 + length) * sizeof(ByteForm) + 1);
+    const ByteForm* plain = forms_ + kPlain * 256;
+    const unsigned char* plainChanged = changed_ + kPlain * 256;
+    char* out = writeForms(plain, plainChanged, " ", 1, start);
+    out = writeForms(plain, plainChanged, name, nameLength, out);
+    out = writeForms(plain, plainChanged, "=\"", 2, out);
+    out = writeForms(forms_ + kAttribute * 256, changed_ + kAttribute * 256, value, length, out);
+    *out++ = '"';
+    bytes_.commit(static_cast<std::size_t>(out - start));
     return;
   }
   std::string head;

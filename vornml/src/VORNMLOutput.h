@@ -31,6 +31,7 @@
 #ifndef PEMB_VORNML_VORNMLOUTPUT_H_
 #define PEMB_VORNML_VORNMLOUTPUT_H_
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,7 +108,10 @@ class PEMB_EXPORT VORNMLOutput {
     unsigned char size;
     char bytes[7];
   };
-  using ByteForms = std::vector<ByteForm>;
+  struct ByteForms {
+    std::vector<ByteForm> forms;
+    std::vector<unsigned char> changed;  // 1 where a byte is not written as itself
+  };
   // The table of the output's encoding: kForms * 256 entries, or none when
   // the encoding is not a byte map. Made once per encoding and process.
   std::shared_ptr<const ByteForms> byteFormsOf(const std::string& encoding);
@@ -132,7 +136,39 @@ class PEMB_EXPORT VORNMLOutput {
   void formatEscaped(const char* bytes, std::size_t length, bool attribute);
   void closeAttribute();
 
-  std::string bytes_;  // the UTF-8 output since the last reset
+  // A growing byte array with room kept for a terminator; appendForms
+  // writes into its spare room directly.
+  class Bytes {
+   public:
+    void clear() { size_ = 0; }
+    std::size_t size() const { return size_; }
+    const char* data() const { return data_.get(); }
+    const char* c_str() {
+      *room(0) = '\0';
+      return data_.get();
+    }
+    // At least `extra` writable bytes (and one more) after the end.
+    char* room(std::size_t extra) {
+      if (capacity_ - size_ <= extra) grow(extra);
+      return data_.get() + size_;
+    }
+    void commit(std::size_t count) { size_ += count; }
+    void append(const char* bytes, std::size_t count) {
+      std::memcpy(room(count), bytes, count);
+      size_ += count;
+    }
+    void push_back(char c) {
+      *room(1) = c;
+      ++size_;
+    }
+
+   private:
+    void grow(std::size_t extra);
+    std::unique_ptr<char[]> data_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = 0;
+  };
+  Bytes bytes_;  // the UTF-8 output since the last reset
   std::unique_ptr<xercesc::XMLFormatTarget> target;
   std::unique_ptr<xercesc::XMLFormatter> formatter;
   std::unique_ptr<xercesc::XMLTranscoder> transcoder;
@@ -146,6 +182,7 @@ class PEMB_EXPORT VORNMLOutput {
   bool flushAfterText_ = false;
   std::shared_ptr<const ByteForms> formTable_;
   const ByteForm* forms_ = nullptr;  // formTable_'s entries, null without
+  const unsigned char* changed_ = nullptr;
   int openElements_ = 0;
 };
 

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <streambuf>
+#include <typeinfo>
 
 #include "common/CException.h"
 #include "common/LanguageEncoding.h"
@@ -133,7 +135,12 @@ template <typename T>
 void writeAs(Object_* object, std::ostream& out, void* output) {
   // The object type alone does not prove the class (a local reference carries
   // the type of what it names).
-  if (T* element = dynamic_cast<T*>(object)) element->toXML(out, output);
+  // The exact class is the common case and needs no search of the bases.
+  if (typeid(*object) == typeid(T)) {
+    static_cast<T*>(object)->toXML(out, output);
+  } else if (T* element = dynamic_cast<T*>(object)) {
+    element->toXML(out, output);
+  }
 }
 
 // An element of a lexGroup: only the six kinds a group can hold are written.
@@ -729,11 +736,38 @@ void VORNML::generateXML(std::ostream& out, void* output) {
   root.end();
 }
 
+namespace {
+
+// A stream that appends to a string, so the text is not copied out of a
+// string stream at the end.
+class AppendingBuffer : public std::streambuf {
+ public:
+  explicit AppendingBuffer(std::string& text) : text_(text) {}
+
+ protected:
+  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
+    text_.append(bytes, static_cast<std::size_t>(count));
+    return count;
+  }
+  int_type overflow(int_type c) override {
+    if (!traits_type::eq_int_type(c, traits_type::eof()))
+      text_.push_back(traits_type::to_char_type(c));
+    return traits_type::not_eof(c);
+  }
+
+ private:
+  std::string& text_;
+};
+
+}  // namespace
+
 void VORNML::writeToString(std::string& text) {
   VORNMLOutput output(encoding);
-  std::ostringstream stream;
+  std::string written;  // `text` changes only when the write succeeds
+  AppendingBuffer buffer(written);
+  std::ostream stream(&buffer);
   generateXML(stream, &output);
-  text = stream.str();
+  text.swap(written);
 }
 
 void VORNML::writeToFile(const std::string& path) {
