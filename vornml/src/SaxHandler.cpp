@@ -3,7 +3,9 @@
 #include <boost/make_shared.hpp>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
@@ -14,6 +16,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -128,8 +131,23 @@ bool sameName(const XMLCh* name, const char* ascii) {
   return *name == 0;
 }
 
+// The rules by the length of their name, each list in rule order. Names
+// differ even ignoring case, so the first match is the only one.
+const std::size_t kLongestName = 11;
+struct RulesByLength {
+  RulesByLength() {
+    for (int rule = 0; rule < R_COUNT; ++rule) byLength[std::strlen(kNames[rule])].push_back(rule);
+  }
+  std::vector<int> byLength[kLongestName + 1];
+};
+
 int ruleOf(const XMLCh* localName) {
-  for (int rule = 0; rule < R_COUNT; ++rule) {
+  static const RulesByLength rules;
+  std::size_t length = 0;
+  while (localName[length] != 0) {
+    if (++length > kLongestName) return -1;
+  }
+  for (const int rule : rules.byLength[length]) {
     if (sameName(localName, kNames[rule])) return rule;
   }
   return -1;
@@ -246,6 +264,70 @@ T* as(const void* frameObject) {
 
 // ---------------------------------------------------------------- handler
 
+// pages[unit >> 8] is the page of the unit's low byte in bytes; an entry is
+// the byte plus one, 0 when the unit is not in the table. Page 0 of bytes is
+// all zeros, for the units of pages without an entry.
+struct SaxHandler::NarrowTable {
+  unsigned short pages[256] = {};
+  std::vector<unsigned short> bytes = std::vector<unsigned short>(256, 0);
+
+  int byteOf(XMLCh unit) const { return bytes[pages[unit >> 8] * 256u + (unit & 0xFF)] - 1; }
+};
+
+// The table of a single-byte encoding, checked against the formatter: each
+// byte is decoded alone, and its unit kept only when the formatter writes it
+// as that byte again, alone and in a run of all kept units. Null for other
+// encodings.
+std::unique_ptr<SaxHandler::NarrowTable> SaxHandler::makeNarrowTable(
+    const std::string& encoding, xercesc::XMLFormatter& formatter,
+    xercesc::MemBufFormatTarget& target) {
+  using xercesc::XMLPlatformUtils;
+  xercesc::XMLTransService::Codes code = xercesc::XMLTransService::Ok;
+  std::unique_ptr<xercesc::XMLTranscoder> decoder(
+      XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding.c_str(), code, 64));
+  if (!decoder) return nullptr;
+  std::unique_ptr<SaxHandler::NarrowTable> table(new SaxHandler::NarrowTable);
+  std::u16string kept;
+  std::string keptBytes;
+  const auto formatted = [&](const XMLCh* units, XMLSize_t count) {
+    formatter.formatBuf(units, count, xercesc::XMLFormatter::NoEscapes,
+                        xercesc::XMLFormatter::UnRep_Replace);
+    std::string bytes(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    target.reset();
+    return bytes;
+  };
+  for (int b = 0; b < 256; ++b) {
+    const XMLByte byte = static_cast<XMLByte>(b);
+    XMLCh unit[8];
+    unsigned char sizes[8];
+    XMLSize_t eaten = 0;
+    XMLSize_t produced = 0;
+    try {
+      produced = decoder->transcodeFrom(&byte, 1, unit, 8, eaten, sizes);
+    } catch (const xercesc::XMLException&) {
+      return nullptr;
+    }
+    if (produced != 1 || eaten != 1) return nullptr;  // not a single-byte encoding
+    if (unit[0] == 0 || (unit[0] >= 0xD800 && unit[0] <= 0xDFFF)) continue;
+    if (table->byteOf(unit[0]) >= 0) continue;  // two bytes decode to it
+    if (formatted(unit, 1) != std::string(1, static_cast<char>(byte))) continue;
+    unsigned short& page = table->pages[unit[0] >> 8];
+    if (page == 0) {
+      page = static_cast<unsigned short>(table->bytes.size() / 256);
+      table->bytes.resize(table->bytes.size() + 256, 0);
+    }
+    table->bytes[page * 256u + (unit[0] & 0xFF)] = static_cast<unsigned short>(b + 1);
+    kept.push_back(unit[0]);
+    keptBytes.push_back(static_cast<char>(byte));
+  }
+  if (formatted(kept.data(), kept.size()) != keptBytes) return nullptr;
+  std::u16string reversed(kept.rbegin(), kept.rend());
+  if (formatted(reversed.data(), reversed.size()) != std::string(keptBytes.rbegin(), keptBytes.rend())) {
+    return nullptr;
+  }
+  return table;
+}
+
 SaxHandler::SaxHandler(VORNML* document)
     : document_(document),
       formatter_(nullptr),
@@ -319,12 +401,34 @@ void SaxHandler::createFormatter(const std::string& encoding) {
   asciiIdentity_ = target_->getLen() == expected.size() &&
                    std::memcmp(target_->getRawBuffer(), expected.data(), expected.size()) == 0;
   target_->reset();
+
+  // Made once per encoding: checking it costs as much as reading a small
+  // document.
+  static std::mutex guard;
+  static std::map<std::string, std::shared_ptr<const NarrowTable>> made;
+  const std::lock_guard<std::mutex> lock(guard);
+  const auto found = made.find(encoding);
+  if (found != made.end()) {
+    narrow_ = found->second;
+  } else {
+    narrow_ = made[encoding] = makeNarrowTable(encoding, *formatter_, *target_);
+  }
 }
 
 void SaxHandler::transcode(const XMLCh* text, std::string& out) {
   if (formatter_ == nullptr) createFormatter(document_->encoding);
   bool done = false;
-  if (asciiIdentity_) {
+  if (narrow_ != nullptr) {
+    const NarrowTable& table = *narrow_;
+    std::size_t length = 0;
+    while (text[length] != 0 && table.byteOf(text[length]) >= 0) ++length;
+    if (text[length] == 0) {
+      out.resize(length);
+      for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<char>(table.byteOf(text[i]));
+      done = true;
+    }
+  }
+  if (!done && asciiIdentity_) {
     const XMLCh* end = text;
     while (*end != 0 && *end < 0x80) ++end;
     if (*end == 0) {
@@ -460,8 +564,11 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
   const char* const parentName = parent != nullptr ? parent->name : nullptr;
   void* const parentObject = parent != nullptr ? parent->object.get() : nullptr;
   const XMLSize_t n = a.getLength();
-#define PEMB_EACH_ATTRIBUTE for (XMLSize_t i = 0; i < n; ++i)
-#define PEMB_NAME(text) sameName(a.getLocalName(i), text)
+// The name is fetched once per attribute (never null), not once per test.
+#define PEMB_EACH_ATTRIBUTE \
+  for (XMLSize_t i = 0; i < n; ++i)     \
+    if (const XMLCh* const attributeName = a.getLocalName(i))
+#define PEMB_NAME(text) sameName(attributeName, text)
 #define PEMB_VALUE value(a, i)
 
   switch (rule) {

@@ -38,6 +38,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 #include <xercesc/sax2/Attributes.hpp>
@@ -124,6 +125,14 @@ class PEMB_EXPORT SaxHandler : public xercesc::DefaultHandler {
 
   // The encoding writes ASCII unchanged, so ASCII values skip the formatter.
   bool asciiIdentity_;
+  // For a single-byte encoding: the byte of each UTF-16 unit that the
+  // formatter writes as one byte of its own; values made only of such units
+  // skip the formatter. Shared by every handler of the encoding.
+  struct NarrowTable;
+  static std::unique_ptr<NarrowTable> makeNarrowTable(const std::string& encoding,
+                                                      xercesc::XMLFormatter& formatter,
+                                                      xercesc::MemBufFormatTarget& target);
+  std::shared_ptr<const NarrowTable> narrow_;
   bool replaceSub_;  // windows-1250: byte 0x1A becomes '?'
   std::string value_;
 
