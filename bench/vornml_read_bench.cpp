@@ -65,9 +65,9 @@ void BM_ReadTextModel(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) *
                           static_cast<int64_t>(text.size()));
   state.counters["input_bytes"] = static_cast<double>(text.size());
-  state.counters["ns_per_term"] = benchmark::Counter(
-      static_cast<double>(terms),
-      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_term"] =
+      benchmark::Counter(static_cast<double>(terms), benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadTextModel)
     ->Arg(10000)

@@ -322,7 +322,8 @@ std::unique_ptr<SaxHandler::NarrowTable> SaxHandler::makeNarrowTable(
   }
   if (formatted(kept.data(), kept.size()) != keptBytes) return nullptr;
   std::u16string reversed(kept.rbegin(), kept.rend());
-  if (formatted(reversed.data(), reversed.size()) != std::string(keptBytes.rbegin(), keptBytes.rend())) {
+  if (formatted(reversed.data(), reversed.size()) !=
+      std::string(keptBytes.rbegin(), keptBytes.rend())) {
     return nullptr;
   }
   return table;
@@ -419,12 +420,23 @@ void SaxHandler::transcode(const XMLCh* text, std::string& out) {
   if (formatter_ == nullptr) createFormatter(document_->encoding);
   bool done = false;
   if (narrow_ != nullptr) {
+    // One pass into a scratch buffer kept between values; a unit without an
+    // entry leaves the value to the formatter.
     const NarrowTable& table = *narrow_;
+    char* scratch = narrowed_.data();
     std::size_t length = 0;
-    while (text[length] != 0 && table.byteOf(text[length]) >= 0) ++length;
-    if (text[length] == 0) {
-      out.resize(length);
-      for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<char>(table.byteOf(text[i]));
+    int byte = 0;
+    for (const XMLCh* p = text; *p != 0; ++p) {
+      byte = table.byteOf(*p);
+      if (byte < 0) break;
+      if (length == narrowed_.size()) {
+        narrowed_.resize(2 * length);
+        scratch = narrowed_.data();
+      }
+      scratch[length++] = static_cast<char>(byte);
+    }
+    if (byte >= 0) {
+      out.assign(scratch, length);
       done = true;
     }
   }
@@ -565,8 +577,8 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
   void* const parentObject = parent != nullptr ? parent->object.get() : nullptr;
   const XMLSize_t n = a.getLength();
 // The name is fetched once per attribute (never null), not once per test.
-#define PEMB_EACH_ATTRIBUTE \
-  for (XMLSize_t i = 0; i < n; ++i)     \
+#define PEMB_EACH_ATTRIBUTE         \
+  for (XMLSize_t i = 0; i < n; ++i) \
     if (const XMLCh* const attributeName = a.getLocalName(i))
 #define PEMB_NAME(text) sameName(attributeName, text)
 #define PEMB_VALUE value(a, i)

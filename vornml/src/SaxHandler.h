@@ -133,6 +133,7 @@ class PEMB_EXPORT SaxHandler : public xercesc::DefaultHandler {
                                                       xercesc::XMLFormatter& formatter,
                                                       xercesc::MemBufFormatTarget& target);
   std::shared_ptr<const NarrowTable> narrow_;
+  std::vector<char> narrowed_ = std::vector<char>(256);
   bool replaceSub_;  // windows-1250: byte 0x1A becomes '?'
   std::string value_;
 
