@@ -13,9 +13,9 @@
 #include <cstring>
 #include <deque>
 #include <random>
+#include <string>
 #include <string_view>
 #include <unordered_map>
-#include <string>
 #include <vector>
 
 #include "bench/alternated.h"
@@ -258,7 +258,8 @@ class HashMatcher {
         continue;
       }
       if (length == 0) continue;
-      auto it = length <= sizeof word ? numbers_.find(std::string_view(word, length)) : numbers_.end();
+      auto it =
+          length <= sizeof word ? numbers_.find(std::string_view(word, length)) : numbers_.end();
       words_.push_back(it == numbers_.end() ? 0 : it->second);
       length = 0;
     }

@@ -138,7 +138,21 @@ CWordReader::CWordReader(int flags, const CDictionary* dictionary)
 
 CWordIterator::CWordIterator(const CWordReader& reader, const unsigned char* begin,
                              const unsigned char* end)
-    : reader_(reader), dictionary_(*reader.dictionary()), position_(begin), end_(end) {}
+    : reader_(reader),
+      dictionary_(*reader.dictionary()),
+      position_(begin),
+      end_(end),
+      words_(own_) {}
+
+CWordIterator::CWordIterator(const CWordReader& reader, const unsigned char* begin,
+                             const unsigned char* end, std::vector<Word>& storage)
+    : reader_(reader),
+      dictionary_(*reader.dictionary()),
+      position_(begin),
+      end_(end),
+      words_(storage) {
+  words_.clear();
+}
 
 bool CWordIterator::readNext() {
   if (atEnd_) return false;

@@ -292,8 +292,8 @@ bool CDFirstCursor::forward() {
       ++expansions_;
       child.text.from = parent.text.matchEndWord;
       child.text.total =
-          saturatingAdd(parent.text.total, (*context_.cursors)[parent.text.current].score);
-      if (child.firstTransition(context_, best_)) {
+          saturatingAdd(parent.text.total, (*context_->cursors)[parent.text.current].score);
+      if (child.firstTransition(*context_, best_)) {
         ++depth_;
         return true;
       }
@@ -302,7 +302,7 @@ bool CDFirstCursor::forward() {
   // Back up to the deepest node with another agreed step.
   while (depth_ > 0) {
     if (expansions_ >= kMaxSearchNodes) return false;
-    if (stack_[depth_ - 1].nextTransition(context_, best_)) return true;
+    if (stack_[depth_ - 1].nextTransition(*context_, best_)) return true;
     --depth_;
   }
   return false;
@@ -320,9 +320,9 @@ bool CDFirstCursor::search(const CComboCursor& start, RexoResult& result) {
   CIntersectionCursor& root = stack_[0];
   root.combo = start;
   root.combo.reset();
-  root.text.from = context_.origin;
+  root.text.from = context_->origin;
   root.text.total = 0;
-  if (!root.firstTransition(context_, best_)) return false;
+  if (!root.firstTransition(*context_, best_)) return false;
   depth_ = 1;
   result.clause = kNoHitYet;
   result.count = 0;
@@ -335,14 +335,14 @@ bool CDFirstCursor::search(const CComboCursor& start, RexoResult& result) {
     if (path_.size() <= level) path_.resize(level + 1);
     tmatchedWords& entry = path_[level];
     entry.triples = node.text.words;
-    entry.begin = (*context_.words)[node.text.matchBeginWord].begin;
-    entry.end = (*context_.words)[node.text.matchEndWord - 1].end;
+    entry.begin = (*context_->words)[node.text.matchBeginWord].begin;
+    entry.end = (*context_->words)[node.text.matchEndWord - 1].end;
     if (node.step.isTargetAcceptingState() && node.step.completes < best_) {
       best_ = node.step.completes;
       found = true;
       result.clause = node.step.completes;
       result.value = node.step.value;
-      result.score = saturatingAdd(node.text.total, (*context_.cursors)[node.text.current].score);
+      result.score = saturatingAdd(node.text.total, (*context_->cursors)[node.text.current].score);
       result.count = level + 1;
       result.words.assign(path_.begin(), path_.begin() + static_cast<std::ptrdiff_t>(level + 1));
     }
@@ -358,9 +358,11 @@ int execute(RexoHandle& handle, const unsigned char* begin, const unsigned char*
   if (begin == nullptr || end == nullptr || end <= begin) return 0;
 
   // The handle cursors need no reset: a search sets the one it uses.
-  CWordIterator words(*handle.wordReader, begin, end);
-  CSearchContext context{&words, handle.dfas, handle.cursors, handle.maxGap, 0};
-  CDFirstCursor search(context);
+  CMatchScratch& scratch = handle.wordReader->scratch();
+  CWordIterator words(*handle.wordReader, begin, end, scratch.words);
+  scratch.context = CSearchContext{&words, handle.dfas, handle.cursors, handle.maxGap, 0};
+  CSearchContext& context = scratch.context;
+  CDFirstCursor& search = scratch.search;
   for (size_t k = 0; words.has(k); ++k) {
     if (words[k].number == 0) continue;  // a match starts on a listed word
     context.origin = k;
@@ -368,5 +370,8 @@ int execute(RexoHandle& handle, const unsigned char* begin, const unsigned char*
   }
   return 0;
 }
+
+CMatchScratch* newMatchScratch() { return new CMatchScratch(); }
+void deleteMatchScratch(CMatchScratch* scratch) { delete scratch; }
 
 }  // namespace REXO

@@ -155,7 +155,9 @@ class CIntersectionCursor {
 // Depth-first search from one start word.
 class CDFirstCursor {
  public:
-  explicit CDFirstCursor(CSearchContext& context) : context_(context) {}
+  explicit CDFirstCursor(CSearchContext& context) : context_(&context) {}
+  // Searches of a later call with the same storage.
+  void bind(CSearchContext& context) { context_ = &context; }
 
   // Searches from the context's origin; fills `result` and returns true when
   // a clause completes. Sets result.clause to 4294967295 and result.count to
@@ -183,13 +185,21 @@ class CDFirstCursor {
     }
   };
 
-  CSearchContext& context_;
+  CSearchContext* context_;
   std::vector<CIntersectionCursor> stack_;  // nodes [0, depth_) are live
   size_t depth_ = 0;
   int64_t best_ = 0;
   size_t expansions_ = 0;
   std::vector<tmatchedWords> path_;
   std::unordered_set<Key, KeyHash> seen_;
+};
+
+// The storage a handle's calls reuse (CWordReader::scratch): the words read
+// and the search's stack, sets and paths, emptied by each call before use.
+struct CMatchScratch {
+  std::vector<CWordIterator::Word> words;
+  CSearchContext context{};
+  CDFirstCursor search{context};
 };
 
 // Matches [begin, end) with the handle; the body of rexoexec.
