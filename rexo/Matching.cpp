@@ -210,53 +210,66 @@ bool CRexoForwardCursor::search(CSearchContext& context, int32_t index) {
 
 namespace {
 
-// Appends the sub-expressions of `starters` that can go on from word k to
-// `out`; returns how many ascending runs it appended.
-int appendStarters(const CDFAList::Starters& starters, CWordIterator& words, size_t k,
-                   std::vector<int32_t>& out) {
-  int runs = 0;
-  auto append = [&](const std::vector<int32_t>& list) {
-    if (list.empty()) return;
-    out.insert(out.end(), list.begin(), list.end());
-    ++runs;
+// Adds the runs of `starters` that can go on from word k.
+void addStarters(const CDFAList::Starters& starters, CWordIterator& words, size_t k,
+                 std::vector<CIntersectionCursor::Run>& runs) {
+  auto add = [&runs](const std::vector<int32_t>& list) {
+    if (!list.empty()) runs.push_back({list.data(), list.data() + list.size()});
   };
-  append(starters.oneWord);
+  add(starters.oneWord);
   if (words.has(k + 1)) {
-    append(starters.anySecond);
+    add(starters.anySecond);
     const int32_t second = words[k + 1].number;
     auto it = starters.bySecond.find(second);
-    if (it != starters.bySecond.end()) append(it->second);
+    if (it != starters.bySecond.end()) add(it->second);
   }
-  return runs;
 }
 
 }  // namespace
 
 void CIntersectionCursor::prepare(CSearchContext& context) {
-  candidates_.clear();
-  next_ = 0;
+  runs_.clear();
   if (combo.unorderedDead && combo.orderedDead) return;
   CWordIterator& words = *context.words;
   const CDFAList& list = *context.dfas;
   const int32_t budget = context.startWords(text.from);
-  int runs = 0;
   for (int32_t j = 0; j < budget; ++j) {
     const size_t k = text.from + static_cast<size_t>(j);
     if (!words.has(k)) break;
     const int32_t number = words[k].number;
     if (number == 0) continue;  // no match starts on an unlisted word
-    if (const CDFAList::Starters* own = list.startingOn(number))
-      runs += appendStarters(*own, words, k, candidates_);
+    if (const CDFAList::Starters* own = list.startingOn(number)) {
+      addStarters(*own, words, k, runs_);
+    }
     if (list.hasAnyWordStarters()) {
       // Sub-expressions with a move of their own on this word are already in
       // (or rightly out); the extra entries are harmless, only a superset.
-      runs += appendStarters(list.startingOnAnyWord(), words, k, candidates_);
+      addStarters(list.startingOnAnyWord(), words, k, runs_);
     }
   }
-  if (runs > 1) {
-    std::sort(candidates_.begin(), candidates_.end());
-    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+}
+
+bool CIntersectionCursor::nextCandidate(int32_t& index) {
+  if (runs_.size() == 1) {  // the common case: nothing to merge
+    Run& run = runs_[0];
+    if (run.at == run.end) return false;
+    index = *run.at++;
+    return true;
   }
+  int32_t lowest = std::numeric_limits<int32_t>::max();
+  bool any = false;
+  for (const Run& run : runs_) {
+    if (run.at != run.end && *run.at <= lowest) {
+      lowest = *run.at;
+      any = true;
+    }
+  }
+  if (!any) return false;
+  for (Run& run : runs_) {
+    if (run.at != run.end && *run.at == lowest) ++run.at;
+  }
+  index = lowest;
+  return true;
 }
 
 // ---------------------------------------------------------------- search
@@ -267,8 +280,8 @@ bool CIntersectionCursor::firstTransition(CSearchContext& context, int64_t best)
 }
 
 bool CIntersectionCursor::nextTransition(CSearchContext& context, int64_t best) {
-  while (next_ < candidates_.size()) {
-    const int32_t index = candidates_[next_++];
+  int32_t index = 0;
+  while (nextCandidate(index)) {
     if (!combo.evaluate(index, step)) continue;
     // Nothing below the best clause can come of it: no text search.
     if (!step.canImprove(best)) continue;

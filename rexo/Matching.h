@@ -133,6 +133,13 @@ class CIntersectionCursor {
  public:
   explicit CIntersectionCursor(const CComboCursor& start) : combo(start) {}
 
+  // An ascending run of sub-expression indexes, read in place from the
+  // starter lists; the node merges its runs as it walks them.
+  struct Run {
+    const int32_t* at;
+    const int32_t* end;
+  };
+
   // The first / next sub-expression, in ascending order, that the clause
   // level offers and that matches in the text, skipping those from which no
   // clause below `best` can come.
@@ -148,8 +155,11 @@ class CIntersectionCursor {
   // the node may start on: a superset of those that match from there.
   void prepare(CSearchContext& context);
 
-  std::vector<int32_t> candidates_;  // ascending sub-expression indexes
-  size_t next_ = 0;
+  // The next candidate: the lowest head of the runs, taken from every run
+  // that has it. False when the runs are used up.
+  bool nextCandidate(int32_t& index);
+
+  std::vector<Run> runs_;
 };
 
 // Depth-first search from one start word.
