@@ -162,9 +162,13 @@ bool CWordIterator::readNext() {
     position_ = p;
   };
   uint32_t state = reader_.startState();
+  // Only the blank's class leads into an accepting state: the dictionary
+  // enters every word with one, and an unlisted word ends on one.
+  const uint16_t blank = dictionary_.byteClass(' ');
   for (const unsigned char* p = position_; p < end_; ++p) {
-    state = dictionary_.step(state, reader_.classOfRaw(*p));
-    if (dictionary_.accepting(state)) {
+    const uint16_t byteClass = reader_.classOfRaw(*p);
+    state = dictionary_.step(state, byteClass);
+    if (byteClass == blank && dictionary_.accepting(state)) {
       emit(state, p);
       return true;
     }

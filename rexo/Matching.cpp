@@ -376,8 +376,11 @@ int execute(RexoHandle& handle, const unsigned char* begin, const unsigned char*
   scratch.context = CSearchContext{&words, handle.dfas, handle.cursors, handle.maxGap, 0};
   CSearchContext& context = scratch.context;
   CDFirstCursor& search = scratch.search;
+  const CDFAList& list = *handle.dfas;
   for (size_t k = 0; words.has(k); ++k) {
     if (words[k].number == 0) continue;  // a match starts on a listed word
+    // Nothing starts on this word: the search would find no first step.
+    if (list.startingOn(words[k].number) == nullptr && !list.hasAnyWordStarters()) continue;
     context.origin = k;
     if (search.search(*handle.combo, result)) return static_cast<int>(result.clause);
   }
