@@ -1,30 +1,36 @@
 // Two workloads timed in turns within one benchmark, so both see the same
 // machine load: each iteration runs the measured code, then its baseline.
-// Reports the medians of both (ms) and the ratio baseline / measured (above 1
-// the measured code is faster).
+// Reports the medians of both (ms of the thread's CPU time, which a busy
+// machine disturbs less than the wall clock) and the ratio baseline /
+// measured (above 1 the measured code is faster).
 #ifndef PEMB_BENCH_ALTERNATED_H_
 #define PEMB_BENCH_ALTERNATED_H_
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 namespace pemb_bench {
 
+inline double threadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
 template <typename Measured, typename Baseline>
 void alternate(benchmark::State& state, Measured measured, Baseline baseline) {
-  using Clock = std::chrono::steady_clock;
   std::vector<double> a, b;
   for (auto _ : state) {
-    const auto t0 = Clock::now();
+    const double t0 = threadCpuMs();
     measured();
-    const auto t1 = Clock::now();
+    const double t1 = threadCpuMs();
     baseline();
-    const auto t2 = Clock::now();
-    a.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    b.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+    const double t2 = threadCpuMs();
+    a.push_back(t1 - t0);
+    b.push_back(t2 - t1);
   }
   const auto median = [](std::vector<double>& v) {
     std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());

@@ -131,24 +131,52 @@ bool sameName(const XMLCh* name, const char* ascii) {
   return *name == 0;
 }
 
-// The rules by the length of their name, each list in rule order. Names
-// differ even ignoring case, so the first match is the only one.
+// The rule of a name by its length and its first and last letters (ASCII
+// case folded): names differ even ignoring case, so the one rule found needs
+// only the full comparison. Keys that two names would share fall back on
+// trying every rule of that length.
 const std::size_t kLongestName = 11;
-struct RulesByLength {
-  RulesByLength() {
-    for (int rule = 0; rule < R_COUNT; ++rule) byLength[std::strlen(kNames[rule])].push_back(rule);
+const int kLetters = 27;  // a-z, and anything else
+const signed char kNoRule = -1;
+const signed char kSharedKey = -2;
+
+int letterOf(XMLCh c) {
+  const char16_t folded = foldAscii(static_cast<char16_t>(c));
+  return folded >= u'a' && folded <= u'z' ? folded - u'a' : kLetters - 1;
+}
+
+struct RuleTable {
+  RuleTable() {
+    for (auto& byFirst : rules) {
+      for (auto& byLast : byFirst) {
+        for (signed char& rule : byLast) rule = kNoRule;
+      }
+    }
+    for (int rule = 0; rule < R_COUNT; ++rule) {
+      const std::size_t length = std::strlen(kNames[rule]);
+      signed char& entry = rules[length][letterOf(static_cast<XMLCh>(kNames[rule][0]))]
+                                [letterOf(static_cast<XMLCh>(kNames[rule][length - 1]))];
+      entry = entry == kNoRule ? static_cast<signed char>(rule) : kSharedKey;
+      byLength[length].push_back(rule);
+    }
   }
+  signed char rules[kLongestName + 1][kLetters][kLetters];
   std::vector<int> byLength[kLongestName + 1];
 };
 
 int ruleOf(const XMLCh* localName) {
-  static const RulesByLength rules;
+  static const RuleTable table;
   std::size_t length = 0;
   while (localName[length] != 0) {
     if (++length > kLongestName) return -1;
   }
-  for (const int rule : rules.byLength[length]) {
-    if (sameName(localName, kNames[rule])) return rule;
+  if (length == 0) return -1;
+  const signed char rule =
+      table.rules[length][letterOf(localName[0])][letterOf(localName[length - 1])];
+  if (rule >= 0) return sameName(localName, kNames[rule]) ? rule : -1;
+  if (rule == kNoRule) return -1;
+  for (const int candidate : table.byLength[length]) {
+    if (sameName(localName, kNames[candidate])) return candidate;
   }
   return -1;
 }
