@@ -1165,34 +1165,55 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
         group->elements.push_back(term);
       }
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("id"))
-          term->id = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("f"))
-          transcode(a.getValue(i), term->form);
-        else if (PEMB_NAME("l"))
-          term->leadTermId = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("poses"))
-          transcode(a.getValue(i), term->poses);
-        else if (PEMB_NAME("inf"))
-          shortNumber(PEMB_VALUE, term->inf);
-        else if (PEMB_NAME("kwa"))
-          term->kwa = VORNMLUtil::typeAnchorFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("sn"))
-          number(PEMB_VALUE, term->sn);
-        else if (PEMB_NAME("occ")) {
-          if (startsWithDigit(PEMB_VALUE)) term->occ = term->gOcc = toInt(value_);
-        } else if (PEMB_NAME("nbD")) {
-          if (startsWithDigit(PEMB_VALUE)) term->nbD = term->gNbD = toInt(value_);
-        } else if (PEMB_NAME("gOcc"))
-          number(PEMB_VALUE, term->gOcc);
-        else if (PEMB_NAME("gNbD"))
-          number(PEMB_VALUE, term->gNbD);
-        else if (PEMB_NAME("idx"))
-          digitFlag(PEMB_VALUE, term->idx);
-        else if (PEMB_NAME("used"))
-          truth(PEMB_VALUE, term->used);
-        else if (PEMB_NAME("xtr"))
-          digitFlag(PEMB_VALUE, term->xtr);
+        // The commonest element: its names are told apart by the first
+        // letter before the whole name is compared.
+        switch (foldAscii(static_cast<char16_t>(attributeName[0]))) {
+          case u'i':
+            if (PEMB_NAME("id"))
+              term->id = identifier(PEMB_VALUE);
+            else if (PEMB_NAME("inf"))
+              shortNumber(PEMB_VALUE, term->inf);
+            else if (PEMB_NAME("idx"))
+              digitFlag(PEMB_VALUE, term->idx);
+            break;
+          case u'f':
+            if (PEMB_NAME("f")) transcode(a.getValue(i), term->form);
+            break;
+          case u'l':
+            if (PEMB_NAME("l")) term->leadTermId = identifier(PEMB_VALUE);
+            break;
+          case u'p':
+            if (PEMB_NAME("poses")) transcode(a.getValue(i), term->poses);
+            break;
+          case u'k':
+            if (PEMB_NAME("kwa")) term->kwa = VORNMLUtil::typeAnchorFromStr(PEMB_VALUE);
+            break;
+          case u's':
+            if (PEMB_NAME("sn")) number(PEMB_VALUE, term->sn);
+            break;
+          case u'o':
+            if (PEMB_NAME("occ") && startsWithDigit(PEMB_VALUE))
+              term->occ = term->gOcc = toInt(value_);
+            break;
+          case u'n':
+            if (PEMB_NAME("nbD") && startsWithDigit(PEMB_VALUE))
+              term->nbD = term->gNbD = toInt(value_);
+            break;
+          case u'g':
+            if (PEMB_NAME("gOcc"))
+              number(PEMB_VALUE, term->gOcc);
+            else if (PEMB_NAME("gNbD"))
+              number(PEMB_VALUE, term->gNbD);
+            break;
+          case u'u':
+            if (PEMB_NAME("used")) truth(PEMB_VALUE, term->used);
+            break;
+          case u'x':
+            if (PEMB_NAME("xtr")) digitFlag(PEMB_VALUE, term->xtr);
+            break;
+          default:
+            break;
+        }
       }
       break;
     }
