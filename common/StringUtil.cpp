@@ -9,6 +9,7 @@
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 namespace xt {
 

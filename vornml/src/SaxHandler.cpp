@@ -534,7 +534,13 @@ void SaxHandler::endElement(const XMLCh* const, const XMLCh* const, const XMLCh*
   // End tags match start tags (xerces-c stops at any mismatch), so the end of
   // a container name is known from its start without comparing names again.
   if (!pushed_.empty()) {
-    if (pushed_.back() && !stack_.empty()) stack_.pop_back();
+    if (pushed_.back() && !stack_.empty()) {
+      // A group holds most of a model: its list keeps no spare room.
+      if (stack_.back().name == kNames[R_LEXGROUP]) {
+        as<lexGroup_>(stack_.back().object.get())->elements.shrink_to_fit();
+      }
+      stack_.pop_back();
+    }
     pushed_.pop_back();
   }
 }
