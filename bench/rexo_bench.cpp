@@ -143,31 +143,38 @@ void BM_RexoCompile1000Patterns(benchmark::State& state) {
 }
 BENCHMARK(BM_RexoCompile1000Patterns)->Unit(benchmark::kMillisecond);
 
+// Compiles the corpus's pattern set into a zero-filled handle.
+bool compileCorpus(RexoHandle& handle, const Corpus& c) {
+  std::memset(static_cast<void*>(&handle), 0, sizeof handle);
+  handle.flags = 2;
+  QuietStdout quiet;
+  return rexocomp(&handle, c.patternSet.c_str(), nullptr) == kPatterns;
+}
+
+// The hits of the library over the text, each search starting after the
+// previous hit.
+size_t rexoHits(RexoHandle& handle, const std::string& text) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = begin + text.size();
+  size_t hits = 0;
+  RexoResult result{};
+  const unsigned char* at = begin;
+  while (at < end && rexoexec(&handle, at, end, &result) > 0) {
+    ++hits;
+    at = result.words.back().end;
+  }
+  return hits;
+}
+
 void BM_RexoMatchText(benchmark::State& state) {
   const Corpus& c = corpus();
   RexoHandle handle;
-  std::memset(static_cast<void*>(&handle), 0, sizeof handle);
-  handle.flags = 2;
-  {
-    QuietStdout quiet;
-    if (rexocomp(&handle, c.patternSet.c_str(), nullptr) != kPatterns) {
-      state.SkipWithError("compilation failed");
-      return;
-    }
+  if (!compileCorpus(handle, c)) {
+    state.SkipWithError("compilation failed");
+    return;
   }
-  const auto* begin = reinterpret_cast<const unsigned char*>(c.text.data());
-  const unsigned char* end = begin + c.text.size();
   size_t hits = 0;
-  for (auto _ : state) {
-    hits = 0;
-    RexoResult result{};
-    const unsigned char* at = begin;
-    while (at < end && rexoexec(&handle, at, end, &result) > 0) {
-      ++hits;
-      at = result.words.back().end;
-    }
-    benchmark::DoNotOptimize(hits);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(hits = rexoHits(handle, c.text));
   rexofree(&handle);
   state.counters["hits"] = static_cast<double>(hits);
   state.counters["words/s"] = benchmark::Counter(static_cast<double>(c.wordCount),
@@ -296,19 +303,6 @@ class HashMatcher {
   std::vector<int> words_;
 };
 
-size_t rexoHits(RexoHandle& handle, const std::string& text) {
-  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
-  const unsigned char* end = begin + text.size();
-  size_t hits = 0;
-  RexoResult result{};
-  const unsigned char* at = begin;
-  while (at < end && rexoexec(&handle, at, end, &result) > 0) {
-    ++hits;
-    at = result.words.back().end;
-  }
-  return hits;
-}
-
 void BM_HashMatchText(benchmark::State& state) {
   const Corpus& c = corpus();
   HashMatcher matcher(c);
@@ -324,14 +318,9 @@ BENCHMARK(BM_HashMatchText)->Unit(benchmark::kMillisecond);
 void BM_RexoVsHashMatcher(benchmark::State& state) {
   const Corpus& c = corpus();
   RexoHandle handle;
-  std::memset(static_cast<void*>(&handle), 0, sizeof handle);
-  handle.flags = 2;
-  {
-    QuietStdout quiet;
-    if (rexocomp(&handle, c.patternSet.c_str(), nullptr) != kPatterns) {
-      state.SkipWithError("compilation failed");
-      return;
-    }
+  if (!compileCorpus(handle, c)) {
+    state.SkipWithError("compilation failed");
+    return;
   }
   HashMatcher matcher(c);
   if (rexoHits(handle, c.text) != matcher.run(c.text)) {

@@ -74,11 +74,17 @@ BENCHMARK(BM_WriteTextModel)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond);
 
-void BM_FormatterBaseline(benchmark::State& state) {
-  VORNML doc;
+// The model and its written text.
+std::string writtenModel(VORNML& doc) {
   buildModel(doc);
   std::string written;
   doc.writeToString(written);
+  return written;
+}
+
+void BM_FormatterBaseline(benchmark::State& state) {
+  VORNML doc;
+  const std::string written = writtenModel(doc);
   const FormatterBaseline baseline(written, doc.encoding);
   std::string formatted;
   baseline.run(&formatted);
@@ -92,9 +98,7 @@ BENCHMARK(BM_FormatterBaseline)->Unit(benchmark::kMillisecond);
 // ratio = formatter / writer; the goal is at least 0.7.
 void BM_WriterVsFormatter(benchmark::State& state) {
   VORNML doc;
-  buildModel(doc);
-  std::string written;
-  doc.writeToString(written);
+  std::string written = writtenModel(doc);
   const FormatterBaseline baseline(written, doc.encoding);
   pemb_bench::alternate(
       state,
