@@ -467,7 +467,7 @@ VORNMLOutput& VORNMLOutput::E(const std::wstring& text) {
 
 void VORNMLOutput::AVP(const std::string& name, const std::string& value, bool escape, bool force) {
   if (escape) {
-    AVP(name.c_str(), value.data(), value.size(), force);
+    AVP(name.data(), name.size(), value.data(), value.size(), force);
     return;
   }
   if (!force && value.empty()) return;
@@ -481,12 +481,12 @@ void VORNMLOutput::AVP(const std::string& name, const std::string& value, bool e
   closeAttribute();
 }
 
-void VORNMLOutput::AVP(const char* name, const char* value, std::size_t length, bool force) {
+void VORNMLOutput::AVP(const char* name, std::size_t nameLength, const char* value,
+                       std::size_t length, bool force) {
   if (!force && length == 0) return;
   if (forms_ != nullptr) {
     // Byte by byte from the table: the head may go in pieces, and the whole
     // pair is written into room made once.
-    const std::size_t nameLength = std::strlen(name);
     char* const start = bytes_.room((nameLength + 3 + length) * sizeof(ByteForm) + 1);
     const ByteForm* plain = forms_ + kPlain * 256;
     const unsigned char* plainChanged = changed_ + kPlain * 256;
@@ -499,9 +499,9 @@ void VORNMLOutput::AVP(const char* name, const char* value, std::size_t length, 
     return;
   }
   std::string head;
-  head.reserve(std::strlen(name) + 3);
+  head.reserve(nameLength + 3);
   head += ' ';
-  head += name;
+  head.append(name, nameLength);
   head += "=\"";
   format(head.data(), head.size(), false);
   formatEscaped(value, length, true);

@@ -80,7 +80,8 @@ class PEMB_EXPORT VORNMLOutput {
   // Always written.
   void AVP(const std::string& name, int value);
   // As AVP with escaping, without making a std::string of either part.
-  void AVP(const char* name, const char* value, std::size_t length, bool force);
+  void AVP(const char* name, std::size_t nameLength, const char* value, std::size_t length,
+           bool force);
 
   // Nesting of the elements being written: their bytes stay in the buffer
   // until closeElement says to move them, when the outermost open element

@@ -49,19 +49,21 @@ class Tag {
 
   // Left out when empty.
   void text(const char* name, const std::string& value) {
-    o_->AVP(name, value.data(), value.size(), false);
+    o_->AVP(name, std::strlen(name), value.data(), value.size(), false);
   }
   // Written even when empty.
   void forcedText(const char* name, const std::string& value) {
-    o_->AVP(name, value.data(), value.size(), true);
+    o_->AVP(name, std::strlen(name), value.data(), value.size(), true);
   }
   void number(const char* name, int value) {
     char digits[16];
     const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    o_->AVP(name, digits, static_cast<std::size_t>(end - digits), false);
+    o_->AVP(name, std::strlen(name), digits, static_cast<std::size_t>(end - digits), false);
   }
   // "1" or "0"; callers leave out the default.
-  void flag(const char* name, bool value) { o_->AVP(name, value ? "1" : "0", 1, false); }
+  void flag(const char* name, bool value) {
+    o_->AVP(name, std::strlen(name), value ? "1" : "0", 1, false);
+  }
   void id(const char* name, const char* prefix, int value) {
     char identifier[48];
     const std::size_t length = std::strlen(prefix);
@@ -73,7 +75,7 @@ class Tag {
     }
     std::memcpy(identifier, prefix, length);
     const auto end = std::to_chars(identifier + length, identifier + sizeof identifier, value).ptr;
-    o_->AVP(name, identifier, static_cast<std::size_t>(end - identifier), false);
+    o_->AVP(name, std::strlen(name), identifier, static_cast<std::size_t>(end - identifier), false);
   }
   // One blank between items; plain numbers when `prefix` is empty.
   void tuple(const char* name, const char* prefix, const std::vector<int>& values) {
@@ -105,10 +107,17 @@ class Tag {
  private:
   // `before`, the name and `after` as one fragment of the output.
   void fragment(const char* before, const char* after) {
-    std::string text(before);
-    text += name_;
-    text += after;
-    o_->S(text.data(), text.size());
+    char text[64];
+    const std::size_t b = std::strlen(before), n = std::strlen(name_), a = std::strlen(after);
+    if (b + n + a > sizeof text) {
+      const std::string whole = std::string(before) + name_ + after;
+      o_->S(whole.data(), whole.size());
+      return;
+    }
+    std::memcpy(text, before, b);
+    std::memcpy(text + b, name_, n);
+    std::memcpy(text + b + n, after, a);
+    o_->S(text, b + n + a);
   }
   void close() {
     open_ = false;
@@ -485,8 +494,18 @@ void lexGroup_::toXML(std::ostream& out, void* output) {
   tag.text("prop", prop);
   tag.text("elem", VORNMLUtil::elemTypeToStr(elem));
   tag.open();
-  for (const auto& element : elements) {
-    if (element) writeGroupElement(element.get(), out, output);
+  // Terms lie apart on the heap and the write is bound by fetching them: the
+  // term a few places ahead is fetched meanwhile, and its form once it is in.
+  const std::size_t count = elements.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 8 < count) __builtin_prefetch(elements[i + 8].get());
+    if (i + 4 < count) {
+      const RefObject_* ahead = elements[i + 4].get();
+      if (ahead != nullptr && typeid(*ahead) == typeid(Term_)) {
+        __builtin_prefetch(static_cast<const Term_*>(ahead)->form.data());
+      }
+    }
+    if (elements[i]) writeGroupElement(elements[i].get(), out, output);
   }
   tag.end();
 }
