@@ -267,7 +267,26 @@ void VORNMLOutput::Bytes::grow(std::size_t extra) {
 
 bool VORNMLOutput::closeElement() {
   if (openElements_ > 0) --openElements_;
+  if (holdWhole_) {
+    if (bytes_.size() > kDrainBytes) {
+      held_.push_back(std::move(bytes_));
+      bytes_ = Bytes();
+      bytes_.reserve(2 * kDrainBytes);  // a block grows in place
+    }
+    return false;
+  }
   return openElements_ == 0 || bytes_.size() > kDrainBytes;
+}
+
+void VORNMLOutput::takeWhole(std::string& text) {
+  std::size_t total = bytes_.size();
+  for (const Bytes& block : held_) total += block.size();
+  text.clear();
+  text.reserve(total);
+  for (const Bytes& block : held_) text.append(block.data(), block.size());
+  text.append(bytes_.data() != nullptr ? bytes_.data() : "", bytes_.size());
+  held_.clear();
+  bytes_.clear();
 }
 
 void VORNMLOutput::appendUnits(const XMLCh* units, std::size_t count) {

@@ -90,6 +90,16 @@ class PEMB_EXPORT VORNMLOutput {
   bool closeElement();
   static const std::size_t kDrainBytes = 1 << 16;
 
+  // Holding the whole text (the document's writeToString): closeElement
+  // never asks for a move, full buffers are set aside instead, and
+  // takeWhole joins them once. The print helpers must not be used then.
+  void holdWhole() { holdWhole_ = true; }
+  bool holdsWhole() const { return holdWhole_; }
+  // `text` becomes everything written; the output is empty after.
+  void takeWhole(std::string& text);
+  // Bytes as they are, not transcoded.
+  void appendRaw(const char* bytes, std::size_t length) { bytes_.append(bytes, length); }
+
   // The UTF-8 bytes appended since the last reset. getBuffer is
   // NUL-terminated and valid until the next append or reset.
   const char* getBuffer();
@@ -154,6 +164,9 @@ class PEMB_EXPORT VORNMLOutput {
       return data_.get() + size_;
     }
     void commit(std::size_t count) { size_ += count; }
+    void reserve(std::size_t capacity) {
+      if (capacity_ < capacity) grow(capacity - size_);
+    }
     void append(const char* bytes, std::size_t count) {
       std::memcpy(room(count), bytes, count);
       size_ += count;
@@ -169,7 +182,9 @@ class PEMB_EXPORT VORNMLOutput {
     std::size_t size_ = 0;
     std::size_t capacity_ = 0;
   };
-  Bytes bytes_;  // the UTF-8 output since the last reset
+  Bytes bytes_;              // the UTF-8 output since the last reset
+  std::vector<Bytes> held_;  // full buffers set aside while holding the whole text
+  bool holdWhole_ = false;
   std::unique_ptr<xercesc::XMLFormatTarget> target;
   std::unique_ptr<xercesc::XMLFormatter> formatter;
   std::unique_ptr<xercesc::XMLTranscoder> transcoder;

@@ -14,7 +14,6 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
-#include <streambuf>
 #include <typeinfo>
 
 #include "common/CException.h"
@@ -194,8 +193,6 @@ void writeCharacterData(const char* name, const std::string& text, std::ostream&
   tag.open();
   VORNMLOutput* o = static_cast<VORNMLOutput*>(output);  // not null: the tag was written
   o->E(text);
-  out.write(o->getBuffer(), static_cast<std::streamsize>(o->getBufferLength()));
-  o->resetBuffer();
   tag.end();
 }
 
@@ -724,8 +721,15 @@ void VORNML::generateXML(std::ostream& out, void* output) {
     own.reset(new VORNMLOutput(encoding));
     output = own.get();
   }
-  VORNMLUtil::printValue("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out, output);
-  out << std::endl;
+  static const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  VORNMLOutput* o = static_cast<VORNMLOutput*>(output);
+  if (o->holdsWhole()) {
+    o->S(kDeclaration, sizeof kDeclaration - 1);
+    o->appendRaw("\n", 1);  // as std::endl puts it on a stream: not transcoded
+  } else {
+    VORNMLUtil::printValue(kDeclaration, out, output);
+    out << std::endl;
+  }
 
   Tag root(out, output, "vornml");
   root.text("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
@@ -755,37 +759,14 @@ void VORNML::generateXML(std::ostream& out, void* output) {
   root.end();
 }
 
-namespace {
-
-// A stream that appends to a string, so the text is not copied out of a
-// string stream at the end.
-class AppendingBuffer : public std::streambuf {
- public:
-  explicit AppendingBuffer(std::string& text) : text_(text) {}
-
- protected:
-  std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-    text_.append(bytes, static_cast<std::size_t>(count));
-    return count;
-  }
-  int_type overflow(int_type c) override {
-    if (!traits_type::eq_int_type(c, traits_type::eof()))
-      text_.push_back(traits_type::to_char_type(c));
-    return traits_type::not_eof(c);
-  }
-
- private:
-  std::string& text_;
-};
-
-}  // namespace
-
 void VORNML::writeToString(std::string& text) {
   VORNMLOutput output(encoding);
+  // The whole text stays in the output and is joined once at the end.
+  output.holdWhole();
+  std::ostringstream unused;
+  generateXML(unused, &output);
   std::string written;  // `text` changes only when the write succeeds
-  AppendingBuffer buffer(written);
-  std::ostream stream(&buffer);
-  generateXML(stream, &output);
+  output.takeWhole(written);
   text.swap(written);
 }
 
