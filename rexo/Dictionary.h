@@ -9,8 +9,9 @@
 // word (number 0), and freezes the automaton into a dense table over byte
 // classes, so reading a text costs one table step per byte.
 //
-// CWordReader holds a handle's text folding next to the frozen dictionary;
-// CWordIterator reads the words of one text with it, on demand.
+// CWordReader holds a handle's text folding next to the frozen dictionary,
+// and the handle's matching storage; CWordIterator reads the words of one
+// text with it, on demand.
 //
 // Ownership: a handle owns its dictionary; duplicates only read it. After
 // finish() a dictionary is read-only and may be read from any thread; a

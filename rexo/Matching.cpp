@@ -372,6 +372,13 @@ int execute(RexoHandle& handle, const unsigned char* begin, const unsigned char*
 
   // The handle cursors need no reset: a search sets the one it uses.
   CMatchScratch& scratch = handle.wordReader->scratch();
+  // The words of a long text without a hit are not kept after the call.
+  struct KeepSmall {
+    std::vector<CWordIterator::Word>& words;
+    ~KeepSmall() {
+      if (words.capacity() > kKeptWords) std::vector<CWordIterator::Word>().swap(words);
+    }
+  } keepSmall{scratch.words};
   CWordIterator words(*handle.wordReader, begin, end, scratch.words);
   scratch.context = CSearchContext{&words, handle.dfas, handle.cursors, handle.maxGap, 0};
   CSearchContext& context = scratch.context;

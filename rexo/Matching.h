@@ -17,9 +17,11 @@
 // against pathological pattern sets, one start word's search stops after
 // kMaxSearchNodes expansions, keeping what it found.
 //
-// CComboCursor is a handle's clause-level start position; the remaining
-// classes live for one call. The handle's CRegExpCursor vector is scratch of
-// the calling thread: one handle, one thread at a time.
+// CComboCursor is a handle's clause-level start position; the search cursor
+// and the word storage are kept in the handle (CMatchScratch) so that calls
+// reuse their room, and everything in them is reset by the call that uses it.
+// The handle's CRegExpCursor vector and its scratch belong to the calling
+// thread: one handle, one thread at a time.
 #ifndef PEMB_REXO_MATCHING_H_
 #define PEMB_REXO_MATCHING_H_
 
@@ -205,7 +207,9 @@ class CDFirstCursor {
 };
 
 // The storage a handle's calls reuse (CWordReader::scratch): the words read
-// and the search's stack, sets and paths, emptied by each call before use.
+// (up to kKeptWords of room) and the search's stack, sets and paths, emptied
+// by each call before use.
+constexpr size_t kKeptWords = 1 << 16;
 struct CMatchScratch {
   std::vector<CWordIterator::Word> words;
   CSearchContext context{};
