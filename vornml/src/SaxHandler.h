@@ -21,7 +21,9 @@
 // document from outside opens nothing and its expansion stays bounded.
 //
 // Ownership: the handler fills the document it is given and does not own it;
-// it owns its formatter, format target and element stack. One handler serves
+// it owns its formatter, format target and element stack, and shares the
+// narrowing table of its encoding with every other handler of the process
+// (made once, read-only after, guarded while it is made). One handler serves
 // one parse (made by VORNML::parseFromString on its own stack).
 //
 // Thread-safety: a handler belongs to the thread that runs its parse; the
