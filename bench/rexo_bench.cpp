@@ -1,6 +1,9 @@
 // The word-pattern library: compiling 1,000 word patterns and matching them
 // over 10 MB of generated English-like text, against a naive matcher that
-// tries every pattern at every word position.
+// tries every pattern at every word position and against the simplest fast
+// literal matcher: tokenise once, look the patterns up by their first word,
+// verify. Both baselines must give the library's hits. The alternated run
+// reports ratio = hash matcher / library (goal: at least 1).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -8,10 +11,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <random>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "bench/alternated.h"
 #include "rexo/rexo.h"
 
 namespace {
@@ -136,31 +143,38 @@ void BM_RexoCompile1000Patterns(benchmark::State& state) {
 }
 BENCHMARK(BM_RexoCompile1000Patterns)->Unit(benchmark::kMillisecond);
 
+// Compiles the corpus's pattern set into a zero-filled handle.
+bool compileCorpus(RexoHandle& handle, const Corpus& c) {
+  std::memset(static_cast<void*>(&handle), 0, sizeof handle);
+  handle.flags = 2;
+  QuietStdout quiet;
+  return rexocomp(&handle, c.patternSet.c_str(), nullptr) == kPatterns;
+}
+
+// The hits of the library over the text, each search starting after the
+// previous hit.
+size_t rexoHits(RexoHandle& handle, const std::string& text) {
+  const auto* begin = reinterpret_cast<const unsigned char*>(text.data());
+  const unsigned char* end = begin + text.size();
+  size_t hits = 0;
+  RexoResult result{};
+  const unsigned char* at = begin;
+  while (at < end && rexoexec(&handle, at, end, &result) > 0) {
+    ++hits;
+    at = result.words.back().end;
+  }
+  return hits;
+}
+
 void BM_RexoMatchText(benchmark::State& state) {
   const Corpus& c = corpus();
   RexoHandle handle;
-  std::memset(static_cast<void*>(&handle), 0, sizeof handle);
-  handle.flags = 2;
-  {
-    QuietStdout quiet;
-    if (rexocomp(&handle, c.patternSet.c_str(), nullptr) != kPatterns) {
-      state.SkipWithError("compilation failed");
-      return;
-    }
+  if (!compileCorpus(handle, c)) {
+    state.SkipWithError("compilation failed");
+    return;
   }
-  const auto* begin = reinterpret_cast<const unsigned char*>(c.text.data());
-  const unsigned char* end = begin + c.text.size();
   size_t hits = 0;
-  for (auto _ : state) {
-    hits = 0;
-    RexoResult result{};
-    const unsigned char* at = begin;
-    while (at < end && rexoexec(&handle, at, end, &result) > 0) {
-      ++hits;
-      at = result.words.back().end;
-    }
-    benchmark::DoNotOptimize(hits);
-  }
+  for (auto _ : state) benchmark::DoNotOptimize(hits = rexoHits(handle, c.text));
   rexofree(&handle);
   state.counters["hits"] = static_cast<double>(hits);
   state.counters["words/s"] = benchmark::Counter(static_cast<double>(c.wordCount),
@@ -213,5 +227,110 @@ void BM_NaiveMatchText(benchmark::State& state) {
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_NaiveMatchText)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Tokenises the text once into word numbers (0 for words of no pattern),
+// then tries at each word only the patterns that begin with it, lowest
+// pattern first.
+class HashMatcher {
+ public:
+  explicit HashMatcher(const Corpus& c) : separators_(rexoblanks()) {
+    for (size_t p = 0; p < c.patterns.size(); ++p) {
+      std::vector<int> numbers;
+      for (const std::string& w : c.patterns[p]) {
+        auto it = numbers_.find(w);
+        if (it == numbers_.end()) {
+          keys_.push_back(w);
+          it = numbers_.emplace(keys_.back(), static_cast<int>(numbers_.size()) + 1).first;
+        }
+        numbers.push_back(it->second);
+      }
+      byFirst_[numbers[0]].push_back(static_cast<int>(p));
+      patterns_.push_back(std::move(numbers));
+    }
+    for (int ch = 0; ch < 256; ++ch) {
+      isSeparator_[ch] = separators_.find(static_cast<char>(ch)) != std::string::npos && ch != 0;
+      lower_[ch] = static_cast<char>(std::tolower(ch));
+    }
+  }
+
+  size_t run(const std::string& text) {
+    words_.clear();
+    char word[256];
+    size_t length = 0;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      const unsigned char ch = i < text.size() ? static_cast<unsigned char>(text[i]) : ' ';
+      if (!isSeparator_[ch]) {
+        if (length < sizeof word) word[length] = lower_[ch];
+        ++length;
+        continue;
+      }
+      if (length == 0) continue;
+      auto it =
+          length <= sizeof word ? numbers_.find(std::string_view(word, length)) : numbers_.end();
+      words_.push_back(it == numbers_.end() ? 0 : it->second);
+      length = 0;
+    }
+    size_t hits = 0;
+    for (size_t i = 0; i < words_.size();) {
+      size_t advance = 1;
+      auto it = words_[i] != 0 ? byFirst_.find(words_[i]) : byFirst_.end();
+      if (it != byFirst_.end()) {
+        for (int p : it->second) {
+          const std::vector<int>& pattern = patterns_[static_cast<size_t>(p)];
+          if (i + pattern.size() > words_.size()) continue;
+          size_t k = 1;
+          while (k < pattern.size() && words_[i + k] == pattern[k]) ++k;
+          if (k == pattern.size()) {
+            ++hits;
+            advance = pattern.size();
+            break;
+          }
+        }
+      }
+      i += advance;
+    }
+    return hits;
+  }
+
+ private:
+  std::string separators_;
+  bool isSeparator_[256];
+  char lower_[256];
+  std::deque<std::string> keys_;  // the words numbers_ looks at
+  std::unordered_map<std::string_view, int> numbers_;
+  std::unordered_map<int, std::vector<int>> byFirst_;
+  std::vector<std::vector<int>> patterns_;
+  std::vector<int> words_;
+};
+
+void BM_HashMatchText(benchmark::State& state) {
+  const Corpus& c = corpus();
+  HashMatcher matcher(c);
+  size_t hits = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(hits = matcher.run(c.text));
+  state.counters["hits"] = static_cast<double>(hits);
+  state.counters["words/s"] = benchmark::Counter(static_cast<double>(c.wordCount),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_HashMatchText)->Unit(benchmark::kMillisecond);
+
+// ratio = hash matcher / library; the goal is at least 1.
+void BM_RexoVsHashMatcher(benchmark::State& state) {
+  const Corpus& c = corpus();
+  RexoHandle handle;
+  if (!compileCorpus(handle, c)) {
+    state.SkipWithError("compilation failed");
+    return;
+  }
+  HashMatcher matcher(c);
+  if (rexoHits(handle, c.text) != matcher.run(c.text)) {
+    state.SkipWithError("the hash matcher does not find the library's hits");
+  }
+  pemb_bench::alternate(
+      state, [&] { benchmark::DoNotOptimize(rexoHits(handle, c.text)); },
+      [&] { benchmark::DoNotOptimize(matcher.run(c.text)); });
+  rexofree(&handle);
+}
+BENCHMARK(BM_RexoVsHashMatcher)->Iterations(9)->Unit(benchmark::kMillisecond);
 
 }  // namespace

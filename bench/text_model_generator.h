@@ -1,6 +1,6 @@
 // The generated text model that the reading and writing benchmarks share:
-// 100,000 terms in lead and follow groups per type, with types and
-// categories whose descriptors name terms.
+// 100,000 terms (or `terms`) in lead and follow groups per type, with types
+// and categories whose descriptors name terms.
 #ifndef PEMB_BENCH_TEXT_MODEL_GENERATOR_H_
 #define PEMB_BENCH_TEXT_MODEL_GENERATOR_H_
 
@@ -35,7 +35,7 @@ inline std::string formOf(int i) {
   return std::string(kWords[i % 10]) + " " + kWords[(i / 10) % 10] + " " + std::to_string(i);
 }
 
-inline void buildModel(VORNML& doc) {
+inline void buildModel(VORNML& doc, int terms = kTerms) {
   doc.encoding = "windows-1252";
   auto types = boost::make_shared<TypeContainer_>();
   types->role = "TYPES";
@@ -50,7 +50,7 @@ inline void buildModel(VORNML& doc) {
   doc.typeContainers.push_back(types);
 
   doc.textModel = boost::make_shared<TextModel_>();
-  const int perType = kTerms / kTypes;
+  const int perType = terms / kTypes;
   int nextId = 0;
   for (int y = 0; y < kTypes; ++y) {
     auto leads = boost::make_shared<lexGroup_>();
@@ -91,7 +91,7 @@ inline void buildModel(VORNML& doc) {
     for (int d = 0; d < 5; ++d) {
       auto descriptor = boost::make_shared<Descriptor_>();
       descriptor->kind = OBJECT_TERM;
-      descriptor->refId = (c * 5 + d) % kTerms;
+      descriptor->refId = (c * 5 + d) % terms;
       container->children.push_back(descriptor);
     }
     category->descriptors.push_back(container);

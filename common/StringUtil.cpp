@@ -9,6 +9,7 @@
 #include <fstream>
 #include <locale>
 #include <sstream>
+#include <utility>
 
 namespace xt {
 
@@ -194,8 +195,11 @@ int StringUtil::readFileToString(const std::string& path, std::string& content) 
   in.seekg(0);
   in.read(&bytes[0], size);
   bytes.resize(static_cast<size_t>(in.gcount()));
-  // Content is a C string: it ends at the first NUL byte of the file.
-  content.assign(bytes.c_str());
+  // Content is a C string: it ends at the first NUL byte of the file. Cut
+  // in place and moved, so the file is held once.
+  const size_t nul = bytes.find('\0');
+  if (nul != std::string::npos) bytes.resize(nul);
+  content = std::move(bytes);
   return static_cast<int>(size);
 }
 

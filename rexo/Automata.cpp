@@ -1,5 +1,7 @@
 #include "rexo/Automata.h"
 
+#include <algorithm>
+
 namespace REXO {
 
 namespace {
@@ -292,11 +294,18 @@ void CDFAList::buildStartIndex() {
       }
     }
   }
+  // Looked up once per start word and search node: an array, not a hash.
+  int32_t highest = 0;
+  for (const auto& entry : byWord_) highest = std::max(highest, entry.first);
+  byNumber_.assign(static_cast<size_t>(highest) + 1, nullptr);
+  for (const auto& entry : byWord_) {
+    if (entry.first >= 0) byNumber_[static_cast<size_t>(entry.first)] = &entry.second;
+  }
 }
 
 const CDFAList::Starters* CDFAList::startingOn(int32_t word) const {
-  auto it = byWord_.find(word);
-  return it == byWord_.end() ? nullptr : &it->second;
+  if (word < 0 || static_cast<size_t>(word) >= byNumber_.size()) return nullptr;
+  return byNumber_[static_cast<size_t>(word)];
 }
 
 }  // namespace REXO

@@ -214,6 +214,7 @@ class CDFAList {
   void enter(Starters& starters, int32_t index, const CDFA<CScoreTag>& dfa, int32_t state);
 
   std::unordered_map<int32_t, Starters> byWord_;
+  std::vector<const Starters*> byNumber_;  // into byWord_, by word number
   Starters anyWord_;
   size_t anyWordCount_ = 0;
 };

@@ -138,7 +138,21 @@ CWordReader::CWordReader(int flags, const CDictionary* dictionary)
 
 CWordIterator::CWordIterator(const CWordReader& reader, const unsigned char* begin,
                              const unsigned char* end)
-    : reader_(reader), dictionary_(*reader.dictionary()), position_(begin), end_(end) {}
+    : reader_(reader),
+      dictionary_(*reader.dictionary()),
+      position_(begin),
+      end_(end),
+      words_(own_) {}
+
+CWordIterator::CWordIterator(const CWordReader& reader, const unsigned char* begin,
+                             const unsigned char* end, std::vector<Word>& storage)
+    : reader_(reader),
+      dictionary_(*reader.dictionary()),
+      position_(begin),
+      end_(end),
+      words_(storage) {
+  words_.clear();
+}
 
 bool CWordIterator::readNext() {
   if (atEnd_) return false;
@@ -148,9 +162,13 @@ bool CWordIterator::readNext() {
     position_ = p;
   };
   uint32_t state = reader_.startState();
+  // Only the blank's class leads into an accepting state: the dictionary
+  // enters every word with one, and an unlisted word ends on one.
+  const uint16_t blank = dictionary_.byteClass(' ');
   for (const unsigned char* p = position_; p < end_; ++p) {
-    state = dictionary_.step(state, reader_.classOfRaw(*p));
-    if (dictionary_.accepting(state)) {
+    const uint16_t byteClass = reader_.classOfRaw(*p);
+    state = dictionary_.step(state, byteClass);
+    if (byteClass == blank && dictionary_.accepting(state)) {
       emit(state, p);
       return true;
     }

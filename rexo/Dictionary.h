@@ -9,8 +9,9 @@
 // word (number 0), and freezes the automaton into a dense table over byte
 // classes, so reading a text costs one table step per byte.
 //
-// CWordReader holds a handle's text folding next to the frozen dictionary;
-// CWordIterator reads the words of one text with it, on demand.
+// CWordReader holds a handle's text folding next to the frozen dictionary,
+// and the handle's matching storage; CWordIterator reads the words of one
+// text with it, on demand.
 //
 // Ownership: a handle owns its dictionary; duplicates only read it. After
 // finish() a dictionary is read-only and may be read from any thread; a
@@ -21,12 +22,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "rexo/CharMapping.h"
 
 namespace REXO {
+
+struct CMatchScratch;  // Matching.h
+CMatchScratch* newMatchScratch();
+void deleteMatchScratch(CMatchScratch* scratch);
 
 // Value of an accepting dictionary state: word number and length in bytes
 // (without the trailing blank); both 0 for the unlisted word.
@@ -103,7 +109,17 @@ class CWordReader {
   uint16_t classOfRaw(unsigned char byte) const { return classOfRaw_[byte]; }
   uint16_t blankClass() const { return blankClass_; }
 
+  // The storage matching reuses from one call to the next (never what it
+  // holds: the caller may rewrite the text between calls). Made on first
+  // use; used by the handle's one thread at a time.
+  CMatchScratch& scratch() const {
+    if (!scratch_) scratch_.reset(newMatchScratch());
+    return *scratch_;
+  }
+
  private:
+  mutable std::unique_ptr<CMatchScratch, void (*)(CMatchScratch*)> scratch_{nullptr,
+                                                                            &deleteMatchScratch};
   CCharMapping mapping_;
   const CDictionary* dictionary_;
   uint32_t start_;
@@ -123,6 +139,11 @@ class CWordIterator {
   };
 
   CWordIterator(const CWordReader& reader, const unsigned char* begin, const unsigned char* end);
+  // Reads into `storage` (emptied first) instead of storage of its own.
+  CWordIterator(const CWordReader& reader, const unsigned char* begin, const unsigned char* end,
+                std::vector<Word>& storage);
+  CWordIterator(const CWordIterator&) = delete;
+  CWordIterator& operator=(const CWordIterator&) = delete;
 
   // True when word k exists (reading up to it as needed).
   bool has(size_t k) {
@@ -141,7 +162,8 @@ class CWordIterator {
   const unsigned char* position_;
   const unsigned char* end_;
   bool atEnd_ = false;
-  std::vector<Word> words_;
+  std::vector<Word> own_;
+  std::vector<Word>& words_;
 };
 
 }  // namespace REXO

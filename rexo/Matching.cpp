@@ -210,53 +210,66 @@ bool CRexoForwardCursor::search(CSearchContext& context, int32_t index) {
 
 namespace {
 
-// Appends the sub-expressions of `starters` that can go on from word k to
-// `out`; returns how many ascending runs it appended.
-int appendStarters(const CDFAList::Starters& starters, CWordIterator& words, size_t k,
-                   std::vector<int32_t>& out) {
-  int runs = 0;
-  auto append = [&](const std::vector<int32_t>& list) {
-    if (list.empty()) return;
-    out.insert(out.end(), list.begin(), list.end());
-    ++runs;
+// Adds the runs of `starters` that can go on from word k.
+void addStarters(const CDFAList::Starters& starters, CWordIterator& words, size_t k,
+                 std::vector<CIntersectionCursor::Run>& runs) {
+  auto add = [&runs](const std::vector<int32_t>& list) {
+    if (!list.empty()) runs.push_back({list.data(), list.data() + list.size()});
   };
-  append(starters.oneWord);
+  add(starters.oneWord);
   if (words.has(k + 1)) {
-    append(starters.anySecond);
+    add(starters.anySecond);
     const int32_t second = words[k + 1].number;
     auto it = starters.bySecond.find(second);
-    if (it != starters.bySecond.end()) append(it->second);
+    if (it != starters.bySecond.end()) add(it->second);
   }
-  return runs;
 }
 
 }  // namespace
 
 void CIntersectionCursor::prepare(CSearchContext& context) {
-  candidates_.clear();
-  next_ = 0;
+  runs_.clear();
   if (combo.unorderedDead && combo.orderedDead) return;
   CWordIterator& words = *context.words;
   const CDFAList& list = *context.dfas;
   const int32_t budget = context.startWords(text.from);
-  int runs = 0;
   for (int32_t j = 0; j < budget; ++j) {
     const size_t k = text.from + static_cast<size_t>(j);
     if (!words.has(k)) break;
     const int32_t number = words[k].number;
     if (number == 0) continue;  // no match starts on an unlisted word
-    if (const CDFAList::Starters* own = list.startingOn(number))
-      runs += appendStarters(*own, words, k, candidates_);
+    if (const CDFAList::Starters* own = list.startingOn(number)) {
+      addStarters(*own, words, k, runs_);
+    }
     if (list.hasAnyWordStarters()) {
       // Sub-expressions with a move of their own on this word are already in
       // (or rightly out); the extra entries are harmless, only a superset.
-      runs += appendStarters(list.startingOnAnyWord(), words, k, candidates_);
+      addStarters(list.startingOnAnyWord(), words, k, runs_);
     }
   }
-  if (runs > 1) {
-    std::sort(candidates_.begin(), candidates_.end());
-    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
+}
+
+bool CIntersectionCursor::nextCandidate(int32_t& index) {
+  if (runs_.size() == 1) {  // the common case: nothing to merge
+    Run& run = runs_[0];
+    if (run.at == run.end) return false;
+    index = *run.at++;
+    return true;
   }
+  int32_t lowest = std::numeric_limits<int32_t>::max();
+  bool any = false;
+  for (const Run& run : runs_) {
+    if (run.at != run.end && *run.at <= lowest) {
+      lowest = *run.at;
+      any = true;
+    }
+  }
+  if (!any) return false;
+  for (Run& run : runs_) {
+    if (run.at != run.end && *run.at == lowest) ++run.at;
+  }
+  index = lowest;
+  return true;
 }
 
 // ---------------------------------------------------------------- search
@@ -267,8 +280,8 @@ bool CIntersectionCursor::firstTransition(CSearchContext& context, int64_t best)
 }
 
 bool CIntersectionCursor::nextTransition(CSearchContext& context, int64_t best) {
-  while (next_ < candidates_.size()) {
-    const int32_t index = candidates_[next_++];
+  int32_t index = 0;
+  while (nextCandidate(index)) {
     if (!combo.evaluate(index, step)) continue;
     // Nothing below the best clause can come of it: no text search.
     if (!step.canImprove(best)) continue;
@@ -292,8 +305,8 @@ bool CDFirstCursor::forward() {
       ++expansions_;
       child.text.from = parent.text.matchEndWord;
       child.text.total =
-          saturatingAdd(parent.text.total, (*context_.cursors)[parent.text.current].score);
-      if (child.firstTransition(context_, best_)) {
+          saturatingAdd(parent.text.total, (*context_->cursors)[parent.text.current].score);
+      if (child.firstTransition(*context_, best_)) {
         ++depth_;
         return true;
       }
@@ -302,7 +315,7 @@ bool CDFirstCursor::forward() {
   // Back up to the deepest node with another agreed step.
   while (depth_ > 0) {
     if (expansions_ >= kMaxSearchNodes) return false;
-    if (stack_[depth_ - 1].nextTransition(context_, best_)) return true;
+    if (stack_[depth_ - 1].nextTransition(*context_, best_)) return true;
     --depth_;
   }
   return false;
@@ -320,9 +333,9 @@ bool CDFirstCursor::search(const CComboCursor& start, RexoResult& result) {
   CIntersectionCursor& root = stack_[0];
   root.combo = start;
   root.combo.reset();
-  root.text.from = context_.origin;
+  root.text.from = context_->origin;
   root.text.total = 0;
-  if (!root.firstTransition(context_, best_)) return false;
+  if (!root.firstTransition(*context_, best_)) return false;
   depth_ = 1;
   result.clause = kNoHitYet;
   result.count = 0;
@@ -335,14 +348,14 @@ bool CDFirstCursor::search(const CComboCursor& start, RexoResult& result) {
     if (path_.size() <= level) path_.resize(level + 1);
     tmatchedWords& entry = path_[level];
     entry.triples = node.text.words;
-    entry.begin = (*context_.words)[node.text.matchBeginWord].begin;
-    entry.end = (*context_.words)[node.text.matchEndWord - 1].end;
+    entry.begin = (*context_->words)[node.text.matchBeginWord].begin;
+    entry.end = (*context_->words)[node.text.matchEndWord - 1].end;
     if (node.step.isTargetAcceptingState() && node.step.completes < best_) {
       best_ = node.step.completes;
       found = true;
       result.clause = node.step.completes;
       result.value = node.step.value;
-      result.score = saturatingAdd(node.text.total, (*context_.cursors)[node.text.current].score);
+      result.score = saturatingAdd(node.text.total, (*context_->cursors)[node.text.current].score);
       result.count = level + 1;
       result.words.assign(path_.begin(), path_.begin() + static_cast<std::ptrdiff_t>(level + 1));
     }
@@ -358,15 +371,30 @@ int execute(RexoHandle& handle, const unsigned char* begin, const unsigned char*
   if (begin == nullptr || end == nullptr || end <= begin) return 0;
 
   // The handle cursors need no reset: a search sets the one it uses.
-  CWordIterator words(*handle.wordReader, begin, end);
-  CSearchContext context{&words, handle.dfas, handle.cursors, handle.maxGap, 0};
-  CDFirstCursor search(context);
+  CMatchScratch& scratch = handle.wordReader->scratch();
+  // The words of a long text without a hit are not kept after the call.
+  struct KeepSmall {
+    std::vector<CWordIterator::Word>& words;
+    ~KeepSmall() {
+      if (words.capacity() > kKeptWords) std::vector<CWordIterator::Word>().swap(words);
+    }
+  } keepSmall{scratch.words};
+  CWordIterator words(*handle.wordReader, begin, end, scratch.words);
+  scratch.context = CSearchContext{&words, handle.dfas, handle.cursors, handle.maxGap, 0};
+  CSearchContext& context = scratch.context;
+  CDFirstCursor& search = scratch.search;
+  const CDFAList& list = *handle.dfas;
   for (size_t k = 0; words.has(k); ++k) {
     if (words[k].number == 0) continue;  // a match starts on a listed word
+    // Nothing starts on this word: the search would find no first step.
+    if (list.startingOn(words[k].number) == nullptr && !list.hasAnyWordStarters()) continue;
     context.origin = k;
     if (search.search(*handle.combo, result)) return static_cast<int>(result.clause);
   }
   return 0;
 }
+
+CMatchScratch* newMatchScratch() { return new CMatchScratch(); }
+void deleteMatchScratch(CMatchScratch* scratch) { delete scratch; }
 
 }  // namespace REXO

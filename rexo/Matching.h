@@ -17,9 +17,11 @@
 // against pathological pattern sets, one start word's search stops after
 // kMaxSearchNodes expansions, keeping what it found.
 //
-// CComboCursor is a handle's clause-level start position; the remaining
-// classes live for one call. The handle's CRegExpCursor vector is scratch of
-// the calling thread: one handle, one thread at a time.
+// CComboCursor is a handle's clause-level start position; the search cursor
+// and the word storage are kept in the handle (CMatchScratch) so that calls
+// reuse their room, and everything in them is reset by the call that uses it.
+// The handle's CRegExpCursor vector and its scratch belong to the calling
+// thread: one handle, one thread at a time.
 #ifndef PEMB_REXO_MATCHING_H_
 #define PEMB_REXO_MATCHING_H_
 
@@ -133,6 +135,13 @@ class CIntersectionCursor {
  public:
   explicit CIntersectionCursor(const CComboCursor& start) : combo(start) {}
 
+  // An ascending run of sub-expression indexes, read in place from the
+  // starter lists; the node merges its runs as it walks them.
+  struct Run {
+    const int32_t* at;
+    const int32_t* end;
+  };
+
   // The first / next sub-expression, in ascending order, that the clause
   // level offers and that matches in the text, skipping those from which no
   // clause below `best` can come.
@@ -148,14 +157,19 @@ class CIntersectionCursor {
   // the node may start on: a superset of those that match from there.
   void prepare(CSearchContext& context);
 
-  std::vector<int32_t> candidates_;  // ascending sub-expression indexes
-  size_t next_ = 0;
+  // The next candidate: the lowest head of the runs, taken from every run
+  // that has it. False when the runs are used up.
+  bool nextCandidate(int32_t& index);
+
+  std::vector<Run> runs_;
 };
 
 // Depth-first search from one start word.
 class CDFirstCursor {
  public:
-  explicit CDFirstCursor(CSearchContext& context) : context_(context) {}
+  explicit CDFirstCursor(CSearchContext& context) : context_(&context) {}
+  // Searches of a later call with the same storage.
+  void bind(CSearchContext& context) { context_ = &context; }
 
   // Searches from the context's origin; fills `result` and returns true when
   // a clause completes. Sets result.clause to 4294967295 and result.count to
@@ -183,13 +197,23 @@ class CDFirstCursor {
     }
   };
 
-  CSearchContext& context_;
+  CSearchContext* context_;
   std::vector<CIntersectionCursor> stack_;  // nodes [0, depth_) are live
   size_t depth_ = 0;
   int64_t best_ = 0;
   size_t expansions_ = 0;
   std::vector<tmatchedWords> path_;
   std::unordered_set<Key, KeyHash> seen_;
+};
+
+// The storage a handle's calls reuse (CWordReader::scratch): the words read
+// (up to kKeptWords of room) and the search's stack, sets and paths, emptied
+// by each call before use.
+constexpr size_t kKeptWords = 1 << 16;
+struct CMatchScratch {
+  std::vector<CWordIterator::Word> words;
+  CSearchContext context{};
+  CDFirstCursor search{context};
 };
 
 // Matches [begin, end) with the handle; the body of rexoexec.

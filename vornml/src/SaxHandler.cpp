@@ -3,7 +3,9 @@
 #include <boost/make_shared.hpp>
 #include <climits>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
@@ -14,6 +16,7 @@
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLString.hpp>
 #include <xercesc/util/XMLUni.hpp>
@@ -128,9 +131,52 @@ bool sameName(const XMLCh* name, const char* ascii) {
   return *name == 0;
 }
 
+// The rule of a name by its length and its first and last letters (ASCII
+// case folded): names differ even ignoring case, so the one rule found needs
+// only the full comparison. Keys that two names would share fall back on
+// trying every rule of that length.
+const std::size_t kLongestName = 11;
+const int kLetters = 27;  // a-z, and anything else
+const signed char kNoRule = -1;
+const signed char kSharedKey = -2;
+
+int letterOf(XMLCh c) {
+  const char16_t folded = foldAscii(static_cast<char16_t>(c));
+  return folded >= u'a' && folded <= u'z' ? folded - u'a' : kLetters - 1;
+}
+
+struct RuleTable {
+  RuleTable() {
+    for (auto& byFirst : rules) {
+      for (auto& byLast : byFirst) {
+        for (signed char& rule : byLast) rule = kNoRule;
+      }
+    }
+    for (int rule = 0; rule < R_COUNT; ++rule) {
+      const std::size_t length = std::strlen(kNames[rule]);
+      signed char& entry = rules[length][letterOf(static_cast<XMLCh>(kNames[rule][0]))]
+                                [letterOf(static_cast<XMLCh>(kNames[rule][length - 1]))];
+      entry = entry == kNoRule ? static_cast<signed char>(rule) : kSharedKey;
+      byLength[length].push_back(rule);
+    }
+  }
+  signed char rules[kLongestName + 1][kLetters][kLetters];
+  std::vector<int> byLength[kLongestName + 1];
+};
+
 int ruleOf(const XMLCh* localName) {
-  for (int rule = 0; rule < R_COUNT; ++rule) {
-    if (sameName(localName, kNames[rule])) return rule;
+  static const RuleTable table;
+  std::size_t length = 0;
+  while (localName[length] != 0) {
+    if (++length > kLongestName) return -1;
+  }
+  if (length == 0) return -1;
+  const signed char rule =
+      table.rules[length][letterOf(localName[0])][letterOf(localName[length - 1])];
+  if (rule >= 0) return sameName(localName, kNames[rule]) ? rule : -1;
+  if (rule == kNoRule) return -1;
+  for (const int candidate : table.byLength[length]) {
+    if (sameName(localName, kNames[candidate])) return candidate;
   }
   return -1;
 }
@@ -246,6 +292,71 @@ T* as(const void* frameObject) {
 
 // ---------------------------------------------------------------- handler
 
+// pages[unit >> 8] is the page of the unit's low byte in bytes; an entry is
+// the byte plus one, 0 when the unit is not in the table. Page 0 of bytes is
+// all zeros, for the units of pages without an entry.
+struct SaxHandler::NarrowTable {
+  unsigned short pages[256] = {};
+  std::vector<unsigned short> bytes = std::vector<unsigned short>(256, 0);
+
+  int byteOf(XMLCh unit) const { return bytes[pages[unit >> 8] * 256u + (unit & 0xFF)] - 1; }
+};
+
+// The table of a single-byte encoding, checked against the formatter: each
+// byte is decoded alone, and its unit kept only when the formatter writes it
+// as that byte again, alone and in a run of all kept units. Null for other
+// encodings.
+std::unique_ptr<SaxHandler::NarrowTable> SaxHandler::makeNarrowTable(
+    const std::string& encoding, xercesc::XMLFormatter& formatter,
+    xercesc::MemBufFormatTarget& target) {
+  using xercesc::XMLPlatformUtils;
+  xercesc::XMLTransService::Codes code = xercesc::XMLTransService::Ok;
+  std::unique_ptr<xercesc::XMLTranscoder> decoder(
+      XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding.c_str(), code, 64));
+  if (!decoder) return nullptr;
+  std::unique_ptr<SaxHandler::NarrowTable> table(new SaxHandler::NarrowTable);
+  std::u16string kept;
+  std::string keptBytes;
+  const auto formatted = [&](const XMLCh* units, XMLSize_t count) {
+    formatter.formatBuf(units, count, xercesc::XMLFormatter::NoEscapes,
+                        xercesc::XMLFormatter::UnRep_Replace);
+    std::string bytes(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    target.reset();
+    return bytes;
+  };
+  for (int b = 0; b < 256; ++b) {
+    const XMLByte byte = static_cast<XMLByte>(b);
+    XMLCh unit[8];
+    unsigned char sizes[8];
+    XMLSize_t eaten = 0;
+    XMLSize_t produced = 0;
+    try {
+      produced = decoder->transcodeFrom(&byte, 1, unit, 8, eaten, sizes);
+    } catch (const xercesc::XMLException&) {
+      return nullptr;
+    }
+    if (produced != 1 || eaten != 1) return nullptr;  // not a single-byte encoding
+    if (unit[0] == 0 || (unit[0] >= 0xD800 && unit[0] <= 0xDFFF)) continue;
+    if (table->byteOf(unit[0]) >= 0) continue;  // two bytes decode to it
+    if (formatted(unit, 1) != std::string(1, static_cast<char>(byte))) continue;
+    unsigned short& page = table->pages[unit[0] >> 8];
+    if (page == 0) {
+      page = static_cast<unsigned short>(table->bytes.size() / 256);
+      table->bytes.resize(table->bytes.size() + 256, 0);
+    }
+    table->bytes[page * 256u + (unit[0] & 0xFF)] = static_cast<unsigned short>(b + 1);
+    kept.push_back(unit[0]);
+    keptBytes.push_back(static_cast<char>(byte));
+  }
+  if (formatted(kept.data(), kept.size()) != keptBytes) return nullptr;
+  std::u16string reversed(kept.rbegin(), kept.rend());
+  if (formatted(reversed.data(), reversed.size()) !=
+      std::string(keptBytes.rbegin(), keptBytes.rend())) {
+    return nullptr;
+  }
+  return table;
+}
+
 SaxHandler::SaxHandler(VORNML* document)
     : document_(document),
       formatter_(nullptr),
@@ -319,12 +430,45 @@ void SaxHandler::createFormatter(const std::string& encoding) {
   asciiIdentity_ = target_->getLen() == expected.size() &&
                    std::memcmp(target_->getRawBuffer(), expected.data(), expected.size()) == 0;
   target_->reset();
+
+  // Made once per encoding: checking it costs as much as reading a small
+  // document.
+  static std::mutex guard;
+  static std::map<std::string, std::shared_ptr<const NarrowTable>> made;
+  const std::lock_guard<std::mutex> lock(guard);
+  const auto found = made.find(encoding);
+  if (found != made.end()) {
+    narrow_ = found->second;
+  } else {
+    narrow_ = made[encoding] = makeNarrowTable(encoding, *formatter_, *target_);
+  }
 }
 
 void SaxHandler::transcode(const XMLCh* text, std::string& out) {
   if (formatter_ == nullptr) createFormatter(document_->encoding);
   bool done = false;
-  if (asciiIdentity_) {
+  if (narrow_ != nullptr) {
+    // One pass into a scratch buffer kept between values; a unit without an
+    // entry leaves the value to the formatter.
+    const NarrowTable& table = *narrow_;
+    char* scratch = narrowed_.data();
+    std::size_t length = 0;
+    int byte = 0;
+    for (const XMLCh* p = text; *p != 0; ++p) {
+      byte = table.byteOf(*p);
+      if (byte < 0) break;
+      if (length == narrowed_.size()) {
+        narrowed_.resize(2 * length);
+        scratch = narrowed_.data();
+      }
+      scratch[length++] = static_cast<char>(byte);
+    }
+    if (byte >= 0) {
+      out.assign(scratch, length);
+      done = true;
+    }
+  }
+  if (!done && asciiIdentity_) {
     const XMLCh* end = text;
     while (*end != 0 && *end < 0x80) ++end;
     if (*end == 0) {
@@ -390,7 +534,13 @@ void SaxHandler::endElement(const XMLCh* const, const XMLCh* const, const XMLCh*
   // End tags match start tags (xerces-c stops at any mismatch), so the end of
   // a container name is known from its start without comparing names again.
   if (!pushed_.empty()) {
-    if (pushed_.back() && !stack_.empty()) stack_.pop_back();
+    if (pushed_.back() && !stack_.empty()) {
+      // A group holds most of a model: its list keeps no spare room.
+      if (stack_.back().name == kNames[R_LEXGROUP]) {
+        as<lexGroup_>(stack_.back().object.get())->elements.shrink_to_fit();
+      }
+      stack_.pop_back();
+    }
     pushed_.pop_back();
   }
 }
@@ -460,8 +610,11 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
   const char* const parentName = parent != nullptr ? parent->name : nullptr;
   void* const parentObject = parent != nullptr ? parent->object.get() : nullptr;
   const XMLSize_t n = a.getLength();
-#define PEMB_EACH_ATTRIBUTE for (XMLSize_t i = 0; i < n; ++i)
-#define PEMB_NAME(text) sameName(a.getLocalName(i), text)
+// The name is fetched once per attribute (never null), not once per test.
+#define PEMB_EACH_ATTRIBUTE         \
+  for (XMLSize_t i = 0; i < n; ++i) \
+    if (const XMLCh* const attributeName = a.getLocalName(i))
+#define PEMB_NAME(text) sameName(attributeName, text)
 #define PEMB_VALUE value(a, i)
 
   switch (rule) {
@@ -1018,34 +1171,55 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
         group->elements.push_back(term);
       }
       PEMB_EACH_ATTRIBUTE {
-        if (PEMB_NAME("id"))
-          term->id = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("f"))
-          transcode(a.getValue(i), term->form);
-        else if (PEMB_NAME("l"))
-          term->leadTermId = identifier(PEMB_VALUE);
-        else if (PEMB_NAME("poses"))
-          transcode(a.getValue(i), term->poses);
-        else if (PEMB_NAME("inf"))
-          shortNumber(PEMB_VALUE, term->inf);
-        else if (PEMB_NAME("kwa"))
-          term->kwa = VORNMLUtil::typeAnchorFromStr(PEMB_VALUE);
-        else if (PEMB_NAME("sn"))
-          number(PEMB_VALUE, term->sn);
-        else if (PEMB_NAME("occ")) {
-          if (startsWithDigit(PEMB_VALUE)) term->occ = term->gOcc = toInt(value_);
-        } else if (PEMB_NAME("nbD")) {
-          if (startsWithDigit(PEMB_VALUE)) term->nbD = term->gNbD = toInt(value_);
-        } else if (PEMB_NAME("gOcc"))
-          number(PEMB_VALUE, term->gOcc);
-        else if (PEMB_NAME("gNbD"))
-          number(PEMB_VALUE, term->gNbD);
-        else if (PEMB_NAME("idx"))
-          digitFlag(PEMB_VALUE, term->idx);
-        else if (PEMB_NAME("used"))
-          truth(PEMB_VALUE, term->used);
-        else if (PEMB_NAME("xtr"))
-          digitFlag(PEMB_VALUE, term->xtr);
+        // The commonest element: its names are told apart by the first
+        // letter before the whole name is compared.
+        switch (foldAscii(static_cast<char16_t>(attributeName[0]))) {
+          case u'i':
+            if (PEMB_NAME("id"))
+              term->id = identifier(PEMB_VALUE);
+            else if (PEMB_NAME("inf"))
+              shortNumber(PEMB_VALUE, term->inf);
+            else if (PEMB_NAME("idx"))
+              digitFlag(PEMB_VALUE, term->idx);
+            break;
+          case u'f':
+            if (PEMB_NAME("f")) transcode(a.getValue(i), term->form);
+            break;
+          case u'l':
+            if (PEMB_NAME("l")) term->leadTermId = identifier(PEMB_VALUE);
+            break;
+          case u'p':
+            if (PEMB_NAME("poses")) transcode(a.getValue(i), term->poses);
+            break;
+          case u'k':
+            if (PEMB_NAME("kwa")) term->kwa = VORNMLUtil::typeAnchorFromStr(PEMB_VALUE);
+            break;
+          case u's':
+            if (PEMB_NAME("sn")) number(PEMB_VALUE, term->sn);
+            break;
+          case u'o':
+            if (PEMB_NAME("occ") && startsWithDigit(PEMB_VALUE))
+              term->occ = term->gOcc = toInt(value_);
+            break;
+          case u'n':
+            if (PEMB_NAME("nbD") && startsWithDigit(PEMB_VALUE))
+              term->nbD = term->gNbD = toInt(value_);
+            break;
+          case u'g':
+            if (PEMB_NAME("gOcc"))
+              number(PEMB_VALUE, term->gOcc);
+            else if (PEMB_NAME("gNbD"))
+              number(PEMB_VALUE, term->gNbD);
+            break;
+          case u'u':
+            if (PEMB_NAME("used")) truth(PEMB_VALUE, term->used);
+            break;
+          case u'x':
+            if (PEMB_NAME("xtr")) digitFlag(PEMB_VALUE, term->xtr);
+            break;
+          default:
+            break;
+        }
       }
       break;
     }

@@ -21,7 +21,9 @@
 // document from outside opens nothing and its expansion stays bounded.
 //
 // Ownership: the handler fills the document it is given and does not own it;
-// it owns its formatter, format target and element stack. One handler serves
+// it owns its formatter, format target and element stack, and shares the
+// narrowing table of its encoding with every other handler of the process
+// (made once, read-only after, guarded while it is made). One handler serves
 // one parse (made by VORNML::parseFromString on its own stack).
 //
 // Thread-safety: a handler belongs to the thread that runs its parse; the
@@ -38,6 +40,7 @@
 
 #include <boost/shared_ptr.hpp>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 #include <xercesc/sax2/Attributes.hpp>
@@ -124,6 +127,15 @@ class PEMB_EXPORT SaxHandler : public xercesc::DefaultHandler {
 
   // The encoding writes ASCII unchanged, so ASCII values skip the formatter.
   bool asciiIdentity_;
+  // For a single-byte encoding: the byte of each UTF-16 unit that the
+  // formatter writes as one byte of its own; values made only of such units
+  // skip the formatter. Shared by every handler of the encoding.
+  struct NarrowTable;
+  static std::unique_ptr<NarrowTable> makeNarrowTable(const std::string& encoding,
+                                                      xercesc::XMLFormatter& formatter,
+                                                      xercesc::MemBufFormatTarget& target);
+  std::shared_ptr<const NarrowTable> narrow_;
+  std::vector<char> narrowed_ = std::vector<char>(256);
   bool replaceSub_;  // windows-1250: byte 0x1A becomes '?'
   std::string value_;
 

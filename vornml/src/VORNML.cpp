@@ -30,10 +30,28 @@ VORNML::VORNML()
   if (!internal.empty()) encoding = internal;
 }
 
-VORNML::XmlLibraryUse::XmlLibraryUse() { xercesc::XMLPlatformUtils::Initialize(); }
-VORNML::XmlLibraryUse::XmlLibraryUse(const XmlLibraryUse&) {
+namespace {
+
+// Initialising xerces-c from nothing costs about a millisecond, as much as
+// reading a small document; one initialisation held from the first document
+// to the end of the process keeps later documents from paying it again. A
+// function-local static made inside the first document's construction is
+// destroyed after every document made before it completed.
+class ProcessXmlLibrary {
+ public:
+  ProcessXmlLibrary() { xercesc::XMLPlatformUtils::Initialize(); }
+  ~ProcessXmlLibrary() { xercesc::XMLPlatformUtils::Terminate(); }
+};
+
+void initialiseXmlLibrary() {
+  static const ProcessXmlLibrary held;
   xercesc::XMLPlatformUtils::Initialize();
 }
+
+}  // namespace
+
+VORNML::XmlLibraryUse::XmlLibraryUse() { initialiseXmlLibrary(); }
+VORNML::XmlLibraryUse::XmlLibraryUse(const XmlLibraryUse&) { initialiseXmlLibrary(); }
 VORNML::XmlLibraryUse::~XmlLibraryUse() { xercesc::XMLPlatformUtils::Terminate(); }
 
 VORNML::~VORNML() {}

@@ -12,7 +12,8 @@
 // Every document calls xercesc::XMLPlatformUtils::Initialize when it is made
 // (copies included) and Terminate when it is destroyed; xerces-c counts the
 // calls, so documents, readers and writers may be made and destroyed in any
-// order.
+// order. The first document also takes one initialisation that is held until
+// the process ends, so later documents do not initialise xerces-c anew.
 //
 // Thread-safety: a document is used by one thread at a time.
 //

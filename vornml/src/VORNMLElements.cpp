@@ -12,7 +12,6 @@ Role_::~Role_() {}
 
 Term_::Term_()
     : RefObject_(OBJECT_TERM),
-      used(false),
       pseudo(0),
       typeId(-1),
       inf(-1),
@@ -23,6 +22,7 @@ Term_::Term_()
       sn(1),
       gOcc(1),
       gNbD(1),
+      used(false),
       idx(true),
       xtr(true) {}
 Term_::~Term_() {}

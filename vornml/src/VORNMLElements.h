@@ -117,7 +117,8 @@ class PEMB_EXPORT Term_ : public RefObject_, public Serializable_ {
   ~Term_() override;
   void toXML(std::ostream& out, void* output) override;
 
-  bool used;
+  // The flags sit together at the end: a model holds many terms, and the
+  // order leaves no padding.
   int pseudo;  // 1 for a pseudo term of the text-link patterns; not written
   int typeId;  // type of the lexGroup that holds the term; not written
   std::string form;
@@ -130,6 +131,7 @@ class PEMB_EXPORT Term_ : public RefObject_, public Serializable_ {
   int sn;
   int gOcc;  // written only for terms without a lead term
   int gNbD;
+  bool used;
   bool idx;
   bool xtr;
 

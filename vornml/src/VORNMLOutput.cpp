@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <map>
+#include <mutex>
 #include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/TransService.hpp>
@@ -19,7 +20,6 @@
 
 namespace PEMB {
 
-using xercesc::MemBufFormatTarget;
 using xercesc::XMLException;
 using xercesc::XMLFormatter;
 using xercesc::XMLPlatformUtils;
@@ -65,6 +65,79 @@ bool readsLineFeed(xercesc::XMLTranscoder* transcoder) {
   }
 }
 
+// Appends what the formatter writes to the output's bytes, so the formatter
+// and the byte table write one sequence.
+template <typename Bytes>
+class BytesTarget : public xercesc::XMLFormatTarget {
+ public:
+  explicit BytesTarget(Bytes& out) : out_(out) {}
+  void writeChars(const XMLByte* const toWrite, const XMLSize_t count,
+                  XMLFormatter* const) override {
+    out_.append(reinterpret_cast<const char*>(toWrite), count);
+  }
+
+ private:
+  Bytes& out_;
+};
+
+// Whether every byte alone decodes to one UTF-16 unit that is no surrogate,
+// without state kept between bytes. Probed on a transcoder of its own so a
+// stateful encoding leaves no state in the writer's.
+bool decodesByteByByte(const std::string& encoding) {
+  XMLTransService::Codes code = XMLTransService::Ok;
+  std::unique_ptr<xercesc::XMLTranscoder> probe(
+      XMLPlatformUtils::fgTransService->makeNewTranscoderFor(encoding.c_str(), code, 64));
+  if (!probe) return false;
+  XMLCh units[8];
+  unsigned char sizes[8];
+  for (int b = 0; b < 256; ++b) {
+    const XMLByte byte = static_cast<XMLByte>(b);
+    XMLSize_t eaten = 0;
+    XMLSize_t produced = 0;
+    try {
+      produced = probe->transcodeFrom(&byte, 1, units, 8, eaten, sizes);
+    } catch (const XMLException&) {
+      return false;
+    }
+    if (produced != 1 || eaten != 1 || (units[0] >= 0xD800 && units[0] <= 0xDFFF)) return false;
+  }
+  return true;
+}
+
+// Writes the forms of the bytes at `out`, which has room for one whole entry
+// per byte; returns the new end. Kept here so the writing paths inline it.
+template <typename Entry>
+inline char* writeForms(const Entry* table, const unsigned char* changed, const char* bytes,
+                        std::size_t length, char* out) {
+  // Each entry is copied whole and the end moved by its size: no branch per
+  // byte. The caller leaves room for the widest entry after the last.
+  const std::size_t widest = sizeof table[0].bytes;
+  const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes);
+  const unsigned char* const end = p + length;
+  // Blocks of eight bytes that are all written as themselves are copied as
+  // they are.
+  while (end - p >= 8) {
+    if ((changed[p[0]] | changed[p[1]] | changed[p[2]] | changed[p[3]] | changed[p[4]] |
+         changed[p[5]] | changed[p[6]] | changed[p[7]]) == 0) {
+      std::memcpy(out, p, 8);
+      out += 8;
+      p += 8;
+      continue;
+    }
+    for (const unsigned char* const block = p + 8; p < block; ++p) {
+      const Entry& entry = table[*p];
+      std::memcpy(out, entry.bytes, widest);
+      out += entry.size;
+    }
+  }
+  for (; p < end; ++p) {
+    const Entry& entry = table[*p];
+    std::memcpy(out, entry.bytes, widest);
+    out += entry.size;
+  }
+  return out;
+}
+
 bool isHighSurrogate(XMLCh u) { return u >= 0xD800 && u <= 0xDBFF; }
 bool isLowSurrogate(XMLCh u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
@@ -77,7 +150,7 @@ VORNMLOutput::VORNMLOutput(const std::string& encoding) : units_(kBlockSize), si
     throw CException(106, messageOf(e), kSourceFile, kSourceLine);
   }
   try {
-    target.reset(new MemBufFormatTarget(1023));
+    target.reset(new BytesTarget<Bytes>(bytes_));
     formatter.reset(new XMLFormatter("UTF-8", "1.0", target.get(), XMLFormatter::NoEscapes,
                                      XMLFormatter::UnRep_Fail));
     XMLTransService::Codes code = XMLTransService::Ok;
@@ -88,6 +161,11 @@ VORNMLOutput::VORNMLOutput(const std::string& encoding) : units_(kBlockSize), si
                        kSourceFile, kSourceLine);
     }
     flushAfterText_ = !isStateless(transcoder.get()) && readsLineFeed(transcoder.get());
+    formTable_ = byteFormsOf(encoding);
+    if (!formTable_->forms.empty()) {
+      forms_ = formTable_->forms.data();
+      changed_ = formTable_->changed.data();
+    }
   } catch (...) {
     // Members must go before the platform they were allocated from.
     formatter.reset();
@@ -107,6 +185,108 @@ VORNMLOutput::~VORNMLOutput() {
   target.reset();
   transcoder.reset();
   XMLPlatformUtils::Terminate();
+}
+
+std::shared_ptr<const VORNMLOutput::ByteForms> VORNMLOutput::byteFormsOf(
+    const std::string& encoding) {
+  // Building takes tens of microseconds, as much as writing a small document.
+  static std::mutex guard;
+  static std::map<std::string, std::shared_ptr<const ByteForms>> made;
+  const std::lock_guard<std::mutex> lock(guard);
+  std::shared_ptr<const ByteForms>& forms = made[encoding];
+  if (!forms) {
+    forms = std::make_shared<const ByteForms>(decodesByteByByte(encoding) ? buildByteForms()
+                                                                          : ByteForms());
+  }
+  return forms;
+}
+
+VORNMLOutput::ByteForms VORNMLOutput::buildByteForms() {
+  const auto emit = [this](Form form, const char* bytes, std::size_t length) {
+    bytes_.clear();
+    if (form == kPlain) {
+      format(bytes, length, false);
+    } else {
+      formatEscaped(bytes, length, form == kAttribute);
+    }
+  };
+  std::vector<ByteForm> forms(kForms * 256);
+  for (int form = 0; form < kForms; ++form) {
+    for (int b = 0; b < 256; ++b) {
+      const char byte = static_cast<char>(b);
+      emit(static_cast<Form>(form), &byte, 1);
+      if (bytes_.size() > sizeof forms[0].bytes) return ByteForms();
+      ByteForm& entry = forms[form * 256 + b];
+      entry.size = static_cast<unsigned char>(bytes_.size());
+      std::memcpy(entry.bytes, bytes_.data(), bytes_.size());
+    }
+  }
+  // The table stands for the slow path only if the bytes of a fragment keep
+  // to themselves; every byte in both orders checks that.
+  std::string all(256, '\0');
+  for (int b = 0; b < 256; ++b) all[b] = static_cast<char>(b);
+  const std::string reversed(all.rbegin(), all.rend());
+  const std::string* const texts[] = {&all, &reversed};
+  for (int form = 0; form < kForms; ++form) {
+    for (const std::string* text : texts) {
+      std::string joined;
+      for (char c : *text) {
+        const ByteForm& entry = forms[form * 256 + static_cast<unsigned char>(c)];
+        joined.append(entry.bytes, entry.size);
+      }
+      emit(static_cast<Form>(form), text->data(), text->size());
+      if (joined.compare(0, std::string::npos, bytes_.data(), bytes_.size()) != 0) {
+        bytes_.clear();
+        return ByteForms();
+      }
+    }
+  }
+  bytes_.clear();
+  ByteForms made;
+  made.changed.resize(forms.size());
+  for (std::size_t i = 0; i < forms.size(); ++i) {
+    made.changed[i] = forms[i].size != 1 || forms[i].bytes[0] != static_cast<char>(i % 256);
+  }
+  made.forms.swap(forms);
+  return made;
+}
+
+void VORNMLOutput::appendForms(Form form, const char* bytes, std::size_t length) {
+  char* const start = bytes_.room(length * sizeof(ByteForm));
+  bytes_.commit(static_cast<std::size_t>(
+      writeForms(forms_ + form * 256, changed_ + form * 256, bytes, length, start) - start));
+}
+
+void VORNMLOutput::Bytes::grow(std::size_t extra) {
+  const std::size_t capacity = std::max(capacity_ * 2, size_ + extra + 1 + 1024);
+  std::unique_ptr<char[]> data(new char[capacity]);
+  if (size_ > 0) std::memcpy(data.get(), data_.get(), size_);
+  data_.swap(data);
+  capacity_ = capacity;
+}
+
+bool VORNMLOutput::closeElement() {
+  if (openElements_ > 0) --openElements_;
+  if (holdWhole_) {
+    if (bytes_.size() > kDrainBytes) {
+      held_.push_back(std::move(bytes_));
+      bytes_ = Bytes();
+      bytes_.reserve(2 * kDrainBytes);  // a block grows in place
+    }
+    return false;
+  }
+  return openElements_ == 0 || bytes_.size() > kDrainBytes;
+}
+
+void VORNMLOutput::takeWhole(std::string& text) {
+  std::size_t total = bytes_.size();
+  for (const Bytes& block : held_) total += block.size();
+  text.clear();
+  text.reserve(total);
+  for (const Bytes& block : held_) text.append(block.data(), block.size());
+  text.append(bytes_.data() != nullptr ? bytes_.data() : "", bytes_.size());
+  held_.clear();
+  bytes_.clear();
 }
 
 void VORNMLOutput::appendUnits(const XMLCh* units, std::size_t count) {
@@ -259,6 +439,10 @@ void VORNMLOutput::formatEscaped(const char* bytes, std::size_t length, bool att
 }
 
 void VORNMLOutput::writeStringToFormatter(const std::string& text, bool escape) {
+  if (!escape && forms_ != nullptr) {
+    appendForms(kPlain, text.data(), text.size());
+    return;
+  }
   format(text.data(), text.size(), escape);
 }
 
@@ -278,18 +462,33 @@ VORNMLOutput& VORNMLOutput::S(const std::wstring& text) {
 
 VORNMLOutput& VORNMLOutput::S(int value) { return S(xt::StringUtil::itos(value)); }
 
+VORNMLOutput& VORNMLOutput::S(const char* text, std::size_t length) {
+  if (forms_ == nullptr) {
+    format(text, length, false);
+  } else {
+    appendForms(kPlain, text, length);
+  }
+  return *this;
+}
+
 VORNMLOutput& VORNMLOutput::E(const std::string& text) {
-  formatEscaped(text.data(), text.size(), false);
+  if (forms_ == nullptr) {
+    formatEscaped(text.data(), text.size(), false);
+  } else {
+    appendForms(kContent, text.data(), text.size());
+  }
   return *this;
 }
 
 VORNMLOutput& VORNMLOutput::E(const std::wstring& text) {
-  const std::string narrow = xt::StringUtil::to_string(text);
-  formatEscaped(narrow.data(), narrow.size(), false);
-  return *this;
+  return E(xt::StringUtil::to_string(text));
 }
 
 void VORNMLOutput::AVP(const std::string& name, const std::string& value, bool escape, bool force) {
+  if (escape) {
+    AVP(name.data(), name.size(), value.data(), value.size(), force);
+    return;
+  }
   if (!force && value.empty()) return;
   std::string head;
   head.reserve(name.size() + 3);
@@ -297,11 +496,34 @@ void VORNMLOutput::AVP(const std::string& name, const std::string& value, bool e
   head += name;
   head += "=\"";
   writeStringToFormatter(head, false);
-  if (escape) {
-    formatEscaped(value.data(), value.size(), true);
-  } else {
-    writeStringToFormatter(value, false);
+  writeStringToFormatter(value, false);
+  closeAttribute();
+}
+
+void VORNMLOutput::AVP(const char* name, std::size_t nameLength, const char* value,
+                       std::size_t length, bool force) {
+  if (!force && length == 0) return;
+  if (forms_ != nullptr) {
+    // Byte by byte from the table: the head may go in pieces, and the whole
+    // pair is written into room made once.
+    char* const start = bytes_.room((nameLength + 3 + length) * sizeof(ByteForm) + 1);
+    const ByteForm* plain = forms_ + kPlain * 256;
+    const unsigned char* plainChanged = changed_ + kPlain * 256;
+    char* out = writeForms(plain, plainChanged, " ", 1, start);
+    out = writeForms(plain, plainChanged, name, nameLength, out);
+    out = writeForms(plain, plainChanged, "=\"", 2, out);
+    out = writeForms(forms_ + kAttribute * 256, changed_ + kAttribute * 256, value, length, out);
+    *out++ = '"';
+    bytes_.commit(static_cast<std::size_t>(out - start));
+    return;
   }
+  std::string head;
+  head.reserve(nameLength + 3);
+  head += ' ';
+  head.append(name, nameLength);
+  head += "=\"";
+  format(head.data(), head.size(), false);
+  formatEscaped(value, length, true);
   closeAttribute();
 }
 
@@ -311,6 +533,10 @@ void VORNMLOutput::AVP(const std::string& name, const std::wstring& value, bool 
 }
 
 void VORNMLOutput::closeAttribute() {
+  if (forms_ != nullptr) {
+    bytes_.push_back('"');
+    return;
+  }
   // Markup of the format itself, not text of the document's encoding.
   static const XMLCh kQuote[] = {u'"'};
   formatter->formatBuf(kQuote, 1, XMLFormatter::NoEscapes, XMLFormatter::DefaultUnRep);
@@ -320,11 +546,9 @@ void VORNMLOutput::AVP(const std::string& name, int value) {
   AVP(name, xt::StringUtil::itos(value), false, true);
 }
 
-const char* VORNMLOutput::getBuffer() {
-  return reinterpret_cast<const char*>(target->getRawBuffer());
-}
+const char* VORNMLOutput::getBuffer() { return bytes_.c_str(); }
 
-std::size_t VORNMLOutput::getBufferLength() const { return target->getLen(); }
+std::size_t VORNMLOutput::getBufferLength() const { return bytes_.size(); }
 
 void VORNMLOutput::getBufferAsString(std::string& text) {
   text.assign(getBuffer(), getBufferLength());
@@ -334,6 +558,6 @@ void VORNMLOutput::getBufferAsString(std::wstring& text) {
   text = xt::StringUtil::to_wstring(std::string(getBuffer(), getBufferLength()));
 }
 
-void VORNMLOutput::resetBuffer() { target->reset(); }
+void VORNMLOutput::resetBuffer() { bytes_.clear(); }
 
 }  // namespace PEMB

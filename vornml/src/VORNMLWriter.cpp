@@ -8,11 +8,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <typeinfo>
 
 #include "common/CException.h"
 #include "common/LanguageEncoding.h"
@@ -26,55 +28,108 @@ namespace PEMB {
 
 namespace {
 
-// One element being written: its start tag, attributes and end.
+// One element being written: its start tag, attributes and end. Its bytes
+// stay in the output until the outermost element closes (or the buffer is
+// large), so a write does not pass every fragment through the stream.
 class Tag {
  public:
-  Tag(std::ostream& out, void* output, const char* name) : out_(out), output_(output), name_(name) {
-    VORNMLUtil::printStartElement(name_, out_, output_);
+  Tag(std::ostream& out, void* output, const char* name) : out_(out), name_(name) {
+    // Null output: the print helper throws the writer's error.
+    if (output == nullptr) VORNMLUtil::printStartElement(name, out, output);
+    o_ = static_cast<VORNMLOutput*>(output);
+    o_->openElement();
+    fragment("<", "");
   }
+  ~Tag() {
+    if (open_) o_->closeElement();  // left by an exception
+  }
+  Tag(const Tag&) = delete;
+  Tag& operator=(const Tag&) = delete;
 
   // Left out when empty.
   void text(const char* name, const std::string& value) {
-    VORNMLUtil::printAttribute(name, value, out_, output_, false, false);
+    o_->AVP(name, std::strlen(name), value.data(), value.size(), false);
   }
   // Written even when empty.
   void forcedText(const char* name, const std::string& value) {
-    VORNMLUtil::printAttribute(name, value, out_, output_, true, false);
+    o_->AVP(name, std::strlen(name), value.data(), value.size(), true);
   }
-  void number(const char* name, int value) { text(name, xt::StringUtil::itos(value)); }
+  void number(const char* name, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    o_->AVP(name, std::strlen(name), digits, static_cast<std::size_t>(end - digits), false);
+  }
   // "1" or "0"; callers leave out the default.
   void flag(const char* name, bool value) {
-    VORNMLUtil::printAttribute(name, value, out_, output_);
+    o_->AVP(name, std::strlen(name), value ? "1" : "0", 1, false);
   }
   void id(const char* name, const char* prefix, int value) {
-    std::string identifier;
-    VORNMLUtil::setIDToString(prefix, value, identifier);
-    text(name, identifier);
+    char identifier[48];
+    const std::size_t length = std::strlen(prefix);
+    if (length + 16 > sizeof identifier) {
+      std::string text;
+      VORNMLUtil::setIDToString(prefix, value, text);
+      this->text(name, text);
+      return;
+    }
+    std::memcpy(identifier, prefix, length);
+    const auto end = std::to_chars(identifier + length, identifier + sizeof identifier, value).ptr;
+    o_->AVP(name, std::strlen(name), identifier, static_cast<std::size_t>(end - identifier), false);
   }
   // One blank between items; plain numbers when `prefix` is empty.
   void tuple(const char* name, const char* prefix, const std::vector<int>& values) {
     std::string joined;
+    char digits[16];
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (i > 0) joined += ' ';
       joined += prefix;
-      joined += xt::StringUtil::itos(values[i]);
+      joined.append(digits, std::to_chars(digits, digits + sizeof digits, values[i]).ptr);
     }
     text(name, joined);
   }
   void language(const char* name, eLang value) { text(name, LanguageIDToStr(value)); }
 
   // ">" and a line feed: children follow.
-  void open() { VORNMLUtil::printCloseTag(out_, output_); }
-  void end() { VORNMLUtil::printEndElement(name_, out_, output_); }
-  void closeEmpty() { VORNMLUtil::printEndElement(out_, output_); }
+  void open() { o_->S(">\n", 2); }
+  void end() {
+    fragment("</", ">\n");
+    close();
+  }
+  void closeEmpty() {
+    o_->S("/>\n", 3);
+    close();
+  }
 
   std::ostream& out() { return out_; }
-  void* output() { return output_; }
+  void* output() { return o_; }
 
  private:
+  // `before`, the name and `after` as one fragment of the output.
+  void fragment(const char* before, const char* after) {
+    char text[64];
+    const std::size_t b = std::strlen(before), n = std::strlen(name_), a = std::strlen(after);
+    if (b + n + a > sizeof text) {
+      const std::string whole = std::string(before) + name_ + after;
+      o_->S(whole.data(), whole.size());
+      return;
+    }
+    std::memcpy(text, before, b);
+    std::memcpy(text + b, name_, n);
+    std::memcpy(text + b + n, after, a);
+    o_->S(text, b + n + a);
+  }
+  void close() {
+    open_ = false;
+    if (o_->closeElement()) {
+      out_.write(o_->getBuffer(), static_cast<std::streamsize>(o_->getBufferLength()));
+      o_->resetBuffer();
+    }
+  }
+
   std::ostream& out_;
-  void* output_;
-  std::string name_;
+  VORNMLOutput* o_;
+  const char* name_;
+  bool open_ = true;
 };
 
 template <typename T>
@@ -88,7 +143,12 @@ template <typename T>
 void writeAs(Object_* object, std::ostream& out, void* output) {
   // The object type alone does not prove the class (a local reference carries
   // the type of what it names).
-  if (T* element = dynamic_cast<T*>(object)) element->toXML(out, output);
+  // The exact class is the common case and needs no search of the bases.
+  if (typeid(*object) == typeid(T)) {
+    static_cast<T*>(object)->toXML(out, output);
+  } else if (T* element = dynamic_cast<T*>(object)) {
+    element->toXML(out, output);
+  }
 }
 
 // An element of a lexGroup: only the six kinds a group can hold are written.
@@ -133,8 +193,6 @@ void writeCharacterData(const char* name, const std::string& text, std::ostream&
   tag.open();
   VORNMLOutput* o = static_cast<VORNMLOutput*>(output);  // not null: the tag was written
   o->E(text);
-  out.write(o->getBuffer(), static_cast<std::streamsize>(o->getBufferLength()));
-  o->resetBuffer();
   tag.end();
 }
 
@@ -433,8 +491,18 @@ void lexGroup_::toXML(std::ostream& out, void* output) {
   tag.text("prop", prop);
   tag.text("elem", VORNMLUtil::elemTypeToStr(elem));
   tag.open();
-  for (const auto& element : elements) {
-    if (element) writeGroupElement(element.get(), out, output);
+  // Terms lie apart on the heap and the write is bound by fetching them: the
+  // term a few places ahead is fetched meanwhile, and its form once it is in.
+  const std::size_t count = elements.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + 8 < count) __builtin_prefetch(elements[i + 8].get());
+    if (i + 4 < count) {
+      const RefObject_* ahead = elements[i + 4].get();
+      if (ahead != nullptr && typeid(*ahead) == typeid(Term_)) {
+        __builtin_prefetch(static_cast<const Term_*>(ahead)->form.data());
+      }
+    }
+    if (elements[i]) writeGroupElement(elements[i].get(), out, output);
   }
   tag.end();
 }
@@ -653,8 +721,15 @@ void VORNML::generateXML(std::ostream& out, void* output) {
     own.reset(new VORNMLOutput(encoding));
     output = own.get();
   }
-  VORNMLUtil::printValue("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n", out, output);
-  out << std::endl;
+  static const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  VORNMLOutput* o = static_cast<VORNMLOutput*>(output);
+  if (o->holdsWhole()) {
+    o->S(kDeclaration, sizeof kDeclaration - 1);
+    o->appendRaw("\n", 1);  // as std::endl puts it on a stream: not transcoded
+  } else {
+    VORNMLUtil::printValue(kDeclaration, out, output);
+    out << std::endl;
+  }
 
   Tag root(out, output, "vornml");
   root.text("xmlns:xsi", "http://www.w3.org/2001/XMLSchema-instance");
@@ -686,9 +761,13 @@ void VORNML::generateXML(std::ostream& out, void* output) {
 
 void VORNML::writeToString(std::string& text) {
   VORNMLOutput output(encoding);
-  std::ostringstream stream;
-  generateXML(stream, &output);
-  text = stream.str();
+  // The whole text stays in the output and is joined once at the end.
+  output.holdWhole();
+  std::ostringstream unused;
+  generateXML(unused, &output);
+  std::string written;  // `text` changes only when the write succeeds
+  output.takeWhole(written);
+  text.swap(written);
 }
 
 void VORNML::writeToFile(const std::string& path) {

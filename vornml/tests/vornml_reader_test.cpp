@@ -435,6 +435,13 @@ const EncodingCase kEncodingCases[] = {
     {"Windows1252KeepsByte1A", 238, nullptr, "windows-1252", "a&#x1A;b",
      "a\x1A"
      "b"},
+    // Outside Latin-1, yet one byte of the encoding.
+    {"Windows1252Euro", 238, nullptr, "windows-1252", "\xE2\x82\xAC 5", "\x80 5"},
+    // A character the encoding lacks, among ones it has: replaced, nothing lost.
+    {"Windows1252ReplacesWhatItLacks", 238, nullptr, "windows-1252", "caf\xC3\xA9\xE4\xB8\xADx",
+     "caf\xE9?x"},
+    {"Windows1250ReplacesWhatItLacks", 236, nullptr, "windows-1250", "\xC5\x91\xE4\xB8\xADx",
+     "\xF5?x"},
 };
 
 void PrintTo(const EncodingCase& c, std::ostream* os) { *os << c.name; }

@@ -875,6 +875,30 @@ TEST_F(WriterTest, GenerateXmlWithOwnOrNoOutput) {
   EXPECT_EQ(withoutOutput.str(), expected);
 }
 
+// Large enough that the text is kept in several buffers before it is joined.
+TEST_F(WriterTest, LargeDocumentAsStringEqualsItsStream) {
+  VORNML doc;
+  doc.textModel = boost::make_shared<TextModel_>();
+  auto group = boost::make_shared<lexGroup_>();
+  for (int i = 0; i < 5000; ++i) {
+    auto term = boost::make_shared<Term_>();
+    term->id = i;
+    term->form = "caf\xe9 <" + std::to_string(i) + "> & \"r\xe9sum\xe9\"";
+    group->elements.push_back(term);
+  }
+  doc.textModel->lexGroups.push_back(group);
+
+  std::string text;
+  doc.writeToString(text);
+  ASSERT_GT(text.size(), 4 * VORNMLOutput::kDrainBytes);
+  std::ostringstream stream;
+  doc.generateXML(stream, nullptr);
+  EXPECT_EQ(text, stream.str());
+  EXPECT_NE(text.find("<tm id=\"t4999\" f=\"caf\xc3\xa9 &lt;4999&gt; &amp; "
+                      "&quot;r\xc3\xa9sum\xc3\xa9&quot;\"/>\n"),
+            std::string::npos);
+}
+
 TEST_F(WriterTest, UnknownEncodingThrows106AndLeavesTextAlone) {
   VORNML doc;
   doc.encoding = "no-such-encoding";
