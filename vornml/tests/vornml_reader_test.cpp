@@ -502,7 +502,7 @@ TEST_P(ReaderFailureTest, ThrowsAndLeavesTheDocumentAsItWas) {
   try {
     doc.parseFromString(c.text, c.encodingId);
     FAIL() << "no exception";
-  } catch (CException& e) {
+  } catch (const CException& e) {
     EXPECT_EQ(e.getErrorCode(), c.code);
     EXPECT_EQ(e.getFileName(), c.file);
     EXPECT_EQ(e.getLineNumber(), c.line);
@@ -530,7 +530,7 @@ TEST_F(ReaderTest, ErrorReportsBecomeCodes101And102) {
   try {
     handler.error(report);
     FAIL() << "no exception";
-  } catch (CException& e) {
+  } catch (const CException& e) {
     EXPECT_EQ(e.getErrorCode(), 101);
     EXPECT_EQ(e.getMessage(), "bad thing");
     EXPECT_EQ(e.getLineNumber(), 88);
@@ -538,7 +538,7 @@ TEST_F(ReaderTest, ErrorReportsBecomeCodes101And102) {
   try {
     handler.fatalError(report);
     FAIL() << "no exception";
-  } catch (CException& e) {
+  } catch (const CException& e) {
     EXPECT_EQ(e.getErrorCode(), 102);
     EXPECT_EQ(e.getLineNumber(), 93);
   }
@@ -554,7 +554,7 @@ TEST_F(ReaderTest, FilesThatCannotBeReadThrow105) {
     try {
       doc.parseFromFile(path, 229);
       FAIL() << path;
-    } catch (CException& e) {
+    } catch (const CException& e) {
       EXPECT_EQ(e.getErrorCode(), 105) << path;
       EXPECT_EQ(e.getFileName(), "src/VORNML");
       EXPECT_EQ(e.getLineNumber(), 217);
@@ -661,7 +661,7 @@ class ReaderSafetyTest : public pemb_test::ZefoFixture {
   int Parse(VORNML& doc, const std::string& text) {
     try {
       doc.parseFromString(text, 229);
-    } catch (CException& e) {
+    } catch (const CException& e) {
       return e.getErrorCode();
     }
     return 0;
