@@ -252,7 +252,7 @@ class DvmResourceTypeIterator : public IDvmResourceTypeIterator {
         position = ANCHOR_E;
       }
       make(nextId_++, fields[1], fields[2], fields[0], true, fields[4] == "1", false,
-           std::atoi(fields[5].c_str()), position);
+           xt::StringUtil::toInt(fields[5]), position);
       return true;
     }
     return false;
