@@ -44,6 +44,7 @@ class PEMB_EXPORT StringUtil {
   static bool startsWith(const char* text, const char* prefix);
   // Equal once ASCII letters are folded to lower case; other bytes as they are.
   static bool equalsIgnoringCase(std::string_view a, std::string_view b);
+  static bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
   // Case: only ASCII letters change under the default locale; bytes are
   // handed to the C library as unsigned char.

@@ -84,13 +84,18 @@ TEST(StringUtilTest, AsciiTestsAndComparisons) {
     const char* text;
     const char* prefix;
     bool starts;
-  } prefixes[] = {{"-lang=3", "-lang=", true},
-                  {"-lan", "-lang=", false},
-                  {"abc", "", true},
-                  {"", "a", false},
-                  {"Set1", "set", false}};
+    bool startsIgnoringCase;
+  } prefixes[] = {{"-lang=3", "-lang=", true, true},
+                  {"-lan", "-lang=", false, false},
+                  {"abc", "", true, true},
+                  {"", "a", false, false},
+                  {"Set1", "set", false, true},
+                  {"AUTODETECT", "auto", false, true},
+                  {"\xC9t\xE9", "\xE9T", false, false}};
   for (const auto& c : prefixes) {
     EXPECT_EQ(StringUtil::startsWith(c.text, c.prefix), c.starts) << c.text << " / " << c.prefix;
+    EXPECT_EQ(StringUtil::startsWithIgnoringCase(c.text, c.prefix), c.startsIgnoringCase)
+        << c.text << " / " << c.prefix;
   }
 
   struct {

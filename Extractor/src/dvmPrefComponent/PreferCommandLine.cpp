@@ -1,7 +1,6 @@
 #include <cstring>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "Extractor/src/dvmPrefComponent/Prefer.h"
@@ -199,9 +198,8 @@ void Prefer::init(int argc, char** argv) {
       setExtractDigitAsAdjectives(true);
       i += 1;
     } else if (StringUtil::startsWith(a, "-enc") && hasNext) {
-      setTextEncoding(StringUtil::equalsIgnoringCase(std::string_view(next).substr(0, 4), "auto")
-                          ? std::string("auto")
-                          : std::string(next));
+      setTextEncoding(StringUtil::startsWithIgnoringCase(next, "auto") ? std::string("auto")
+                                                                       : std::string(next));
       i += 2;
     } else if (std::strcmp(a, "-japoutput") == 0 && hasNext) {
       textJapMode_ = next;
