@@ -17,12 +17,12 @@ CException::CException(int code, const std::string& message, const std::string& 
 
 CException::~CException() {}
 
-int CException::getErrorCode() { return errorCode_; }
-std::string CException::getMessage() { return message_; }
-std::string CException::getFileName() { return fileName_; }
-int CException::getLineNumber() { return lineNumber_; }
+int CException::getErrorCode() const { return errorCode_; }
+std::string CException::getMessage() const { return message_; }
+std::string CException::getFileName() const { return fileName_; }
+int CException::getLineNumber() const { return lineNumber_; }
 
-std::string CException::getFullMessage() {
+std::string CException::getFullMessage() const {
   return fileName_ + ":" + std::to_string(lineNumber_) + " - " + std::to_string(errorCode_) +
          " - " + message_;
 }

@@ -30,12 +30,12 @@ class PEMB_EXPORT CException {
   CException(int code, const std::string& message, const std::string& fileName, int line);
   ~CException();
 
-  int getErrorCode();
-  std::string getMessage();
-  std::string getFileName();
-  int getLineNumber();
+  int getErrorCode() const;
+  std::string getMessage() const;
+  std::string getFileName() const;
+  int getLineNumber() const;
   // "<file>:<line> - <code> - <message>".
-  std::string getFullMessage();
+  std::string getFullMessage() const;
 
  private:
   int errorCode_;

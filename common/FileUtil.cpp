@@ -16,19 +16,10 @@ namespace {
 constexpr std::size_t kChunkBytes = 32000;
 constexpr int kLinePieceBytes = 255;
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equalsIgnoringCase(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (asciiLower(*a) != asciiLower(*b)) return false;
-  }
-  return *a == *b;
-}
-
 bool isOneOf(const char* extension, std::initializer_list<const char*> names) {
   if (extension == nullptr) return false;
   for (const char* name : names) {
-    if (equalsIgnoringCase(extension, name)) return true;
+    if (xt::StringUtil::equalsIgnoringCase(extension, name)) return true;
   }
   return false;
 }

@@ -1,6 +1,5 @@
 #include "common/ICUEncodingConv.h"
 
-#include <strings.h>
 #include <unicode/ucnv.h>
 
 #include <cstdlib>
@@ -16,10 +15,9 @@ namespace {
 const char kFallbackEncoding[] = "windows-1252";
 const char kBlank = ' ';
 
-bool SameName(const char* a, const char* b) { return strcasecmp(a, b) == 0; }
-
 bool IsShiftJisName(const char* name) {
-  return SameName(name, "shift-jis") || SameName(name, "shift_jis");
+  return xt::StringUtil::equalsIgnoringCase(name, "shift-jis") ||
+         xt::StringUtil::equalsIgnoringCase(name, "shift_jis");
 }
 
 // Each open has its own status: one failure must not leave the others unopened.
@@ -133,7 +131,8 @@ char* ICUEncodingConv::convertToUTF8(const char* encoding, const char* text, int
                                      int factor) {
   const size_t size = BufferSize(length, factor);
   if (encoding == nullptr) return EmptyText(size);
-  if (SameName(encoding, kFallbackEncoding)) return Convert(utf8_, internal_, text, length, size);
+  if (xt::StringUtil::equalsIgnoringCase(encoding, kFallbackEncoding))
+    return Convert(utf8_, internal_, text, length, size);
   if (IsShiftJisName(encoding)) return Convert(utf8_, sjis_, text, length, size);
   CallConverter source(encoding);
   return Convert(utf8_, source.get(), text, length, size);
@@ -143,7 +142,8 @@ char* ICUEncodingConv::convertFromUTF8(const char* encoding, const char* text, i
                                        int factor) {
   const size_t size = BufferSize(length, factor);
   if (encoding == nullptr) return EmptyText(size);
-  if (SameName(encoding, kFallbackEncoding)) return Convert(internal_, utf8_, text, length, size);
+  if (xt::StringUtil::equalsIgnoringCase(encoding, kFallbackEncoding))
+    return Convert(internal_, utf8_, text, length, size);
   if (IsShiftJisName(encoding)) return Convert(sjis_, utf8_, text, length, size);
   CallConverter target(encoding);
   return Convert(target.get(), utf8_, text, length, size);
@@ -153,7 +153,8 @@ char* ICUEncodingConv::convertToSJIS(const char* encoding, const char* text, int
                                      int factor) {
   const size_t size = BufferSize(length, factor);
   if (encoding == nullptr) return EmptyText(size);
-  if (SameName(encoding, "utf-8")) return Convert(sjis_, utf8_, text, length, size);
+  if (xt::StringUtil::equalsIgnoringCase(encoding, "utf-8"))
+    return Convert(sjis_, utf8_, text, length, size);
   CallConverter source(encoding);
   return Convert(sjis_, source.get(), text, length, size);
 }
@@ -162,7 +163,8 @@ char* ICUEncodingConv::convertFromSJIS(const char* encoding, const char* text, i
                                        int factor) {
   const size_t size = BufferSize(length, factor);
   if (encoding == nullptr) return EmptyText(size);
-  if (SameName(encoding, "utf-8")) return Convert(utf8_, sjis_, text, length, size);
+  if (xt::StringUtil::equalsIgnoringCase(encoding, "utf-8"))
+    return Convert(utf8_, sjis_, text, length, size);
   CallConverter target(encoding);
   return Convert(target.get(), sjis_, text, length, size);
 }

@@ -1,7 +1,5 @@
 #include "common/Inifile.h"
 
-#include <climits>
-#include <cstdlib>
 #include <iostream>
 
 #include "common/StringUtil.h"
@@ -175,8 +173,7 @@ const char* Inifile::getValueString(const char* section, const char* name) const
 int Inifile::getValueInt(const char* section, const char* name) const {
   const char* text = getValueString(section, name);
   if (text == nullptr) return -1;
-  const long number = std::strtol(text, nullptr, 10);
-  return number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : static_cast<int>(number);
+  return xt::StringUtil::toInt(text);
 }
 
 bool Inifile::getValueInt(const char* section, const char* name, int* value) const {

@@ -3,9 +3,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <locale>
 #include <sstream>
@@ -60,8 +63,40 @@ std::string StringUtil::stos(unsigned long value) { return StreamFormat(value); 
 std::string StringUtil::ftos(float value) { return StreamFormat(value); }
 std::wstring StringUtil::itows(int value) { return to_wstring(itos(value)); }
 
-int StringUtil::toInt(const std::string& text) { return std::atoi(text.c_str()); }
-int StringUtil::toInt(const std::wstring& text) { return std::atoi(to_string(text).c_str()); }
+bool StringUtil::parseInt(const char* text, int& value) {
+  char* end = nullptr;
+  const long parsed = std::strtol(text, &end, 10);
+  if (end == text) return false;
+  value = static_cast<int>(std::clamp<long>(parsed, INT_MIN, INT_MAX));
+  return true;
+}
+
+int StringUtil::toInt(const std::string& text) {
+  int value = 0;
+  parseInt(text.c_str(), value);
+  return value;
+}
+
+int StringUtil::toInt(const std::wstring& text) { return toInt(to_string(text)); }
+
+bool StringUtil::startsWith(const char* text, const char* prefix) {
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool StringUtil::startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && equalsIgnoringCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool StringUtil::equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const auto lower = [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  };
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (lower(a[i]) != lower(b[i])) return false;
+  }
+  return true;
+}
 
 bool StringUtil::isTrue(const std::string& text) {
   if (text.empty()) return false;

@@ -1,15 +1,16 @@
 // xt::StringUtil: stateless helpers on byte strings and wide strings.
 //
-// Number formatting, case mapping, trimming, find-and-replace, splitting,
-// 8-bit/wide conversion, truth values of setting texts, whole-file reading and
-// three thin file-system calls. Every member is static and keeps no state, so
-// all may run on several threads at once; case and wide-text operations follow
+// Number formatting and reading, ASCII tests and comparisons, case mapping,
+// trimming, find-and-replace, splitting, 8-bit/wide conversion, truth values of
+// setting texts, whole-file reading and three thin file-system calls. Every member is static and
+// keeps no state, so all may run on several threads at once; case and wide-text operations follow
 // the process locale, which the system never changes. Nothing here throws
 // except std::bad_alloc.
 #ifndef PEMB_COMMON_STRINGUTIL_H_
 #define PEMB_COMMON_STRINGUTIL_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/Export.h"
@@ -26,12 +27,24 @@ class PEMB_EXPORT StringUtil {
   static std::string ftos(float value);  // general format, 6 digits
   static std::wstring itows(int value);
 
-  // Text to values.
-  static int toInt(const std::string& text);  // atoi
+  // Text to values. parseInt reads the leading number of `text` as strtol does
+  // in base 10 (leading blanks, a sign, digits), clamped to the range of int;
+  // false, `value` unchanged, when no number starts the text. toInt is atoi
+  // with the same clamping: 0 when no number starts the text.
+  static bool parseInt(const char* text, int& value);
+  static int toInt(const std::string& text);
   static int toInt(const std::wstring& text);
   // True when the first character is t, T, y, Y or 1.
   static bool isTrue(const std::string& text);
   static bool isTrue(const std::wstring& text);
+
+  // ASCII tests and comparisons, the same under every locale. Text ends at its
+  // NUL for const char*, at its size for a string_view.
+  static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+  static bool startsWith(const char* text, const char* prefix);
+  // Equal once ASCII letters are folded to lower case; other bytes as they are.
+  static bool equalsIgnoringCase(std::string_view a, std::string_view b);
+  static bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
 
   // Case: only ASCII letters change under the default locale; bytes are
   // handed to the C library as unsigned char.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/StringUtil.h"
+
 namespace DV {
 
 namespace {
@@ -130,12 +132,8 @@ void EncodeAppend(std::string& out, const char* text, Encode encode) {
   for (const char* p = text ? text : ""; *p != '\0'; ++p) out.append(unit, encode(unit, *p));
 }
 
-bool StartsWith(const char* text, const char* prefix, std::size_t length) {
-  return std::strncmp(text, prefix, length) == 0;
-}
-
 int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
+  if (xt::StringUtil::isDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
@@ -152,7 +150,7 @@ unsigned char DecodeNumericReference(const char*& p) {
   std::uint32_t value = 0;
   bool overflow = false;
   for (;;) {
-    const int digit = base == 16 ? HexDigit(*p) : (*p >= '0' && *p <= '9' ? *p - '0' : -1);
+    const int digit = base == 16 ? HexDigit(*p) : (xt::StringUtil::isDigit(*p) ? *p - '0' : -1);
     if (digit < 0) break;
     if (value > (UINT32_MAX - static_cast<unsigned>(digit)) / base) overflow = true;
     value = value * base + static_cast<unsigned>(digit);
@@ -254,11 +252,11 @@ char* XML::lastFromCharDataByte(char* out, const char** cursor, unsigned* state)
   // Markup carries no byte; several sections may follow one another.
   for (;;) {
     if (*state & kStateInCData) {
-      if (!StartsWith(p, kCDataClose, kCDataCloseLength)) break;
+      if (!xt::StringUtil::startsWith(p, kCDataClose)) break;
       *state &= ~kStateInCData;
       p += kCDataCloseLength;
     } else {
-      if (!StartsWith(p, kCDataOpen, kCDataOpenLength)) break;
+      if (!xt::StringUtil::startsWith(p, kCDataOpen)) break;
       *state |= kStateInCData;
       p += kCDataOpenLength;
     }
@@ -293,7 +291,7 @@ char* XML::lastFromCharDataByte(char* out, const char** cursor, unsigned* state)
     return out;
   }
   for (const NamedEntity& entity : kEntities) {
-    if (StartsWith(p + 1, entity.text, entity.length)) {
+    if (xt::StringUtil::startsWith(p + 1, entity.text)) {
       *out = entity.value;
       *cursor = p + 1 + entity.length;
       return out;

@@ -1,7 +1,6 @@
 #include "docdistiller/DocDistiller.h"
 
 #include <fcntl.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,7 +143,7 @@ int DocDistiller::getFileKind(const std::string& path) {
   const char* extension = getExtension(path.c_str());
   if (extension == nullptr || *extension == '\0') return KIND_TEXT;
   for (const ExtensionKind& entry : kExtensionKinds) {
-    if (strcasecmp(extension, entry.extension) == 0) return entry.kind;
+    if (xt::StringUtil::equalsIgnoringCase(extension, entry.extension)) return entry.kind;
   }
   return KIND_TEXT;
 }

@@ -7,6 +7,7 @@
 
 #include "common/DvorexProgressMsg.h"
 #include "common/ICallback.h"
+#include "common/StringUtil.h"
 #include "rexo/Automata.h"
 #include "rexo/CharMapping.h"
 #include "rexo/Dictionary.h"
@@ -33,7 +34,6 @@ int invalidAt(int32_t offset) {
 }
 
 bool isBlankSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
@@ -83,7 +83,7 @@ bool readClauseToken(const std::string& token, CClauseToken& out) {
     const size_t stop = close == std::string::npos ? body.size() : close;
     int64_t value = 0;
     for (size_t i = bracket + 1; i < stop; ++i) {
-      if (!isDigit(body[i])) return false;
+      if (!xt::StringUtil::isDigit(body[i])) return false;
       value = value * 10 + (body[i] - '0');
       if (value > kMaxClauseValue) return false;
     }
@@ -97,9 +97,9 @@ bool readClauseToken(const std::string& token, CClauseToken& out) {
   size_t i = 0;
   while (true) {
     while (i < body.size() && isBlankSpace(body[i])) ++i;
-    if (i == body.size() || !isDigit(body[i])) break;
+    if (i == body.size() || !xt::StringUtil::isDigit(body[i])) break;
     int32_t n = 0;
-    while (i < body.size() && isDigit(body[i])) {
+    while (i < body.size() && xt::StringUtil::isDigit(body[i])) {
       n = n * 10 + (body[i] - '0');
       if (n > kMaxSubExpressions) return false;
       ++i;

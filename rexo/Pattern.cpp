@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "common/StringUtil.h"
+
 namespace REXO {
 
 // ---------------------------------------------------------------- CNFA
@@ -291,7 +293,7 @@ void CRexoTokenizer::advance() {
 // number would pass `limit`.
 bool CRexoTokenizer::readNumber(size_t& i, int32_t limit, int32_t& value) {
   int64_t v = 0;
-  while (i < length_ && line_[i] >= '0' && line_[i] <= '9') {
+  while (i < length_ && xt::StringUtil::isDigit(line_[i])) {
     v = v * 10 + (line_[i] - '0');
     if (v > limit) return false;
     ++i;

@@ -55,7 +55,7 @@ TEST(CExceptionBoundary, ThrownInSharedLibraryIsCaughtByType) {
   bool caught = false;
   try {
     pembThrowProbe(1180);
-  } catch (CException& e) {
+  } catch (const CException& e) {
     caught = true;
     EXPECT_EQ(e.getErrorCode(), 1180);
     EXPECT_EQ(e.getMessage(), "thrown in a shared library");

@@ -8,15 +8,13 @@
 #include <vector>
 
 #include "common/LanguageEncoding.h"
+#include "common/StringUtil.h"
 
 namespace {
 
 using PEMB::eLang;
 
-std::string upper(std::string text) {
-  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return text;
-}
+using xt::StringUtil;
 
 // ---------------------------------------------------------------------------
 // Engine languages
@@ -46,7 +44,7 @@ TEST(LanguageCodes, EveryValueMapsToItsTextsAndBack) {
     EXPECT_EQ(PEMB::isLWLanguage(language), c.value == 11);
     if (c.code != nullptr) {
       EXPECT_EQ(PEMB::LanguageIDFromStr(c.code), c.value);
-      EXPECT_EQ(PEMB::LanguageIDFromStr(upper(c.code)), c.value);
+      EXPECT_EQ(PEMB::LanguageIDFromStr(StringUtil::toupper(c.code)), c.value);
     }
     if (*c.translationCode != '\0') {
       EXPECT_EQ(PEMB::getLanguageFromLWLanguageCode(c.translationCode), c.value);
@@ -463,7 +461,7 @@ TEST(EncodingIds, EveryIdRoundTripsThroughItsUsualName) {
     SCOPED_TRACE(id);
     const bool supported = kSupportedEncodings.count(id) != 0;
     EXPECT_EQ(PEMB::getEncodingIdFromName(name), supported ? id : -1) << name;
-    EXPECT_EQ(PEMB::getEncodingIdFromName(upper(name)), supported ? id : -1);
+    EXPECT_EQ(PEMB::getEncodingIdFromName(StringUtil::toupper(name)), supported ? id : -1);
     EXPECT_EQ(PEMB::getEncodingNameFromId(id), supported ? name : "unsupported");
   }
 }
@@ -478,7 +476,7 @@ TEST(EncodingIds, EveryListedAliasAnswersForItsFirstId) {
   for (const auto& [alias, id] : firstId) {
     const int expected = kSupportedEncodings.count(id) ? id : -1;
     EXPECT_EQ(PEMB::getEncodingIdFromName(alias), expected) << alias;
-    EXPECT_EQ(PEMB::getEncodingIdFromName(upper(alias)), expected) << alias;
+    EXPECT_EQ(PEMB::getEncodingIdFromName(StringUtil::toupper(alias)), expected) << alias;
   }
 }
 
@@ -675,7 +673,7 @@ TEST(LanguageModelIds, EveryModelMapsBothWays) {
     SCOPED_TRACE(m.name);
     const bool supported = kSupportedModels.count(m.id) != 0;
     EXPECT_EQ(PEMB::getLanguageIdFromName(m.name), supported ? m.id : -1);
-    EXPECT_EQ(PEMB::getLanguageIdFromName(upper(m.name)), supported ? m.id : -1);
+    EXPECT_EQ(PEMB::getLanguageIdFromName(StringUtil::toupper(m.name)), supported ? m.id : -1);
     const std::string name = PEMB::getLanguageNameFromId(m.id);
     if (!supported) {
       EXPECT_EQ(name, "unsupported");

@@ -33,6 +33,28 @@ TEST(StringUtilTest, TextToValues) {
   EXPECT_EQ(StringUtil::toInt(std::wstring()), 0);
   EXPECT_EQ(StringUtil::toInt(std::wstring(L"15x")), 15);
 
+  // Beyond the range of int the value is clamped, never wrapped.
+  struct IntCase {
+    const char* text;
+    bool parsed;
+    int value;  // 99 when not parsed: the value is left alone
+  } ints[] = {
+      {"2147483647", true, 2147483647},
+      {"2147483648", true, 2147483647},
+      {"-2147483649", true, -2147483647 - 1},
+      {"99999999999999999999", true, 2147483647},
+      {"\t+12 3", true, 12},
+      {"", false, 99},
+      {"-", false, 99},
+      {"x1", false, 99},
+  };
+  for (const IntCase& c : ints) {
+    int value = 99;
+    EXPECT_EQ(StringUtil::parseInt(c.text, value), c.parsed) << c.text;
+    EXPECT_EQ(value, c.value) << c.text;
+    EXPECT_EQ(StringUtil::toInt(std::string(c.text)), c.parsed ? c.value : 0) << c.text;
+  }
+
   for (const char* yes : {"yes", "Y", "true", "T", "1", "10"}) {
     EXPECT_TRUE(StringUtil::isTrue(std::string(yes))) << yes;
   }
@@ -51,6 +73,47 @@ TEST(StringUtilTest, CaseMapsAsciiOnlyAndAcceptsHighBytes) {
   EXPECT_EQ(inPlace, "shift_jis");
   StringUtil::toupper(inPlace);
   EXPECT_EQ(inPlace, "SHIFT_JIS");
+}
+
+TEST(StringUtilTest, AsciiTestsAndComparisons) {
+  EXPECT_TRUE(StringUtil::isDigit('0'));
+  EXPECT_TRUE(StringUtil::isDigit('9'));
+  for (char c : {'/', ':', 'a', ' ', '\xB2', '\0'}) EXPECT_FALSE(StringUtil::isDigit(c)) << int(c);
+
+  struct {
+    const char* text;
+    const char* prefix;
+    bool starts;
+    bool startsIgnoringCase;
+  } prefixes[] = {{"-lang=3", "-lang=", true, true},
+                  {"-lan", "-lang=", false, false},
+                  {"abc", "", true, true},
+                  {"", "a", false, false},
+                  {"Set1", "set", false, true},
+                  {"AUTODETECT", "auto", false, true},
+                  {"\xC9t\xE9", "\xE9T", false, false}};
+  for (const auto& c : prefixes) {
+    EXPECT_EQ(StringUtil::startsWith(c.text, c.prefix), c.starts) << c.text << " / " << c.prefix;
+    EXPECT_EQ(StringUtil::startsWithIgnoringCase(c.text, c.prefix), c.startsIgnoringCase)
+        << c.text << " / " << c.prefix;
+  }
+
+  struct {
+    std::string a;
+    std::string b;
+    bool equal;
+  } pairs[] = {{"Shift_JIS", "shift_jis", true},
+               {"UTF-8", "utf-8", true},
+               {"", "", true},
+               {"utf-8", "utf-8 ", false},
+               {"\xC9t\xE9", "\xE9T\xE9", false},  // only ASCII letters fold
+               {"@[`{", "`{@[", false},            // neighbours of the letter ranges
+               {std::string("a\0b", 3), std::string("A\0B", 3), true},
+               {std::string("a\0b", 3), "a", false}};
+  for (const auto& c : pairs) {
+    EXPECT_EQ(StringUtil::equalsIgnoringCase(c.a, c.b), c.equal) << c.a << " / " << c.b;
+    EXPECT_EQ(StringUtil::equalsIgnoringCase(c.b, c.a), c.equal) << c.b << " / " << c.a;
+  }
 }
 
 TEST(StringUtilTest, Trimming) {

@@ -183,37 +183,23 @@ int ruleOf(const XMLCh* localName) {
 
 // ---------------------------------------------------------------- conversions
 
-bool startsWithDigit(const std::string& s) { return !s.empty() && s[0] >= '0' && s[0] <= '9'; }
+using xt::StringUtil;
 
-// Like atoi (leading blanks, a sign, the leading digits), saturating at the
-// limits of int instead of overflowing.
-int toInt(const std::string& s) {
-  std::size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  long long value = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i) {
-    value = value * 10 + (s[i] - '0');
-    if (value > 1LL + INT_MAX) value = 1LL + INT_MAX;
-  }
-  if (negative) return static_cast<int>(-value);
-  return value > INT_MAX ? INT_MAX : static_cast<int>(value);
-}
+bool startsWithDigit(const std::string& s) { return !s.empty() && StringUtil::isDigit(s[0]); }
 
 void number(const std::string& s, int& field) {
-  if (startsWithDigit(s)) field = toInt(s);
+  if (startsWithDigit(s)) field = StringUtil::toInt(s);
 }
 
 void shortNumber(const std::string& s, short& field) {
-  if (startsWithDigit(s)) field = static_cast<short>(toInt(s));
+  if (startsWithDigit(s)) field = static_cast<short>(StringUtil::toInt(s));
 }
 
 void digitFlag(const std::string& s, bool& field) {
-  if (startsWithDigit(s)) field = toInt(s) != 0;
+  if (startsWithDigit(s)) field = StringUtil::toInt(s) != 0;
 }
 
-void plainFlag(const std::string& s, bool& field) { field = toInt(s) != 0; }
+void plainFlag(const std::string& s, bool& field) { field = StringUtil::toInt(s) != 0; }
 
 void truthAfterDigit(const std::string& s, bool& field) {
   if (startsWithDigit(s)) field = xt::StringUtil::isTrue(s);
@@ -231,7 +217,7 @@ bool isNegativeId(const std::string& s, std::size_t from, std::size_t to) {
   while (i < to && isAsciiLetter(s[i])) ++i;
   if (i == from || i >= to || s[i] != '-' || i + 1 >= to) return false;
   for (std::size_t j = i + 1; j < to; ++j) {
-    if (s[j] < '0' || s[j] > '9') return false;
+    if (!StringUtil::isDigit(s[j])) return false;
   }
   return true;
 }
@@ -276,7 +262,7 @@ void numberList(const std::string& s, std::vector<int>& out) {
 void saturatedFlag(const std::string& s, bool& field) {
   if (s.empty()) return;
   if (startsWithDigit(s)) {
-    field = toInt(s) != 0;
+    field = StringUtil::toInt(s) != 0;
     return;
   }
   field = s.size() == 4 && (s[0] | 0x20) == 't' && (s[1] | 0x20) == 'r' && (s[2] | 0x20) == 'u' &&
@@ -1072,7 +1058,7 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
         else if (PEMB_NAME("name"))
           transcode(a.getValue(i), cluster->name);
         else if (PEMB_NAME("threshold"))
-          cluster->threshold = toInt(PEMB_VALUE);
+          cluster->threshold = StringUtil::toInt(PEMB_VALUE);
         else if (PEMB_NAME("saturated"))
           saturatedFlag(PEMB_VALUE, cluster->saturated);
       }
@@ -1199,11 +1185,11 @@ void SaxHandler::readElement(int rule, const Attributes& a) {
             break;
           case u'o':
             if (PEMB_NAME("occ") && startsWithDigit(PEMB_VALUE))
-              term->occ = term->gOcc = toInt(value_);
+              term->occ = term->gOcc = StringUtil::toInt(value_);
             break;
           case u'n':
             if (PEMB_NAME("nbD") && startsWithDigit(PEMB_VALUE))
-              term->nbD = term->gNbD = toInt(value_);
+              term->nbD = term->gNbD = StringUtil::toInt(value_);
             break;
           case u'g':
             if (PEMB_NAME("gOcc"))
@@ -1292,12 +1278,12 @@ std::string SaxUtil::getAttrValue(const Attributes& attributes, const std::strin
 
 int SaxUtil::getAttrValue(const Attributes& attributes, const std::string& name, int def) {
   const std::string text = getAttrValue(attributes, name, std::string());
-  return text.empty() ? def : toInt(text);
+  return text.empty() ? def : StringUtil::toInt(text);
 }
 
 bool SaxUtil::getAttrValue(const Attributes& attributes, const std::string& name, bool def) {
   const std::string text = getAttrValue(attributes, name, std::string());
-  return text.empty() ? def : toInt(text) != 0;
+  return text.empty() ? def : StringUtil::toInt(text) != 0;
 }
 
 std::wstring SaxUtil::getAttrValue(const Attributes& attributes, const std::string& name,

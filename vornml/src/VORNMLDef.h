@@ -48,6 +48,10 @@ class PEMB_EXPORT VORNMLDef {
   static const std::string _PARAMETERS_NAME_LANGIDENTIFIERINI_STR;
   static const std::string _PARAMETERS_NAME_LANGIDENTIFIERCONF_STR;
   static const std::string _PARAMETERS_NAME_CTZ_STRATEGY_STR;
+  // The six settings containers of the extractor's service, in the order it
+  // saves them: a merge keeps their parameters, the text-model resource saves
+  // them with a document's context.
+  static const std::string* const _SETTINGS_CONTAINER_NAMES[6];
 
   // Parameter names ("param" elements); some pairs share a value on purpose.
   static const std::string _PARAM_NAME_URL_STR;

@@ -1,5 +1,6 @@
 #include <boost/make_shared.hpp>
 
+#include "common/StringUtil.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLDef.h"
 #include "vornml/src/VORNMLElements.h"
@@ -291,9 +292,9 @@ int categoryGroupFlags(const boost::shared_ptr<TextModel_>& model, Test test) {
   for (const auto& group : model->lexGroups) {
     if (!group || group->elem != OBJECT_CATEGORY) continue;
     int flag = 0;
-    if (VORNMLUtil::equalsIgnoringCase(group->role, "GETVIEW")) {
+    if (xt::StringUtil::equalsIgnoringCase(group->role, "GETVIEW")) {
       flag = 1;
-    } else if (VORNMLUtil::equalsIgnoringCase(group->role, "TAXONOMY")) {
+    } else if (xt::StringUtil::equalsIgnoringCase(group->role, "TAXONOMY")) {
       flag = 2;
     }
     for (const auto& element : group->elements) {
@@ -374,10 +375,10 @@ void VORNML::getTypesMap(std::map<int, std::string>& types) {
 int VORNML::getModelType() {
   if (!textModel) return 0;
   for (const auto& group : textModel->lexGroups) {
-    if (!group || !VORNMLUtil::equalsIgnoringCase(group->role, "TAXONOMY")) continue;
-    if (!VORNMLUtil::equalsIgnoringCase(group->prop, "boolean")) return 3;
-    return VORNMLUtil::equalsIgnoringCase(group->origin,
-                                          VORNMLDef::_VAL_E_CREATE_CATEGORIES_BY_docFrequency_STR)
+    if (!group || !xt::StringUtil::equalsIgnoringCase(group->role, "TAXONOMY")) continue;
+    if (!xt::StringUtil::equalsIgnoringCase(group->prop, "boolean")) return 3;
+    return xt::StringUtil::equalsIgnoringCase(
+               group->origin, VORNMLDef::_VAL_E_CREATE_CATEGORIES_BY_docFrequency_STR)
                ? 1
                : 2;
   }

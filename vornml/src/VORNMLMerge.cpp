@@ -2,6 +2,7 @@
 #include <boost/make_shared.hpp>
 #include <set>
 
+#include "common/StringUtil.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLDef.h"
 #include "vornml/src/VORNMLElements.h"
@@ -192,7 +193,7 @@ void mergeTypeContainer(MergeContext& c, TypeContainer_& own, const TypeContaine
     if (!type) continue;
     bool found = false;
     for (auto& slot : own.types) {
-      if (!slot || !VORNMLUtil::equalsIgnoringCase(slot->name, type->name)) continue;
+      if (!slot || !xt::StringUtil::equalsIgnoringCase(slot->name, type->name)) continue;
       if (slot->id != type->id) c.typeIdMap.emplace(slot->id, type->id);
       takeType(writable(c, slot), *type);
       found = true;
@@ -206,7 +207,7 @@ void testTypeContainer(MergeContext& c, const boost::shared_ptr<TypeContainer_>&
                        std::vector<boost::shared_ptr<TypeContainer_>>& containers) {
   if (!in) return;
   for (auto& slot : containers) {
-    if (slot && VORNMLUtil::equalsIgnoringCase(slot->role, in->role) &&
+    if (slot && xt::StringUtil::equalsIgnoringCase(slot->role, in->role) &&
         slot->userDefined == in->userDefined) {
       mergeTypeContainer(c, writable(c, slot), *in);
       return;
@@ -230,8 +231,8 @@ void testLexGroup(MergeContext& c, const boost::shared_ptr<lexGroup_>& in,
   for (auto& slot : groups) {
     if (!slot) continue;
     const lexGroup_& candidate = *slot;
-    if (!VORNMLUtil::equalsIgnoringCase(candidate.name, in->name) ||
-        !VORNMLUtil::equalsIgnoringCase(candidate.role, in->role) ||
+    if (!xt::StringUtil::equalsIgnoringCase(candidate.name, in->name) ||
+        !xt::StringUtil::equalsIgnoringCase(candidate.role, in->role) ||
         candidate.typeId != in->typeId || candidate.lang != in->lang ||
         candidate.elem != in->elem) {
       continue;
@@ -273,7 +274,7 @@ void mergeDefGroup(MergeContext& c, defGroup_& own, const defGroup_& in) {
     if (!def) continue;
     bool collapsed = false;
     for (auto& slot : own.defs) {
-      if (!VORNMLUtil::equalsIgnoringCase(slot->name, def->name)) continue;
+      if (!xt::StringUtil::equalsIgnoringCase(slot->name, def->name)) continue;
       // `slot` holds an incoming def: writable() keeps that one as it was.
       takeDef(writable(c, slot), *def);
       collapsed = true;
@@ -284,8 +285,8 @@ void mergeDefGroup(MergeContext& c, defGroup_& own, const defGroup_& in) {
 }
 
 bool sameDefGroup(const defGroup_& candidate, const defGroup_& in) {
-  if (!VORNMLUtil::equalsIgnoringCase(candidate.name, in.name) ||
-      !VORNMLUtil::equalsIgnoringCase(candidate.role, in.role) || candidate.lang != in.lang ||
+  if (!xt::StringUtil::equalsIgnoringCase(candidate.name, in.name) ||
+      !xt::StringUtil::equalsIgnoringCase(candidate.role, in.role) || candidate.lang != in.lang ||
       candidate.typeIds.size() != in.typeIds.size()) {
     return false;
   }
@@ -317,7 +318,7 @@ void mergeParameterContainer(MergeContext& c, ParameterContainer_& own,
     if (!parameter) continue;
     bool found = false;
     for (auto& slot : own.parameters) {
-      if (!slot || !VORNMLUtil::equalsIgnoringCase(slot->name, parameter->name)) continue;
+      if (!slot || !xt::StringUtil::equalsIgnoringCase(slot->name, parameter->name)) continue;
       takeParameter(writable(c, slot), *parameter);
       found = true;
       break;
@@ -330,7 +331,7 @@ void testParameterContainer(MergeContext& c, const boost::shared_ptr<ParameterCo
                             std::vector<boost::shared_ptr<ParameterContainer_>>& containers) {
   if (!in) return;
   for (auto& slot : containers) {
-    if (slot && VORNMLUtil::equalsIgnoringCase(slot->name, in->name)) {
+    if (slot && xt::StringUtil::equalsIgnoringCase(slot->name, in->name)) {
       mergeParameterContainer(c, writable(c, slot), *in);
       return;
     }
@@ -342,7 +343,7 @@ void testReport(MergeContext& c, const boost::shared_ptr<Report_>& in,
                 std::vector<boost::shared_ptr<Report_>>& reports) {
   if (!in) return;
   for (auto& slot : reports) {
-    if (slot && VORNMLUtil::equalsIgnoringCase(slot->name, in->name)) {
+    if (slot && xt::StringUtil::equalsIgnoringCase(slot->name, in->name)) {
       takeReport(writable(c, slot), *in);
       return;
     }
@@ -500,16 +501,8 @@ void mergeObject(MergeContext& c, VORNML& document, const boost::shared_ptr<Obje
 }
 
 bool isKeptSettingsContainer(const std::string& name) {
-  const std::string* kept[] = {
-      &VORNMLDef::_PARAMETERS_NAME_DOCUMENT_SETTINGS_STR,
-      &VORNMLDef::_PARAMETERS_NAME_EXTRACT_SETTINGS_STR,
-      &VORNMLDef::_PARAMETERS_NAME_GROUP_SETTINGS_STR,
-      &VORNMLDef::_PARAMETERS_NAME_INDEX_SETTINGS_STR,
-      &VORNMLDef::_PARAMETERS_NAME_DOCPROCESSOR_SETTINGS_STR,
-      &VORNMLDef::_PARAMETERS_NAME_TRANSLATION_SETTINGS_STR,
-  };
-  for (const std::string* keptName : kept) {
-    if (VORNMLUtil::equalsIgnoringCase(name, *keptName)) return true;
+  for (const std::string* keptName : VORNMLDef::_SETTINGS_CONTAINER_NAMES) {
+    if (xt::StringUtil::equalsIgnoringCase(name, *keptName)) return true;
   }
   return false;
 }
@@ -576,8 +569,8 @@ void VORNML::merge(VORNML& other, bool forced) {
   }
   if (forced) {
     for (auto& slot : textServices) {
-      if (!slot ||
-          !VORNMLUtil::equalsIgnoringCase(slot->name, VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR)) {
+      if (!slot || !xt::StringUtil::equalsIgnoringCase(
+                       slot->name, VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR)) {
         continue;
       }
       TextService_& service = writable(c, slot);

@@ -1,7 +1,6 @@
 #include "vornml/src/VORNMLUtil.h"
 
 #include <climits>
-#include <cstring>
 #include <cwctype>
 
 #include "common/CException.h"
@@ -12,21 +11,11 @@ namespace PEMB {
 
 namespace {
 
-char asciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool sameIgnoringCase(const char* a, std::size_t aSize, const char* b, std::size_t bSize) {
-  if (aSize != bSize) return false;
-  for (std::size_t i = 0; i < aSize; ++i) {
-    if (asciiLower(a[i]) != asciiLower(b[i])) return false;
-  }
-  return true;
-}
-
 // The index of the first text equal to `text` ignoring ASCII case, or -1.
 template <std::size_t N>
 int findText(const char* const (&texts)[N], const std::string& text) {
   for (std::size_t i = 0; i < N; ++i) {
-    if (VORNMLUtil::equalsIgnoringCase(text, texts[i])) return static_cast<int>(i);
+    if (xt::StringUtil::equalsIgnoringCase(text, texts[i])) return static_cast<int>(i);
   }
   return -1;
 }
@@ -112,19 +101,11 @@ void drain(std::ostream& out, VORNMLOutput& output) {
 
 }  // namespace
 
-bool VORNMLUtil::equalsIgnoringCase(const std::string& a, const std::string& b) {
-  return sameIgnoringCase(a.data(), a.size(), b.data(), b.size());
-}
-
-bool VORNMLUtil::equalsIgnoringCase(const std::string& a, const char* b) {
-  return sameIgnoringCase(a.data(), a.size(), b, std::strlen(b));
-}
-
 // ---------------------------------------------------------------- object types
 
 ObjectType VORNMLUtil::elemTypeFromStr(const std::string& text) {
   for (const ElementKind& kind : kElementKinds) {
-    if (equalsIgnoringCase(text, kind.name)) return kind.type;
+    if (xt::StringUtil::equalsIgnoringCase(text, kind.name)) return kind.type;
   }
   return OBJECT_TERM;
 }

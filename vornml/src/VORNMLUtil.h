@@ -67,10 +67,6 @@ class PEMB_EXPORT VORNMLUtil {
   static void breakApartTuple(std::vector<int>& out, bool ids, const std::string& text);
   static void breakApartTuple(std::vector<int>& out, bool ids, const std::wstring& text);
 
-  // Equality ignoring ASCII case only.
-  static bool equalsIgnoringCase(const std::string& a, const std::string& b);
-  static bool equalsIgnoringCase(const std::string& a, const char* b);
-
   // ------------------------------------------------ enumerations
   static BoolQualifier boolQualifierFromStr(const std::string& text);  // fallback NONE
   static std::string boolQualifierToStr(BoolQualifier value);

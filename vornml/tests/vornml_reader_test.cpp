@@ -509,7 +509,7 @@ TEST_P(ReaderFailureTest, ThrowsAndLeavesTheDocumentAsItWas) {
   try {
     doc.parseFromString(c.text, c.encodingId);
     FAIL() << "no exception";
-  } catch (CException& e) {
+  } catch (const CException& e) {
     EXPECT_EQ(e.getErrorCode(), c.code);
     EXPECT_EQ(e.getFileName(), c.file);
     EXPECT_EQ(e.getLineNumber(), c.line);
@@ -537,7 +537,7 @@ TEST_F(ReaderTest, ErrorReportsBecomeCodes101And102) {
   try {
     handler.error(report);
     FAIL() << "no exception";
-  } catch (CException& e) {
+  } catch (const CException& e) {
     EXPECT_EQ(e.getErrorCode(), 101);
     EXPECT_EQ(e.getMessage(), "bad thing");
     EXPECT_EQ(e.getLineNumber(), 88);
@@ -545,7 +545,7 @@ TEST_F(ReaderTest, ErrorReportsBecomeCodes101And102) {
   try {
     handler.fatalError(report);
     FAIL() << "no exception";
-  } catch (CException& e) {
+  } catch (const CException& e) {
     EXPECT_EQ(e.getErrorCode(), 102);
     EXPECT_EQ(e.getLineNumber(), 93);
   }
@@ -561,7 +561,7 @@ TEST_F(ReaderTest, FilesThatCannotBeReadThrow105) {
     try {
       doc.parseFromFile(path, 229);
       FAIL() << path;
-    } catch (CException& e) {
+    } catch (const CException& e) {
       EXPECT_EQ(e.getErrorCode(), 105) << path;
       EXPECT_EQ(e.getFileName(), "src/VORNML");
       EXPECT_EQ(e.getLineNumber(), 217);
@@ -668,7 +668,7 @@ class ReaderSafetyTest : public pemb_test::ZefoFixture {
   int Parse(VORNML& doc, const std::string& text) {
     try {
       doc.parseFromString(text, 229);
-    } catch (CException& e) {
+    } catch (const CException& e) {
       return e.getErrorCode();
     }
     return 0;

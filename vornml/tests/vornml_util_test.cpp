@@ -2,13 +2,13 @@
 // writer's output buffer VORNMLOutput.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <climits>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "common/CException.h"
+#include "common/StringUtil.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLOutput.h"
 #include "vornml/src/VORNMLUtil.h"
@@ -163,8 +163,7 @@ void CheckEnumeration(const std::vector<std::string>& texts, int first,
                       Enum fallbackValue, const std::string& fallbackText) {
   for (std::size_t i = 0; i < texts.size(); ++i) {
     const Enum value = static_cast<Enum>(first + static_cast<int>(i));
-    std::string lower = texts[i];
-    for (char& ch : lower) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string lower = xt::StringUtil::tolower(texts[i]);
     EXPECT_EQ(toStr(value), texts[i]);
     EXPECT_EQ(fromStr(texts[i]), value) << texts[i];
     EXPECT_EQ(fromStr(lower), value) << lower;
@@ -312,7 +311,7 @@ TEST(VORNMLUtilPrint, NullOutputIsAnError) {
   try {
     VORNMLUtil::printStartElement("tm", out, nullptr);
     FAIL() << "no exception";
-  } catch (CException& e) {
+  } catch (const CException& e) {
     EXPECT_EQ(e.getErrorCode(), 106);
   }
   EXPECT_EQ(out.str(), "");
@@ -334,7 +333,7 @@ TEST(VORNMLOutputTest, UnknownEncodingThrows106) {
     try {
       VORNMLOutput output(encoding);
       FAIL() << "no exception for \"" << encoding << "\"";
-    } catch (CException& e) {
+    } catch (const CException& e) {
       EXPECT_EQ(e.getErrorCode(), 106);
       EXPECT_EQ(e.getFileName(), "src/VORNMLOutput");
       EXPECT_EQ(e.getLineNumber(), 53);

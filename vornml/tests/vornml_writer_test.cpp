@@ -906,7 +906,7 @@ TEST_F(WriterTest, UnknownEncodingThrows106AndLeavesTextAlone) {
   try {
     doc.writeToString(text);
     FAIL() << "no exception";
-  } catch (CException& e) {
+  } catch (const CException& e) {
     EXPECT_EQ(e.getErrorCode(), 106);
   }
   EXPECT_EQ(text, "unchanged");
@@ -937,7 +937,7 @@ class WriteFileTest : public WriterTest {
     try {
       doc_.writeToFile(path);
       FAIL() << "no exception for " << path;
-    } catch (CException& e) {
+    } catch (const CException& e) {
       EXPECT_EQ(e.getErrorCode(), 106);
       EXPECT_NE(e.getMessage().find(path), std::string::npos) << e.getMessage();
     }
@@ -978,7 +978,7 @@ TEST_F(WriteFileTest, UnknownEncodingKeepsTheOldFile) {
   try {
     doc_.writeToFile(path);
     FAIL() << "no exception";
-  } catch (CException& e) {
+  } catch (const CException& e) {
     EXPECT_EQ(e.getErrorCode(), 106);
   }
   EXPECT_EQ(dir_.readFile("model.xml"), "old");

@@ -1,6 +1,5 @@
 #include "Extractor/src/dvmDocumentProcessor/TextCleanser.h"
 
-#include <strings.h>
 #include <unicode/utf8.h>
 
 #include <cctype>
@@ -14,10 +13,13 @@
 #include "common/ICUEncodingConv.h"
 #include "common/ICallback.h"
 #include "common/LanguageEncoding.h"
+#include "common/StringUtil.h"
 
 namespace PEMB {
 
 namespace {
+
+using xt::StringUtil;
 
 const int kConversionProblem = 1191;
 const size_t kLongestTag = 1500;
@@ -30,15 +32,6 @@ const char kWestern[] = "cp1252";
 const char kCentral[] = "windows-1250";
 const char kManagedAfter[] = " .\n";
 
-bool startsWithNoCase(const std::string& text, size_t at, const char* prefix) {
-  const size_t n = std::strlen(prefix);
-  return text.size() - at >= n && strncasecmp(text.c_str() + at, prefix, n) == 0;
-}
-
-bool equalsNoCase(const std::string& text, const char* other) {
-  return strcasecmp(text.c_str(), other) == 0 && text.size() == std::strlen(other);
-}
-
 // Takes ownership of a converter result.
 std::string taken(char* converted) {
   std::unique_ptr<char[]> owner(converted);
@@ -49,7 +42,7 @@ std::string taken(char* converted) {
 // comes next decides the replacement.
 void appendBreak(const std::string& text, size_t& i, std::string& out) {
   while (i < text.size() && (text[i] == ' ' || text[i] == '\n')) ++i;
-  if (startsWithNoCase(text, i, "<br>")) {
+  if (StringUtil::startsWithIgnoringCase(std::string_view(text).substr(i), "<br>")) {
     out += "\n\n\n\n.  ";
   } else if (i < text.size() && text[i] == '<') {
     out += "  ";
@@ -63,25 +56,21 @@ void appendBreak(const std::string& text, size_t& i, std::string& out) {
 // Replacement of a removed tag that begins with one of the block tags.
 void appendTagReplacement(const std::string& tag, const std::string& text, size_t& next,
                           std::string& out) {
-  static const std::vector<size_t> rowLengths = [] {
-    std::vector<size_t> lengths;
-    for (const char* row : western_europe_specific_tags) lengths.push_back(std::strlen(row));
-    return lengths;
-  }();
   bool known = false;
-  for (size_t row = 0; row < rowLengths.size() && !known; ++row) {
-    known = tag.size() >= rowLengths[row] &&
-            strncasecmp(tag.c_str(), western_europe_specific_tags[row], rowLengths[row]) == 0;
+  for (const char* row : western_europe_specific_tags) {
+    known = known || StringUtil::startsWithIgnoringCase(tag, row);
   }
   if (!known) return;
-  if (equalsNoCase(tag, "<p>")) {
+  if (StringUtil::equalsIgnoringCase(tag, "<p>")) {
     out += "\n\n\n";
-  } else if (equalsNoCase(tag, "<br>")) {
+  } else if (StringUtil::equalsIgnoringCase(tag, "<br>")) {
     appendBreak(text, next, out);
-  } else if (startsWithNoCase(tag, 0, "</a>") || startsWithNoCase(tag, 0, "</p>") ||
-             startsWithNoCase(tag, 0, "<a href=")) {
+  } else if (StringUtil::startsWithIgnoringCase(tag, "</a>") ||
+             StringUtil::startsWithIgnoringCase(tag, "</p>") ||
+             StringUtil::startsWithIgnoringCase(tag, "<a href=")) {
     out += "\n\n\n\n";
-  } else if (startsWithNoCase(tag, 0, "<li>") || startsWithNoCase(tag, 0, "</h")) {
+  } else if (StringUtil::startsWithIgnoringCase(tag, "<li>") ||
+             StringUtil::startsWithIgnoringCase(tag, "</h")) {
     out += ".\n";
   } else {
     out += ' ';
@@ -167,7 +156,7 @@ bool TextCleanserImp::decodeReference(const std::string& name, bool utf8, std::s
 }
 
 void TextCleanserImp::addManagedTag(const std::string& tag) {
-  if (startsWithNoCase(tag, 0, "<?xml")) return;
+  if (StringUtil::startsWithIgnoringCase(tag, "<?xml")) return;
   std::string opening = tag;
   if (!opening.empty() && opening.back() == '>') opening.pop_back();
   std::string closing = opening.substr(0, opening.find(' '));
@@ -215,7 +204,7 @@ int TextCleanserImp::clean(std::string& text, int, int encodingId, bool) {
       if (*start == ' ') ++start;
       text.assign(start);
       encoding = conversionEncoding_;
-    } catch (CException& e) {
+    } catch (const CException& e) {
       callback_.reportMessage(
           CMessage(kConversionProblem, CMessage::MSG_INFORMATION,
                    std::string("Problem during encoding conversion") + " (" + e.getMessage() + ")",
@@ -264,7 +253,8 @@ void TextCleanserImp::stripTags(std::string& text, int, int) {
       const size_t open = text.find(opening, from);
       if (open == std::string::npos) break;
       size_t close = text.find("</", open + 1);
-      while (close != std::string::npos && !startsWithNoCase(text, close + 2, name)) {
+      while (close != std::string::npos &&
+             !StringUtil::startsWithIgnoringCase(std::string_view(text).substr(close + 2), name)) {
         close = text.find("</", close + 2);
       }
       if (close == std::string::npos) break;

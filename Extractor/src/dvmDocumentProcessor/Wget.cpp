@@ -2,7 +2,6 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +17,7 @@
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "common/CMessage.h"
 #include "common/ICallback.h"
+#include "common/StringUtil.h"
 
 extern char** environ;
 
@@ -142,7 +142,7 @@ int wget(const std::string& address, const std::string& rootDirectory,
   const size_t schemeLength = sizeof kScheme - 1;
   std::string rest = address.size() > schemeLength ? address.substr(schemeLength) : "";
   const std::string failure = " : Can't get URL: " + address;
-  if (strncasecmp(address.c_str(), kScheme, schemeLength) != 0 || !isSafeAddressRest(rest)) {
+  if (!xt::StringUtil::startsWithIgnoringCase(address, kScheme) || !isSafeAddressRest(rest)) {
     report(callback, kWgetFailed, failure);
     return -1;
   }

@@ -1,7 +1,6 @@
 // The corpus inputs of DocumentProcessorImp: directories, files, file lists,
 // id/path lists, web addresses, texts and stored documents.
 #include <dirent.h>
-#include <strings.h>
 #include <sys/stat.h>
 
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "common/CMessage.h"
 #include "common/FileUtil.h"
 #include "common/ICallback.h"
+#include "common/StringUtil.h"
 
 namespace PEMB {
 
@@ -25,10 +25,6 @@ namespace {
 const int kNoPathForId = 1292;
 const size_t kListSniffBytes = 10000;
 const char kEmptyPathPrefix[] = "Empty-path-for-document-id-";
-
-bool startsWithNoCase(const std::string& text, const char* prefix) {
-  return strncasecmp(text.c_str(), prefix, std::strlen(prefix)) == 0;
-}
 
 }  // namespace
 
@@ -195,8 +191,8 @@ int DocumentProcessorImp::loadIdPathDocumentsList(const std::string& text) {
     const size_t close = text.find('>', open);
     if (close == std::string::npos) break;
     const std::string name = text.substr(open + 1, close - open - 1);
-    const bool isId = startsWithNoCase(name, "id");
-    const bool isPath = startsWithNoCase(name, "path");
+    const bool isId = xt::StringUtil::startsWithIgnoringCase(name, "id");
+    const bool isPath = xt::StringUtil::startsWithIgnoringCase(name, "path");
     position = close + 1;
     if (!isId && !isPath) continue;
     const size_t valueEnd = text.find("</", close + 1);

@@ -1,7 +1,5 @@
 #include "Extractor/src/dvmDocumentProcessor/documentProcessorImp.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 #include <exception>
@@ -17,6 +15,7 @@
 #include "common/ICUEncodingConv.h"
 #include "common/ICallback.h"
 #include "common/PathUtil.h"
+#include "common/StringUtil.h"
 
 namespace PEMB {
 
@@ -643,7 +642,7 @@ bool DocumentProcessorImp::isValidExtension(const std::string& path) const {
     return std::find(extensions_.begin(), extensions_.end(), "$") != extensions_.end();
   }
   for (const std::string& allowed : extensions_) {
-    if (strcasecmp(allowed.c_str(), extension) == 0) return true;
+    if (xt::StringUtil::equalsIgnoringCase(allowed.c_str(), extension)) return true;
   }
   return false;
 }
@@ -652,8 +651,7 @@ bool DocumentProcessorImp::isValidDirectory(const std::string& path) const {
   std::string normalised = path;
   toForwardSlashes(normalised);
   for (const std::string& excluded : excludedDirs_) {
-    if (!excluded.empty() && normalised.size() >= excluded.size() &&
-        strncasecmp(normalised.c_str(), excluded.c_str(), excluded.size()) == 0) {
+    if (!excluded.empty() && xt::StringUtil::startsWithIgnoringCase(normalised, excluded)) {
       return false;
     }
   }

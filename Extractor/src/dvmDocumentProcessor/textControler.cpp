@@ -1,7 +1,5 @@
 #include "Extractor/src/dvmDocumentProcessor/textControler.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -14,6 +12,7 @@
 #include "common/FileUtil.h"
 #include "common/ICallback.h"
 #include "common/LanguageEncoding.h"
+#include "common/StringUtil.h"
 #include "common/UAlphab.h"
 
 namespace PEMB {
@@ -41,7 +40,8 @@ inline bool isEnd(const char* buffer, size_t i) { return at(buffer, i) == kEnd; 
 bool matchesN(const char* buffer, size_t i, size_t length, const char* literal, size_t n,
               bool anyCase) {
   if (i > length || length - i < n) return false;
-  return anyCase ? strncasecmp(buffer + i, literal, n) == 0
+  return anyCase ? xt::StringUtil::equalsIgnoringCase(std::string_view(buffer + i, n),
+                                                      std::string_view(literal, n))
                  : std::memcmp(buffer + i, literal, n) == 0;
 }
 

@@ -1,8 +1,5 @@
 #include "Extractor/src/dvmPrefComponent/Prefer.h"
 
-#include <algorithm>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
@@ -17,14 +14,6 @@ const char* const kDefaultLWHostName = "localhost";
 
 void throwPrefError(int code, const char* file, int line) {
   throw CException(code, messageText(code), file, line);
-}
-
-bool parseClampedInt(const char* text, int& value) {
-  char* end = nullptr;
-  const long parsed = std::strtol(text, &end, 10);
-  if (end == text) return false;
-  value = static_cast<int>(std::clamp<long>(parsed, INT_MIN, INT_MAX));
-  return true;
 }
 
 DvmPref* DvmPrefFactory::createDvmPref(int /*unused*/) { return new Prefer(); }

@@ -1,5 +1,3 @@
-#include <strings.h>
-
 #include <cstring>
 #include <ostream>
 #include <string>
@@ -7,6 +5,7 @@
 
 #include "Extractor/src/dvmPrefComponent/Prefer.h"
 #include "Extractor/src/dvmPrefComponent/PreferInternal.h"
+#include "common/StringUtil.h"
 
 namespace PEMB {
 
@@ -60,20 +59,7 @@ const char* const kUsage[] = {
     "\t[use -uniterm to enable/disable uniterm extraction",
 };
 
-// As atoi, but values beyond the range of int are clamped.
-int toInt(const char* text) {
-  int value = 0;
-  parseClampedInt(text, value);
-  return value;
-}
-
-bool startsWith(const char* text, const char* prefix) {
-  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
-}
-
-bool startsWithAnyCase(const char* text, const char* prefix) {
-  return ::strncasecmp(text, prefix, std::strlen(prefix)) == 0;
-}
+using xt::StringUtil;
 
 // Options whose value is skipped together with them.
 const char* const kSkippedOptions[] = {"-outputdir", "-resourcedir", "-dicodir",       "-rootdir",
@@ -124,9 +110,9 @@ const Option<bool> kFlagOptions[] = {
 template <typename Value, std::size_t N>
 const Option<Value>* findOption(const Option<Value> (&options)[N], const char* text) {
   for (const Option<Value>& option : options) {
-    const int order =
-        option.anyCase ? ::strcasecmp(text, option.name) : std::strcmp(text, option.name);
-    if (order == 0) return &option;
+    const bool same = option.anyCase ? StringUtil::equalsIgnoringCase(text, option.name)
+                                     : std::strcmp(text, option.name) == 0;
+    if (same) return &option;
   }
   return nullptr;
 }
@@ -176,16 +162,16 @@ void Prefer::init(int argc, char** argv) {
     const Option<bool>* flag = findOption(kFlagOptions, a);
 
     if (number != nullptr) {
-      (this->*number->set)(static_cast<unsigned>(toInt(next)));
+      (this->*number->set)(static_cast<unsigned>(StringUtil::toInt(next)));
       i += 2;
     } else if (flag != nullptr) {
       (this->*flag->set)(hasBool ? b == 1 : true);
       i += boolStep;
     } else if (std::strcmp(a, "-lang") == 0 && hasNext) {
-      setUserLanguage(static_cast<eLang>(toInt(next)));
+      setUserLanguage(static_cast<eLang>(StringUtil::toInt(next)));
       i += 2;
-    } else if (startsWith(a, "-lang=")) {
-      setUserLanguage(static_cast<eLang>(toInt(a + 6)));
+    } else if (StringUtil::startsWith(a, "-lang=")) {
+      setUserLanguage(static_cast<eLang>(StringUtil::toInt(a + 6)));
       i += 1;
     } else if (std::strcmp(a, "-document") == 0) {
       setTextualUnity(DVM_TEXTUAL_UNITY_DOCUMENT);
@@ -194,13 +180,13 @@ void Prefer::init(int argc, char** argv) {
       setTextualUnity(DVM_TEXTUAL_UNITY_PARAGRAPH);
       i += 1;
     } else if (std::strcmp(a, "-struc") == 0 && hasNext) {
-      setDocumentType(static_cast<DVM_DOCUMENT_TYPE>(toInt(next)));
+      setDocumentType(static_cast<DVM_DOCUMENT_TYPE>(StringUtil::toInt(next)));
       i += 2;
-    } else if (startsWith(a, "-struc=")) {
-      setDocumentType(static_cast<DVM_DOCUMENT_TYPE>(toInt(a + 7)));
+    } else if (StringUtil::startsWith(a, "-struc=")) {
+      setDocumentType(static_cast<DVM_DOCUMENT_TYPE>(StringUtil::toInt(a + 7)));
       i += 1;
-    } else if (startsWith(a, "-freq=")) {
-      setFrequency(static_cast<unsigned>(toInt(a + 6)));
+    } else if (StringUtil::startsWith(a, "-freq=")) {
+      setFrequency(static_cast<unsigned>(StringUtil::toInt(a + 6)));
       i += 1;
     } else if (std::strcmp(a, "-nouppercase") == 0) {
       setUpperCaseAlgorithm(hasBool ? b == 0 : false);
@@ -211,8 +197,9 @@ void Prefer::init(int argc, char** argv) {
     } else if (std::strcmp(a, "-num") == 0) {
       setExtractDigitAsAdjectives(true);
       i += 1;
-    } else if (startsWith(a, "-enc") && hasNext) {
-      setTextEncoding(startsWithAnyCase(next, "auto") ? std::string("auto") : std::string(next));
+    } else if (StringUtil::startsWith(a, "-enc") && hasNext) {
+      setTextEncoding(StringUtil::startsWithIgnoringCase(next, "auto") ? std::string("auto")
+                                                                       : std::string(next));
       i += 2;
     } else if (std::strcmp(a, "-japoutput") == 0 && hasNext) {
       textJapMode_ = next;
@@ -224,7 +211,7 @@ void Prefer::init(int argc, char** argv) {
       textJapStop_ = next;
       i += 2;
     } else if (std::strcmp(a, "-japkeyrank") == 0 && hasNext) {
-      japKeyRank_ = toInt(next);
+      japKeyRank_ = StringUtil::toInt(next);
       i += 2;
     } else if (std::strcmp(a, "-Dyna") == 0 || std::strcmp(a, "-dyna") == 0) {
       setExtractionPatterns(hasBool ? static_cast<DVM_XTPATTERN_TYPE>(b) : DVM_XTPATTERN_DYNAMIC);
@@ -232,9 +219,9 @@ void Prefer::init(int argc, char** argv) {
     } else if (std::strcmp(a, "-output") == 0 && hasNext) {
       setOutputMode(next);
       i += 2;
-    } else if (startsWith(a, "-m")) {
+    } else if (StringUtil::startsWith(a, "-m")) {
       // "-m" alone, without a value, is dropped.
-      if (a[2] != '\0') setMemorySize(static_cast<unsigned>(toInt(a + 2)));
+      if (a[2] != '\0') setMemorySize(static_cast<unsigned>(StringUtil::toInt(a + 2)));
       i += 1;
     } else if (std::strcmp(a, "-t") == 0) {
       setCheckValidFileExtension(true);
@@ -256,14 +243,14 @@ void Prefer::init(int argc, char** argv) {
     } else if (std::strcmp(a, "-ptnoutputmode") == 0 && hasNext) {
       setTextLinkOutputMode(next);
       i += 2;
-    } else if (::strcasecmp(a, "-invalidChars") == 0 && hasNext) {
+    } else if (StringUtil::equalsIgnoringCase(a, "-invalidChars") && hasNext) {
       setUseInvalidChars(true);
       setInvalidChars(next);
       i += 2;
     } else if (isSkippedOption(a) && hasNext) {
       i += 2;
     } else if (std::strcmp(a, "-transacc") == 0 && hasNext) {
-      const int accuracy = toInt(next);
+      const int accuracy = StringUtil::toInt(next);
       if (accuracy < 1 || accuracy > 7) PEMB_PREF_THROW(1172);
       setLWTransAccuracy(static_cast<unsigned>(accuracy));
       i += 2;

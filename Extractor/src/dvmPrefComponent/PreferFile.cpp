@@ -13,6 +13,7 @@
 #include "common/LanguageEncoding.h"
 #include "common/LineArray.h"
 #include "common/PathUtil.h"
+#include "common/StringUtil.h"
 
 namespace PEMB {
 
@@ -158,7 +159,7 @@ class LineReader {
   std::optional<int> number() {
     int value = -1;
     const bool read = next();
-    if (!parseClampedInt(line_.c_str(), value) || value == -1) PEMB_PREF_THROW(1139);
+    if (!xt::StringUtil::parseInt(line_.c_str(), value) || value == -1) PEMB_PREF_THROW(1139);
     if (!read) return std::nullopt;
     return value;
   }
@@ -174,7 +175,8 @@ class LineReader {
   // the preference unchanged.
   std::optional<int> optionalNumber() {
     int value = -1;
-    if (!next() || !parseClampedInt(line_.c_str(), value) || value == -1) return std::nullopt;
+    if (!next() || !xt::StringUtil::parseInt(line_.c_str(), value) || value == -1)
+      return std::nullopt;
     return value;
   }
 

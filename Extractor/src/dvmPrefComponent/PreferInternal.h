@@ -9,10 +9,6 @@ namespace PEMB {
 // text of that code (1100 to 1335), naming the throwing unit and line.
 [[noreturn]] void throwPrefError(int code, const char* file, int line);
 
-// The leading number of `text` as strtol reads it in base 10, clamped to the
-// range of int; false when no number starts the text.
-bool parseClampedInt(const char* text, int& value);
-
 // The translation host default: a placeholder that is only stored and
 // written back, never contacted by the record.
 extern const char* const kDefaultLWHostName;

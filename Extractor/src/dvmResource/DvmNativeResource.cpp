@@ -98,7 +98,7 @@ void DvmNativeResource::initialize() {
   int result;
   try {
     result = loaded.load(path.c_str());
-  } catch (CException& e) {
+  } catch (const CException& e) {
     std::cout << " Error " << e.getErrorCode() << " : at line number " << e.getLineNumber()
               << " in " << loaded.getPrefFileName() << std::endl;
     throw;

@@ -18,10 +18,6 @@ namespace {
 // Longest name, code and part of speech of an entity line.
 const std::size_t kMaxEntityField = 31;
 
-bool startsWith(const std::string& text, const char* prefix) {
-  return text.compare(0, std::char_traits<char>::length(prefix), prefix) == 0;
-}
-
 // The entity-line pattern "%[^\t]\t%d\t%s\t%s", each text field at most
 // kMaxEntityField characters; a longer field fails the line.
 bool parseEntityLine(const std::string& line, std::string& name, int& language, std::string& code,
@@ -256,7 +252,7 @@ class DvmResourceTypeIterator : public IDvmResourceTypeIterator {
         position = ANCHOR_E;
       }
       make(nextId_++, fields[1], fields[2], fields[0], true, fields[4] == "1", false,
-           std::atoi(fields[5].c_str()), position);
+           xt::StringUtil::toInt(fields[5]), position);
       return true;
     }
     return false;
@@ -675,9 +671,9 @@ class DvmNativeResourceTlaPatternsIteratorImp : public IDvmResourceTlaPatternsIt
     TlaPosition& p = *position_;
     while (!pending_ && p.at != p.list.end()) {
       const Section* section = *p.at;
-      if (startsWith(section->getName(), "set")) break;
+      if (xt::StringUtil::startsWith(section->getName().c_str(), "set")) break;
       ++p.at;
-      if (!startsWith(section->getName(), "pattern")) continue;
+      if (!xt::StringUtil::startsWith(section->getName().c_str(), "pattern")) continue;
       item_.set(section);
       pending_ = true;
     }
@@ -721,10 +717,10 @@ class DvmNativeResourceTlaSetsIteratorImp : public IDvmResourceTlaSetsIterator {
     TlaPosition& p = *position_;
     while (!pending_ && p.at != p.list.end()) {
       const std::string& name = (*p.at)->getName();
-      if (startsWith(name, "set")) {
+      if (xt::StringUtil::startsWith(name.c_str(), "set")) {
         name_ = name;
         pending_ = true;
-      } else if (startsWith(name, "pattern") && !p.setTaken) {
+      } else if (xt::StringUtil::startsWith(name.c_str(), "pattern") && !p.setTaken) {
         name_ = "set 0";
         pending_ = true;
       } else {
@@ -740,7 +736,7 @@ class DvmNativeResourceTlaSetsIteratorImp : public IDvmResourceTlaSetsIterator {
     TlaPosition& p = *position_;
     p.setTaken = true;
     // The set's patterns start after its own section.
-    if (startsWith((*p.at)->getName(), "set")) ++p.at;
+    if (xt::StringUtil::startsWith((*p.at)->getName().c_str(), "set")) ++p.at;
     item_.set(name_, position_);
     return &item_;
   }

@@ -96,19 +96,11 @@ void DvmVORNMLResource::saveContextInRepository(std::string& directory) {
   boost::shared_ptr<TextService_> service(
       new TextService_(VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR));
 
-  const std::string* containerNames[] = {
-      &VORNMLDef::_PARAMETERS_NAME_DOCUMENT_SETTINGS_STR,
-      &VORNMLDef::_PARAMETERS_NAME_EXTRACT_SETTINGS_STR,
-      &VORNMLDef::_PARAMETERS_NAME_GROUP_SETTINGS_STR,
-      &VORNMLDef::_PARAMETERS_NAME_INDEX_SETTINGS_STR,
-      &VORNMLDef::_PARAMETERS_NAME_TRANSLATION_SETTINGS_STR,
-      &VORNMLDef::_PARAMETERS_NAME_DOCPROCESSOR_SETTINGS_STR,
-      &VORNMLDef::_PARAMETERS_NAME_LANGIDENTIFIERINI_STR,
-      &VORNMLDef::_PARAMETERS_NAME_LANGIDENTIFIERCONF_STR,
-  };
-  for (const std::string* name : containerNames) {
+  for (const std::string* name : VORNMLDef::_SETTINGS_CONTAINER_NAMES) {
     addParamsInTextService(*document_, *name, service);
   }
+  addParamsInTextService(*document_, VORNMLDef::_PARAMETERS_NAME_LANGIDENTIFIERINI_STR, service);
+  addParamsInTextService(*document_, VORNMLDef::_PARAMETERS_NAME_LANGIDENTIFIERCONF_STR, service);
 
   std::vector<boost::shared_ptr<Object_>> abbreviations;
   document_->findObjectsByRole(VORNMLDef::_PARAM_LEXGROUP_ROLE_ABBREVIATION, OBJECT_LEXGROUP,

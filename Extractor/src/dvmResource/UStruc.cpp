@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/FileUtil.h"
+#include "common/StringUtil.h"
 #include "common/UAlphab.h"
 
 namespace PEMB {
@@ -22,7 +23,6 @@ const std::size_t kMaxItemKept = 256;
 const int kMaxItemWords = 56;
 const int kNumberLimit = 1000000;
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isBlank(char c) { return c == ' '; }
 
 // 1.32 x length, plus 512 when 0.32 x length is below 512, in integers so
@@ -37,7 +37,7 @@ std::size_t workSizeFor(std::size_t length) {
 // The decimal number at `text`, or 0 when it reaches the limit.
 int readNumber(const std::string& text, std::size_t pos) {
   long value = 0;
-  while (pos < text.size() && isDigit(text[pos])) {
+  while (pos < text.size() && xt::StringUtil::isDigit(text[pos])) {
     value = value * 10 + (text[pos] - '0');
     if (value >= kNumberLimit) return 0;
     ++pos;
@@ -122,11 +122,12 @@ int UStruc::initialize(eLang language, std::vector<std::string>& keyDefinitions,
         hasSeparator = true;
         if (p + 2 < definition.size()) {
           std::string type = definition.substr(p + 2);
-          while (!type.empty() && isDigit(type.back()) && knownTypeNames.count(type) == 0) {
+          while (!type.empty() && xt::StringUtil::isDigit(type.back()) &&
+                 knownTypeNames.count(type) == 0) {
             type.pop_back();
           }
           const std::size_t numberPos = p + 2 + type.size();
-          if (numberPos < definition.size() && isDigit(definition[numberPos])) {
+          if (numberPos < definition.size() && xt::StringUtil::isDigit(definition[numberPos])) {
             key->number = readNumber(definition, numberPos);
           }
           key->type = type;
@@ -149,7 +150,7 @@ void UStruc::getTypes(std::vector<std::string>& keyDefinitions, std::vector<std:
       if (definition[p] != ':' || p + 2 >= definition.size()) continue;
       std::string candidate = definition.substr(p + 2);
       bool appended = false;
-      while (!candidate.empty() && isDigit(candidate.back())) {
+      while (!candidate.empty() && xt::StringUtil::isDigit(candidate.back())) {
         if (knownTypeNames.count(candidate) != 0) {
           typeNames.push_back(candidate);
           appended = true;

@@ -4,6 +4,7 @@
 
 #include "common/CException.h"
 #include "common/ICallback.h"
+#include "common/StringUtil.h"
 
 namespace PEMB {
 
@@ -13,7 +14,7 @@ const int kInternalErrorCode = 1003;
 const char kSourceFile[] = "Extractor/src/sjis/SJISText.cpp";
 
 int singleByteClass(unsigned char c) {
-  if (c >= '0' && c <= '9') return SJ_CLASS_DIGIT;
+  if (xt::StringUtil::isDigit(static_cast<char>(c))) return SJ_CLASS_DIGIT;
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return SJ_CLASS_LETTER;
   switch (c) {
     case ',':

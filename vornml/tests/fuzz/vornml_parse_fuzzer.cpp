@@ -31,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PEMB::VORNML doc;
     doc.parseFromString(text, encodingId);
     doc.writeToString(first);
-  } catch (PEMB::CException&) {
+  } catch (const PEMB::CException&) {
     return 0;
   }
   std::string second;
@@ -43,7 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PEMB::VORNML again;
     again.parseFromString(second, encodingId);
     again.writeToString(third);
-  } catch (PEMB::CException& e) {
+  } catch (const PEMB::CException& e) {
     // What the writer wrote must read back.
     std::abort();
   }

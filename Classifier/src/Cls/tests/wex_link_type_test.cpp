@@ -51,7 +51,7 @@ TEST(WexLinkTypeTest, EveryTypeFollowsItsRow) {
       try {
         CWexLinkType::invType(type);
         ADD_FAILURE() << c.value << " has an inverse";
-      } catch (PEMB::CException& e) {
+      } catch (const PEMB::CException& e) {
         EXPECT_EQ(e.getErrorCode(), 2019) << c.value;
         EXPECT_EQ(e.getMessage(), "Can't provide inverse link type") << c.value;
         EXPECT_EQ(e.getLineNumber(), 100) << c.value;
@@ -72,7 +72,7 @@ TEST(WexLinkTypeTest, UnreadNamesRaise2058WithTheName) {
     try {
       CWexLinkType::toLinkType(name);
       ADD_FAILURE() << "\"" << name << "\" read";
-    } catch (PEMB::CException& e) {
+    } catch (const PEMB::CException& e) {
       EXPECT_EQ(e.getErrorCode(), 2058) << name;
       EXPECT_EQ(e.getMessage(), "Unknown link name [" + name + "]") << name;
       EXPECT_EQ(e.getLineNumber(), 142) << name;

@@ -74,7 +74,7 @@ TEST(WexMessageTest, IdsOutsideTheTableAreRefused) {
     try {
       c.make();
       ADD_FAILURE() << c.name << " accepted";
-    } catch (CException& e) {
+    } catch (const CException& e) {
       EXPECT_EQ(e.getErrorCode(), 2065) << c.name;
       EXPECT_EQ(e.getMessage().rfind("Internal error [message id ", 0), 0u) << e.getMessage();
     }
@@ -90,7 +90,7 @@ TEST(WexMessageTest, CheckGuardsTheTableAlignment) {
   try {
     PEMB::checkClassifierMessages(shifted.data());
     ADD_FAILURE() << "a shifted table passed";
-  } catch (CException& e) {
+  } catch (const CException& e) {
     EXPECT_EQ(e.getErrorCode(), 2065);
     EXPECT_EQ(e.getMessage(), "Inconsitant Classifier messages");
     EXPECT_EQ(e.getLineNumber(), 33);
@@ -110,7 +110,7 @@ TEST(WexMessageTest, HandleClsExceptionReportsAndRethrowsErrors) {
     bool rethrown = false;
     try {
       WexMessage::handleClsException(e, callback);
-    } catch (CException& again) {
+    } catch (const CException& again) {
       rethrown = true;
       EXPECT_EQ(again.getErrorCode(), c.code);
       EXPECT_EQ(again.getFullMessage(), e.getFullMessage());

@@ -131,7 +131,7 @@ TEST(ParseProgressTest, CancelIsAskedAfterTwoSecondsOfProcessorTime) {
   try {
     progress.updateProgress(2);
     FAIL() << "no cancellation";
-  } catch (PEMB::CException& e) {
+  } catch (const PEMB::CException& e) {
     EXPECT_EQ(0, e.getErrorCode());
     EXPECT_EQ("Execution cancelled by user", e.getMessage());
   }

@@ -42,7 +42,7 @@ inline void expectPrefError(const std::function<void()>& action, int code,
   try {
     action();
     ADD_FAILURE() << "no exception, expected " << code;
-  } catch (PEMB::CException& e) {
+  } catch (const PEMB::CException& e) {
     EXPECT_EQ(e.getErrorCode(), code);
     EXPECT_EQ(e.getMessage(), message);
   }

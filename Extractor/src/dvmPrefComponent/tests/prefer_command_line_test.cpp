@@ -240,7 +240,7 @@ TEST_F(PrefCommandLineTest, ArgumentVectorsGiveSettingsAndPassThroughList) {
     int code = 0;
     try {
       run(pref, c.args);
-    } catch (CException& e) {
+    } catch (const CException& e) {
       code = e.getErrorCode();
     }
     EXPECT_EQ(code, c.code);

@@ -264,7 +264,7 @@ TEST_F(PreferFileTest, ReadingCases) {
     int code = 0;
     try {
       EXPECT_EQ(pref.load(path.c_str()), 0);
-    } catch (CException& e) {
+    } catch (const CException& e) {
       code = e.getErrorCode();
       EXPECT_EQ(e.getMessage().rfind("DVMPREF_", 0), 0u) << e.getMessage();
     }

@@ -124,7 +124,7 @@ TEST_F(PreferRecordTest, SettersRefuseOutOfRangeValuesAndKeepTheOldOne) {
       try {
         row.set(pref, value);
         ADD_FAILURE() << "accepted " << value;
-      } catch (CException& e) {
+      } catch (const CException& e) {
         EXPECT_EQ(e.getErrorCode(), row.code);
         EXPECT_EQ(e.getMessage(), row.message);
         EXPECT_NE(e.getFileName().find("Prefer"), std::string::npos);

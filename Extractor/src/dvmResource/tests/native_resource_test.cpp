@@ -53,7 +53,7 @@ class Native {
 int CodeOf(const std::function<void()>& f) {
   try {
     f();
-  } catch (PEMB::CException& e) {
+  } catch (const PEMB::CException& e) {
     return e.getErrorCode();
   }
   return -1;
@@ -67,7 +67,7 @@ TEST(NativePreferences, NoPreferenceFileAnywhereThenRetried) {
   try {
     r->getTextLink();
     FAIL() << "no exception";
-  } catch (PEMB::CException& e) {
+  } catch (const PEMB::CException& e) {
     EXPECT_EQ(1101, e.getErrorCode());
     EXPECT_EQ("No preference file found", e.getMessage());
   }

@@ -65,7 +65,7 @@ TEST(ResourceInterfaceLanguage, UnknownTranslationTargetFailsEveryTime) {
     try {
       resource->getLanguage();
       FAIL() << "no exception";
-    } catch (PEMB::CException& e) {
+    } catch (const PEMB::CException& e) {
       EXPECT_EQ(e.getErrorCode(), 1181);
       EXPECT_EQ(e.getMessage(), "Invalid three-letters code for LW target language (xyz)");
     }
@@ -161,7 +161,7 @@ TEST(ResourceInterfacePaths, TypeNamesThatNameAPathAreRefused) {
     try {
       PEMB::IDvmResource::getCompiledTypeDictionary("/r", name);
       ADD_FAILURE() << "accepted '" << name << "'";
-    } catch (PEMB::CException& e) {
+    } catch (const PEMB::CException& e) {
       EXPECT_EQ(e.getErrorCode(), 1180) << name;
       EXPECT_NE(e.getMessage().find(name), std::string::npos) << e.getMessage();
     }

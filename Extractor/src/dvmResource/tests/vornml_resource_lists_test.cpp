@@ -471,7 +471,7 @@ TEST(VornmlResourceHostileDocument, UnknownTargetCodeFailsOnlyWhereAGroupIsFound
   int code = 0;
   try {
     resource.getUserAddedTerms(out);
-  } catch (PEMB::CException& e) {
+  } catch (const PEMB::CException& e) {
     code = e.getErrorCode();
   }
   EXPECT_EQ(1181, code);

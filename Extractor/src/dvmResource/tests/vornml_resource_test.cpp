@@ -156,7 +156,7 @@ TEST(VornmlResourceSetUp, UnreadableDefaultDocumentGivesInvalidVornmlOnce) {
     try {
       resource.setResourceWithXML(model, directory);
       FAIL() << "no exception";
-    } catch (PEMB::CException& e) {
+    } catch (const PEMB::CException& e) {
       EXPECT_EQ(e.getErrorCode(), 1180);
       EXPECT_EQ(e.getMessage(), "Invalid VORNML");
       EXPECT_EQ(e.getLineNumber(), 98);
@@ -178,7 +178,7 @@ TEST(VornmlResourceSetUp, ParseFailuresOfFileAndBufferPassUnchanged) {
     try {
       resource.setResourceWithXMLBuffer(broken, directory);
       FAIL() << "no exception";
-    } catch (PEMB::CException& e) {
+    } catch (const PEMB::CException& e) {
       EXPECT_GE(e.getErrorCode(), 101);
       EXPECT_LE(e.getErrorCode(), 104);
     }
@@ -189,7 +189,7 @@ TEST(VornmlResourceSetUp, ParseFailuresOfFileAndBufferPassUnchanged) {
     try {
       resource.setResourceWithXML(missing, directory);
       FAIL() << "no exception";
-    } catch (PEMB::CException& e) {
+    } catch (const PEMB::CException& e) {
       EXPECT_EQ(e.getErrorCode(), 105);
     }
   }
@@ -223,7 +223,7 @@ TEST(VornmlResourceSetUp, AllocationFailureIsRethrownAndOtherFailuresBecomeInval
   try {
     pemb_test::SetUpWithoutDefault(broken, model);
     FAIL() << "no exception";
-  } catch (PEMB::CException& e) {
+  } catch (const PEMB::CException& e) {
     EXPECT_EQ(e.getErrorCode(), 1180);
   }
   EXPECT_TRUE(callback.hasMessageId(1180));

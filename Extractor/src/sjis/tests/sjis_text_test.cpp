@@ -151,7 +151,7 @@ TEST(SJISTextTest, SplitterRefusesAMaximumBelowTwo) {
     try {
       TextSplitterIterator splitter(sj("あ").c_str(), LANG_JAPANESE, maximum);
       ADD_FAILURE() << "maximum " << maximum << " accepted";
-    } catch (CException& e) {
+    } catch (const CException& e) {
       EXPECT_EQ(e.getErrorCode(), 1003) << maximum;
       EXPECT_NE(e.getMessage().find("fewer than 2 bytes"), std::string::npos) << e.getMessage();
     }
