@@ -38,6 +38,16 @@ void removeTrailingDot(std::string& text) {
   if (!text.empty() && text.back() == '.') text.pop_back();
 }
 
+const char* const kActions[] = {"num", "prefix", "powprefix", "suffix", "invert", "sub"};
+
+// The code of an action name, -1 for none.
+int actionCode(const std::string& action) {
+  for (int code = 0; code < 6; ++code) {
+    if (action == kActions[code]) return code;
+  }
+  return -1;
+}
+
 void reportBadLine(const std::string& line) {
   std::printf("Badly formatted line: %s in normalization initialization file: \n", line.c_str());
 }
@@ -76,7 +86,7 @@ int DigitNormalizer::manageResourceLine(const std::string& line) {
   errno = 0;
   const long value = std::strtol(number, &end, 10);
   if (end == number || errno == ERANGE || word.size() > kMaxLineField ||
-      action.size() > kMaxLineField) {
+      action.size() > kMaxLineField || actionCode(action) < 0) {
     reportBadLine(line);
     return 0;
   }
@@ -92,14 +102,8 @@ int DigitNormalizer::manageResourceLine(const std::string& line) {
 }
 
 void DigitNormalizer::addLitteral(const std::string& word, const std::string& action, long value) {
-  static const char* const kActions[] = {"num", "prefix", "powprefix", "suffix", "invert", "sub"};
-  for (int code = NUM; code <= SUB; ++code) {
-    if (action == kActions[code]) {
-      litterals_.emplace(static_cast<int>(word.size()), Litteral{word, code, value});
-      return;
-    }
-  }
-  reportBadLine(word + ":" + action);
+  const int code = actionCode(action);
+  if (code >= 0) litterals_.emplace(static_cast<int>(word.size()), Litteral{word, code, value});
 }
 
 // ------------------------------------------------------------ figures

@@ -155,6 +155,7 @@ class DigitNormalizer : public NonLingEntityNormalizer {
   // Settles the thousands and decimal separators of a number in figures.
   void manageDotComma(std::string& text, bool commaDecimal);
 
+  // A word of an unknown action is not added.
   void addLitteral(const std::string& word, const std::string& action, long value);
   // The longest literal (the last read among equal lengths) ending `text`.
   bool findLitteral(std::string text, Litteral& found);
