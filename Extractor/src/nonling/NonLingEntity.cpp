@@ -7,6 +7,7 @@
 
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
+#include "Extractor/src/nonling/NonLingRegexMatcher.h"
 #include "Extractor/src/nonling/NonLingText.h"
 #include "Extractor/src/nonling/nonlingnorm.h"
 #include "common/CMessage.h"
@@ -161,7 +162,7 @@ CNonLingEntities::~CNonLingEntities() {
   delete normalizers_;
 }
 
-INonLingExpressionMatcher* CNonLingEntities::createMatcher() { return nullptr; }
+INonLingExpressionMatcher* CNonLingEntities::createMatcher() { return new NonLingRegexMatcher(); }
 
 int CNonLingEntities::initialize() {
   if (normalizers_ != nullptr) return 0;  // kinds and macros never change

@@ -194,7 +194,8 @@ class CNonLingEntities {
   IDvmResource& getResource() const { return resource_; }
 
  protected:
-  // The matcher each new kind gets before its initialize.
+  // The matcher each new kind gets before its initialize: a
+  // NonLingRegexMatcher.
   virtual INonLingExpressionMatcher* createMatcher();
 
  private:
