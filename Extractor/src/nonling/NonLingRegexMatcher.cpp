@@ -12,6 +12,7 @@ NonLingRegexMatcher::NonLingRegexMatcher()
     : alphabet_(UAlphabFactory::getAlphab()),
       caseSensitive_(true),
       accentSensitive_(true),
+      anyFirstByte_(256, false),
       folding_(false) {
   for (int b = 0; b < 256; ++b) fold_[b] = static_cast<unsigned char>(b);
 }
@@ -36,6 +37,8 @@ int NonLingRegexMatcher::compile() {
   }
 
   compiled_.clear();
+  firstBytes_.clear();
+  anyFirstByte_.assign(256, false);
   int result = 0;
   boost::regex::flag_type flags = boost::regex::perl;
   if (!caseSensitive_) flags |= boost::regex::icase;
@@ -46,16 +49,45 @@ int NonLingRegexMatcher::compile() {
       boost::regex compiled;
       compiled.imbue(std::locale::classic());
       compiled.assign(source, source + expression.size(), flags);
+      firstBytes_.push_back(
+          possibleFirstBytes(compiled, std::string(source, source + expression.size())));
       compiled_.push_back(compiled);
     } catch (const boost::regex_error&) {
       result = -1;
+      continue;
+    }
+    for (int b = 0; b < 256; ++b) {
+      if (firstBytes_.back()[b]) anyFirstByte_[b] = true;
     }
   }
   return result;
 }
 
+std::vector<bool> NonLingRegexMatcher::possibleFirstBytes(const boost::regex& expression,
+                                                          const std::string& source) {
+  // A look-around may refuse a one-byte text that a longer text would pass.
+  for (const char* lookAround : {"(?=", "(?!", "(?<", "(?("}) {
+    if (source.find(lookAround) != std::string::npos) return std::vector<bool>(256, true);
+  }
+  std::vector<bool> possible(256, false);
+  boost::match_results<const char*> results;
+  for (int b = 0; b < 256; ++b) {
+    const char text = static_cast<char>(b);
+    try {
+      // A partial match of the one byte: some match can begin with it.
+      possible[b] = boost::regex_search(&text, &text + 1, results, expression,
+                                        boost::match_continuous | boost::match_partial);
+    } catch (const std::runtime_error&) {
+      possible[b] = true;
+    }
+  }
+  return possible;
+}
+
 void NonLingRegexMatcher::release() {
   compiled_.clear();
+  firstBytes_.clear();
+  anyFirstByte_.assign(256, false);
   expressions_.clear();
 }
 
@@ -71,11 +103,14 @@ const char* NonLingRegexMatcher::folded(const char* begin, const char* end,
 
 int NonLingRegexMatcher::longestAt(const char* begin, const char* end, std::string& matched) {
   if (begin >= end) return -1;
+  const unsigned char first = fold_[static_cast<unsigned char>(*begin)];
+  if (!anyFirstByte_[first]) return -1;
   const char* text = folded(begin, end, foldBuffer_);
   const char* textEnd = text + (end - begin);
   long best = 0;
-  for (const boost::regex& expression : compiled_) {
-    if (boost::regex_search(text, textEnd, results_, expression, boost::match_continuous) &&
+  for (std::size_t i = 0; i < compiled_.size(); ++i) {
+    if (firstBytes_[i][first] &&
+        boost::regex_search(text, textEnd, results_, compiled_[i], boost::match_continuous) &&
         results_[0].length() > best) {
       best = results_[0].length();
     }

@@ -58,12 +58,20 @@ class NonLingRegexMatcher : public INonLingExpressionMatcher {
   // returns the text to match (begin itself when nothing needs folding).
   const char* folded(const char* begin, const char* end, std::string& out) const;
   int longestAt(const char* begin, const char* end, std::string& matched);
+  // Which bytes can begin a match of `expression` (all of them when that
+  // cannot be told safely).
+  static std::vector<bool> possibleFirstBytes(const boost::regex& expression,
+                                              const std::string& source);
 
   const UAlphab* alphabet_;
   bool caseSensitive_;
   bool accentSensitive_;
   std::vector<std::string> expressions_;
   std::vector<boost::regex> compiled_;
+  // Per compiled expression, the (folded) bytes a match can begin with; a
+  // search whose first byte no expression can take costs no Boost call.
+  std::vector<std::vector<bool>> firstBytes_;
+  std::vector<bool> anyFirstByte_;
   // The byte map of the folding in force (identity below 128), and whether
   // any byte changes at all.
   unsigned char fold_[256];

@@ -82,16 +82,26 @@ class ScriptedMatcher : public PEMB::INonLingExpressionMatcher {
   MatcherLog& log_;
 };
 
+// Keeps a log alive as long as the matcher that writes it.
+class SharedLogMatcher : public ScriptedMatcher {
+ public:
+  explicit SharedLogMatcher(std::shared_ptr<MatcherLog> log)
+      : ScriptedMatcher(*log), log_(std::move(log)) {}
+
+ private:
+  std::shared_ptr<MatcherLog> log_;
+};
+
 // A collection whose kinds get scripted matchers, one log per kind in order.
 class ScriptedEntities : public CNonLingEntities {
  public:
   using CNonLingEntities::CNonLingEntities;
-  std::vector<std::unique_ptr<MatcherLog>> logs;
+  std::vector<std::shared_ptr<MatcherLog>> logs;
 
  protected:
   PEMB::INonLingExpressionMatcher* createMatcher() override {
-    logs.emplace_back(new MatcherLog());
-    return new ScriptedMatcher(*logs.back());
+    logs.push_back(std::make_shared<MatcherLog>());
+    return new SharedLogMatcher(logs.back());
   }
 };
 

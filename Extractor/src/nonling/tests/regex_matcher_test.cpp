@@ -1,6 +1,7 @@
 // The Boost.Regex expression matcher of the entity kinds.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,6 +69,51 @@ TEST(RegexMatcher, AnchoredLongestAndFolded) {
       if (c.result > 0) {
         EXPECT_EQ(c.matched, ranged) << c.name;
       }
+    }
+  }
+}
+
+// The first-byte shortcut must never change an answer: every match is
+// compared with plain Boost searches over every expression.
+TEST(RegexMatcher, SameAnswersAsPlainBoostSearches) {
+  const std::vector<std::string> expressions = {"[0-9]+(?:[.,][0-9]+)*",
+                                                "(?:May|Dec)\\.? [0-9]{1,2}",
+                                                "\\bab+",
+                                                "(?=a)[a-z]{2}",
+                                                "x?b",
+                                                "(?:a|-)*:",
+                                                "[^ ]+/",
+                                                "\\s*1",
+                                                "(?i:b)a",
+                                                "$"};
+  std::mt19937 random(7);
+  const std::string alphabet = "aAbBxM019 .-:/()ayDec";
+  for (bool caseSensitive : {true, false}) {
+    NonLingRegexMatcher matcher;
+    std::vector<boost::regex> plain;
+    for (const std::string& e : expressions) {
+      matcher.addExpression(e);
+      plain.emplace_back(
+          e, caseSensitive ? boost::regex::perl : boost::regex::perl | boost::regex::icase);
+    }
+    matcher.setCaseSensitive(caseSensitive);
+    ASSERT_EQ(0, matcher.compile());
+    for (int round = 0; round < 3000; ++round) {
+      std::string text;
+      const int length = 1 + static_cast<int>(random() % 12);
+      for (int i = 0; i < length; ++i) text += alphabet[random() % alphabet.size()];
+      long best = 0;
+      boost::cmatch m;
+      for (const boost::regex& r : plain) {
+        if (boost::regex_search(text.c_str(), text.c_str() + text.size(), m, r,
+                                boost::match_continuous) &&
+            m[0].length() > best) {
+          best = m[0].length();
+        }
+      }
+      std::string matched;
+      EXPECT_EQ(best > 0 ? best : -1, matcher.match(text.c_str(), 0, 100, matched))
+          << "\"" << text << "\" case sensitive " << caseSensitive;
     }
   }
 }
