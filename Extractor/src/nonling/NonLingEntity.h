@@ -19,10 +19,11 @@
 //
 // Thread-safety: none; one thread at a time.
 //
-// Limits: a search never looks at more than 128 characters (kMaxSearch).
-// Macro expansion stops at kMaxMacroDepth nested references or
-// kMaxExpressionLength characters, so a macro that refers back to itself
-// ends with message 1301 instead of growing without end.
+// Limits: the text form of `find` looks at no more than the first 128
+// characters of its text (kMaxSearch); the range form looks only inside its
+// range, which callers keep to 128 characters. Macro expansion stops at kMaxMacroDepth nested
+// references or kMaxExpressionLength characters, so a macro that refers back to itself ends with
+// message 1301 instead of growing without end.
 //
 // Errors: nothing throws except std::bad_alloc. Problems go to the resource's
 // callback as level-3 messages: 1299 an entity without expressions, 1300 an
@@ -157,7 +158,7 @@ class CNonLingEntities {
   CNonLingEntities& operator=(const CNonLingEntities&) = delete;
 
   // Makes the normaliser registry and, when the resource extracts entities,
-  // reads the macros and kinds. Always 0.
+  // reads the macros and kinds; a second call changes nothing. Always 0.
   int initialize();
   // Makes, initialises and appends one kind. Always 0.
   int addNonLingEntity(IDvmResourceNonLingEntity& item);

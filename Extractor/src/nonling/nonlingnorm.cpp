@@ -74,6 +74,13 @@ DigitNormalizer* NonLingEntityNormalizer::initializedDigit() {
   return digit.initialize(language_) < 0 ? nullptr : &digit;
 }
 
+bool NonLingEntityNormalizer::normalizeNumber(std::string& text, bool commaDecimal) {
+  DigitNormalizer* digit = initializedDigit();
+  if (digit == nullptr) return false;
+  digit->normalize(text, commaDecimal);
+  return true;
+}
+
 namespace {
 
 void replaceChars(std::string& text, const std::string& which, char by) {
@@ -186,9 +193,7 @@ int CurrencyNormalizer::normalize(std::string& text) {
     }
   }
 
-  DigitNormalizer* digit = initializedDigit();
-  if (digit == nullptr) return -1;
-  digit->normalize(text);
+  if (!normalizeNumber(text, false)) return -1;
   text = known && language_ == LANG_ENGLISH ? symbol + text : text + symbol;
   return 0;
 }
@@ -221,9 +226,7 @@ int PercentNormalizer::normalize(std::string& text) {
   }
   if (!found) return -1;
 
-  DigitNormalizer* digit = initializedDigit();
-  if (digit == nullptr) return -1;
-  digit->normalize(text, true);
+  if (!normalizeNumber(text, true)) return -1;
   text += symbol;
   return 0;
 }
@@ -233,9 +236,7 @@ int NumberBasedNormalizer::normalize(std::string& text) {
   if (blank == std::string::npos) return -1;
   const std::string unit = text.substr(blank);
   text.erase(blank);
-  DigitNormalizer* digit = initializedDigit();
-  if (digit == nullptr) return -1;
-  digit->normalize(text, true);
+  if (!normalizeNumber(text, true)) return -1;
   text += unit;
   return 0;
 }
@@ -244,9 +245,7 @@ int UnitNormalizer::normalize(std::string& text) {
   const std::size_t pos = text.size() >= 4 ? text.find("unit") : std::string::npos;
   if (pos == std::string::npos) return 0;
   text.erase(pos);
-  DigitNormalizer* digit = initializedDigit();
-  if (digit == nullptr) return -1;
-  digit->normalize(text);
+  if (!normalizeNumber(text, false)) return -1;
   text += " units";
   return 0;
 }
@@ -296,9 +295,7 @@ int WeightMeasureNormalizer::normalize(std::string& text) {
     symbol = text.substr(blank);
     text.erase(blank);
   }
-  DigitNormalizer* digit = initializedDigit();
-  if (digit == nullptr) return -1;
-  digit->normalize(text);
+  if (!normalizeNumber(text, false)) return -1;
   text += symbol;
   return 0;
 }

@@ -17,7 +17,8 @@
 //
 // Limits: resource lines that cannot be used (no piece, an empty or over-long
 // word, an unknown action) are skipped when read. Numbers are computed in
-// signed 64-bit arithmetic; a number that would leave that range is refused.
+// signed 64-bit arithmetic; a number that would leave that range, or words
+// that would append more than 1024 zeros, are refused.
 //
 // Errors: nothing throws except std::bad_alloc. `normalize` returns 0 when it
 // wrote a normal form (or, where stated, left the text as it was) and -1 when
@@ -81,6 +82,8 @@ class NonLingEntityNormalizer {
   // The registry's "Digit" normaliser initialised for this normaliser's
   // language; null when that initialisation is refused.
   DigitNormalizer* initializedDigit();
+  // The text normalised by that normaliser; false when it was refused.
+  bool normalizeNumber(std::string& text, bool commaDecimal);
 
   IDvmResource* resource_;
   NonLingEntityNormalizers& registry_;
@@ -293,8 +296,9 @@ class DateNormalizer : public NonLingEntityNormalizer {
 
 // "Time": "quarter to six" -> "05:45:00", "15:30" -> "03:30:00 p.m."
 // (English) or "15:30:00"; its time words are built in. -1, text unchanged,
-// for a text without an hour or whose minute or second would print as a
-// negative number.
+// for a text without an hour (an hour below 0 after "moins" included), with
+// "to" before any hour or minute, or whose minute or second would print as a
+// negative 8-bit number.
 class TimeNormalizer : public NonLingEntityNormalizer {
  public:
   using NonLingEntityNormalizer::NonLingEntityNormalizer;

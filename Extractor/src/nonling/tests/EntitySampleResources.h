@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "common/LanguageEncoding.h"
+#include "vornml/src/VORNMLUtil.h"
 
 namespace pemb_test {
 
@@ -178,29 +179,6 @@ inline std::string SampleNativeNormalizations() {
 
 // ------------------------------------------------------------ text model
 
-inline std::string SampleXmlEscape(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
-}
-
 // A text-model document whose working language is `language` ("en" or
 // "fr"); it holds the expressions of both languages and the normalisation
 // lines of the working language.
@@ -211,8 +189,9 @@ inline std::string SampleTextModel(const std::string& language) {
                                            : "all";
   };
   auto def = [](const std::string& name, const std::vector<std::string>& values) {
-    std::string text = "<def name=\"" + SampleXmlEscape(name) + "\">\n";
-    for (const std::string& v : values) text += "<val v=\"" + SampleXmlEscape(v) + "\"/>\n";
+    std::string text = "<def name=\"" + PEMB::VORNMLUtil::encodeForXml(name) + "\">\n";
+    for (const std::string& v : values)
+      text += "<val v=\"" + PEMB::VORNMLUtil::encodeForXml(v) + "\"/>\n";
     return text + "</def>\n";
   };
   std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vornml lang=\"" + language +
@@ -236,8 +215,8 @@ inline std::string SampleTextModel(const std::string& language) {
                                                    ? std::vector<std::string>{"en", "fr"}
                                                    : std::vector<std::string>{code(set.language)};
     for (const std::string& l : languages) {
-      xml += "<defGroup role=\"REGEX\" name=\"" + SampleXmlEscape(set.kind) + "\" lang=\"" + l +
-             "\">\n";
+      xml += "<defGroup role=\"REGEX\" name=\"" + PEMB::VORNMLUtil::encodeForXml(set.kind) +
+             "\" lang=\"" + l + "\">\n";
       for (const auto& item : set.items) xml += def(item.first, {item.second});
       xml += "</defGroup>\n";
     }

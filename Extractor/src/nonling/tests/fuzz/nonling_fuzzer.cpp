@@ -64,7 +64,7 @@ std::unique_ptr<PEMB::DvmVORNMLResource> LinesResource(QuietCallback& callback,
   for (const char* name : kNormalizers) {
     xml += std::string("<def name=\"") + name + "\">\n";
     for (const std::string& v : values) {
-      xml += "<val v=\"" + pemb_test::SampleXmlEscape(v) + "\"/>\n";
+      xml += "<val v=\"" + PEMB::VORNMLUtil::encodeForXml(v) + "\"/>\n";
     }
     xml += "</def>\n";
   }
