@@ -338,7 +338,7 @@ int TimeNormalizer::normalize(std::string& text) {
   if (!current.empty()) tokens.push_back(current);
 
   // Minute and second are 8-bit values; 255 stands for "not held".
-  const int kNotHeld = 255;
+  constexpr int kNotHeld = 255;
   int hour = -1;
   int minute = kNotHeld;
   int second = kNotHeld;
@@ -405,7 +405,7 @@ int TimeNormalizer::normalize(std::string& text) {
 
   // Neither a missing hour nor a minute or second that would print negative
   // makes a time.
-  const auto printsNegative = [kNotHeld](int value) {
+  const auto printsNegative = [](int value) {
     return value != kNotHeld && static_cast<int8_t>(value) < 0;
   };
   if (hour == -1 || minuteFromMarker || printsNegative(minute) || printsNegative(second)) {
