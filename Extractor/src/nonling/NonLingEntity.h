@@ -89,7 +89,6 @@ class CNonLingEntity {
   void setPoS(const std::string& partOfSpeech) { partOfSpeech_ = partOfSpeech; }
   NonLingEntityNormalizer* getNormalizer() const { return normalizer_; }
   void setNormalizer(NonLingEntityNormalizer* normalizer) { normalizer_ = normalizer; }
-  eLang getLanguage() const { return language_; }
   // Takes ownership; replaces (releases and deletes) a matcher held before.
   void setMatcher(INonLingExpressionMatcher* matcher);
 
@@ -192,7 +191,6 @@ class CNonLingEntities {
   CConstNonLingEntityIterator* getConstNonLingEntityIterator() const;
   // Null before initialize.
   NonLingEntityNormalizers* getNormalizers() const { return normalizers_; }
-  IDvmResource& getResource() const { return resource_; }
 
  protected:
   // The matcher each new kind gets before its initialize: a

@@ -50,9 +50,6 @@ class NonLingRegexMatcher : public INonLingExpressionMatcher {
   int matchRange(std::string::const_iterator begin, std::string::const_iterator end,
                  std::string& matched) override;
 
-  // How many expressions compiled.
-  std::size_t compiledCount() const { return compiled_.size(); }
-
  private:
   // Folds the bytes above 127 of [begin, end) into `out` as compile chose;
   // returns the text to match (begin itself when nothing needs folding).

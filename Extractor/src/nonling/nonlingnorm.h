@@ -71,7 +71,6 @@ class NonLingEntityNormalizer {
   int loadResource(eLang lang, const std::string& name);
 
   const std::string& getName() const { return name_; }
-  eLang getLanguage() const { return language_; }
 
  protected:
   // The three initialisation patterns; each returns 0.

@@ -117,7 +117,7 @@ class EntityResource : public ::testing::Test {
                    "LOOP2 = x$(LOOP1)\n"
                    "[Date]\nregexp = $(DD)/$(D)\nregexp2 = 1 May\n"
                    "[english/Currency]\nregexp = 1 EUR\ncaseSensitive = 0\n"
-                   "[Currency]\nregexp = common\n");
+                   "[Currency]\nregexp = common\n[Other]\nregexp = zz\n");
     resource_.normalizationLines({{"Currency", {"EUR:euros"}}});
   }
 
@@ -339,16 +339,19 @@ TEST_F(EntityResource, NormalizeByTypeId) {
 TEST_F(EntityResource, SharedTypeIdAnswersWithTheFirstKind) {
   ScriptedEntities& e = entities();
   PEMB::DvmResourceNonLingEntity item;
-  item.name = "Currency";
+  item.name = "Other";
   item.typeId = 5000;  // Date's
   item.poS = "Noun";
   e.addNonLingEntity(item);
   EXPECT_EQ("Date", e.getName(5000));
+  EXPECT_EQ("Date", e.getNonLingEntity(5000)->getName());
+  // The later kind is still tried.
   CNonLingEntity* entity = nullptr;
   std::string matched;
-  const std::string text = "1 EUR";
-  EXPECT_EQ(5, e.find(text.cbegin(), text.cend(), matched, entity));
-  EXPECT_EQ("Currency", entity->getName());
+  const std::string text = "zz";
+  EXPECT_EQ(2, e.find(text.cbegin(), text.cend(), matched, entity));
+  ASSERT_NE(nullptr, entity);
+  EXPECT_EQ("Other", entity->getName());
 }
 
 TEST_F(EntityResource, MacroExpansion) {

@@ -136,11 +136,10 @@ TEST(RegexMatcher, BadExpressionLeavesTheOthersServing) {
   matcher.addExpression("ok");
   matcher.addExpression("[z-a]");
   EXPECT_GT(0, matcher.compile());
-  EXPECT_EQ(1u, matcher.compiledCount());
   std::string matched;
   EXPECT_EQ(2, matcher.match("ok", 0, 2, matched));
+  EXPECT_EQ(-1, matcher.match("(unclosed", 0, 9, matched));
   matcher.release();
-  EXPECT_EQ(0u, matcher.compiledCount());
   EXPECT_EQ(-1, matcher.match("ok", 0, 2, matched));
 }
 
