@@ -126,7 +126,7 @@ void BM_EntityFindAtTokenStarts(benchmark::State& state) {
   state.counters["entities"] = static_cast<double>(found);
   state.counters["tokens"] = static_cast<double>(c.tokenStarts.size());
 }
-BENCHMARK(BM_EntityFindAtTokenStarts)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_EntityFindAtTokenStarts)->Unit(benchmark::kMillisecond);
 
 // Split into words at blanks, each looked up in a set of terms.
 void BM_WordSetLookupBaseline(benchmark::State& state) {
@@ -155,7 +155,7 @@ void BM_WordSetLookupBaseline(benchmark::State& state) {
   state.counters["hits"] = static_cast<double>(hits);
   state.counters["words"] = static_cast<double>(words);
 }
-BENCHMARK(BM_WordSetLookupBaseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_WordSetLookupBaseline)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
