@@ -257,6 +257,7 @@ TimeWord classifyTimeWord(const std::string& token) {
     TimeWord kind;
     const char* const* words;
   };
+  // Accented words are windows-1252 bytes (octal escapes end after three digits).
   static const char* const kIgnored[] = {
       "h",  "o'clock", "dia", "e",   "horas", "minutos", "as",  "da", "et", "heures", "minutes",
       "de", "du",      "le",  "und", "uhr",   "minuten", "las", "la", "en", "uur",    nullptr};
@@ -265,41 +266,16 @@ TimeWord classifyTimeWord(const std::string& token) {
   static const char* const kTo[] = {"to", "para", "zu", nullptr};
   static const char* const kPast[] = {"past", "nach", nullptr};
   static const char* const kMinus[] = {"moins", "menos", nullptr};
-  static const char* const kNoon[] = {"noon",
-                                      "midday",
-                                      "midi",
-                                      "middag",
-                                      "mittag",
-                                      "mediod\xED"
-                                      "a",
-                                      "mediodia",
-                                      "mezzogiorno",
-                                      "meiodia",
-                                      "meio-dia",
-                                      nullptr};
+  static const char* const kNoon[] = {"noon",    "midday",      "midi",     "middag",
+                                      "mittag",  "mediod\355a", "mediodia", "mezzogiorno",
+                                      "meiodia", "meio-dia",    nullptr};
   static const char* const kMidnight[] = {"midnight",  "minuit",     "middernacht",
                                           "mittnacht", "medianoche", "mezzanotte",
                                           "meianoite", "meia-noite", nullptr};
-  static const char* const kAm[] = {"am",
-                                    "a.m.",
-                                    "ma\xF1"
-                                    "ana",
-                                    "manana",
-                                    "noche",
-                                    "manha",
-                                    "noite",
-                                    "matin",
-                                    "mat",
-                                    nullptr};
-  static const char* const kPm[] = {"pm",
-                                    "p.m.",
-                                    "tarde",
-                                    "soir",
-                                    "l'apres-midi",
-                                    "l'apr\xE8"
-                                    "s-midi",
-                                    "l'aprem",
-                                    nullptr};
+  static const char* const kAm[] = {"am",    "a.m.",  "ma\361ana", "manana", "noche",
+                                    "manha", "noite", "matin",     "mat",    nullptr};
+  static const char* const kPm[] = {
+      "pm", "p.m.", "tarde", "soir", "l'apres-midi", "l'apr\350s-midi", "l'aprem", nullptr};
   static const Row kRows[] = {
       {IGNORED, kIgnored}, {QUARTER, kQuarter}, {HALF, kHalf},         {TO, kTo}, {PAST, kPast},
       {MINUS, kMinus},     {NOON, kNoon},       {MIDNIGHT, kMidnight}, {AM, kAm}, {PM, kPm}};

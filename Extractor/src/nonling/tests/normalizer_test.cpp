@@ -396,8 +396,11 @@ TEST(TimeNormalizer, TextsThatMakeNoTime) {
 
 TEST(TimeNormalizer, AccentedWordsInTheInternalCodePage) {
   Registry registry({});
-  const std::string apresMidi = pemb_test::ToCodePage(u8"3 l'apr\u00e8s-midi", "windows-1252");
-  RunCases(registry, "Time", {{"apres-midi", LANG_FRENCH, apresMidi, 0, "15:00:00"}});
+  auto bytes = [](const char* utf8) { return pemb_test::ToCodePage(utf8, "windows-1252"); };
+  RunCases(registry, "Time",
+           {{"apres-midi", LANG_FRENCH, bytes(u8"3 l'apr\u00e8s-midi"), 0, "15:00:00"},
+            {"mediodia", PEMB::LANG_SPANISH, bytes(u8"mediod\u00eda"), 0, "12:00:00"},
+            {"manana", PEMB::LANG_SPANISH, bytes(u8"12 ma\u00f1ana"), 0, "00:00:00"}});
 }
 
 }  // namespace
