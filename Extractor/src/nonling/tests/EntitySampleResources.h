@@ -210,16 +210,10 @@ inline std::string SampleTextModel(const std::string& language) {
   for (const auto& macro : SampleMacros()) xml += def(macro.first, {macro.second});
   xml += "</defGroup>\n";
   for (const SampleExpressions& set : SampleExpressionSets()) {
-    // The text model has no fall-back: common sets are written for both languages.
-    const std::vector<std::string> languages = code(set.language) == "all"
-                                                   ? std::vector<std::string>{"en", "fr"}
-                                                   : std::vector<std::string>{code(set.language)};
-    for (const std::string& l : languages) {
-      xml += "<defGroup role=\"REGEX\" name=\"" + PEMB::VORNMLUtil::encodeForXml(set.kind) +
-             "\" lang=\"" + l + "\">\n";
-      for (const auto& item : set.items) xml += def(item.first, {item.second});
-      xml += "</defGroup>\n";
-    }
+    xml += "<defGroup role=\"REGEX\" name=\"" + PEMB::VORNMLUtil::encodeForXml(set.kind) +
+           "\" lang=\"" + code(set.language) + "\">\n";
+    for (const auto& item : set.items) xml += def(item.first, {item.second});
+    xml += "</defGroup>\n";
   }
   xml += "</defGroup>\n<defGroup role=\"NONLING_NORM\" lang=\"" + language + "\">\n";
   for (const SampleLines& set : SampleNormalizationLines()) {
