@@ -19,12 +19,14 @@ struct Library {
 };
 
 // In the order a host brings them into its process: the libraries the
-// engine takes from the process first, the engine last.
+// engine takes from the process first, then the engine, then the scorer,
+// which takes the engine's factory from the process.
 const Library kLibraries[] = {
     {PEMB_LIB_VORNML, PEMB_MAP_VORNML},
     {PEMB_LIB_REXO27, PEMB_MAP_REXO27},
     {PEMB_LIB_DOCDISTILLER, PEMB_MAP_DOCDISTILLER},
     {PEMB_LIB_DVSCORING, PEMB_MAP_DVSCORING},
+    {PEMB_LIB_RUBRICGAUGE, PEMB_MAP_RUBRICGAUGE},
 };
 
 struct Pattern {
