@@ -48,8 +48,8 @@ std::vector<Pattern> ReadGlobalPatterns(const std::string& path) {
   const size_t global = text.find("global:");
   const size_t local = text.find("local:");
   if (global == std::string::npos) return patterns;
-  std::string body = text.substr(global + 7, local == std::string::npos ? std::string::npos
-                                                                         : local - global - 7);
+  std::string body =
+      text.substr(global + 7, local == std::string::npos ? std::string::npos : local - global - 7);
   std::string current;
   for (char c : body) {
     if (c == ';' || c == '{' || c == '}') {
@@ -115,9 +115,8 @@ TEST(Binding, EveryExportIsDeclaredInTheMap) {
     const std::vector<std::string> symbols = ExportedSymbols(library.path);
     EXPECT_FALSE(symbols.empty()) << library.path;
     for (const std::string& symbol : symbols) {
-      EXPECT_TRUE(Declared(symbol, patterns))
-          << library.path << " exports " << symbol << ", which " << library.map
-          << " does not declare";
+      EXPECT_TRUE(Declared(symbol, patterns)) << library.path << " exports " << symbol << ", which "
+                                              << library.map << " does not declare";
     }
   }
 }

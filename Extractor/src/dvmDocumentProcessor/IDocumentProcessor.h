@@ -70,9 +70,9 @@ class PEMB_EXPORT IDocumentProcessor {
   virtual int addCorpusPath(const char* path, CORPUS_TYPE kind, bool append, int nbDocs) = 0;
   virtual int addCorpusString(const char* text, bool append, bool alreadyClean) = 0;
   // One document of a stored result repository; the third int is not used.
-  virtual void addProcessedDocument(const char* path, int docId, int unused, int offset,
-                                    int length, const char* filteredPath, eLang language,
-                                    int encoding, int skipCode) = 0;
+  virtual void addProcessedDocument(const char* path, int docId, int unused, int offset, int length,
+                                    const char* filteredPath, eLang language, int encoding,
+                                    int skipCode) = 0;
   // Forgets the corpus.
   virtual void cleanDocuments() = 0;
 
@@ -91,7 +91,7 @@ class PEMB_EXPORT IDocumentProcessor {
   virtual IDocumentProcessorItemIterator* getDocuments(IDvmResource* resource, int phase,
                                                        bool clean, eLang language) = 0;
   virtual IDocumentProcessorTextIterator* getTextIterator(IDvmResource* resource, bool cdata,
-                                                         int maxKBytes) = 0;
+                                                          int maxKBytes) = 0;
   virtual DocumentProcessorDetectedLanguageIterator* getDetectedLanguages() = 0;
   // The language with the most documents; 0 when none was counted.
   virtual eLang getMostDetectedLanguage() = 0;

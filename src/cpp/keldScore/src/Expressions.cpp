@@ -50,9 +50,7 @@ bool SequenceExpression::Evaluate(int& weight) {
   weight = AddSaturated(weight, 1);
   return true;
 }
-std::ostream& SequenceExpression::Print(std::ostream& out) {
-  return out << "s" << sequence_->text;
-}
+std::ostream& SequenceExpression::Print(std::ostream& out) { return out << "s" << sequence_->text; }
 std::ostream& SequenceExpression::EvalPrint(std::ostream& out) {
   return out << TruthText(sequence_->matched);
 }

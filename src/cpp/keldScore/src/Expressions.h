@@ -38,8 +38,14 @@ typedef boost::dynamic_bitset<unsigned long> SlotBits;
 typedef std::vector<std::pair<int, int>> Slots;
 
 // Values of getKind().
-enum ExpressionKind { KIND_TERM = 0, KIND_TYPE = 1, KIND_AND = 2, KIND_OR = 3, KIND_NOT = 4,
-                      KIND_SEQUENCE = 5 };
+enum ExpressionKind {
+  KIND_TERM = 0,
+  KIND_TYPE = 1,
+  KIND_AND = 2,
+  KIND_OR = 3,
+  KIND_NOT = 4,
+  KIND_SEQUENCE = 5
+};
 
 class BooleanExpression {
  public:

@@ -181,8 +181,7 @@ void ModelScorerImp0::doScoring(scoringMode mode, std::string& out, bool searchA
         match->matchedType = OBJECT_CATEGORY;
         match->boolQual = BOOLQUAL_NONE;
         match->matchesElemDescription = false;
-        std::unique_ptr<IContributorsIterator> contributors(
-            category->createContributorsIterator());
+        std::unique_ptr<IContributorsIterator> contributors(category->createContributorsIterator());
         while (contributors && contributors->hasMore()) {
           IContributor* contributor = contributors->next();
           boost::shared_ptr<LocalRefObject_> ref(new LocalRefObject_(

@@ -25,9 +25,7 @@ int ConfidenceOf(int weight, int64_t total) {
 
 // ------------------------------------------------------------ result views
 
-bool KeldContributorsIterator::hasMore() {
-  return position_ < category_->contributors.size();
-}
+bool KeldContributorsIterator::hasMore() { return position_ < category_->contributors.size(); }
 
 IContributor* KeldContributorsIterator::next() {
   contributor_.Point(category_->contributors[position_++].get());
@@ -71,8 +69,7 @@ ScoreManager::ScoreManager(VORNML& document)
       termTotal_(0),
       relationCount_(0),
       relationTotal_(0) {
-  kscore::CodedRules rules(document_, terms_, types_, sequences_, rules_, categories_,
-                           containers_);
+  kscore::CodedRules rules(document_, terms_, types_, sequences_, rules_, categories_, containers_);
   kscore::VornmlTerms(document_, terms_).Extract();
   kscore::VornmlTypes(document_, terms_, types_).Extract();
   kscore::VornmlConcepts(document_, terms_, concepts_).Extract();
@@ -95,9 +92,8 @@ IMatchedCategoriesIterator* ScoreManager::Score(IDvmDocumentTermIterator& terms,
       // Each matched category once; by id, so results read the same every run.
       std::sort(matchedCategories_.begin(), matchedCategories_.end(),
                 [](const CategoryPtr& a, const CategoryPtr& b) { return a->id < b->id; });
-      matchedCategories_.erase(
-          std::unique(matchedCategories_.begin(), matchedCategories_.end()),
-          matchedCategories_.end());
+      matchedCategories_.erase(std::unique(matchedCategories_.begin(), matchedCategories_.end()),
+                               matchedCategories_.end());
     }
   } catch (const boost::bad_lexical_cast& error) {
     throw LexicalCastError(error);

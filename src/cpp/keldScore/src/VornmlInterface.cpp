@@ -63,7 +63,8 @@ void VornmlTypes::Extract() {
     if (!IsLeadTermGroup(*group)) continue;
     for (const auto& element : group->elements) {
       TypePtr type = types_.GetType(group->typeId);
-      if (element && element->type == OBJECT_TERM) type->terms.push_back(terms_.GetTerm(element->id));
+      if (element && element->type == OBJECT_TERM)
+        type->terms.push_back(terms_.GetTerm(element->id));
     }
   }
 }
@@ -135,9 +136,8 @@ void VornmlCategories::ExtractDetails(Category& category, const DescriptorContai
         AddTerm(category, terms_.GetTerm(descriptor->refId));
         break;
       case OBJECT_CONCEPT: {
-        const Concept_* source =
-            As<Concept_>(document_.findObjectByID(descriptor->refId, OBJECT_CONCEPT),
-                         OBJECT_CONCEPT);
+        const Concept_* source = As<Concept_>(
+            document_.findObjectByID(descriptor->refId, OBJECT_CONCEPT), OBJECT_CONCEPT);
         if (!source) break;
         ConceptPtr concept = concepts_.GetConcept(descriptor->refId);
         for (int termId : source->termIds) {
@@ -212,8 +212,8 @@ std::string VornmlRules::GenerateRule(const DescriptorContainer_& container) {
               document_.findObjectByID(descriptor->refId, OBJECT_CONCEPT), OBJECT_CONCEPT)) {
         item = "(";
         for (size_t i = 0; i < concept->termIds.size(); ++i) {
-          const Term_* term = As<Term_>(
-              document_.findObjectByID(concept->termIds[i], OBJECT_TERM), OBJECT_TERM);
+          const Term_* term =
+              As<Term_>(document_.findObjectByID(concept->termIds[i], OBJECT_TERM), OBJECT_TERM);
           item += (i ? "|" : "") + (term ? term->form : std::string());
         }
         item += ")";
@@ -268,8 +268,8 @@ std::string VornmlStringDescriptors::GenerateRegExp(const Descriptor_& descripto
 // ------------------------------------------------------------ coded rules
 
 CodedRules::CodedRules(VORNML& document, TermManager& terms, TypeManager& types,
-                       SequenceManager& sequences, RuleManager& rules,
-                       CategoryManager& categories, DescriptorContainerManager& containers)
+                       SequenceManager& sequences, RuleManager& rules, CategoryManager& categories,
+                       DescriptorContainerManager& containers)
     : VornmlRules(document),
       terms_(terms),
       rules_(rules),
@@ -394,8 +394,8 @@ std::string CodedRules::DescriptorItem(const Descriptor_& descriptor, const std:
       return "t" + std::to_string(term ? term->id : 0);
     }
     case OBJECT_CONCEPT: {
-      const Concept_* concept = As<Concept_>(
-          document_.findObjectByID(descriptor.refId, OBJECT_CONCEPT), OBJECT_CONCEPT);
+      const Concept_* concept =
+          As<Concept_>(document_.findObjectByID(descriptor.refId, OBJECT_CONCEPT), OBJECT_CONCEPT);
       if (!concept || concept->termIds.empty()) return std::string();
       std::string item = open;
       for (size_t i = 0; i < concept->termIds.size(); ++i) {

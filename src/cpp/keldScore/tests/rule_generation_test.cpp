@@ -90,11 +90,21 @@ TEST(RuleGeneration, ContainersBecomeRuleTexts) {
     DescriptorContainer_& container = model.Container(category, 100, c.op, c.scope);
     for (const Item& item : c.items) {
       switch (item.what) {
-        case 't': model.Descriptor(container, OBJECT_TERM, item.id); break;
-        case 'c': model.Descriptor(container, OBJECT_CONCEPT, item.id); break;
-        case 'y': model.Descriptor(container, OBJECT_TYPE, item.id); break;
-        case 'k': model.Descriptor(container, OBJECT_CLUSTER, item.id); break;
-        case 'n': model.Nested(container, 101, BOOLOP_AND); break;
+        case 't':
+          model.Descriptor(container, OBJECT_TERM, item.id);
+          break;
+        case 'c':
+          model.Descriptor(container, OBJECT_CONCEPT, item.id);
+          break;
+        case 'y':
+          model.Descriptor(container, OBJECT_TYPE, item.id);
+          break;
+        case 'k':
+          model.Descriptor(container, OBJECT_CLUSTER, item.id);
+          break;
+        case 'n':
+          model.Nested(container, 101, BOOLOP_AND);
+          break;
       }
     }
     CompiledModel compiled(model.Get());
@@ -144,9 +154,10 @@ TEST(RuleGeneration, StringDescriptorsMatchLeadAndPseudoTermForms) {
   };
   ModelBuilder model;
   lexGroup_& leads = model.LeadTerms(1);
-  const char* forms[] = {"st.paul", "st.pauls", "st.paul bank", "the st.paul", "stxpaul", "a|b",
-                         "a", "+x", "x{2}", "x\\", "\x83\x5C", "\x83\x5B", "\x83\x5D", "\x83\x5E",
-                         "(a)", "[a]", "^a$", ".*?", "ast.paul"};
+  const char* forms[] = {"st.paul",  "st.pauls", "st.paul bank", "the st.paul", "stxpaul",
+                         "a|b",      "a",        "+x",           "x{2}",        "x\\",
+                         "\x83\x5C", "\x83\x5B", "\x83\x5D",     "\x83\x5E",    "(a)",
+                         "[a]",      "^a$",      ".*?",          "ast.paul"};
   for (int i = 0; i < 19; ++i) model.Term(leads, i + 1, forms[i]);
   model.Term(model.LeadTerms(1, "TLA_PSEUDO_TERM"), 20, "pseudo");
   model.Term(model.LeadTerms(1, "xt_lead_terms"), 21, "other");

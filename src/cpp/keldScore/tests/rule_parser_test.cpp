@@ -97,10 +97,10 @@ TEST_F(RuleLanguage, FailedConversionBecomesCodeOneWithTheCastText) {
     EXPECT_EQ(converted.getErrorCode(), 1);
     EXPECT_EQ(converted.getFileName(), "src/cpp/keldScore/src/ScoreManager");
     EXPECT_EQ(converted.getLineNumber(), 305);
-    EXPECT_EQ(converted.getMessage(),
-              std::string("lexical_cast error converting \nfrom [") +
-                  error.source_type().name() + "]\nto   [" + error.target_type().name() +
-                  "]\nlexical_cast message : " + error.what() + "\n");
+    EXPECT_EQ(converted.getMessage(), std::string("lexical_cast error converting \nfrom [") +
+                                          error.source_type().name() + "]\nto   [" +
+                                          error.target_type().name() +
+                                          "]\nlexical_cast message : " + error.what() + "\n");
   }
 }
 
@@ -123,10 +123,9 @@ TEST_F(RuleLanguage, EvaluationAddsTheWeightOfWhatHolds) {
   types.GetType(5)->matched = true;
   types.GetType(5)->count = 4;
   const Case cases[] = {
-      {"t1", true, 3},          {"t3", true, 1},          {"t4", false, 0},
-      {"(t1|t2)", true, 8},     {"(t1|t4)", true, 3},     {"(t1&!t4)", true, 3},
-      {"(t1&t4)", false, 0},    {"!t4", true, 0},         {"(!t1)", false, 0},
-      {"y5", true, 4},          {"y6", false, 0},         {"(t1&y5)|t2", true, 12},
+      {"t1", true, 3},      {"t3", true, 1},       {"t4", false, 0},      {"(t1|t2)", true, 8},
+      {"(t1|t4)", true, 3}, {"(t1&!t4)", true, 3}, {"(t1&t4)", false, 0}, {"!t4", true, 0},
+      {"(!t1)", false, 0},  {"y5", true, 4},       {"y6", false, 0},      {"(t1&y5)|t2", true, 12},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(parser.Parse(c.text)) << c.text;

@@ -42,7 +42,9 @@ std::vector<std::string> Contributors(IMatchedCategory& category) {
   std::unique_ptr<IContributorsIterator> it(category.createContributorsIterator());
   while (it->hasMore()) {
     IContributor* k = it->next();
-    const char* prefix = k->getObjectType() == 1 ? "t" : k->getObjectType() == 0x2000000 ? "r" : "?";
+    const char* prefix = k->getObjectType() == 1           ? "t"
+                         : k->getObjectType() == 0x2000000 ? "r"
+                                                           : "?";
     out.push_back(prefix + std::to_string(k->getId()));
   }
   return out;
@@ -83,8 +85,8 @@ TEST(Confidence, WeightTimesThousandOverTotalPlusThousand) {
     int confidence;
   };
   const Case cases[] = {
-      {3, 10, 3300}, {2, 3, 2666},        {1, 1500, 1000},       {4, 1, 8000},
-      {0, 1200, 1000}, {5, 0, 5000},      {INT_MAX, 1, INT_MAX}, {2000000, 1, INT_MAX},
+      {3, 10, 3300},   {2, 3, 2666}, {1, 1500, 1000},       {4, 1, 8000},
+      {0, 1200, 1000}, {5, 0, 5000}, {INT_MAX, 1, INT_MAX}, {2000000, 1, INT_MAX},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ConfidenceOf(c.weight, c.total), c.confidence) << c.weight << " / " << c.total;
