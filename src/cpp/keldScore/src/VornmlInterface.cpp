@@ -1,6 +1,7 @@
 #include "src/cpp/keldScore/src/VornmlInterface.h"
 
 #include <boost/regex.hpp>
+#include <stdexcept>
 
 #include "common/StringUtil.h"
 
@@ -37,6 +38,15 @@ const Element* As(const boost::shared_ptr<Object_>& object, ObjectType type) {
 const std::vector<boost::shared_ptr<lexGroup_>>& LexGroups(VORNML& document) {
   static const std::vector<boost::shared_ptr<lexGroup_>> none;
   return document.textModel ? document.textModel->lexGroups : none;
+}
+
+// A form the matcher gives up on (too complex a search) does not match.
+bool FullMatch(const std::string& form, const boost::regex& expression) {
+  try {
+    return boost::regex_match(form, expression);
+  } catch (const std::runtime_error&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -431,7 +441,7 @@ std::string CodedRules::AddStringDescriptorToRule(const Descriptor_& descriptor)
     for (const auto& element : group->elements) {
       const Term_* term = As<Term_>(element, OBJECT_TERM);
       if (!term || term->form.find(descriptor.text) == std::string::npos) continue;
-      if (!boost::regex_match(term->form, expression)) continue;
+      if (!FullMatch(term->form, expression)) continue;
       item += (any ? "|t" : "t") + std::to_string(term->id);
       any = true;
     }
