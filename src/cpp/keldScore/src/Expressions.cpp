@@ -17,6 +17,18 @@ void AddLeafWeight(int& weight, int counter) {
   weight = AddSaturated(weight, counter == 0 ? 1 : counter);
 }
 
+// "<open>left<joiner>right<close>", with EvalPrint of the operands when
+// `evaluated`.
+std::ostream& PrintPair(std::ostream& out, const ExpressionPtr& left, const char* joiner,
+                        const ExpressionPtr& right, const char* open, const char* close,
+                        bool evaluated) {
+  out << open;
+  evaluated ? left->EvalPrint(out) : left->Print(out);
+  out << joiner;
+  evaluated ? right->EvalPrint(out) : right->Print(out);
+  return out << close;
+}
+
 }  // namespace
 
 BooleanExpression::~BooleanExpression() {}
@@ -65,14 +77,10 @@ bool OrExpression::Evaluate(int& weight) {
   return left || right;
 }
 std::ostream& OrExpression::Print(std::ostream& out) {
-  out << "(";
-  left_->Print(out) << "|";
-  return right_->Print(out) << ")";
+  return PrintPair(out, left_, "|", right_, "(", ")", false);
 }
 std::ostream& OrExpression::EvalPrint(std::ostream& out) {
-  out << "(";
-  left_->EvalPrint(out) << "|";
-  return right_->EvalPrint(out) << ")";
+  return PrintPair(out, left_, "|", right_, "(", ")", true);
 }
 
 bool AndExpression::Evaluate(int& weight) {
@@ -84,14 +92,10 @@ bool AndExpression::Evaluate(int& weight) {
   return left && right;
 }
 std::ostream& AndExpression::Print(std::ostream& out) {
-  out << "(";
-  left_->Print(out) << "&";
-  return right_->Print(out) << ")";
+  return PrintPair(out, left_, "&", right_, "(", ")", false);
 }
 std::ostream& AndExpression::EvalPrint(std::ostream& out) {
-  out << "(";
-  left_->EvalPrint(out) << "&";
-  return right_->EvalPrint(out) << ")";
+  return PrintPair(out, left_, "&", right_, "(", ")", true);
 }
 
 bool NotExpression::Evaluate(int&) {
@@ -143,14 +147,10 @@ SlotBits& OrTLExpression::Match(Slots& slots) {
   return bits_;
 }
 std::ostream& OrTLExpression::Print(std::ostream& out) {
-  out << "[";
-  left_->Print(out) << "|";
-  return right_->Print(out) << "]";
+  return PrintPair(out, left_, "|", right_, "[", "]", false);
 }
 std::ostream& OrTLExpression::EvalPrint(std::ostream& out) {
-  out << "[";
-  left_->EvalPrint(out) << "|";
-  return right_->EvalPrint(out) << "]";
+  return PrintPair(out, left_, "|", right_, "[", "]", true);
 }
 
 bool AndTLExpression::Evaluate(int& weight) {
@@ -167,14 +167,10 @@ void AndTLExpression::Flat(std::vector<ExpressionPtr>& items) {
 }
 SlotBits& AndTLExpression::Match(Slots&) { return bits_; }
 std::ostream& AndTLExpression::Print(std::ostream& out) {
-  out << "(";
-  left_->Print(out) << "&";
-  return right_->Print(out) << ")";
+  return PrintPair(out, left_, "&", right_, "(", ")", false);
 }
 std::ostream& AndTLExpression::EvalPrint(std::ostream& out) {
-  out << "[";
-  left_->EvalPrint(out) << "&";
-  return right_->EvalPrint(out) << "]";
+  return PrintPair(out, left_, "&", right_, "[", "]", true);
 }
 
 bool NotTLExpression::Evaluate(int& weight) { return !operand_->Evaluate(weight); }

@@ -154,27 +154,21 @@ bool RuleParser::Reduce() {
   }
 }
 
-bool RuleParser::MkOrExpression() {
+bool RuleParser::MkBinaryExpression(ExpressionPtr (RuleParser::*make)(const ExpressionPtr&,
+                                                                      const ExpressionPtr&)) {
   if (operands_.size() < 2) return false;
   ExpressionPtr right = operands_.back();
   operands_.pop_back();
   ExpressionPtr left = operands_.back();
   operands_.pop_back();
-  operands_.push_back(MkOrNode(left, right));
+  operands_.push_back((this->*make)(left, right));
   operators_.pop_back();
   return true;
 }
 
-bool RuleParser::MkAndExpression() {
-  if (operands_.size() < 2) return false;
-  ExpressionPtr right = operands_.back();
-  operands_.pop_back();
-  ExpressionPtr left = operands_.back();
-  operands_.pop_back();
-  operands_.push_back(MkAndNode(left, right));
-  operators_.pop_back();
-  return true;
-}
+bool RuleParser::MkOrExpression() { return MkBinaryExpression(&RuleParser::MkOrNode); }
+
+bool RuleParser::MkAndExpression() { return MkBinaryExpression(&RuleParser::MkAndNode); }
 
 bool RuleParser::MkNotExpression() {
   if (operands_.empty()) return false;

@@ -100,6 +100,9 @@ class RuleParser {
   virtual ExpressionPtr MkNotNode(const ExpressionPtr& operand);
 
  protected:
+  // Pops the right, then the left operand and pushes what `make` builds.
+  bool MkBinaryExpression(ExpressionPtr (RuleParser::*make)(const ExpressionPtr&,
+                                                            const ExpressionPtr&));
   bool MkOrExpression();
   bool MkAndExpression();
   bool MkNotExpression();

@@ -143,6 +143,29 @@ TEST_F(RuleLanguage, EvalPrintShowsTheLeaves) {
   EXPECT_EQ(out.str(), "(true|!false)");
 }
 
+TEST_F(RuleLanguage, TextLinkExpressionsPrintTheirOwnForms) {
+  struct Case {
+    const char* text;
+    const char* printed;
+    const char* evalPrinted;
+  };
+  const Case cases[] = {
+      {"t1|y2", "[t1|y2]", "[false|false]"},
+      {"t1&y2", "(t1&y2)", "[false&false]"},
+      {"!t1", "!t1", "!false"},
+  };
+  terms.GetTerm(1)->matched = true;
+  PEMB::kscore::TLRuleParser links(terms, types, sequences);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(links.Parse(c.text)) << c.text;
+    std::ostringstream printed, evalPrinted;
+    links.Operands().back()->Print(printed);
+    links.Operands().back()->EvalPrint(evalPrinted);
+    EXPECT_EQ(printed.str(), c.printed) << c.text;
+    EXPECT_EQ(evalPrinted.str(), c.evalPrinted) << c.text;
+  }
+}
+
 TEST_F(RuleLanguage, SequencesMatchTheSlotsOfARelation) {
   struct Case {
     const char* text;
