@@ -19,12 +19,14 @@ struct Library {
 };
 
 // In the order a host brings them into its process: the libraries the
-// engine takes from the process first, the engine last.
+// engine takes from the process first, then the engine, then the scorer,
+// which takes the engine's factory from the process.
 const Library kLibraries[] = {
     {PEMB_LIB_VORNML, PEMB_MAP_VORNML},
     {PEMB_LIB_REXO27, PEMB_MAP_REXO27},
     {PEMB_LIB_DOCDISTILLER, PEMB_MAP_DOCDISTILLER},
     {PEMB_LIB_DVSCORING, PEMB_MAP_DVSCORING},
+    {PEMB_LIB_RUBRICGAUGE, PEMB_MAP_RUBRICGAUGE},
 };
 
 struct Pattern {
@@ -46,8 +48,8 @@ std::vector<Pattern> ReadGlobalPatterns(const std::string& path) {
   const size_t global = text.find("global:");
   const size_t local = text.find("local:");
   if (global == std::string::npos) return patterns;
-  std::string body = text.substr(global + 7, local == std::string::npos ? std::string::npos
-                                                                         : local - global - 7);
+  std::string body =
+      text.substr(global + 7, local == std::string::npos ? std::string::npos : local - global - 7);
   std::string current;
   for (char c : body) {
     if (c == ';' || c == '{' || c == '}') {
@@ -113,9 +115,8 @@ TEST(Binding, EveryExportIsDeclaredInTheMap) {
     const std::vector<std::string> symbols = ExportedSymbols(library.path);
     EXPECT_FALSE(symbols.empty()) << library.path;
     for (const std::string& symbol : symbols) {
-      EXPECT_TRUE(Declared(symbol, patterns))
-          << library.path << " exports " << symbol << ", which " << library.map
-          << " does not declare";
+      EXPECT_TRUE(Declared(symbol, patterns)) << library.path << " exports " << symbol << ", which "
+                                              << library.map << " does not declare";
     }
   }
 }

@@ -6,7 +6,7 @@
 #   cmake -DSOURCE_DIR=<repo> -P check_includes.cmake
 #
 # Each library: its folders, then its public headers.
-set(libraries VORNML rexo27 DocDistiller dvscoring)
+set(libraries VORNML rexo27 DocDistiller dvscoring RubricGauge)
 set(VORNML_folders vornml/)
 set(VORNML_public vornml/src/VORNML.h vornml/src/VORNMLDef.h vornml/src/VORNMLElements.h
                   vornml/src/VORNMLTypes.h vornml/src/VORNMLUtil.h vornml/src/VORNMLOutput.h)
@@ -17,7 +17,15 @@ set(DocDistiller_public docdistiller/DocDistiller.h)
 set(dvscoring_folders Extractor/ Classifier/)
 set(dvscoring_public Extractor/src/dvmPrefComponent/DvmPref.h
                      Extractor/src/dvmResource/IDvmResource.h
-                     Extractor/src/dvmResource/DvmResourceItems.h)
+                     Extractor/src/dvmResource/DvmResourceItems.h
+                     Extractor/src/dvorexApi/IDvorex.h
+                     Extractor/src/dvmExtractComponent/IDvmDocument.h
+                     Extractor/src/dvmProjectComponent/IDvmProject.h
+                     Extractor/src/dvmDocumentProcessor/documentProcessor.h
+                     Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h
+                     Extractor/src/dvmResource/UStruc.h)
+set(RubricGauge_folders src/cpp/keldScore/)
+set(RubricGauge_public src/cpp/keldScore/src/ModelScorer.h)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.cc)

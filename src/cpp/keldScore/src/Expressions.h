@@ -1,0 +1,271 @@
+// Expressions of the rule language and the text-link sequences.
+//
+// A rule text parses (RuleParser.h) into a tree of BooleanExpression nodes:
+// term, type and sequence leaves joined by or, and and not. Evaluate tells
+// whether the rule holds for the document now marked on the model and adds
+// the rule's weight. A sequence ("[...]" or "{...}") parses into text-link
+// expressions that are matched against the element slots of one relation:
+// Match returns one bit per slot.
+//
+// Ownership: nodes are held by boost::shared_ptr; a node shares its operands
+// and the model objects (terms, types, sequences) it names. One Sequence
+// exists per distinct text, in the SequenceManager, shared by every rule
+// that names it.
+//
+// Thread-safety: none; all of it belongs to one scorer.
+#ifndef PEMB_KELDSCORE_EXPRESSIONS_H_
+#define PEMB_KELDSCORE_EXPRESSIONS_H_
+
+#include <boost/dynamic_bitset.hpp>
+#include <boost/shared_ptr.hpp>
+#include <map>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "src/cpp/keldScore/src/ModelScorer.h"
+#include "src/cpp/keldScore/src/VornmlClasses.h"
+
+namespace PEMB {
+namespace kscore {
+
+class TLRuleParser;
+class BooleanExpression;
+typedef boost::shared_ptr<BooleanExpression> ExpressionPtr;
+typedef boost::dynamic_bitset<unsigned long> SlotBits;
+// One (term id, type id) pair per element of a relation, in element order.
+typedef std::vector<std::pair<int, int>> Slots;
+
+// Values of getKind().
+enum ExpressionKind {
+  KIND_TERM = 0,
+  KIND_TYPE = 1,
+  KIND_AND = 2,
+  KIND_OR = 3,
+  KIND_NOT = 4,
+  KIND_SEQUENCE = 5
+};
+
+class BooleanExpression {
+ public:
+  virtual ~BooleanExpression();
+  // Whether the expression holds; adds its weight to `weight`.
+  virtual bool Evaluate(int& weight) = 0;
+  virtual std::ostream& Print(std::ostream& out) = 0;
+  // As Print, with "true" or "false" in place of each leaf.
+  virtual std::ostream& EvalPrint(std::ostream& out) = 0;
+  virtual int getKind() = 0;
+  // Appends the operands of a chain of ands, in text order.
+  virtual void Flat(std::vector<ExpressionPtr>& items);
+  // The slots this text-link expression matches.
+  virtual SlotBits& Match(Slots& slots);
+
+ protected:
+  SlotBits bits_;
+};
+
+// ------------------------------------------------------------ rule expressions
+
+class TermExpression : public BooleanExpression {
+ public:
+  explicit TermExpression(const TermPtr& term) : term_(term) {}
+  // A matched term weighs its occurrences for relevance, at least 1.
+  bool Evaluate(int& weight) override;
+  std::ostream& Print(std::ostream& out) override;
+  std::ostream& EvalPrint(std::ostream& out) override;
+  int getKind() override { return KIND_TERM; }
+
+ private:
+  TermPtr term_;
+};
+
+class TypeExpression : public BooleanExpression {
+ public:
+  explicit TypeExpression(const TypePtr& type) : type_(type) {}
+  // A matched type weighs its count, at least 1.
+  bool Evaluate(int& weight) override;
+  std::ostream& Print(std::ostream& out) override;
+  std::ostream& EvalPrint(std::ostream& out) override;
+  int getKind() override { return KIND_TYPE; }
+
+ private:
+  TypePtr type_;
+};
+
+class SequenceExpression : public BooleanExpression {
+ public:
+  explicit SequenceExpression(const SequencePtr& sequence) : sequence_(sequence) {}
+  // A matched sequence weighs 1.
+  bool Evaluate(int& weight) override;
+  std::ostream& Print(std::ostream& out) override;
+  std::ostream& EvalPrint(std::ostream& out) override;
+  int getKind() override { return KIND_SEQUENCE; }
+
+ private:
+  SequencePtr sequence_;
+};
+
+// Both operands are evaluated, each with its own weight; the weight of each
+// true operand is added.
+class OrExpression : public BooleanExpression {
+ public:
+  OrExpression(const ExpressionPtr& left, const ExpressionPtr& right)
+      : left_(left), right_(right) {}
+  bool Evaluate(int& weight) override;
+  std::ostream& Print(std::ostream& out) override;
+  std::ostream& EvalPrint(std::ostream& out) override;
+  int getKind() override { return KIND_OR; }
+
+ private:
+  ExpressionPtr left_, right_;
+};
+
+// Both operands are evaluated; both weights are added only when both hold.
+class AndExpression : public BooleanExpression {
+ public:
+  AndExpression(const ExpressionPtr& left, const ExpressionPtr& right)
+      : left_(left), right_(right) {}
+  bool Evaluate(int& weight) override;
+  std::ostream& Print(std::ostream& out) override;
+  std::ostream& EvalPrint(std::ostream& out) override;
+  int getKind() override { return KIND_AND; }
+
+ private:
+  ExpressionPtr left_, right_;
+};
+
+// Adds nothing to the weight.
+class NotExpression : public BooleanExpression {
+ public:
+  explicit NotExpression(const ExpressionPtr& operand) : operand_(operand) {}
+  bool Evaluate(int& weight) override;
+  std::ostream& Print(std::ostream& out) override;
+  std::ostream& EvalPrint(std::ostream& out) override;
+  int getKind() override { return KIND_NOT; }
+
+ private:
+  ExpressionPtr operand_;
+};
+
+// ------------------------------------------------------------ text-link expressions
+
+// Bit i set when slot i holds the term (by its first member).
+class TermTLExpression : public BooleanExpression {
+ public:
+  explicit TermTLExpression(const TermPtr& term) : term_(term) {}
+  bool Evaluate(int&) override { return false; }
+  std::ostream& Print(std::ostream& out) override;
+  std::ostream& EvalPrint(std::ostream& out) override;
+  int getKind() override { return KIND_TERM; }
+  SlotBits& Match(Slots& slots) override;
+
+ private:
+  TermPtr term_;
+};
+
+// Bit i set when slot i holds the type (by its second member).
+class TypeTLExpression : public BooleanExpression {
+ public:
+  explicit TypeTLExpression(const TypePtr& type) : type_(type) {}
+  bool Evaluate(int&) override { return false; }
+  std::ostream& Print(std::ostream& out) override;
+  std::ostream& EvalPrint(std::ostream& out) override;
+  int getKind() override { return KIND_TYPE; }
+  SlotBits& Match(Slots& slots) override;
+
+ private:
+  TypePtr type_;
+};
+
+// The slots of either operand; an and below an or matches nothing.
+class OrTLExpression : public BooleanExpression {
+ public:
+  OrTLExpression(const ExpressionPtr& left, const ExpressionPtr& right)
+      : left_(left), right_(right) {}
+  bool Evaluate(int& weight) override;
+  std::ostream& Print(std::ostream& out) override;
+  std::ostream& EvalPrint(std::ostream& out) override;
+  int getKind() override { return KIND_OR; }
+  SlotBits& Match(Slots& slots) override;
+
+ private:
+  ExpressionPtr left_, right_;
+};
+
+// Only flattened into the items of a sequence; matches nothing itself.
+class AndTLExpression : public BooleanExpression {
+ public:
+  AndTLExpression(const ExpressionPtr& left, const ExpressionPtr& right)
+      : left_(left), right_(right) {}
+  bool Evaluate(int& weight) override;
+  std::ostream& Print(std::ostream& out) override;
+  std::ostream& EvalPrint(std::ostream& out) override;
+  int getKind() override { return KIND_AND; }
+  void Flat(std::vector<ExpressionPtr>& items) override;
+  SlotBits& Match(Slots& slots) override;
+
+ private:
+  ExpressionPtr left_, right_;
+};
+
+// Every slot when the operand matches none, else none.
+class NotTLExpression : public BooleanExpression {
+ public:
+  explicit NotTLExpression(const ExpressionPtr& operand) : operand_(operand) {}
+  bool Evaluate(int& weight) override;
+  std::ostream& Print(std::ostream& out) override;
+  std::ostream& EvalPrint(std::ostream& out) override;
+  int getKind() override { return KIND_NOT; }
+  SlotBits& Match(Slots& slots) override;
+
+ private:
+  ExpressionPtr operand_;
+};
+
+// ------------------------------------------------------------ sequences
+
+// A text-link sequence: one item per slot pattern. "{...}" is ordered (item
+// i must match slot i of a relation of as many slots as items); "[...]" is
+// not (every positive item matches some slot and together they cover at
+// least as many slots as there are positive items; a not item matches no
+// slot).
+class Sequence : public IContributor {
+ public:
+  explicit Sequence(const std::string& text);
+
+  // Parses the text once into its items; later calls do nothing. A text
+  // of blanks and brackets only has no items and matches every relation.
+  void initialize(TLRuleParser& parser);
+  // Matches one relation and sets the matched flag to the answer.
+  bool Match(Slots& slots);
+
+  int getObjectType() const override { return 0x10; }
+  int getId() const override { return id; }
+  const std::string& getForm() const override { return form; }
+  float getContribution() const override { return 0.0f; }
+  int getType() const override { return 0; }
+  int getOccurrences() const override { return 0; }
+
+  std::string text;
+  TermSet terms;
+  std::vector<ExpressionPtr> items;
+  bool matched;
+  bool initialised;
+  bool ordered;
+  int id;
+  std::string form;
+};
+
+// One sequence per distinct text, ordered by text.
+class SequenceManager {
+ public:
+  // The sequence of that text, made uninitialised when missing.
+  SequencePtr GetSequence(const std::string& text);
+  std::map<std::string, SequencePtr> sequences;
+};
+
+}  // namespace kscore
+}  // namespace PEMB
+
+#endif  // PEMB_KELDSCORE_EXPRESSIONS_H_

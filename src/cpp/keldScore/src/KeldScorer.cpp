@@ -1,0 +1,40 @@
+#include "src/cpp/keldScore/src/KeldScorer.h"
+
+namespace PEMB {
+
+namespace {
+
+// Stands in for a document that hands out no relations iterator.
+class NoRelations : public IDvmDocumentRelationsIterator {
+ public:
+  bool hasMore() override { return false; }
+  IDvmDocumentRelation* next() override { return nullptr; }
+};
+
+}  // namespace
+
+documentScorer::~documentScorer() {}
+
+KeldScorer::KeldScorer() {}
+KeldScorer::~KeldScorer() {}
+
+void KeldScorer::setVORNML(VORNML& document) {
+  if (manager_) return;
+  manager_.reset(new ScoreManager(document));
+}
+
+void KeldScorer::setSearchAllContributors(bool searchAll) {
+  if (manager_) manager_->setSearchAllContributors(searchAll);
+}
+
+IMatchedCategoriesIterator* KeldScorer::doScoring(const IDvmDocument& document) {
+  if (!manager_) return nullptr;
+  std::unique_ptr<IDvmDocumentTermIterator> terms(document.createDocumentTermIterator(true));
+  std::unique_ptr<IDvmDocumentRelationsIterator> relations(
+      document.createDocumentRelationsIterator());
+  if (!terms) return nullptr;
+  NoRelations none;
+  return manager_->Score(*terms, relations ? *relations : none);
+}
+
+}  // namespace PEMB

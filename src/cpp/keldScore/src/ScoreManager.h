@@ -1,0 +1,159 @@
+// Scoring one indexed document against the compiled category model, and the
+// views of the result.
+//
+// PEMB::ScoreManager builds the model from a text model once (VornmlInterface.h)
+// and, for every document, marks the model's terms, types and text-link
+// sequences that the document's lead terms and relations hold, evaluates
+// every rule, credits the weight of each true rule to the categories that
+// own it (the category it was written for and its ancestors) and gives each
+// matched category a confidence: weight x (1000 / (term total + relation
+// total) + 1000), or weight x 1000 when that total is 0, a weight of 0
+// counting as 1, held within the int range.
+//
+// Ownership: the manager owns the model and one matched-categories iterator
+// that every Score rewinds and returns; the matched categories and their
+// contributor lists are views on the manager's state, valid until the next
+// Score. The document the manager was made from is the caller's and
+// outlives it.
+//
+// Errors: a boost::bad_lexical_cast that escapes scoring becomes
+// PEMB::CException 1 with the cast's four-line text; other exceptions pass
+// unchanged.
+//
+// Thread-safety: none.
+#ifndef PEMB_KELDSCORE_SCOREMANAGER_H_
+#define PEMB_KELDSCORE_SCOREMANAGER_H_
+
+#include <boost/lexical_cast.hpp>
+#include <set>
+#include <vector>
+
+#include "Extractor/src/dvmExtractComponent/IDvmDocument.h"
+#include "common/CException.h"
+#include "src/cpp/keldScore/src/Expressions.h"
+#include "src/cpp/keldScore/src/ModelScorer.h"
+#include "src/cpp/keldScore/src/VornmlClasses.h"
+#include "src/cpp/keldScore/src/VornmlInterface.h"
+#include "vornml/src/VORNML.h"
+
+namespace PEMB {
+
+class KeldContributor : public IContributor {
+ public:
+  KeldContributor() : contributor_(nullptr) {}
+  void Point(IContributor* contributor) { contributor_ = contributor; }
+  int getObjectType() const override { return contributor_->getObjectType(); }
+  int getId() const override { return contributor_->getId(); }
+  const std::string& getForm() const override { return contributor_->getForm(); }
+  float getContribution() const override { return contributor_->getContribution(); }
+  int getType() const override { return contributor_->getType(); }
+  int getOccurrences() const override { return contributor_->getOccurrences(); }
+
+ private:
+  IContributor* contributor_;
+};
+
+class KeldContributorsIterator : public IContributorsIterator {
+ public:
+  explicit KeldContributorsIterator(kscore::Category* category)
+      : position_(0), category_(category) {}
+  // Walks the category's list up to its current end.
+  bool hasMore() override;
+  IContributor* next() override;
+
+ private:
+  size_t position_;
+  kscore::Category* category_;
+  KeldContributor contributor_;
+};
+
+class KeldMatchedCategory : public IMatchedCategory {
+ public:
+  KeldMatchedCategory() : category_(nullptr) {}
+  void Point(kscore::Category* category) { category_ = category; }
+  int getCategoryId() override;
+  const std::string& getCategoryName() override;
+  const std::string& getCategoryPath() override;
+  int getConfidence() override;
+  const std::string& getCode() override;
+  IContributorsIterator* createContributorsIterator() override;
+  bool isMatchedByOwnDescriptors() override;
+
+ private:
+  kscore::Category* category_;
+};
+
+class KeldMatchedCategoriesIterator : public IMatchedCategoriesIterator {
+ public:
+  explicit KeldMatchedCategoriesIterator(std::vector<kscore::CategoryPtr>& categories)
+      : categories_(categories), position_(0) {}
+  void Rewind() { position_ = 0; }
+  bool hasMore() override;
+  IMatchedCategory* next() override;
+
+ private:
+  std::vector<kscore::CategoryPtr>& categories_;
+  size_t position_;
+  KeldMatchedCategory category_;
+};
+
+class ScoreManager {
+ public:
+  // Builds the model from the document.
+  explicit ScoreManager(VORNML& document);
+  ~ScoreManager();
+  ScoreManager(const ScoreManager&) = delete;
+  ScoreManager& operator=(const ScoreManager&) = delete;
+
+  // Scores one document; the result lists each matched category once.
+  IMatchedCategoriesIterator* Score(IDvmDocumentTermIterator& terms,
+                                    IDvmDocumentRelationsIterator& relations);
+  void setSearchAllContributors(bool searchAll) { searchAllContributors_ = searchAll; }
+
+  // The steps of Score.
+  void Reset();
+  void MatchTerm(const IDvmDocumentTerm& term);
+  void MatchType(const IDvmDocumentTerm& term);
+  void ScoreRelations(IDvmDocumentRelationsIterator& relations);
+  void MatchRelation(const IDvmDocumentRelation& relation);
+  void MatchRules();
+  // The term loop of Score on its own; Match without counting the term.
+  void ScoreTerms(IDvmDocumentTermIterator& terms);
+  void Match(const IDvmDocumentTerm& term);
+
+  // The model, for tests and the benchmark.
+  kscore::TermManager& Terms() { return terms_; }
+  kscore::TypeManager& Types() { return types_; }
+  kscore::CategoryManager& Categories() { return categories_; }
+  kscore::RuleManager& Rules() { return rules_; }
+  kscore::SequenceManager& Sequences() { return sequences_; }
+
+ private:
+  VORNML& document_;
+  bool searchAllContributors_;
+  kscore::TypeManager types_;
+  kscore::TermManager terms_;
+  kscore::ConceptManager concepts_;
+  kscore::SequenceManager sequences_;
+  kscore::CategoryManager categories_;
+  kscore::DescriptorContainerManager containers_;
+  kscore::RuleManager rules_;
+  std::vector<kscore::CategoryPtr> matchedCategories_;
+  std::set<kscore::TermPtr> matchedTerms_;
+  KeldMatchedCategoriesIterator* iterator_;
+  int termCount_;
+  int termTotal_;
+  int relationCount_;
+  int relationTotal_;
+};
+
+// The confidence of a category of that weight (0 counting as 1) in a
+// document whose term and relation totals add up to `total`.
+int ConfidenceOf(int weight, int64_t total);
+
+// The exception that a failed id conversion of scoring becomes.
+CException LexicalCastError(const boost::bad_lexical_cast& error);
+
+}  // namespace PEMB
+
+#endif  // PEMB_KELDSCORE_SCOREMANAGER_H_

@@ -1,0 +1,167 @@
+#include "src/cpp/keldScore/src/VornmlClasses.h"
+
+#include "src/cpp/keldScore/src/Expressions.h"
+
+namespace PEMB {
+namespace kscore {
+
+bool TermIdLess::operator()(const TermPtr& a, const TermPtr& b) const { return a->id < b->id; }
+
+namespace {
+
+void AppendWithAncestors(Category* category, std::vector<Category*>& out) {
+  for (Category* c = category; c != nullptr; c = c->parent) out.push_back(c);
+}
+
+}  // namespace
+
+Term::Term(int termId, const std::string& termForm)
+    : id(termId),
+      form(termForm),
+      type(0),
+      matched(false),
+      occurrences(0),
+      occurrencesForRelevance(0) {}
+
+void Term::AddCategory(Category* category) { AppendWithAncestors(category, categories); }
+void Term::AddDescriptorContainer(DescriptorContainer* container) {
+  containers.push_back(container);
+}
+
+Type::Type(int typeId) : id(typeId), matched(false), occurrences(0), count(0) {}
+
+void Type::AddCategory(Category* category) { AppendWithAncestors(category, categories); }
+void Type::AddDescriptorContainer(DescriptorContainer* container) {
+  containers.push_back(container);
+}
+
+Concept::Concept(int conceptId) : id(conceptId), matched(false) {}
+
+Rule::Rule(int ruleId) : matched(false), weight(0), id(ruleId) {}
+
+void Rule::AddCategory(Category* category) { AppendWithAncestors(category, categories); }
+void Rule::AddDescriptorContainer(DescriptorContainer* container) {
+  containers.push_back(container);
+}
+void Rule::AddRule(const RulePtr& subRule) { subRules.push_back(subRule); }
+
+DescriptorContainer::DescriptorContainer(int containerId)
+    : id(containerId), category(nullptr), matched(false) {}
+
+Category::Category(int categoryId)
+    : id(categoryId), parent(nullptr), matched(false), weight(0), confidence(0) {}
+
+void Category::AddMatchedRuleTerms() {
+  for (const RulePtr& rule : rules) {
+    if (!rule->matched) continue;
+    contributors.insert(contributors.end(), rule->terms.begin(), rule->terms.end());
+  }
+}
+
+void Category::AddMatchedConceptTerms() {
+  for (const ConceptPtr& concept : concepts) {
+    if (!concept->matched) continue;
+    contributors.insert(contributors.end(), concept->terms.begin(), concept->terms.end());
+  }
+}
+
+void Category::AddMatchedRelationTerms() {
+  for (const SequencePtr& sequence : sequences) {
+    if (!sequence->matched) continue;
+    contributors.insert(contributors.end(), sequence->terms.begin(), sequence->terms.end());
+  }
+}
+
+void Category::AddMatchedConcepts() {
+  for (const ConceptPtr& concept : concepts) {
+    if (concept->matched) contributors.push_back(concept);
+  }
+}
+
+void Category::AddMatchedRelations() {
+  for (const SequencePtr& sequence : sequences) {
+    if (sequence->matched) contributors.push_back(sequence);
+  }
+}
+
+void Category::AddMatchedRules() {
+  for (const RulePtr& rule : rules) {
+    if (!rule->matched) continue;
+    contributors.push_back(rule);
+    AddMatchedSubRules(*rule);
+  }
+}
+
+void Category::AddMatchedSubRules(const Rule& rule) {
+  for (const RulePtr& sub : rule.subRules) {
+    if (!sub->matched) continue;
+    contributors.push_back(sub);
+    AddMatchedSubRules(*sub);
+  }
+}
+
+// ------------------------------------------------------------ managers
+
+TermPtr TermManager::GetTerm(int id, const std::string& form) {
+  TermPtr& term = terms[id];
+  if (!term) term.reset(new Term(id, form));
+  return term;
+}
+
+TermPtr TermManager::GetTerm(int id) { return GetTerm(id, "empty form"); }
+
+TypePtr TypeManager::GetType(int id) {
+  TypePtr& type = types[id];
+  if (!type) type.reset(new Type(id));
+  return type;
+}
+
+ConceptPtr ConceptManager::GetConcept(int id) {
+  ConceptPtr& concept = concepts[id];
+  if (!concept) concept.reset(new Concept(id));
+  return concept;
+}
+
+CategoryPtr CategoryManager::GetCategory(int id) {
+  CategoryPtr& category = categories[id];
+  if (!category) category.reset(new Category(id));
+  return category;
+}
+
+std::vector<CategoryPtr>& CategoryManager::Categories(bool onlyUnmatched) {
+  if (!onlyUnmatched && !list.empty()) return list;
+  list.clear();
+  for (const auto& entry : categories) {
+    if (!onlyUnmatched || !entry.second->matched) list.push_back(entry.second);
+  }
+  return list;
+}
+
+void CategoryManager::Reset() {
+  for (const auto& entry : categories) {
+    Category& category = *entry.second;
+    category.matched = false;
+    category.weight = 0;
+    category.confidence = 0;
+    for (const SequencePtr& sequence : category.sequences) sequence->matched = false;
+    category.contributors.clear();
+  }
+  list.clear();
+}
+
+DescriptorContainerPtr DescriptorContainerManager::GetDescriptorContainer(int id) {
+  DescriptorContainerPtr& container = containers[id];
+  if (!container) container.reset(new DescriptorContainer(id));
+  return container;
+}
+
+void DescriptorContainerManager::Reset() {
+  for (const auto& entry : containers) {
+    entry.second->matched = false;
+    for (const SequencePtr& sequence : entry.second->sequences) sequence->matched = false;
+  }
+  list.clear();
+}
+
+}  // namespace kscore
+}  // namespace PEMB
