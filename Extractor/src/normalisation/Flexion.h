@@ -1,0 +1,72 @@
+// The inflection generator: a term (a word or a short phrase) and its
+// inflected variants, the singular and plural of its nouns, the forms of its
+// adjectives and, for some languages, the phrase without or with other
+// linking words.
+//
+// Input: the term as 8-bit text in the internal encoding (windows-1252 for
+// every language handled here), its language and its inflection setting: 1
+// inflects with the default minimum length of 3 bytes, any other value n with
+// minimum length n. The setting is widened with its sign, so a negative one
+// is a minimum length no term reaches. Words are cut at blanks only; rules
+// compare bytes exactly (no case or accent folding).
+//
+// Ownership: flexGenerate fills the caller's vector; a Flexion is the working
+// record of one call and owns its results.
+//
+// Thread-safety: calls share only constant tables and the read-only process
+// alphabet, so they may run in parallel.
+//
+// Limits: a language without rules (0, 3, 7, 9, 11, 12 and any value outside
+// the eLang range) yields no form and writes one notice on standard output;
+// that is not an error.
+//
+// Errors: any term (empty, blanks only, binary bytes) yields the forms its
+// language gives, possibly none. Only std::bad_alloc propagates.
+#ifndef PEMB_EXTRACTOR_NORMALISATION_FLEXION_H_
+#define PEMB_EXTRACTOR_NORMALISATION_FLEXION_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/LanguageEncoding.h"
+
+namespace PEMB {
+
+// Empties `forms`, then fills it with the term's forms in the order produced
+// (for most languages the term itself, with single blanks, comes first).
+// Returns the number of forms.
+long flexGenerate(eLang language, const std::string& term, std::vector<std::string>& forms,
+                  int inflection);
+
+class Flexion {
+ public:
+  Flexion(int language, int inflection);
+
+  // Emit operations. U_push_back adds a form unless the same bytes are there.
+  // RemplirVect joins the non-empty words with single blanks (in French
+  // without the blank after an apostrophe) and adds the result through
+  // U_push_back; the words are left as they were. The substitute form sets
+  // word `index` to `first`, then `second`, then `third` when it is not
+  // empty and then `fourth` when it is not empty either, emitting after
+  // each, and restores the word. Appending to `results` directly skips the
+  // duplicate test.
+  void U_push_back(const std::string& form);
+  void RemplirVect(std::vector<std::string>& words);
+  void RemplirVect(std::vector<std::string>& words, int index, const std::string& first,
+                   const std::string& second, const std::string& third, const std::string& fourth);
+
+  // Per-language entries: on entry `results` is empty; they add its forms.
+  void flexAnglais(const std::string& term);
+  void flexAllemand(const std::string& term);
+  // The forms of one German word, appended directly.
+  void suffixes_Allemand(const std::string& word);
+
+  int language;
+  std::uint64_t minLength;
+  std::vector<std::string> results;
+};
+
+}  // namespace PEMB
+
+#endif  // PEMB_EXTRACTOR_NORMALISATION_FLEXION_H_

@@ -1,0 +1,41 @@
+// The constant word and ending tables of the inflection rules, one block per
+// language, as 8-bit text in windows-1252. The rule code reads them in the
+// order given; tests compare them with their sources.
+//
+// Thread-safety: all constant; the tables built on first use are built once.
+#ifndef PEMB_EXTRACTOR_NORMALISATION_INFLECTIONTABLES_H_
+#define PEMB_EXTRACTOR_NORMALISATION_INFLECTIONTABLES_H_
+
+#include <string>
+#include <vector>
+
+namespace PEMB {
+
+// A word or ending and what replaces it.
+struct InflectionPair {
+  const char* from;
+  const char* to;
+};
+
+// An ending and the strings that in turn replace it, one form each.
+struct InflectionEndingRow {
+  std::string ending;
+  std::vector<std::string> replacements;
+};
+
+namespace inflection_tables {
+
+// English: irregular and invariant words (whole-word match), then endings
+// tried in order; row 13 ("y") also has a vowel condition in the rule code.
+extern const InflectionPair kEnglishExceptions[39];
+extern const InflectionPair kEnglishEndings[14];
+
+// German: the ending rows, adjective patterns expanded; the first row whose
+// ending the word ends with decides.
+const std::vector<InflectionEndingRow>& germanEndings();
+
+}  // namespace inflection_tables
+
+}  // namespace PEMB
+
+#endif  // PEMB_EXTRACTOR_NORMALISATION_INFLECTIONTABLES_H_

@@ -1,0 +1,64 @@
+// flexGenerate and WordNormalizer::normalize on arbitrary input. The first
+// byte is the language (as a signed value, so out-of-range languages come
+// too), the second the inflection setting and the normalisation mode, the
+// rest the term. The count returned must be the number of forms, and a form
+// list that has forms starts with the term's words joined by single blanks.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Extractor/src/normalisation/Flexion.h"
+#include "Extractor/src/normalisation/WordNormalizer.h"
+#include "common/FileUtil.h"
+
+namespace {
+
+void check(bool condition) {
+  if (!condition) std::abort();
+}
+
+std::string joined(const std::string& term) {
+  std::vector<std::string> words;
+  split(term, words, " ");
+  std::string out;
+  for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  return out;
+}
+
+}  // namespace
+
+// The notice of languages without rules goes to standard output; keep it out
+// of the fuzzer's log.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static std::vector<char*> args;
+  static char mask[] = "-close_fd_mask=1";
+  args.assign(*argv, *argv + *argc);
+  args.push_back(mask);
+  args.push_back(nullptr);
+  *argc = static_cast<int>(args.size() - 1);
+  *argv = args.data();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size < 2) return 0;
+  const auto language = static_cast<PEMB::eLang>(static_cast<std::int8_t>(data[0]));
+  const int inflection = static_cast<std::int8_t>(data[1]) % 8;
+  const bool removalOnly = (data[1] & 0x80) != 0;
+  const std::string term(reinterpret_cast<const char*>(data + 2), size - 2);
+
+  std::vector<std::string> forms{"stale"};
+  const long count = PEMB::flexGenerate(language, term, forms, inflection);
+  check(count == static_cast<long>(forms.size()));
+  if (!forms.empty() && (language == PEMB::LANG_ENGLISH || language == PEMB::LANG_GERMAN)) {
+    check(forms[0] == joined(term));
+  }
+
+  static PEMB::WordNormalizer normalizer;
+  static const char* const kTypes[] = {"", "url", "Person"};
+  std::string out;
+  normalizer.normalize(term, out, language, kTypes[data[1] % 3], removalOnly);
+  return 0;
+}
