@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Extractor/src/normalisation/InflectionTables.h"
 #include "common/WordUtil.h"
 
 namespace PEMB {
@@ -22,6 +23,14 @@ std::uint64_t minimumLength(int inflection) {
 }
 
 }  // namespace
+
+const InflectionEndingRow* firstRowEnding(const std::vector<InflectionEndingRow>& rows,
+                                          const std::string& word) {
+  for (const InflectionEndingRow& row : rows) {
+    if (endsWith(word, row.ending)) return &row;
+  }
+  return nullptr;
+}
 
 Flexion::Flexion(int language, int inflection)
     : language(language), minLength(minimumLength(inflection)) {}
@@ -59,6 +68,15 @@ void Flexion::RemplirVect(std::vector<std::string>& words, int index, const std:
   words[index] = kept;
 }
 
+bool Flexion::appendRowForms(const std::vector<InflectionEndingRow>& rows,
+                             const std::string& word) {
+  const InflectionEndingRow* row = firstRowEnding(rows, word);
+  if (row == nullptr) return false;
+  const std::string stem = word.substr(0, word.size() - row->ending.size());
+  for (const std::string& replacement : row->replacements) results.push_back(stem + replacement);
+  return true;
+}
+
 long flexGenerate(eLang language, const std::string& term, std::vector<std::string>& forms,
                   int inflection) {
   forms.clear();
@@ -69,6 +87,9 @@ long flexGenerate(eLang language, const std::string& term, std::vector<std::stri
       break;
     case LANG_GERMAN:
       flexion.flexAllemand(term);
+      break;
+    case LANG_SPANISH:
+      flexion.flexEspagnol(term);
       break;
     default:
       reportUndefinedLanguage(language);

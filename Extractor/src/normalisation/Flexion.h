@@ -16,9 +16,9 @@
 // Thread-safety: calls share only constant tables and the read-only process
 // alphabet, so they may run in parallel.
 //
-// Limits: a language without rules (0, 3, 7, 9, 11, 12 and any value outside
-// the eLang range) yields no form and writes one notice on standard output;
-// that is not an error.
+// Limits: a language without rules (0, 3, 7, 9, 11, 12, the languages whose
+// rules have not landed yet and any value outside the eLang range) yields no form and writes one
+// notice on standard output; that is not an error.
 //
 // Errors: any term (empty, blanks only, binary bytes) yields the forms its
 // language gives, possibly none. Only std::bad_alloc propagates.
@@ -32,6 +32,8 @@
 #include "common/LanguageEncoding.h"
 
 namespace PEMB {
+
+struct InflectionEndingRow;
 
 // Empties `forms`, then fills it with the term's forms in the order produced
 // (for most languages the term itself, with single blanks, comes first).
@@ -62,9 +64,23 @@ class Flexion {
   // The forms of one German word, appended directly.
   void suffixes_Allemand(const std::string& word);
 
+  void flexEspagnol(const std::string& term);
+  // The forms of one Spanish word, appended directly.
+  void suffixes_Espagnol(const std::string& word);
+  // Singular to plural or back, in place; false for an empty word, one
+  // shorter than minLength, "con" and "xxxx".
+  bool PlurielSingulierEspagnol(std::string& word);
+  void flexEs3Mot(std::vector<std::string>& words);
+  void flexEs4Mot(std::vector<std::string>& words);
+
   int language;
   std::uint64_t minLength;
   std::vector<std::string> results;
+
+ private:
+  // Appends the word with the ending of the first matching row replaced by
+  // each replacement; false when no row matches.
+  bool appendRowForms(const std::vector<InflectionEndingRow>& rows, const std::string& word);
 };
 
 }  // namespace PEMB

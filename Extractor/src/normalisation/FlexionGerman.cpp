@@ -150,12 +150,7 @@ void Flexion::flexAllemand(const std::string& term) {
 }
 
 void Flexion::suffixes_Allemand(const std::string& word) {
-  for (const InflectionEndingRow& row : inflection_tables::germanEndings()) {
-    if (!endsWith(word, row.ending)) continue;
-    const std::string stem = word.substr(0, word.size() - row.ending.size());
-    for (const std::string& replacement : row.replacements) results.push_back(stem + replacement);
-    return;
-  }
+  if (appendRowForms(inflection_tables::germanEndings(), word)) return;
   // No known ending: an adjective, with "e" before the superlative after a
   // sibilant or dental.
   if (word.empty()) return;

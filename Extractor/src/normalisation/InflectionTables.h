@@ -6,8 +6,11 @@
 #ifndef PEMB_EXTRACTOR_NORMALISATION_INFLECTIONTABLES_H_
 #define PEMB_EXTRACTOR_NORMALISATION_INFLECTIONTABLES_H_
 
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "Extractor/src/normalisation/WordEnding.h"
 
 namespace PEMB {
 
@@ -23,6 +26,26 @@ struct InflectionEndingRow {
   std::vector<std::string> replacements;
 };
 
+// The first row whose ending `word` ends with (the word may be the ending
+// alone), or null.
+const InflectionEndingRow* firstRowEnding(const std::vector<InflectionEndingRow>& rows,
+                                          const std::string& word);
+template <std::size_t N>
+const InflectionPair* firstPairEnding(const InflectionPair (&pairs)[N], const std::string& word) {
+  for (const InflectionPair& pair : pairs) {
+    if (endsWith(word, pair.from)) return &pair;
+  }
+  return nullptr;
+}
+// The pair of which `word` is one side, or null.
+template <std::size_t N>
+const InflectionPair* pairHolding(const InflectionPair (&pairs)[N], const std::string& word) {
+  for (const InflectionPair& pair : pairs) {
+    if (word == pair.from || word == pair.to) return &pair;
+  }
+  return nullptr;
+}
+
 namespace inflection_tables {
 
 // English: irregular and invariant words (whole-word match), then endings
@@ -33,6 +56,10 @@ extern const InflectionPair kEnglishEndings[14];
 // German: the ending rows, adjective patterns expanded; the first row whose
 // ending the word ends with decides.
 const std::vector<InflectionEndingRow>& germanEndings();
+
+// Spanish: word forms of one word, then the number rule of phrase words.
+const std::vector<InflectionEndingRow>& spanishWordForms();
+extern const InflectionPair kSpanishNumber[11];
 
 }  // namespace inflection_tables
 
