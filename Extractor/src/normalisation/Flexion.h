@@ -41,6 +41,13 @@ struct InflectionEndingRow;
 long flexGenerate(eLang language, const std::string& term, std::vector<std::string>& forms,
                   int inflection);
 
+// Italian number switch, in place: false for an empty word and the 32
+// articulated prepositions and "con"; otherwise true, also when no ending
+// matched and the word stayed.
+bool PlurielSingulierItalien(std::string& word);
+// One of the 15 Italian prepositions after which the words stay as written.
+bool isPreposition(const std::string& word);
+
 class Flexion {
  public:
   Flexion(int language, int inflection);
@@ -72,6 +79,13 @@ class Flexion {
   bool PlurielSingulierEspagnol(std::string& word);
   void flexEs3Mot(std::vector<std::string>& words);
   void flexEs4Mot(std::vector<std::string>& words);
+
+  void flexItalien(const std::string& term);
+  // The forms of one Italian word, appended directly.
+  void suffixes_Italien(const std::string& word);
+  void flexIt2Mot(std::vector<std::string>& words);
+  void flexIt3Mot(std::vector<std::string>& words);
+  void flexIt5Mot(std::vector<std::string>& words);
 
   int language;
   std::uint64_t minLength;

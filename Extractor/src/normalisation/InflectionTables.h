@@ -61,6 +61,15 @@ const std::vector<InflectionEndingRow>& germanEndings();
 const std::vector<InflectionEndingRow>& spanishWordForms();
 extern const InflectionPair kSpanishNumber[11];
 
+// Italian: irregular plurals of one word, its word forms; the number switch of
+// phrase words, the words it leaves alone and the prepositions that keep the
+// words after them.
+extern const InflectionPair kItalianIrregular[5];
+const std::vector<InflectionEndingRow>& italianWordForms();
+extern const InflectionPair kItalianNumber[7];
+extern const char* const kItalianLeftAlone[32];
+extern const char* const kItalianPrepositions[15];
+
 }  // namespace inflection_tables
 
 }  // namespace PEMB

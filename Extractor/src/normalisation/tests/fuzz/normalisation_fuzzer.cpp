@@ -52,10 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> forms{"stale"};
   const long count = PEMB::flexGenerate(language, term, forms, inflection);
   check(count == static_cast<long>(forms.size()));
-  if (!forms.empty() && (language == PEMB::LANG_ENGLISH || language == PEMB::LANG_GERMAN ||
-                         language == PEMB::LANG_SPANISH)) {
-    check(forms[0] == joined(term));
-  }
+  if (!forms.empty() && language != PEMB::LANG_FRENCH) check(forms[0] == joined(term));
 
   static PEMB::WordNormalizer normalizer;
   static const char* const kTypes[] = {"", "url", "Person"};
