@@ -47,6 +47,9 @@ long flexGenerate(eLang language, const std::string& term, std::vector<std::stri
 bool PlurielSingulierItalien(std::string& word);
 // One of the 15 Italian prepositions after which the words stay as written.
 bool isPreposition(const std::string& word);
+// Portuguese number switch, in place: false for an empty word and "xxxx",
+// otherwise true.
+bool PlurielSingulierPortugais(std::string& word);
 
 class Flexion {
  public:
@@ -86,6 +89,13 @@ class Flexion {
   void flexIt2Mot(std::vector<std::string>& words);
   void flexIt3Mot(std::vector<std::string>& words);
   void flexIt5Mot(std::vector<std::string>& words);
+
+  void flexPortugais(const std::string& term);
+  // The forms of one Portuguese word, appended directly.
+  void suffixes_Portugais(const std::string& word);
+  void flexPt2Mot(std::vector<std::string>& words);
+  void flexPt3Mot(std::vector<std::string>& words);
+  void flexPt4Mot(std::vector<std::string>& words);
 
   int language;
   std::uint64_t minLength;

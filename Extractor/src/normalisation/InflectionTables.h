@@ -70,6 +70,10 @@ extern const InflectionPair kItalianNumber[7];
 extern const char* const kItalianLeftAlone[32];
 extern const char* const kItalianPrepositions[15];
 
+// Portuguese: word forms of one word, then the number switch.
+const std::vector<InflectionEndingRow>& portugueseWordForms();
+extern const InflectionPair kPortugueseNumber[14];
+
 }  // namespace inflection_tables
 
 }  // namespace PEMB
