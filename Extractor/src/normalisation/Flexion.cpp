@@ -91,6 +91,9 @@ long flexGenerate(eLang language, const std::string& term, std::vector<std::stri
     case LANG_SPANISH:
       flexion.flexEspagnol(term);
       break;
+    case LANG_DUTCH:
+      flexion.flexHollandais(term);
+      break;
     case LANG_PORTUGUESE:
       flexion.flexPortugais(term);
       break;

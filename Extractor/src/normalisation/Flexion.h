@@ -83,6 +83,23 @@ class Flexion {
   void flexEs3Mot(std::vector<std::string>& words);
   void flexEs4Mot(std::vector<std::string>& words);
 
+  void flexHollandais(const std::string& term);
+  // One Dutch word (the first element): the word, then the forms of the
+  // first rule that takes it.
+  void flexNl1Mot(std::vector<std::string>& words);
+  // Dutch rules, each on a copy of the word: append their forms and tell
+  // whether they take the word. 2.5a and 2.6a may append and still decline.
+  bool regle2p1(std::string& word);
+  bool regle2p2(std::string& word);
+  bool regle2p5(std::string& word);
+  bool regle2p5a(std::string& word);
+  bool regle2p6(std::string& word);
+  bool regle2p6a(std::string& word);
+  bool regle2p7(std::string& word);
+  bool regle2p8(std::string& word);
+  // The ending table and its fallback; always true.
+  bool suffixes_Hollandais(const std::string& word);
+
   void flexItalien(const std::string& term);
   // The forms of one Italian word, appended directly.
   void suffixes_Italien(const std::string& word);

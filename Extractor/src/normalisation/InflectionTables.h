@@ -74,6 +74,16 @@ extern const char* const kItalianPrepositions[15];
 const std::vector<InflectionEndingRow>& portugueseWordForms();
 extern const InflectionPair kPortugueseNumber[14];
 
+// Dutch: the letter sets of the rules, the words left alone, the irregular
+// pairs and the ending table tried after every rule has declined.
+extern const char kDutchConsonants1[];  // 19 letters
+extern const char kDutchConsonants2[];  // 16 letters
+extern const char kDutchConsonants3[];  // 16 letters
+extern const char kDutchConsonants4[];  // 18 letters
+extern const char* const kDutchLeftAlone[3];
+extern const InflectionPair kDutchIrregular[18];
+const std::vector<InflectionEndingRow>& dutchEndings();
+
 }  // namespace inflection_tables
 
 }  // namespace PEMB
