@@ -82,6 +82,9 @@ long flexGenerate(eLang language, const std::string& term, std::vector<std::stri
   forms.clear();
   Flexion flexion(language, inflection);
   switch (language) {
+    case LANG_FRENCH:
+      flexion.flexFrancais(term);
+      break;
     case LANG_ENGLISH:
       flexion.flexAnglais(term);
       break;

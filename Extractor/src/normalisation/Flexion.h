@@ -83,6 +83,23 @@ class Flexion {
   void flexEs3Mot(std::vector<std::string>& words);
   void flexEs4Mot(std::vector<std::string>& words);
 
+  void flexFrancais(const std::string& term);
+  void flexFr1Mot(std::vector<std::string>& words);
+  void flexFr2Mot(std::vector<std::string>& words);
+  void flexFr3Mot(std::vector<std::string>& words);
+  void flexFr4Mot(std::vector<std::string>& words);
+  void flexFr5Mot(std::vector<std::string>& words);
+  // The general procedure of four and five words.
+  void flexFr4MotGlobal(std::vector<std::string>& words);
+  // Singular to plural or back, in place: false for a word with a digit, an
+  // invariant word and a word shorter than minLength that is not irregular.
+  bool PlurielSingulierFr(std::string& word, unsigned long minLength);
+  bool invariantFr(const std::string& word);
+  // Replaces an irregular word by its partner; false for any other word.
+  bool exceptionFr(std::string& word);
+  // The forms of one French word, added with U_push_back.
+  void suffixes_Francais(const std::string& word);
+
   void flexHollandais(const std::string& term);
   // One Dutch word (the first element): the word, then the forms of the
   // first rule that takes it.

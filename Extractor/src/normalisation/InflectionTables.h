@@ -74,6 +74,13 @@ extern const char* const kItalianPrepositions[15];
 const std::vector<InflectionEndingRow>& portugueseWordForms();
 extern const InflectionPair kPortugueseNumber[14];
 
+// French: invariant and irregular words, the number endings (rows 1 and 2
+// only after a consonant) and the word forms (row 17 not after "a").
+extern const char* const kFrenchInvariant[48];
+extern const InflectionPair kFrenchIrregular[50];
+extern const InflectionPair kFrenchNumber[11];
+const std::vector<InflectionEndingRow>& frenchWordForms();
+
 // Dutch: the letter sets of the rules, the words left alone, the irregular
 // pairs and the ending table tried after every rule has declined.
 extern const char kDutchConsonants1[];  // 19 letters

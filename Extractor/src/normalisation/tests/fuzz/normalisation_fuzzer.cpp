@@ -12,6 +12,7 @@
 #include "Extractor/src/normalisation/Flexion.h"
 #include "Extractor/src/normalisation/WordNormalizer.h"
 #include "common/FileUtil.h"
+#include "common/WordUtil.h"
 
 namespace {
 
@@ -19,11 +20,16 @@ void check(bool condition) {
   if (!condition) std::abort();
 }
 
-std::string joined(const std::string& term) {
+// The term with single blanks; in French apostrophes end words and the blank
+// after them goes again.
+std::string joined(const std::string& term, bool french) {
+  std::string spaced = term;
+  if (french) UAjouApo(term, spaced);
   std::vector<std::string> words;
-  split(term, words, " ");
+  split(spaced, words, " ");
   std::string out;
   for (const std::string& w : words) out += (out.empty() ? "" : " ") + w;
+  if (french) USupApo(std::string(out), out);
   return out;
 }
 
@@ -52,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::string> forms{"stale"};
   const long count = PEMB::flexGenerate(language, term, forms, inflection);
   check(count == static_cast<long>(forms.size()));
-  if (!forms.empty() && language != PEMB::LANG_FRENCH) check(forms[0] == joined(term));
+  if (!forms.empty()) check(forms[0] == joined(term, language == PEMB::LANG_FRENCH));
 
   static PEMB::WordNormalizer normalizer;
   static const char* const kTypes[] = {"", "url", "Person"};
