@@ -16,9 +16,9 @@
 // Thread-safety: calls share only constant tables and the read-only process
 // alphabet, so they may run in parallel.
 //
-// Limits: a language without rules (0, 3, 7, 9, 11, 12, the languages whose
-// rules have not landed yet and any value outside the eLang range) yields no form and writes one
-// notice on standard output; that is not an error.
+// Limits: a language without rules (0, 3, 7, 9, 11, 12 and any value outside
+// the eLang range) yields no form and writes one notice on standard output;
+// that is not an error.
 //
 // Errors: any term (empty, blanks only, binary bytes) yields the forms its
 // language gives, possibly none. Only std::bad_alloc propagates.
@@ -69,6 +69,9 @@ class Flexion {
                    const std::string& second, const std::string& third, const std::string& fourth);
 
   // Per-language entries: on entry `results` is empty; they add its forms.
+  // The procedures of n words (…Mot) expect exactly n words as the entries
+  // hand them over (flexFr5Mot also hands its five to flexFr3Mot and
+  // flexFr4MotGlobal), and change them as they go.
   void flexAnglais(const std::string& term);
   void flexAllemand(const std::string& term);
   // The forms of one German word, appended directly.
@@ -139,6 +142,14 @@ class Flexion {
   // Appends the word with the ending of the first matching row replaced by
   // each replacement; false when no row matches.
   bool appendRowForms(const std::vector<InflectionEndingRow>& rows, const std::string& word);
+  // Applies a number rule to every word, then emits the words once when it
+  // reported a change for any.
+  template <typename Rule>
+  void toggleAllThenEmit(std::vector<std::string>& words, Rule rule) {
+    bool any = false;
+    for (std::string& word : words) any = rule(word) || any;
+    if (any) RemplirVect(words);
+  }
 };
 
 }  // namespace PEMB

@@ -98,9 +98,7 @@ void Flexion::flexItalien(const std::string& term) {
 }
 
 void Flexion::flexIt2Mot(std::vector<std::string>& w) {
-  const bool first = PlurielSingulierItalien(w[0]);
-  const bool second = PlurielSingulierItalien(w[1]);
-  if (first || second) RemplirVect(w);
+  toggleAllThenEmit(w, PlurielSingulierItalien);
 }
 
 void Flexion::flexIt3Mot(std::vector<std::string>& w) {
@@ -108,10 +106,7 @@ void Flexion::flexIt3Mot(std::vector<std::string>& w) {
     if (PlurielSingulierItalien(w[0])) RemplirVect(w);
     return;
   }
-  const bool second = PlurielSingulierItalien(w[1]);
-  const bool first = PlurielSingulierItalien(w[0]);
-  const bool third = PlurielSingulierItalien(w[2]);
-  if (first || second || third) RemplirVect(w);
+  toggleAllThenEmit(w, PlurielSingulierItalien);
 }
 
 void Flexion::flexIt5Mot(std::vector<std::string>& w) {
@@ -119,9 +114,7 @@ void Flexion::flexIt5Mot(std::vector<std::string>& w) {
     if (PlurielSingulierItalien(w[0])) RemplirVect(w);
     return;
   }
-  bool any = false;
-  for (std::string& word : w) any = PlurielSingulierItalien(word) || any;
-  if (any) RemplirVect(w);
+  toggleAllThenEmit(w, PlurielSingulierItalien);
 }
 
 }  // namespace PEMB

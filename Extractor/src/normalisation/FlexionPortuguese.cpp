@@ -76,9 +76,7 @@ void Flexion::flexPortugais(const std::string& term) {
 }
 
 void Flexion::flexPt2Mot(std::vector<std::string>& w) {
-  const bool first = PlurielSingulierPortugais(w[0]);
-  const bool second = PlurielSingulierPortugais(w[1]);
-  if (first || second) RemplirVect(w);
+  toggleAllThenEmit(w, PlurielSingulierPortugais);
 }
 
 void Flexion::flexPt3Mot(std::vector<std::string>& w) {
@@ -97,10 +95,7 @@ void Flexion::flexPt3Mot(std::vector<std::string>& w) {
       RemplirVect(w);
     }
   } else {
-    const bool second = PlurielSingulierPortugais(w[1]);
-    const bool first = PlurielSingulierPortugais(w[0]);
-    const bool third = PlurielSingulierPortugais(w[2]);
-    if (first || second || third) RemplirVect(w);
+    toggleAllThenEmit(w, PlurielSingulierPortugais);
   }
 }
 

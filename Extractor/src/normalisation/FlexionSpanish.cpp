@@ -61,9 +61,7 @@ void Flexion::flexEspagnol(const std::string& term) {
   }
   RemplirVect(w);
   if (n == 2) {
-    const bool first = PlurielSingulierEspagnol(w[0]);
-    const bool second = PlurielSingulierEspagnol(w[1]);
-    if (first || second) RemplirVect(w);
+    toggleAllThenEmit(w, [this](std::string& word) { return PlurielSingulierEspagnol(word); });
   } else if (n == 3) {
     flexEs3Mot(w);
   } else if (n == 4) {
@@ -114,9 +112,7 @@ void Flexion::flexEs4Mot(std::vector<std::string>& w) {
     if (PlurielSingulierEspagnol(w[0])) RemplirVect(w);
     return;
   }
-  bool any = false;
-  for (std::string& word : w) any = PlurielSingulierEspagnol(word) || any;
-  if (any) RemplirVect(w);
+  toggleAllThenEmit(w, [this](std::string& word) { return PlurielSingulierEspagnol(word); });
 }
 
 }  // namespace PEMB
