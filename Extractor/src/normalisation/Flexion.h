@@ -69,7 +69,7 @@ class Flexion {
                    const std::string& second, const std::string& third, const std::string& fourth);
 
   // Per-language entries: on entry `results` is empty; they add its forms.
-  // The procedures of n words (…Mot) expect exactly n words as the entries
+  // The procedures of n words (...Mot) expect exactly n words as the entries
   // hand them over (flexFr5Mot also hands its five to flexFr3Mot and
   // flexFr4MotGlobal), and change them as they go.
   void flexAnglais(const std::string& term);
