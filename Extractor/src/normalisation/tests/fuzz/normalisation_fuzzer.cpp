@@ -1,8 +1,9 @@
 // flexGenerate and WordNormalizer::normalize on arbitrary input. The first
 // byte is the language (as a signed value, so out-of-range languages come
-// too), the second the inflection setting and the normalisation mode, the
-// rest the term. The count returned must be the number of forms, and a form
-// list that has forms starts with the term's words joined by single blanks.
+// too), the second the inflection setting, the normalisation mode and the
+// type name, the rest the term. The count returned must be the number of
+// forms, and a form list that has forms starts with the term's words joined
+// by single blanks.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -52,7 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2) return 0;
   const auto language = static_cast<PEMB::eLang>(static_cast<std::int8_t>(data[0]));
   const int inflection = static_cast<std::int8_t>(data[1]) % 8;
-  const bool removalOnly = (data[1] & 0x80) != 0;
+  const bool removalOnly = (data[1] & 0x08) != 0;
+  static const char* const kTypes[] = {"", "url", "Person"};
+  const char* type = kTypes[(data[1] >> 4) % 3];
   const std::string term(reinterpret_cast<const char*>(data + 2), size - 2);
 
   std::vector<std::string> forms{"stale"};
@@ -60,9 +63,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(count == static_cast<long>(forms.size()));
   if (!forms.empty()) check(forms[0] == joined(term, language == PEMB::LANG_FRENCH));
 
-  static PEMB::WordNormalizer normalizer;
-  static const char* const kTypes[] = {"", "url", "Person"};
+  // The forms first, so that full normalisation of the term meets normal
+  // forms it has already produced. Outside German (whose sharp s becomes
+  // two letters) removal never lengthens a word.
+  PEMB::WordNormalizer normalizer;
   std::string out;
-  normalizer.normalize(term, out, language, kTypes[data[1] % 3], removalOnly);
+  forms.push_back(term);
+  for (const std::string& form : forms) {
+    normalizer.normalize(form, out, language, type, removalOnly);
+    if (removalOnly && language != PEMB::LANG_GERMAN) check(out.size() <= form.size());
+  }
   return 0;
 }
