@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdlib>
 #include <memory>
 
 #include "common/FileUtil.h"
@@ -84,6 +85,55 @@ int WriteConverted(int result, const std::string& text, const std::string& outpu
   return 0;
 }
 
+// The Java VM turns file names into bytes in the encoding of the locale it
+// started in: under the C locale a name with other than ASCII characters
+// cannot be opened. Such a file goes to the converter as a link with an
+// ASCII name, in a directory of its own that is removed afterwards; the
+// converter's errors name the file itself.
+class AsciiNamedLink {
+ public:
+  AsciiNamedLink(const std::string& path, const char* extension) : path_(path) {
+    if (!HasNonAscii(path)) return;
+    std::unique_ptr<char, decltype(&std::free)> target(::realpath(path.c_str(), nullptr),
+                                                       &std::free);
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern =
+        buildCompletePath(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", "docdistiller-XXXXXX");
+    if (target == nullptr || HasNonAscii(pattern) || ::mkdtemp(&pattern[0]) == nullptr) return;
+    directory_ = pattern;
+    const std::string link = buildCompletePath(directory_, std::string("file.") + extension);
+    if (::symlink(target.get(), link.c_str()) == 0) link_ = link;
+  }
+
+  ~AsciiNamedLink() {
+    if (!link_.empty()) ::unlink(link_.c_str());
+    if (!directory_.empty()) ::rmdir(directory_.c_str());
+  }
+
+  AsciiNamedLink(const AsciiNamedLink&) = delete;
+  AsciiNamedLink& operator=(const AsciiNamedLink&) = delete;
+
+  // The name to hand to the converter.
+  const std::string& path() const { return link_.empty() ? path_ : link_; }
+
+  // The converter's error about the link, told about the file.
+  void nameTheFile(std::string& error) const {
+    if (!link_.empty()) xt::StringUtil::findandreplace(error, link_, path_);
+  }
+
+ private:
+  static bool HasNonAscii(const std::string& text) {
+    for (unsigned char c : text) {
+      if (c >= 0x80) return true;
+    }
+    return false;
+  }
+
+  const std::string& path_;
+  std::string directory_;
+  std::string link_;
+};
+
 }  // namespace
 
 DocDistiller::DocDistiller() = default;
@@ -132,9 +182,11 @@ int DocDistiller::filterFile(const std::string& path, std::string& text, std::st
     return -1;
   }
   text = kUtf8ByteOrderMark;
+  const AsciiNamedLink input(path, getExtension(path.c_str()));
   MultiFormatFileConverter converter;
   const char* converted =
-      converter.convertMultiFormatFile(path.c_str(), MaximumLength(size), error);
+      converter.convertMultiFormatFile(input.path().c_str(), MaximumLength(size), error);
+  input.nameTheFile(error);
   text.append(converted, converter.resultLength());
   if (text.size() == sizeof kUtf8ByteOrderMark - 1) return -1;
   xt::StringUtil::findandreplace(text, "\t", ". ");

@@ -18,6 +18,11 @@
 // its own object (an object's encoding converters keep state between the
 // bytes they convert).
 //
+// File names: the Java VM can open only names its locale can spell, so a
+// file whose name is not ASCII goes to the converter through a link with an
+// ASCII name, made in a directory of its own under TMPDIR (else /tmp) and
+// removed after the conversion.
+//
 // Results: 0 converted by the Java converter, 1 read as text, -1 failed with
 // the reason in `error` ("Can't open input file" for a missing file, else the
 // converter's error). Nothing throws except std::bad_alloc.

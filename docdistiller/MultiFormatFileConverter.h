@@ -46,8 +46,9 @@ class MultiFormatFileConverter {
   static bool hasPaths();
 
   // Where the VM library is looked for before setJVMPath: on macOS
-  // "libjli.dylib"; elsewhere the JDK's libjvm.so under $JAVA_HOME, else that
-  // of the OpenJDK found when the library was built.
+  // "libjli.dylib"; elsewhere the JDK's libjvm.so under $JAVA_HOME, else
+  // under the JDK whose "java" is first on PATH, else "libjvm.so" for the
+  // dynamic loader to find.
   static std::string defaultVMLibraryPath();
 
   MultiFormatFileConverter();

@@ -519,6 +519,52 @@ TEST(EncodingIds, NamesToIds) {
   }
 }
 
+// Every name of a sample of registry entries, as the registry spells it:
+// documents declare the aliases ICU lacks ("cswindows1251", "ISO_8859-5").
+TEST(EncodingIds, EveryNameOfARegistryEntryIsKnown) {
+  const struct {
+    const char* entry;
+    std::vector<std::string> names;
+    int expected;
+  } cases[] = {
+      {"ISO-8859-1",
+       {"ISO_8859-1:1987", "iso-ir-100", "ISO_8859-1", "ISO-8859-1", "latin1", "l1", "IBM819",
+        "CP819", "csISOLatin1"},
+       153},
+      {"US-ASCII",
+       {"US-ASCII", "iso-ir-6", "ANSI_X3.4-1968", "ANSI_X3.4-1986", "ISO_646.irv:1991", "ISO646-US",
+        "us", "IBM367", "cp367", "csASCII"},
+       4},
+      {"EUC-JP",
+       {"Extended_UNIX_Code_Packed_Format_for_Japanese", "csEUCPkdFmtJapanese", "EUC-JP"},
+       40},
+      {"Shift_JIS", {"Shift_JIS", "MS_Kanji", "csShiftJIS"}, 213},
+      {"IBM850", {"IBM850", "cp850", "850", "csPC850Multilingual"}, 91},
+      {"ISO-8859-5",
+       {"ISO_8859-5:1988", "iso-ir-144", "ISO_8859-5", "ISO-8859-5", "cyrillic",
+        "csISOLatinCyrillic"},
+       -1},
+      {"ISO-8859-7",
+       {"ISO_8859-7:1987", "iso-ir-126", "ISO_8859-7", "ISO-8859-7", "ELOT_928", "ECMA-118",
+        "greek", "greek8", "csISOLatinGreek"},
+       -1},
+      {"windows-1251", {"windows-1251", "cswindows1251"}, -1},
+      {"TIS-620", {"TIS-620", "csTIS620", "ISO-8859-11"}, -1},
+      {"UTF-32", {"UTF-32", "csUTF32"}, -1},
+      {"ISO-8859-13", {"ISO-8859-13", "csISO885913"}, -1},
+      {"GBK", {"GBK", "CP936", "MS936", "windows-936", "csGBK"}, -1},
+      {"IBM037",
+       {"IBM037", "cp037", "ebcdic-cp-us", "ebcdic-cp-ca", "ebcdic-cp-wt", "ebcdic-cp-nl",
+        "csIBM037"},
+       -1},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& name : c.names) {
+      EXPECT_EQ(PEMB::getEncodingIdFromName(name), c.expected) << c.entry << ": " << name;
+    }
+  }
+}
+
 TEST(EncodingIds, IdsToNames) {
   const struct {
     int id;

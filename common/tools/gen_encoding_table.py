@@ -4,20 +4,21 @@
 Usage: python3 common/tools/gen_encoding_table.py [output-path]
 
 Each id 1..283 has a fixed first alias (its usual name). The further aliases
-of ids 1..245 come from ICU's IANA alias data, read from the installed
-libicuuc through ctypes. ICU keeps several registry entries under one
-converter (shift_jis also carries windows-31j), so an alias that names another
-id or belongs to one of the fixed ids is left to that id. The ids that code
+of ids 1..245 are the names of their entry in the IANA character-set registry
+(iana-character-sets.tsv beside this script), lower-cased, in the registry's
+order; an id the registry lacks takes ICU's IANA alias data instead, read from
+the installed libicuuc through ctypes. An alias that names another id or
+belongs to one of the fixed ids is left to that id. The ids that code
 compares with keep exactly their fixed alias lists. The build does not run
 this script; its output is committed.
 """
 
 import ctypes
-import ctypes.util
-import glob
 import os
 import re
 import sys
+
+from icu_library import IcuLibrary
 
 # (id, first alias) of ids 1..283. The vendor code pages (56-90, 92-112,
 # 139-143) are given by registered name; see vendor_first_alias().
@@ -158,50 +159,46 @@ EXTRA = {
 LAST_ID_WITH_REGISTRY_ALIASES = 245
 LAST_ID = 283
 
+REGISTRY_FILE = "iana-character-sets.tsv"
+
+
+def read_registry(path):
+    """The registry's entries as (registered name, [every name, lower-cased])."""
+    entries = []
+    with open(path, encoding="ascii") as data:
+        for number, line in enumerate(data, 1):
+            if line.startswith("#") or not line.strip():
+                continue
+            fields = line.rstrip("\n").split("\t")
+            if len(fields) != 4:
+                sys.exit("%s:%d: expected 4 fields" % (path, number))
+            names = [name.lower() for name in fields[3].split("|") if name]
+            entries.append((fields[1], names))
+    return entries
+
+
+def registry_names(name, registry):
+    """Every name of the registry entry that lists `name`, or None."""
+    found = [names for _, names in registry if name.lower() in names]
+    if len(found) > 1:
+        sys.exit("%r names %d registry entries" % (name, len(found)))
+    return found[0] if found else None
+
 
 class Icu:
     """The few ICU converter-alias calls, resolved from the installed libicuuc."""
 
     def __init__(self):
-        path = ctypes.util.find_library("icuuc")
-        if path is None:
-            found = sorted(glob.glob("/usr/lib/*/libicuuc.so.*"))
-            if not found:
-                sys.exit("libicuuc not found")
-            path = found[0]
-        self.lib = ctypes.CDLL(path)
-        self.suffix = self._detect_suffix()
+        library = IcuLibrary()
+        self.version = library.version
         c_int_p = ctypes.POINTER(ctypes.c_int)
-        self.get_canonical = self._fn("ucnv_getCanonicalName", ctypes.c_char_p,
-                                      [ctypes.c_char_p, ctypes.c_char_p, c_int_p])
-        self.open_names = self._fn("ucnv_openStandardNames", ctypes.c_void_p,
-                                   [ctypes.c_char_p, ctypes.c_char_p, c_int_p])
-        self.enum_next = self._fn("uenum_next", ctypes.c_char_p,
-                                  [ctypes.c_void_p, c_int_p, c_int_p])
-        self.enum_close = self._fn("uenum_close", None, [ctypes.c_void_p])
-        get_version = self._fn("u_getVersion", None,
-                               [ctypes.POINTER(ctypes.c_uint8 * 4)])
-        version = (ctypes.c_uint8 * 4)()
-        get_version(ctypes.byref(version))
-        parts = list(version)
-        while len(parts) > 2 and parts[-1] == 0:
-            parts.pop()
-        self.version = ".".join(str(part) for part in parts)
-
-    def _detect_suffix(self):
-        for suffix in [""] + ["_%d" % v for v in range(99, 40, -1)]:
-            try:
-                getattr(self.lib, "ucnv_getCanonicalName" + suffix)
-                return suffix
-            except AttributeError:
-                continue
-        sys.exit("no ucnv_getCanonicalName in libicuuc")
-
-    def _fn(self, name, restype, argtypes):
-        fn = getattr(self.lib, name + self.suffix)
-        fn.restype = restype
-        fn.argtypes = argtypes
-        return fn
+        self.get_canonical = library.fn("ucnv_getCanonicalName", ctypes.c_char_p,
+                                        [ctypes.c_char_p, ctypes.c_char_p, c_int_p])
+        self.open_names = library.fn("ucnv_openStandardNames", ctypes.c_void_p,
+                                     [ctypes.c_char_p, ctypes.c_char_p, c_int_p])
+        self.enum_next = library.fn("uenum_next", ctypes.c_char_p,
+                                    [ctypes.c_void_p, c_int_p, c_int_p])
+        self.enum_close = library.fn("uenum_close", None, [ctypes.c_void_p])
 
     def iana_aliases(self, name):
         """IANA-tagged aliases of the converter that has `name` as an IANA
@@ -262,7 +259,7 @@ def own_segment(i, aliases, markers):
     return aliases[begin:end]
 
 
-def build_rows(icu):
+def build_rows(icu, registry):
     ids = [i for i, _ in FIRST_ALIASES]
     if ids != sorted(set(ids)) or ids[0] != 1 or ids[-1] != LAST_ID or \
             len(ids) != LAST_ID:
@@ -270,17 +267,22 @@ def build_rows(icu):
 
     first = {}
     looked_up = {}
+    from_icu = set()
     # Names that open an id's registry entry inside an ICU alias list.
     markers = {}
     for i, name in FIRST_ALIASES:
-        aliases = icu.iana_aliases(name) if i <= LAST_ID_WITH_REGISTRY_ALIASES \
-            else []
+        aliases = []
+        if i <= LAST_ID_WITH_REGISTRY_ALIASES:
+            aliases = registry_names(name, registry)
+            if aliases is None:
+                aliases = icu.iana_aliases(name)
+                from_icu.add(i)
         looked_up[i] = aliases
         first[i] = vendor_first_alias(name, aliases) if i in VENDOR_IDS \
             else name.lower()
         markers.setdefault(name.lower(), i)
         markers.setdefault(first[i], i)
-    for i in ids:
+    for i in from_icu:
         looked_up[i] = own_segment(i, looked_up[i], markers)
 
     # Aliases that stand for another id's entry, never a further alias here.
@@ -307,15 +309,17 @@ def build_rows(icu):
         rows.extend((i, alias) for alias in aliases)
     rows.append((-2, "auto"))
     rows.append((0, "unknown"))
-    return rows, dropped
+    return rows, dropped, sorted(from_icu)
 
 
 def write_inc(path, rows, icu_version):
     lines = [
         "// Rows of PEMB::xt_w3c_encodings: {encoding id, lower-case alias},",
         "// grouped by id; the first alias of an id is its usual name.",
-        "// Generated by common/tools/gen_encoding_table.py from the IANA alias",
-        "// data of ICU %s. Do not edit; run the script again." % icu_version,
+        "// Generated by common/tools/gen_encoding_table.py from the IANA",
+        "// character-set registry (common/tools/%s)" % REGISTRY_FILE,
+        "// and, for ids it lacks, the IANA alias data of ICU %s." % icu_version,
+        "// Do not edit; run the script again.",
     ]
     for i, alias in rows:
         if '"' in alias or "\\" in alias or not alias.isascii():
@@ -330,10 +334,13 @@ def main():
     default = os.path.join(os.path.dirname(here), "EncodingTable.inc")
     path = sys.argv[1] if len(sys.argv) > 1 else default
     icu = Icu()
-    rows, dropped = build_rows(icu)
+    registry = read_registry(os.path.join(here, REGISTRY_FILE))
+    rows, dropped, from_icu = build_rows(icu, registry)
     write_inc(path, rows, icu.version)
     for i, alias, owner in dropped:
         print("id %d: left %r to id %d" % (i, alias, owner), file=sys.stderr)
+    if from_icu:
+        print("ids not in the registry, aliases from ICU: %s" % from_icu, file=sys.stderr)
     print("%d rows written to %s" % (len(rows), path), file=sys.stderr)
 
 

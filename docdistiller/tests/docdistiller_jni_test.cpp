@@ -2,6 +2,7 @@
 // converter directory, scripted stand-ins for the failure paths, class
 // paths, and Java environments per thread. One VM per process: CTest runs
 // each test in a process of its own.
+#include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
@@ -10,12 +11,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "common/StringUtil.h"
 #include "docdistiller/DocDistiller.h"
 #include "docdistiller/ExternalRule.h"
 #include "docdistiller/MultiFormatFileConverter.h"
@@ -107,6 +110,19 @@ void ExpectRealUtf8(const std::string& text) {
   EXPECT_EQ(std::string::npos, text.find("\xED\xB8"));
 }
 
+std::vector<std::string> ListDirectory(const std::string& path) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(path.c_str())) {
+    while (const dirent* entry = readdir(dir)) {
+      const std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(dir);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string Jar(const std::string& name) { return kJarDir + "/" + name + ".jar"; }
 
 class DocDistillerBridgeTest : public ::testing::Test {
@@ -162,6 +178,10 @@ TEST_F(DocDistillerBridgeTest, ConvertsOfficeAndPdfFiles) {
       {"sample.xls", "Quarter. Revenue"},
       {"sample.pptx", "Distilled from a slide"},
       {"sample.ppt", "Distilled from an old slide"},
+      // The strict XML forms name their elements in namespaces of their own.
+      {"strict.docx", "Distilled from a strict Word document"},
+      {"strict.xlsx", "Quarter. Revenue"},
+      {"strict.pptx", "Distilled from a slide"},
   };
   ConvertOnThread([&](DocDistiller&) {
     for (const auto& c : cases) {
@@ -286,6 +306,144 @@ TEST_F(DocDistillerBridgeTest, ConvertsMailAndRtf) {
     EXPECT_EQ(0, got.result) << got.error;
     EXPECT_NE(std::string::npos, got.text.find("Plain caf\xC3\xA9 text")) << got.text;
   });
+}
+
+// Columns one after the other, and a label and the larger text under it
+// each whole: sorting by position interleaves both, line by line and
+// character by character.
+TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(kFixtureDir + "/columns.pdf");
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_EQ(kBom +
+                  "Left column first line\nLeft column second line\nLeft column third line\n"
+                  "Right column first line\nRight column second line\nRight column third line\n",
+              got.text);
+    got = Convert(kFixtureDir + "/mixed.pdf");
+    EXPECT_EQ(0, got.result) << got.error;
+    const size_t label = got.text.find("Title label");
+    const size_t kanji = got.text.find("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x96\x87");
+    EXPECT_NE(std::string::npos, label) << got.text;
+    EXPECT_NE(std::string::npos, kanji) << got.text;
+    EXPECT_LT(label, kanji) << got.text;
+  });
+}
+
+// The body, each text box once, then the footnotes and the endnotes; the
+// body alone is too short to pass.
+TEST_F(DocDistillerBridgeTest, WordNotesFollowTheBodyAndTextBoxesComeOnce) {
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(kFixtureDir + "/notes.docx");
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_EQ(kBom + "Body\nBoxed words\n\nA footnote's words\nAn endnote's words\n", got.text);
+  });
+}
+
+TEST_F(DocDistillerBridgeTest, PasswordProtectedFilesSaySo) {
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    for (const char* file :
+         {"protected.doc", "protected.ppt", "protected.xls", "protected.docx", "protected.pdf"}) {
+      SCOPED_TRACE(file);
+      const std::string path = kFixtureDir + "/" + file;
+      Conversion got = Convert(path);
+      EXPECT_EQ(-1, got.result);
+      EXPECT_EQ("Can't convert " + path + ": the document is protected by a password", got.error);
+    }
+  });
+}
+
+// RTF as word processors write it: hex bytes in the code page of the
+// document or of the font's character set, Unicode characters with their
+// fallbacks, fields, tables, and destinations that hold no text.
+TEST_F(DocDistillerBridgeTest, RtfTextInEveryCodePage) {
+  UseRealConverter();
+  const struct {
+    const char* name;
+    std::string rtf;
+    std::string expected;
+  } cases[] = {
+      {"turkish",
+       "{\\rtf1\\ansi\\ansicpg1254\\deff0{\\fonttbl{\\f0\\froman\\fcharset162 Times New Roman;}}"
+       "{\\colortbl;\\red0\\green0\\blue0;}{\\*\\generator Writer;}\\f0\\fs24 \\'dcnl\\'fc "
+       "\\'c7i\\'e7ek\\'e7i \\u304\\'ddstanbul'da do\\u287\\'f0du\\par}",
+       "\xC3\x9Cnl\xC3\xBC \xC3\x87i\xC3\xA7"
+       "ek\xC3\xA7i \xC4\xB0stanbul'da do\xC4\x9F"
+       "du\n"},
+      {"greek",
+       "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}"
+       "{\\f1\\fnil\\fcharset161 Arial Greek;}}{\\info{\\title Not text}}\\f0 Word "
+       "{\\f1\\'c5\\'eb\\'eb\\'e7\\'ed\\'e9\\'ea\\'dc} end\\par}",
+       "Word \xCE\x95\xCE\xBB\xCE\xBB\xCE\xB7\xCE\xBD\xCE\xB9\xCE\xBA\xCE\xAC end\n"},
+      {"cyrillic",
+       "{\\rtf1\\ansi\\ansicpg1251\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset204 Arial;}}"
+       "{\\stylesheet{\\s0 Normal;}}\\f0\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2 "
+       "\\u1084\\'ec\\u1080\\'e8\\u1088\\'f0!\\par}",
+       "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 \xD0\xBC\xD0\xB8\xD1\x80!\n"},
+      {"japanese",
+       "{\\rtf1\\ansi\\ansicpg932\\uc2\\deff0{\\fonttbl{\\f0\\fnil\\fcharset128 "
+       "\\'82\\'6c\\'82\\'72 \\'96\\'be\\'92\\'a9;}}\\f0\\'93\\'fa\\'96\\'7b\\'8c\\'ea"
+       "\\u12486\\'83\\'65\\u12461\\'83\\'4c\\u12473\\'83\\'58\\'83g\\par}",
+       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x83\x86\xE3\x82\xAD\xE3\x82\xB9\xE3\x83\x88\n"},
+      {"fields",
+       "{\\rtf1\\ansi{\\fonttbl{\\f0 Times;}}\\f0 See {\\field{\\*\\fldinst {REF _Ref1 \\\\h}}"
+       "{\\fldrslt {Table 1}}} and {\\field{\\*\\fldinst HYPERLINK \"https://example.org\"}"
+       "{\\fldrslt {\\cs1 the site}}}. {\\field{\\fldinst ADDIN CITATION {\"id\":\"x\"}}"
+       "{\\fldrslt (Smith, 2020)}}\\par}",
+       "See Table 1 and the site. (Smith, 2020)\n"},
+      {"text box",
+       "{\\rtf1\\ansi Before {\\shp{\\*\\shpinst\\shpleft0{\\sp{\\sn shapeType}{\\sv 202}}"
+       "{\\shptxt \\pard Boxed words\\par}}{\\shprslt{\\*\\do\\dobxcolumn{\\dptxbx{\\pard "
+       "Boxed words\\par}}}}} after\\par}",
+       "Before Boxed words\n after\n"},
+      {"table and more",
+       "{\\rtf1\\ansi\\uc0 \\trowd\\intbl A1\\cell B1\\cell\\row\\pard "
+       "{\\pict\\pngblip 89504e470d0a}{\\object{\\*\\objdata 0105}}"
+       "\\u-10179\\u-8704 \\bin4 }{\\\\after\\~\\{x\\}\\line\\tab end}",
+       "A1\tB1\n\xF0\x9F\x98\x80"
+       "after\xC2\xA0{x}\n\tend"},
+  };
+  ConvertOnThread([&](DocDistiller&) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.name);
+      std::string expected = c.expected;
+      xt::StringUtil::findandreplace(expected, "\t", ". ");
+      Conversion got = Convert(dir_.writeFile(std::string(c.name) + ".rtf", c.rtf));
+      EXPECT_EQ(0, got.result) << got.error;
+      EXPECT_EQ(kBom + expected, got.text);
+    }
+  });
+}
+
+// The Java VM started under the C locale cannot name these files itself.
+TEST_F(DocDistillerBridgeTest, NonAsciiFileNamesOpenUnderTheCLocale) {
+  if (TheVm() != nullptr) GTEST_SKIP() << "the VM was started by an earlier test";
+  ASSERT_EQ(0, setenv("LC_ALL", "C", 1));
+  ASSERT_EQ(0, setenv("LANG", "C", 1));
+  const std::string scratch = dir_.file("tmp");
+  dir_.writeFile("tmp/.keep", "");
+  ASSERT_EQ(0, setenv("TMPDIR", scratch.c_str(), 1));
+  const std::string docx = dir_.writeFile("R\xC3\xA9sum\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.docx",
+                                          ReadWholeFile(kFixtureDir + "/sample.docx"));
+  const std::string pdf =
+      dir_.writeFile("\xC3\x9C\x62\x65rsicht/page.pdf", ReadWholeFile(kFixtureDir + "/sample.pdf"));
+  const std::string broken = dir_.writeFile("kaputt \xC3\xA4.docx", "PK\x03\x04 cut short");
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(docx);
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_NE(std::string::npos, got.text.find("Distilled from a Word document")) << got.text;
+    got = Convert(pdf);
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_NE(std::string::npos, got.text.find("Distilled from a PDF page")) << got.text;
+    got = Convert(broken);
+    EXPECT_EQ(-1, got.result);
+    EXPECT_NE(std::string::npos, got.error.find(broken)) << got.error;
+  });
+  // The links and their directories are gone.
+  EXPECT_EQ((std::vector<std::string>{".keep"}), ListDirectory(scratch));
 }
 
 // Office programs save web pages and plain text under office names.

@@ -42,7 +42,7 @@ public final class MultiFormatFileConverter {
     for (Logger logger : QUIET_LOGGERS) {
       logger.setLevel(Level.SEVERE);
     }
-    // The RTF reader lives in the desktop module; it must never look for a display.
+    // The readers use the desktop module's fonts and geometry; they must never look for a display.
     if (System.getProperty("java.awt.headless") == null) {
       System.setProperty("java.awt.headless", "true");
     }

@@ -4,9 +4,6 @@ import java.io.File;
 import java.io.IOException;
 import java.io.InputStream;
 import java.nio.file.Files;
-import javax.swing.text.BadLocationException;
-import javax.swing.text.Document;
-import javax.swing.text.rtf.RTFEditorKit;
 import org.apache.poi.EncryptedDocumentException;
 import org.apache.poi.extractor.OLE2ExtractorFactory;
 import org.apache.poi.extractor.POITextExtractor;
@@ -14,13 +11,15 @@ import org.apache.poi.hssf.OldExcelFormatException;
 import org.apache.poi.hssf.extractor.OldExcelExtractor;
 import org.apache.poi.hwpf.OldWordFileFormatException;
 import org.apache.poi.hwpf.extractor.Word6Extractor;
+import org.apache.poi.poifs.crypt.Decryptor;
+import org.apache.poi.poifs.filesystem.DirectoryNode;
 import org.apache.poi.poifs.filesystem.POIFSFileSystem;
 
 /**
  * The text of Word, Excel and PowerPoint files, told apart by their content:
  * the binary (OLE2) forms through Apache POI's extractors, the XML (OOXML)
  * forms through {@link OoxmlText}; and of RTF files, which POI does not read,
- * through the JDK's RTF reader.
+ * through {@link RtfText}.
  */
 final class OfficeText {
   private OfficeText() {}
@@ -29,7 +28,6 @@ final class OfficeText {
     (byte) 0xD0, (byte) 0xCF, 0x11, (byte) 0xE0, (byte) 0xA1, (byte) 0xB1, 0x1A, (byte) 0xE1
   };
   private static final byte[] ZIP_MAGIC = {'P', 'K', 3, 4};
-  private static final byte[] RTF_MAGIC = {'{', '\\', 'r', 't', 'f'};
 
   /** The format comes from the content: an RTF name may hold a Word file, and the reverse. */
   static String fromFile(File file) throws Exception {
@@ -40,12 +38,12 @@ final class OfficeText {
     if (startsWith(head, ZIP_MAGIC)) {
       return OoxmlText.fromFile(file);
     }
-    if (startsWith(head, RTF_MAGIC)) {
-      return fromRtf(file);
+    byte[] data = FileBytes.read(file);
+    if (RtfText.isRtf(data)) {
+      return RtfText.fromBytes(data);
     }
     // Office programs save web pages and plain text under their own names
     // (a ".doc" or ".xls" that is HTML is common); read those for what they are.
-    byte[] data = FileBytes.read(file);
     if (looksLikeHtml(data)) {
       return HtmlText.fromBytes(data);
     }
@@ -88,13 +86,20 @@ final class OfficeText {
 
   private static String fromOle2(File file) throws Exception {
     try (POIFSFileSystem fs = new POIFSFileSystem(file, true)) {
+      if (isEncryptedPackage(fs.getRoot())) {
+        throw ConversionException.passwordProtected(file);
+      }
       try (POITextExtractor extractor = OLE2ExtractorFactory.createExtractor(fs)) {
         return extractor.getText();
-      } catch (EncryptedDocumentException e) {
-        throw new ConversionException("Can't convert " + file.getPath()
-            + ": the document is protected by a password");
       } catch (OldWordFileFormatException e) {
         return new Word6Extractor(fs).getText();
+      } catch (RuntimeException | IOException e) {
+        // POI reaches the Word and PowerPoint readers by reflection and wraps
+        // what they throw, the password refusal included.
+        if (causedByEncryption(e)) {
+          throw ConversionException.passwordProtected(file);
+        }
+        throw e;
       }
     } catch (OldExcelFormatException e) {
       try (OldExcelExtractor extractor = new OldExcelExtractor(file)) {
@@ -103,16 +108,18 @@ final class OfficeText {
     }
   }
 
-  private static String fromRtf(File file) throws Exception {
-    try (InputStream in = Files.newInputStream(file.toPath())) {
-      RTFEditorKit kit = new RTFEditorKit();
-      Document document = kit.createDefaultDocument();
-      kit.read(in, document, 0);
-      return document.getText(0, document.getLength());
-    } catch (BadLocationException e) {
-      throw new ConversionException("Can't convert " + file.getPath() + ": "
-          + MultiFormatFileConverter.describe(e));
+  // A password-protected XML office file is an OLE2 file holding the encrypted package.
+  private static boolean isEncryptedPackage(DirectoryNode root) {
+    return root.hasEntry(Decryptor.DEFAULT_POIFS_ENTRY) && root.hasEntry("EncryptionInfo");
+  }
+
+  private static boolean causedByEncryption(Throwable t) {
+    for (int depth = 0; t != null && depth < 16; depth++, t = t.getCause()) {
+      if (t instanceof EncryptedDocumentException) {
+        return true;
+      }
     }
+    return false;
   }
 
   private static byte[] head(File file) throws IOException {

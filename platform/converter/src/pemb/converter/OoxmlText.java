@@ -4,6 +4,7 @@ import java.io.File;
 import java.io.InputStream;
 import java.util.ArrayList;
 import java.util.List;
+import java.util.Map;
 import javax.xml.parsers.SAXParser;
 import javax.xml.parsers.SAXParserFactory;
 import org.apache.poi.openxml4j.opc.OPCPackage;
@@ -16,29 +17,42 @@ import org.xml.sax.Attributes;
 import org.xml.sax.helpers.DefaultHandler;
 
 /**
- * The text of the XML office formats (docx, docm, xlsx, xlsm, pptx, pptm).
- * The package, its content types and relationships are read with Apache
- * POI's package layer; the parts themselves with the JDK's SAX parser, as
- * the document models of the packaged POI lack their schema data.
+ * The text of the XML office formats (docx, docm, xlsx, xlsm, pptx, pptm),
+ * in their transitional and strict forms. The package, its content types and
+ * relationships are read with Apache POI's package layer; the parts
+ * themselves with the JDK's SAX parser, as the document models of the
+ * packaged POI lack their schema data. Of alternative content (a text box
+ * is written both as a drawing and as a VML shape) only the first choice is
+ * read.
  */
 final class OoxmlText {
   private OoxmlText() {}
 
-  private static final String WORD_NS = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
-  private static final String SHEET_NS = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-  private static final String DRAWING_NS = "http://schemas.openxmlformats.org/drawingml/2006/main";
-  private static final String PRESENTATION_NS =
-      "http://schemas.openxmlformats.org/presentationml/2006/main";
+  private static final String TRANSITIONAL = "http://schemas.openxmlformats.org/";
+  private static final String STRICT = "http://purl.oclc.org/ooxml/";
+  private static final String WORD_NS = TRANSITIONAL + "wordprocessingml/2006/main";
+  private static final String SHEET_NS = TRANSITIONAL + "spreadsheetml/2006/main";
+  private static final String DRAWING_NS = TRANSITIONAL + "drawingml/2006/main";
+  private static final String PRESENTATION_NS = TRANSITIONAL + "presentationml/2006/main";
   private static final String RELATIONSHIP_NS =
-      "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
-  private static final String SHARED_STRINGS_TYPE = RELATIONSHIP_NS + "/sharedStrings";
+      TRANSITIONAL + "officeDocument/2006/relationships";
+  private static final String MARKUP_COMPATIBILITY_NS =
+      TRANSITIONAL + "markup-compatibility/2006";
+  private static final String STRICT_RELATIONSHIP_NS = STRICT + "officeDocument/relationships";
+  // Strict documents name the same elements in namespaces of their own.
+  private static final Map<String, String> STRICT_NAMESPACES = Map.of(
+      STRICT + "wordprocessingml/main", WORD_NS,
+      STRICT + "spreadsheetml/main", SHEET_NS,
+      STRICT + "drawingml/main", DRAWING_NS,
+      STRICT + "presentationml/main", PRESENTATION_NS,
+      STRICT_RELATIONSHIP_NS, RELATIONSHIP_NS);
 
   static String fromFile(File file) throws Exception {
     try (OPCPackage pkg = OPCPackage.open(file, PackageAccess.READ)) {
       PackagePart main = mainPart(pkg, file);
       String type = main.getContentType();
       if (type.contains("wordprocessingml") || type.contains("ms-word")) {
-        return parse(main, new WordHandler());
+        return wordDocument(main);
       }
       if (type.contains("spreadsheetml") || type.contains("ms-excel")) {
         return workbook(main);
@@ -65,10 +79,38 @@ final class OoxmlText {
     return main;
   }
 
+  /** The parts of a relationship type, transitional or strict, in the package's order. */
+  private static List<PackagePart> relatedParts(PackagePart part, String type) throws Exception {
+    List<PackagePart> parts = new ArrayList<>();
+    for (String namespace : new String[] {RELATIONSHIP_NS, STRICT_RELATIONSHIP_NS}) {
+      for (PackageRelationship relation : part.getRelationshipsByType(namespace + "/" + type)) {
+        PackagePart related = part.getRelatedPart(relation);
+        if (related != null) {
+          parts.add(related);
+        }
+      }
+    }
+    return parts;
+  }
+
+  // The body, then the footnotes and the endnotes.
+  private static String wordDocument(PackagePart main) throws Exception {
+    StringBuilder text = new StringBuilder(parse(main, new WordHandler()));
+    for (String notes : new String[] {"footnotes", "endnotes"}) {
+      for (PackagePart part : relatedParts(main, notes)) {
+        String noteText = parse(part, new WordHandler());
+        if (!noteText.isEmpty() && text.length() > 0 && text.charAt(text.length() - 1) != '\n') {
+          text.append('\n');
+        }
+        text.append(noteText);
+      }
+    }
+    return text.toString();
+  }
+
   private static String workbook(PackagePart workbook) throws Exception {
     List<String> shared = new ArrayList<>();
-    for (PackageRelationship relation : workbook.getRelationshipsByType(SHARED_STRINGS_TYPE)) {
-      PackagePart part = workbook.getRelatedPart(relation);
+    for (PackagePart part : relatedParts(workbook, "sharedStrings")) {
       parse(part, new SharedStringsHandler(shared));
     }
     SheetListHandler sheets = new SheetListHandler();
@@ -117,14 +159,32 @@ final class OoxmlText {
     return handler.text.toString();
   }
 
+  /** An attribute in a namespace, or in its strict twin; null when absent. */
+  private static String attribute(Attributes attributes, String namespace, String local) {
+    String value = attributes.getValue(namespace, local);
+    if (value == null) {
+      for (Map.Entry<String, String> strict : STRICT_NAMESPACES.entrySet()) {
+        if (strict.getValue().equals(namespace)) {
+          value = attributes.getValue(strict.getKey(), local);
+        }
+      }
+    }
+    return value;
+  }
+
   /**
    * Collects the characters of the elements a subclass marks as text; the
-   * subclass sees only the elements of its namespace.
+   * subclass sees only the elements of its namespace (or of its strict twin)
+   * outside skipped elements, and of alternative content the first choice.
    */
   private abstract static class TextHandler extends DefaultHandler {
     final StringBuilder text = new StringBuilder();
     private final String namespace;
     private boolean collecting;
+    // Depth inside a skipped element; 0 when reading.
+    private int skipped;
+    // Per open AlternateContent element: whether a choice was read.
+    private final List<Boolean> alternatives = new ArrayList<>();
 
     TextHandler(String namespace) {
       this.namespace = namespace;
@@ -134,27 +194,64 @@ final class OoxmlText {
       collecting = on;
     }
 
+    /** Leaves out the element being started, with all it holds. */
+    void skip() {
+      skipped = 1;
+      collecting = false;
+    }
+
     void start(String local, Attributes attributes) {}
 
     void end(String local) {}
 
     @Override
     public final void startElement(String uri, String local, String qName, Attributes attributes) {
-      if (namespace.equals(uri)) {
+      if (skipped > 0) {
+        skipped++;
+        return;
+      }
+      if (MARKUP_COMPATIBILITY_NS.equals(uri)) {
+        alternativeStart(local);
+        return;
+      }
+      if (namespace.equals(STRICT_NAMESPACES.getOrDefault(uri, uri))) {
         start(local, attributes);
       }
     }
 
     @Override
     public final void endElement(String uri, String local, String qName) {
-      if (namespace.equals(uri)) {
+      if (skipped > 0) {
+        skipped--;
+        return;
+      }
+      if (MARKUP_COMPATIBILITY_NS.equals(uri)) {
+        if (local.equals("AlternateContent") && !alternatives.isEmpty()) {
+          alternatives.remove(alternatives.size() - 1);
+        }
+        return;
+      }
+      if (namespace.equals(STRICT_NAMESPACES.getOrDefault(uri, uri))) {
         end(local);
+      }
+    }
+
+    private void alternativeStart(String local) {
+      if (local.equals("AlternateContent")) {
+        alternatives.add(false);
+      } else if ((local.equals("Choice") || local.equals("Fallback")) && !alternatives.isEmpty()) {
+        int last = alternatives.size() - 1;
+        if (alternatives.get(last)) {
+          skip();
+        } else {
+          alternatives.set(last, true);
+        }
       }
     }
 
     @Override
     public void characters(char[] ch, int start, int length) {
-      if (collecting) {
+      if (collecting && skipped == 0) {
         text.append(ch, start, length);
       }
     }
@@ -170,6 +267,14 @@ final class OoxmlText {
       switch (local) {
         case "t":
           collect(true);
+          break;
+        case "footnote":
+        case "endnote":
+          // Separators and continuation notices: lines, no text.
+          String type = attribute(attributes, WORD_NS, "type");
+          if (type != null && !type.equals("normal")) {
+            skip();
+          }
           break;
         case "tab":
           text.append('\t');
@@ -278,7 +383,7 @@ final class OoxmlText {
     @Override
     void start(String local, Attributes attributes) {
       if (local.equals("sheet")) {
-        String id = attributes.getValue(RELATIONSHIP_NS, "id");
+        String id = attribute(attributes, RELATIONSHIP_NS, "id");
         if (id != null) {
           String name = attributes.getValue("name");
           sheets.add(new String[] {name == null ? "" : name, id});
@@ -297,7 +402,7 @@ final class OoxmlText {
     @Override
     void start(String local, Attributes attributes) {
       if (local.equals("sldId")) {
-        String id = attributes.getValue(RELATIONSHIP_NS, "id");
+        String id = attribute(attributes, RELATIONSHIP_NS, "id");
         if (id != null) {
           relationIds.add(id);
         }

@@ -15,14 +15,13 @@ final class PdfText {
     try {
       document = PDDocument.load(file);
     } catch (InvalidPasswordException e) {
-      throw new ConversionException("Can't convert " + file.getPath()
-          + ": the document is protected by a password");
+      throw ConversionException.passwordProtected(file);
     }
     try {
-      PDFTextStripper stripper = new PDFTextStripper();
-      // Columns and rotated runs come out in reading order.
-      stripper.setSortByPosition(true);
-      return stripper.getText(document);
+      // Left unsorted: the content's own order (with the stripper's handling
+      // of article beads) keeps columns apart and lines of one script
+      // together, where sorting by position interleaves them.
+      return new PDFTextStripper().getText(document);
     } finally {
       document.close();
     }

@@ -1,0 +1,3 @@
+#include "Extractor/src/sjis/SJISMapTables.h"
+
+#include "Extractor/src/sjis/SJISMapTables.inc"

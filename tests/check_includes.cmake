@@ -1,0 +1,59 @@
+# Fails when a file outside a library's folders includes one of its internal
+# headers, or when a public header includes an internal one. Tests sit inside
+# their library's folder; benchmarks (bench/) reach internals through the
+# static twins and are exempt.
+#
+#   cmake -DSOURCE_DIR=<repo> -P check_includes.cmake
+#
+# Each library: its folders, then its public headers.
+set(libraries VORNML rexo27 DocDistiller dvscoring)
+set(VORNML_folders vornml/)
+set(VORNML_public vornml/src/VORNML.h vornml/src/VORNMLDef.h vornml/src/VORNMLElements.h
+                  vornml/src/VORNMLTypes.h vornml/src/VORNMLUtil.h vornml/src/VORNMLOutput.h)
+set(rexo27_folders rexo/)
+set(rexo27_public rexo/rexo.h)
+set(DocDistiller_folders docdistiller/)
+set(DocDistiller_public docdistiller/DocDistiller.h)
+set(dvscoring_folders Extractor/ Classifier/)
+set(dvscoring_public Extractor/src/dvmPrefComponent/DvmPref.h
+                     Extractor/src/dvmResource/IDvmResource.h
+                     Extractor/src/dvmResource/DvmResourceItems.h)
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
+     ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.cc)
+list(FILTER sources EXCLUDE REGEX "^(build[^/]*|\\.git|bench)/")
+
+set(failures "")
+foreach(source ${sources})
+  file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  foreach(line ${includes})
+    string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" header "${line}")
+    foreach(library ${libraries})
+      set(owner FALSE)
+      set(in_source FALSE)
+      foreach(folder ${${library}_folders})
+        string(FIND "${header}" "${folder}" at)
+        if(at EQUAL 0)
+          set(owner TRUE)
+        endif()
+        string(FIND "${source}" "${folder}" at)
+        if(at EQUAL 0)
+          set(in_source TRUE)
+        endif()
+      endforeach()
+      if(NOT owner)
+        continue()
+      endif()
+      list(FIND ${library}_public "${header}" public_index)
+      list(FIND ${library}_public "${source}" source_is_public)
+      if(public_index EQUAL -1 AND (NOT in_source OR NOT source_is_public EQUAL -1))
+        list(APPEND failures "${source}: includes ${header}, internal to ${library}")
+      endif()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures)
+  list(JOIN failures "\n" text)
+  message(FATAL_ERROR "${text}")
+endif()

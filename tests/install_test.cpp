@@ -1,0 +1,77 @@
+// Runs against an installed tree only: the installation test installs the
+// build into a scratch prefix, points ZEFO at it and runs this program with
+// the prefix's lib/ as its only library path (it carries no build path).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "common/ICUEncodingConv.h"
+#include "common/LanguageEncoding.h"
+#include "docdistiller/DocDistiller.h"
+#include "testsupport/TempDir.h"
+#include "vornml/src/VORNML.h"
+
+namespace {
+
+std::string Prefix() {
+  const char* prefix = std::getenv("PEMB_INSTALL_PREFIX");
+  return prefix != nullptr ? prefix : "";
+}
+
+TEST(Installation, LibrariesComeFromThePrefix) {
+  ASSERT_FALSE(Prefix().empty());
+  std::ifstream maps("/proc/self/maps");
+  std::stringstream text;
+  text << maps.rdbuf();
+  for (const char* name : {"/lib/libVORNML.so", "/lib/libDocDistiller.so"}) {
+    EXPECT_NE(text.str().find(Prefix() + name), std::string::npos) << name << " not loaded from "
+                                                                   << Prefix();
+  }
+}
+
+TEST(Installation, DefaultEncodingComesFromTheInstallationDirectory) {
+  EXPECT_EQ(PEMB::ICUEncodingConv::getDefaultInternalEncoding(), "windows-1252");
+}
+
+TEST(Installation, ReadsATextModel) {
+  PEMB::VORNML document;
+  document.parseFromFile(pemb_test::SourcePath("vornml/tests/fixtures/reader/every_element.xml"),
+                         PEMB::getEncodingIdFromName(PEMB::ICUEncodingConv::getDefaultInternalEncoding()));
+  std::map<int, std::string> types;
+  document.getTypesMap(types);
+  EXPECT_FALSE(types.empty());
+  std::string written;
+  document.writeToString(written);
+  EXPECT_NE(written.find("projectName=\"round &amp; trip\""), std::string::npos);
+}
+
+TEST(Installation, ConvertsHtmlAndPdfThroughTheInstalledConverter) {
+  PEMB::DocDistiller distiller;
+  distiller.setJVMPath(std::getenv("PEMB_JVM_LIBRARY"), (Prefix() + "/lib/converter").c_str(),
+                       nullptr);
+  ASSERT_EQ(distiller.filterFileInitialize(), 0);
+  pemb_test::TempDir scratch;
+  const std::string html = scratch.writeFile(
+      "page.html", "<html><body><p>Installed converter reads caf&eacute; pages</p></body></html>");
+  struct Case {
+    std::string path;
+    const char* expected;
+  } cases[] = {
+      {html, "Installed converter reads caf\xC3\xA9 pages"},
+      {std::string(PEMB_TEST_FIXTURE_DIR) + "/sample.pdf", "Distilled from a PDF page"},
+  };
+  for (const Case& c : cases) {
+    std::string text, error;
+    int used = 0;
+    EXPECT_EQ(distiller.filterFileToUTF8(c.path, text, error, -2, 0, used), 0) << c.path << ": "
+                                                                                << error;
+    EXPECT_NE(text.find(c.expected), std::string::npos) << c.path << " gave: " << text;
+  }
+  distiller.filterFileUninitialize(0);
+}
+
+}  // namespace
