@@ -5,7 +5,8 @@ set -eu
 PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
 libxerces-c-dev libicu-dev libboost-dev libboost-regex-dev libboost-filesystem-dev
 libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless wget
-libpdfbox2-java libapache-poi-java"
+libpdfbox2-java libapache-poi-java
+hunspell hunspell-es hunspell-fr hunspell-nl hunspell-it hunspell-pt-pt"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,0 +1,601 @@
+#include "Extractor/src/normalisation/NormalisationLists.h"
+
+#include "common/LanguageEncoding.h"
+
+namespace PEMB {
+
+namespace {
+
+// Bytes above 0x7F are windows-1252, written in octal so that a following
+// letter never joins the escape: \256 registered, \251 copyright, \231 trade
+// mark, \340 a grave, \347 c cedilla, \374 u umlaut.
+const char* const kCommonStopWordsStrings[] = {
+    "&",  "and", "a.", "b.", "c.", "d.", "e.", "f.", "g.", "h.", "i.", "j.", "k.", "l.",
+    "m.", "n.",  "o.", "p.", "q.", "r.", "s.", "t.", "u.", "v.", "w.", "x.", "y.", "z."};
+
+const char* const kEnglishEndingRulesStrings[] = {"oes o", "es e", "ies y", "es",   "s",
+                                                  "(r)",   "[r]",  "(tm)",  "[tm]", "(c)",
+                                                  "[c]",   "\256", "\251",  "\231", "(s)"};
+
+const char* const kEnglishStopWordsStrings[] = {
+    "-",   "the", "this",  "these",   "those", "some",      "different", "an",
+    "a",   "my",  "your",  "its",     "her",   "his",       "our",       "their",
+    "any", "all", "about", "against", "among", "between",   "for",       "from",
+    "in",  "of",  "to",    "over",    "on",    "regarding", "via",       "within"};
+
+const char* const kFrenchEndingRulesStrings[] = {
+    "nnes n", "nne n", "lles l", "lle l", "aux ail", "aux al", "ives if", "ive if",
+    "ses x",  "se x",  "es",     "e",     "x",       "s",      "(r)",     "[r]",
+    "(tm)",   "[tm]",  "(c)",    "\256",  "\251",    "(s)"};
+
+const char* const kFrenchPrefixesStrings[] = {"l'", "j'", "n'", "d'",   "s'",
+                                              "c'", "t'", "m'", "\347'"};
+
+const char* const kFrenchStopWordsStrings[] = {
+    "-",    "de",    "la",        "le", "d'",    "en",  "les",   "des", "du",
+    "aux",  "avec",  "et",        "au", "\340",  "mon", "ma",    "mes", "ton",
+    "ta",   "tes",   "son",       "sa", "ses",   "nos", "notre", "vos", "votre",
+    "leur", "leurs", "plusieurs", "ce", "cette", "cet", "ces",   "un",  "une"};
+
+const char* const kGermanEndingRulesStrings[] = {"oesser oss",
+                                                 "oessere oss",
+                                                 "oesserem oss",
+                                                 "oesseren oss",
+                                                 "oesserer oss",
+                                                 "oesseres oss",
+                                                 "oesste oss",
+                                                 "oesstem oss",
+                                                 "oessten oss",
+                                                 "oesster oss",
+                                                 "oesstes oss",
+                                                 "lere el",
+                                                 "lerem el",
+                                                 "leren el",
+                                                 "lerer el",
+                                                 "leres el",
+                                                 "uechern uch",
+                                                 "uecher uch",
+                                                 "ige ig",
+                                                 "igem ig",
+                                                 "igen ig",
+                                                 "iger ig",
+                                                 "iges ig",
+                                                 "igst ig",
+                                                 "igste ig",
+                                                 "igstem ig",
+                                                 "igsten ig",
+                                                 "igster ig",
+                                                 "igstes ig",
+                                                 "igere ig",
+                                                 "igerem ig",
+                                                 "igeren ig",
+                                                 "igerer ig",
+                                                 "igeres ig",
+                                                 "ische isch",
+                                                 "ischem isch",
+                                                 "ischen isch",
+                                                 "ischer isch",
+                                                 "isches isch",
+                                                 "ischst isch",
+                                                 "ischste isch",
+                                                 "ischstem isch",
+                                                 "ischsten isch",
+                                                 "ischster isch",
+                                                 "ischstes isch",
+                                                 "ischere isch",
+                                                 "ischerem isch",
+                                                 "ischeren isch",
+                                                 "ischerer isch",
+                                                 "ischeres isch",
+                                                 "iche ich",
+                                                 "ichem ich",
+                                                 "ichen ich",
+                                                 "icher ich",
+                                                 "iches ich",
+                                                 "ichst ich",
+                                                 "ichste ich",
+                                                 "ichstem ich",
+                                                 "ichsten ich",
+                                                 "ichster ich",
+                                                 "ichstes ich",
+                                                 "ichere ich",
+                                                 "icherem ich",
+                                                 "icheren ich",
+                                                 "icherer ich",
+                                                 "icheres ich",
+                                                 "hafte haft",
+                                                 "haftem haft",
+                                                 "haften haft",
+                                                 "hafter haft",
+                                                 "haftes haft",
+                                                 "haftest haft",
+                                                 "hafteste haft",
+                                                 "haftestem haft",
+                                                 "haftesten haft",
+                                                 "haftester haft",
+                                                 "haftestes haft",
+                                                 "haftere haft",
+                                                 "hafterem haft",
+                                                 "hafteren haft",
+                                                 "hafterer haft",
+                                                 "hafteres haft",
+                                                 "bare bar",
+                                                 "barem bar",
+                                                 "baren bar",
+                                                 "barer bar",
+                                                 "bares bar",
+                                                 "barst bar",
+                                                 "barste bar",
+                                                 "barstem bar",
+                                                 "barsten bar",
+                                                 "barster bar",
+                                                 "barstes bar",
+                                                 "barere bar",
+                                                 "barerem bar",
+                                                 "bareren bar",
+                                                 "barerer bar",
+                                                 "bareres bar",
+                                                 "erne ern",
+                                                 "ernem ern",
+                                                 "ernen ern",
+                                                 "erner ern",
+                                                 "ernes ern",
+                                                 "ernst ern",
+                                                 "ernste ern",
+                                                 "ernstem ern",
+                                                 "ernsten ern",
+                                                 "ernster ern",
+                                                 "ernstes ern",
+                                                 "ernere ern",
+                                                 "ernerem ern",
+                                                 "erneren ern",
+                                                 "ernerer ern",
+                                                 "erneres ern",
+                                                 "lose los",
+                                                 "losem los",
+                                                 "losen los",
+                                                 "loser los",
+                                                 "loses los",
+                                                 "losest los",
+                                                 "loseste los",
+                                                 "losestem los",
+                                                 "losesten los",
+                                                 "losester los",
+                                                 "losestes los",
+                                                 "losere los",
+                                                 "loserem los",
+                                                 "loseren los",
+                                                 "loserer los",
+                                                 "loseres los",
+                                                 "asten ast",
+                                                 "aste ast",
+                                                 "astes ast",
+                                                 "asts ast",
+                                                 "starke stark",
+                                                 "starkem stark",
+                                                 "starken stark",
+                                                 "starker stark",
+                                                 "starkes stark",
+                                                 "staerkere stark",
+                                                 "staerkerem stark",
+                                                 "staerkeren stark",
+                                                 "staerkerer stark",
+                                                 "staerkeres stark",
+                                                 "staerkst stark",
+                                                 "staerkste stark",
+                                                 "staerkstem stark",
+                                                 "staerksten stark",
+                                                 "staerkster stark",
+                                                 "staerkstes stark",
+                                                 "aerem aer",
+                                                 "aeren aer",
+                                                 "aere aer",
+                                                 "aerer aer",
+                                                 "aeres aer",
+                                                 "aerere aer",
+                                                 "aererem aer",
+                                                 "aereren aer",
+                                                 "aererer aer",
+                                                 "aereres aer",
+                                                 "aerst aer",
+                                                 "aerste aer",
+                                                 "aerstem aer",
+                                                 "aersten aer",
+                                                 "aerster aer",
+                                                 "aerstes aer",
+                                                 "aelter alt",
+                                                 "aeltere alt",
+                                                 "aelterem alt",
+                                                 "aelteren alt",
+                                                 "aelterer alt",
+                                                 "aelteres alt",
+                                                 "aeltste alt",
+                                                 "aeltstem alt",
+                                                 "aeltsten alt",
+                                                 "aeltster alt",
+                                                 "aeltstes alt",
+                                                 "aenker ank",
+                                                 "aenkere ank",
+                                                 "aenkerem ank",
+                                                 "aenkeren ank",
+                                                 "aenkeres ank",
+                                                 "aenkste ank",
+                                                 "aenkstem ank",
+                                                 "aenksten ank",
+                                                 "aenkster ank",
+                                                 "aenkstes ank",
+                                                 "uerzer urz",
+                                                 "uerzerem urz",
+                                                 "uerzeren urz",
+                                                 "uerzerer urz",
+                                                 "uerzeres urz",
+                                                 "uerzeste urz",
+                                                 "uerzestem urz",
+                                                 "uerzesten urz",
+                                                 "uerzester urz",
+                                                 "uerzestes urz",
+                                                 "uemmer umm",
+                                                 "uemmere umm",
+                                                 "uemmerem umm",
+                                                 "uemmeren umm",
+                                                 "uemmerer umm",
+                                                 "uemmeres umm",
+                                                 "uemmste umm",
+                                                 "uemmstem umm",
+                                                 "uemmsten umm",
+                                                 "uemmster umm",
+                                                 "uemmstes umm",
+                                                 "oeber ob",
+                                                 "oebere ob",
+                                                 "oeberem ob",
+                                                 "oeberen ob",
+                                                 "oeberer ob",
+                                                 "oeberes ob",
+                                                 "oebste oeb",
+                                                 "oebstem ob",
+                                                 "oebsten ob",
+                                                 "oebster ob",
+                                                 "oebstes ob",
+                                                 "aertere art",
+                                                 "aerterem art",
+                                                 "aerteren art",
+                                                 "aerterer art",
+                                                 "aerteres art",
+                                                 "aertste art",
+                                                 "aertstem art",
+                                                 "aertsten art",
+                                                 "aertster art",
+                                                 "aertstes art",
+                                                 "oeter ot",
+                                                 "oetere ot",
+                                                 "oeterem ot",
+                                                 "oeteren ot",
+                                                 "oeterer ot",
+                                                 "oeteres ot",
+                                                 "oeteste ot",
+                                                 "oetestem ot",
+                                                 "oetesten ot",
+                                                 "oetester ot",
+                                                 "oetestes ot",
+                                                 "aene aen",
+                                                 "aenem aen",
+                                                 "aenen aen",
+                                                 "aener aen",
+                                                 "aenes aen",
+                                                 "aenst aen",
+                                                 "aenste aen",
+                                                 "aenstem aen",
+                                                 "aensten aen",
+                                                 "aenster aen",
+                                                 "aenstes aen",
+                                                 "aenere aen",
+                                                 "aenerem aen",
+                                                 "aeneren aen",
+                                                 "aenerer aen",
+                                                 "aeneres aen",
+                                                 "same sam",
+                                                 "samem sam",
+                                                 "samen sam",
+                                                 "samer sam",
+                                                 "sames sam",
+                                                 "samst sam",
+                                                 "samste sam",
+                                                 "samstem sam",
+                                                 "samsten sam",
+                                                 "samster sam",
+                                                 "samstes sam",
+                                                 "samere sam",
+                                                 "samerem sam",
+                                                 "sameren sam",
+                                                 "samerer sam",
+                                                 "sameres sam",
+                                                 "nes n",
+                                                 "aermer arm",
+                                                 "aermere arm",
+                                                 "aermerem arm",
+                                                 "aermeren arm",
+                                                 "aermerer arm",
+                                                 "aermeres arm",
+                                                 "aermste arm",
+                                                 "aermstem arm",
+                                                 "aermsten arm",
+                                                 "aermster arm",
+                                                 "aermstes arm",
+                                                 "aerfer arf",
+                                                 "aerfere arf",
+                                                 "aerferem arf",
+                                                 "aerferen arf",
+                                                 "aerferer arf",
+                                                 "aerferes arf",
+                                                 "aerfste arf",
+                                                 "aerfstem arf",
+                                                 "aerfsten arf",
+                                                 "aerfster arf",
+                                                 "aerfstes arf",
+                                                 "aenger ang",
+                                                 "aengere ang",
+                                                 "aengerem ang",
+                                                 "aengeren ang",
+                                                 "aengerer ang",
+                                                 "aengeres ang",
+                                                 "aengst ang",
+                                                 "aengste ang",
+                                                 "aengstem ang",
+                                                 "aengsten ang",
+                                                 "aengster ang",
+                                                 "aengstes ang",
+                                                 "ueger ug",
+                                                 "uegere ug",
+                                                 "uegerem ug",
+                                                 "uegeren ug",
+                                                 "uegeres ug",
+                                                 "uegst ug",
+                                                 "uegste ug",
+                                                 "uegstem ug",
+                                                 "uegsten ug",
+                                                 "uegster ug",
+                                                 "uegstes ug",
+                                                 "blem bel",
+                                                 "blen bel",
+                                                 "bler bel",
+                                                 "blere bel",
+                                                 "ble bel",
+                                                 "bles bel",
+                                                 "dlem del",
+                                                 "dlen del",
+                                                 "dler del",
+                                                 "dlere del",
+                                                 "dle del",
+                                                 "dles del",
+                                                 "dlere del",
+                                                 "dlerem del",
+                                                 "dleren del",
+                                                 "dlerer del",
+                                                 "dleres del",
+                                                 "klem kel",
+                                                 "klen kel",
+                                                 "kler kel",
+                                                 "klere kel",
+                                                 "kle kel",
+                                                 "kles kel",
+                                                 "klere kel",
+                                                 "klerem kel",
+                                                 "kleren kel",
+                                                 "klerer kel",
+                                                 "kleres kel",
+                                                 "innen in",
+                                                 "en us",
+                                                 "en a",
+                                                 "es s",
+                                                 "aene an",
+                                                 "esem",
+                                                 "esen",
+                                                 "eser",
+                                                 "eses",
+                                                 "ern",
+                                                 "er",
+                                                 "ere",
+                                                 "erem",
+                                                 "eren",
+                                                 "erer",
+                                                 "eres",
+                                                 "erere",
+                                                 "ererem",
+                                                 "ereren",
+                                                 "ererer",
+                                                 "ereres",
+                                                 "ereste",
+                                                 "erestem",
+                                                 "eresten",
+                                                 "erester",
+                                                 "erestes",
+                                                 "est",
+                                                 "ste",
+                                                 "nnen n",
+                                                 "ens",
+                                                 "ers",
+                                                 "ese",
+                                                 "st",
+                                                 "stere",
+                                                 "sterem",
+                                                 "steren",
+                                                 "sterer",
+                                                 "steres",
+                                                 "steste",
+                                                 "stestem",
+                                                 "stesten",
+                                                 "stester",
+                                                 "stestes",
+                                                 "se",
+                                                 "sem",
+                                                 "sen",
+                                                 "ser",
+                                                 "sere",
+                                                 "serem",
+                                                 "seren",
+                                                 "serer",
+                                                 "seres",
+                                                 "ses",
+                                                 "seste",
+                                                 "sestem",
+                                                 "sesten",
+                                                 "sester",
+                                                 "sestes",
+                                                 "esestem",
+                                                 "esesten",
+                                                 "esester",
+                                                 "esestes",
+                                                 "eseste",
+                                                 "eserem",
+                                                 "eseren",
+                                                 "eserer",
+                                                 "eseres",
+                                                 "esere",
+                                                 "estem",
+                                                 "esten",
+                                                 "ester",
+                                                 "estes",
+                                                 "este",
+                                                 "est",
+                                                 "stem",
+                                                 "sten",
+                                                 "ster",
+                                                 "stes",
+                                                 "nen",
+                                                 "em",
+                                                 "en",
+                                                 "er",
+                                                 "es",
+                                                 "se",
+                                                 "e",
+                                                 "s",
+                                                 "n",
+                                                 "(r)",
+                                                 "[r]",
+                                                 "(tm)",
+                                                 "[tm]",
+                                                 "(c)",
+                                                 "\256",
+                                                 "\251"};
+
+const char* const kGermanStopWordsStrings[] = {
+    "an",     "f\374r", "fuer",   "in",     "im",      "ins",     "mit",     "per",     "\374ber",
+    "ueber",  "via",    "vom",    "von",    "zu",      "zum",     "zur",     "an",      "das",
+    "den",    "dem",    "der",    "des",    "die",     "mein",    "meine",   "meinem",  "meinen",
+    "meiner", "meines", "dein",   "deine",  "deinem",  "deinen",  "deiner",  "deines",  "sein",
+    "seine",  "seinem", "seinen", "seiner", "seines",  "ihr",     "ihre",    "ihrem",   "ihren",
+    "ihrer",  "ihres",  "unser",  "unsere", "unserem", "unseren", "unserer", "unseres", "eur",
+    "eure",   "eurem",  "euren",  "eurer",  "eures",   "aller",   "ein",     "eine",    "einem",
+    "einen",  "einer",  "eines"};
+
+const char* const kPortugueseEndingRulesStrings[] = {
+    "\347oes \347ao", "coes cao", "oes ao", "is l", "ens em", "s", "(s)", "(r)", "[r]",
+    "(tm)",           "[tm]",     "(c)",    "\256", "\251"};
+
+const char* const kPortugueseStopWordsStrings[] = {"de", "do", "da", "dos",   "das", "o",
+                                                   "a",  "os", "as", "sobre", "dea", "ded"};
+
+const char* const kSpanishEndingRulesStrings[] = {
+    "ones on", "uses us", "os o",   "as o",    "a o",  "ores or", "oras or",
+    "ora or",  "esas es", "esa es", "eses es", "es",   "s",       "(r)",
+    "[r]",     "(tm)",    "[tm]",   "(c)",     "\256", "\251"};
+
+const char* const kSpanishStopWordsStrings[] = {
+    "a",       "al",       "con",      "de",        "del",      "n",         "entre",  "para",
+    "sobre",   "via",      "el",       "la",        "los",      "las",       "alguna", "algunas",
+    "alguno",  "algunos",  "distinta", "distintas", "distinto", "distintos", "ese",    "mi",
+    "mis",     "nuestra",  "nuestras", "nuestro",   "nuestros", "su",        "sus",    "toda",
+    "todas",   "todo",     "todos",    "tu",        "un",       "una",       "unas",   "unos",
+    "vuestra", "vuestras", "vuestro",  "vuestros"};
+
+const char* const kDutchEndingRulesStrings[] = {
+    "heden heid", "uren uur", "kken k",     "llen l",   "ssen s",    "ppen p",    "tten t",
+    "nnen n",     "mmen m",   "ggen g",     "ffen f",   "dden d",    "rren r",    "bben b",
+    "enen een",   "enen en",  "zen s",      "en e",     "een e",     "eren eer",  "ezen ees",
+    "a um",       "ci cus",   "ame aam",    "anen aan", "alen aal",  "jes je",    "euzen eus",
+    "elen eel",   "aren aar", "lieden man", "lui man",  "bare baar", "loze loos", "euze eus",
+    "ele eel",    "ale aal",  "ieven ief",  "ure uur",  "onen oon",  "one oon",   "tjes",
+    "tje",        "jes",      "je",         "eren",     "dere",      "der",       "ere",
+    "sen",        "en",       "n",          "'s",       "e",         "s",         "er",
+    "ste",        "st",       "(s)",        "(r)",      "[r]",       "(tm)",      "[tm]",
+    "(c)",        "\256",     "\251"};
+
+const char* const kDutchStopWordsStrings[] = {"de",     "het",  "een", "van", "haar", "jouw",
+                                              "jullie", "mijn", "ons", "uw",  "zijn"};
+
+const char* const kItalianEndingRulesStrings[] = {"chi co", "ghi go", "i o",    "i a", "i e",
+                                                  "e a",    "ghe ga", "che ca", "\340"};
+
+const char* const kItalianStopWordsStrings[] = {
+    "degli", "dello", "delle", "della", "dell'", "dell", "del'", "com", "del",  "dei",
+    "de",    "di",    "d'",    "(r)",   "[r]",   "(tm)", "[tm]", "(c)", "\256", "\251"};
+
+template <std::size_t N>
+constexpr NormalisationTable table(const char* const (&strings)[N]) {
+  return NormalisationTable{strings, N};
+}
+
+void addAll(Setelems& list, const NormalisationTable& given) {
+  for (const char* s : given) list.add(s);
+}
+
+}  // namespace
+
+namespace normalisation_tables {
+const NormalisationTable kCommonStopWords = table(kCommonStopWordsStrings);
+const NormalisationTable kEnglishEndingRules = table(kEnglishEndingRulesStrings);
+const NormalisationTable kEnglishStopWords = table(kEnglishStopWordsStrings);
+const NormalisationTable kFrenchEndingRules = table(kFrenchEndingRulesStrings);
+const NormalisationTable kFrenchPrefixes = table(kFrenchPrefixesStrings);
+const NormalisationTable kFrenchStopWords = table(kFrenchStopWordsStrings);
+const NormalisationTable kGermanEndingRules = table(kGermanEndingRulesStrings);
+const NormalisationTable kGermanStopWords = table(kGermanStopWordsStrings);
+const NormalisationTable kPortugueseEndingRules = table(kPortugueseEndingRulesStrings);
+const NormalisationTable kPortugueseStopWords = table(kPortugueseStopWordsStrings);
+const NormalisationTable kSpanishEndingRules = table(kSpanishEndingRulesStrings);
+const NormalisationTable kSpanishStopWords = table(kSpanishStopWordsStrings);
+const NormalisationTable kDutchEndingRules = table(kDutchEndingRulesStrings);
+const NormalisationTable kDutchStopWords = table(kDutchStopWordsStrings);
+const NormalisationTable kItalianEndingRules = table(kItalianEndingRulesStrings);
+const NormalisationTable kItalianStopWords = table(kItalianStopWordsStrings);
+}  // namespace normalisation_tables
+
+void buildNormalisationLists(Emptywords (&stopWords)[kNormalisationLanguages],
+                             Suffixes (&endingRules)[kNormalisationLanguages],
+                             Prefixes (&prefixes)[kNormalisationLanguages]) {
+  using namespace normalisation_tables;
+  Emptywords base;
+  addAll(base, kCommonStopWords);
+  // One language: its ending rules, then the common base and its stop words.
+  const auto fill = [&](eLang language, const NormalisationTable& rules,
+                        const NormalisationTable& words) {
+    addAll(endingRules[language], rules);
+    stopWords[language] = base;
+    addAll(stopWords[language], words);
+  };
+
+  fill(LANG_ENGLISH, kEnglishEndingRules, kEnglishStopWords);
+
+  addAll(endingRules[LANG_FRENCH], kFrenchEndingRules);
+  addAll(prefixes[LANG_FRENCH], kFrenchPrefixes);
+  stopWords[LANG_FRENCH] = base;
+  addAll(stopWords[LANG_FRENCH], kFrenchStopWords);
+
+  // English first, so entries of both keep the English replacements.
+  endingRules[LANG_ENGLISH_FRENCH].copy(endingRules[LANG_ENGLISH]);
+  endingRules[LANG_ENGLISH_FRENCH].copy(endingRules[LANG_FRENCH]);
+  prefixes[LANG_ENGLISH_FRENCH].copy(prefixes[LANG_ENGLISH]);
+  prefixes[LANG_ENGLISH_FRENCH].copy(prefixes[LANG_FRENCH]);
+  stopWords[LANG_ENGLISH_FRENCH].copy(stopWords[LANG_ENGLISH]);
+  stopWords[LANG_ENGLISH_FRENCH].copy(stopWords[LANG_FRENCH]);
+
+  fill(LANG_GERMAN, kGermanEndingRules, kGermanStopWords);
+  fill(LANG_PORTUGUESE, kPortugueseEndingRules, kPortugueseStopWords);
+  fill(LANG_SPANISH, kSpanishEndingRules, kSpanishStopWords);
+  prefixes[LANG_SPANISH].copy(prefixes[LANG_FRENCH]);
+  fill(LANG_DUTCH, kDutchEndingRules, kDutchStopWords);
+  fill(LANG_ITALIAN, kItalianEndingRules, kItalianStopWords);
+  prefixes[LANG_ITALIAN].copy(prefixes[LANG_FRENCH]);
+}
+
+}  // namespace PEMB
