@@ -34,10 +34,10 @@ CType::CType(int nbThreads, int id, eLang language, const std::string& name,
       lastDocPerThread_(nbThreads > 0 ? static_cast<std::size_t>(nbThreads) : 0, -1) {}
 
 int CType::load(IDvmResourceType& resourceType, TYPE_LOAD_POLICY policy) {
-  if (policy == TYPE_LOAD_COMPILED_TERMS || policy == TYPE_LOAD_COMPILED_AND_USER_TERMS) {
+  if (policy == TYPE_LOAD_COMPILED || policy == TYPE_LOAD_COMPILED_AND_USER) {
     loadCompiledTerms();
   }
-  if (policy == TYPE_LOAD_USER_TERMS || policy == TYPE_LOAD_COMPILED_AND_USER_TERMS) {
+  if (policy == TYPE_LOAD_USER_TERMS || policy == TYPE_LOAD_COMPILED_AND_USER) {
     loadUserTerms(resourceType);
     loadKeyWords(resourceType);
   }

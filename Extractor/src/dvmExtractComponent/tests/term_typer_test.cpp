@@ -169,10 +169,10 @@ TEST(TermTyperTest, CompiledTermsByPolicy) {
     const char* form;
     const char* type;
   } cases[] = {
-      {PEMB::TYPE_LOAD_COMPILED_TERMS, "Acme Corp", "Organization"},
-      {PEMB::TYPE_LOAD_COMPILED_TERMS, "John Smith", "Person"},  // "person" reads "name"
-      {PEMB::TYPE_LOAD_COMPILED_TERMS, "user list", "null"},
-      {PEMB::TYPE_LOAD_COMPILED_AND_USER_TERMS, "user list", "Organization"},
+      {PEMB::TYPE_LOAD_COMPILED, "Acme Corp", "Organization"},
+      {PEMB::TYPE_LOAD_COMPILED, "John Smith", "Person"},  // "person" reads "name"
+      {PEMB::TYPE_LOAD_COMPILED, "user list", "null"},
+      {PEMB::TYPE_LOAD_COMPILED_AND_USER, "user list", "Organization"},
       {PEMB::TYPE_LOAD_USER_TERMS, "Acme Corp", "null"},
       {PEMB::TYPE_LOAD_USER_TERMS, "user list", "Organization"},
   };
@@ -225,7 +225,7 @@ TEST(TermTyperTest, PredefinedTypeHeuristics) {
   resource.addType(3, "Product", "R");
   resource.addType(4, "Person", "P").term("John");
   resource.addType(5, "Location", "L").term("new york").keyword("side", PEMB::ANCHOR_E);
-  CTermTyper typer(resource, PEMB::TYPE_LOAD_COMPILED_AND_USER_TERMS);
+  CTermTyper typer(resource, PEMB::TYPE_LOAD_COMPILED_AND_USER);
   typer.load("");
   for (const Case& c : cases) EXPECT_EQ(nameOf(typer.type(c.form)), c.type) << c.form;
 }
@@ -235,7 +235,7 @@ TEST(TermTyperTest, HeuristicsWithoutUsableTypes) {
   resource.addType(3, "Product", "R", true).term("Widget(tm)");  // user-defined: not predefined
   resource.addType(2, "Organization", "O").term("Widget(tm)");
   resource.addType(4, "Person", "P").term("John");
-  CTermTyper typer(resource, PEMB::TYPE_LOAD_COMPILED_AND_USER_TERMS);
+  CTermTyper typer(resource, PEMB::TYPE_LOAD_COMPILED_AND_USER);
   typer.load("");
   // A.2 decides, and its answer stands even when null.
   EXPECT_EQ(nameOf(typer.type("Widget(tm)")), "null");
