@@ -4,12 +4,15 @@
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/Synonymes.h"
-#include "common/DescriptorIO.h"
 #include "testsupport/FakeResource.h"
 #include "testsupport/RecordingCallback.h"
+#include "testsupport/ScrambledRecord.h"
 #include "testsupport/TempDir.h"
 
 namespace {
+
+using pemb_test::Int32Bytes;
+using pemb_test::ScrambledRecord;
 
 // Keeps every line it is given and accepts those with a TAB.
 class RecordingLoader : public PEMB::SynonymesLoader {
@@ -27,21 +30,6 @@ class SynonymResource : public pemb_test::FakeResource {
   void getUserSynonyms(std::vector<std::string>& out) override { out = synonyms; }
   std::vector<std::string> synonyms;
 };
-
-std::string int32Bytes(std::int32_t value) {
-  const auto raw = static_cast<std::uint32_t>(value);
-  std::string bytes;
-  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((raw >> shift) & 0xFF);
-  return bytes;
-}
-
-// Scrambling is its own inverse, so FSDecodeText writes records too.
-std::string record(const std::string& text) {
-  std::vector<char> scrambled(text.size() + 1);
-  FSDecodeText(static_cast<int>(text.size()), scrambled.data(), scrambled.size(), text.data());
-  return int32Bytes(static_cast<std::int32_t>(text.size())) +
-         std::string(scrambled.data(), text.size());
-}
 
 TEST(SynonymLoaderTest, ResourceLinesReportRejectsOnlyWithDetails) {
   for (bool details : {false, true}) {
@@ -66,23 +54,23 @@ TEST(SynonymLoaderTest, ResourceLinesReportRejectsOnlyWithDetails) {
 }
 
 TEST(SynonymLoaderTest, RuleRecordFiles) {
-  const std::string a = record("a\tA");
-  const std::string b = record("b\tB");
+  const std::string a = ScrambledRecord("a\tA");
+  const std::string b = ScrambledRecord("b\tB");
   struct Case {
     const char* name;
     std::string content;
     std::vector<std::string> lines;
   } cases[] = {
       {"closed by a record of length 0",
-       int32Bytes(1) + a + b + int32Bytes(0) + record("c\tC"),
+       Int32Bytes(1) + a + b + Int32Bytes(0) + ScrambledRecord("c\tC"),
        {"a\tA", "b\tB"}},
-      {"closed by -1", int32Bytes(1) + a + int32Bytes(-1) + b, {"a\tA"}},
-      {"ends without a closing record", int32Bytes(1) + a + b, {"a\tA", "b\tB"}},
-      {"ends inside a record", int32Bytes(1) + a + b.substr(0, 5), {"a\tA"}},
-      {"ends inside a length", int32Bytes(1) + a + "\x03", {"a\tA"}},
-      {"overlong record", int32Bytes(1) + a + int32Bytes(100000) + b, {"a\tA"}},
-      {"rejected lines are read past", int32Bytes(1) + record("bad") + a, {"bad", "a\tA"}},
-      {"first integer 0", int32Bytes(0) + a, {}},
+      {"closed by -1", Int32Bytes(1) + a + Int32Bytes(-1) + b, {"a\tA"}},
+      {"ends without a closing record", Int32Bytes(1) + a + b, {"a\tA", "b\tB"}},
+      {"ends inside a record", Int32Bytes(1) + a + b.substr(0, 5), {"a\tA"}},
+      {"ends inside a length", Int32Bytes(1) + a + "\x03", {"a\tA"}},
+      {"overlong record", Int32Bytes(1) + a + Int32Bytes(100000) + b, {"a\tA"}},
+      {"rejected lines are read past", Int32Bytes(1) + ScrambledRecord("bad") + a, {"bad", "a\tA"}},
+      {"first integer 0", Int32Bytes(0) + a, {}},
       {"shorter than the first integer", "\x01", {}},
       {"empty", "", {}},
   };

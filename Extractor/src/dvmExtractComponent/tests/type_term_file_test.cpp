@@ -9,13 +9,13 @@
 
 namespace {
 
-using pemb_test::AppendInt32;
+using pemb_test::Int32Bytes;
 using pemb_test::TypeTermImage;
 using pemb_test::TypeTermRecord;
 
 std::string header(int count) {
   std::string out(4, 'h');
-  AppendInt32(out, count);
+  out += Int32Bytes(count);
   return out;
 }
 
@@ -25,9 +25,9 @@ TEST(TypeTermFileTest, Images) {
   withZero += '\0';
   withZero += "cd";
   std::string negative(5, 'r');
-  AppendInt32(negative, -3);
+  negative += Int32Bytes(-3);
   std::string overlong(5, 'r');
-  AppendInt32(overlong, 1000);
+  overlong += Int32Bytes(1000);
   overlong += "abc";
   struct Case {
     const char* name;

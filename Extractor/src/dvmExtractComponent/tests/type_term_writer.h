@@ -7,19 +7,15 @@
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/TypeTermFile.h"
+#include "testsupport/ScrambledRecord.h"
 
 namespace pemb_test {
-
-inline void AppendInt32(std::string& out, std::int32_t value) {
-  const auto v = static_cast<std::uint32_t>(value);
-  for (int shift = 0; shift < 32; shift += 8) out += static_cast<char>((v >> shift) & 0xFF);
-}
 
 // One record: 5 reserved bytes, the length and the scrambled text (bytes
 // from 64 on stay as they are, like the reader's key NUL).
 inline std::string TypeTermRecord(const std::string& text) {
   std::string out(5, 'r');
-  AppendInt32(out, static_cast<std::int32_t>(text.size()));
+  out += Int32Bytes(static_cast<std::int32_t>(text.size()));
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char key = i < PEMB::kTypeTermScrambleKeyLength ? PEMB::kTypeTermScrambleKey[i] : 0;
     out += static_cast<char>(text[i] ^ key);
@@ -30,7 +26,7 @@ inline std::string TypeTermRecord(const std::string& text) {
 // A whole image: 4 reserved bytes, the count and the records.
 inline std::string TypeTermImage(const std::vector<std::string>& terms) {
   std::string out(4, 'h');
-  AppendInt32(out, static_cast<std::int32_t>(terms.size()));
+  out += Int32Bytes(static_cast<std::int32_t>(terms.size()));
   for (const std::string& term : terms) out += TypeTermRecord(term);
   return out;
 }
