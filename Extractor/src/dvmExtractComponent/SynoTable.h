@@ -29,6 +29,7 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace PEMB {
@@ -117,6 +118,8 @@ class SynoTable {
   std::string normalisedKey(const std::string& word) const;
 
   std::map<std::string, SynoTable*> children_;
+  // The same children by hash, for the search.
+  std::unordered_map<std::string, SynoTable*> childIndex_;
   DvmDico& dictionary_;
   std::string source_;
   std::string target_;
