@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "common/CException.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/VtableSlot.h"
 #include "vornml/src/VORNML.h"
 
 namespace {
@@ -23,6 +23,7 @@ using PEMB::IDvmRepository;
 using PEMB::IRepositoryTerm;
 using PEMB::IRepositoryTermsIterator;
 using PEMB::VORNML;
+using pemb_test::VtableSlot;
 
 // Lead terms t2 (type 3) and t7 (type 3, not indexed), t3 following t2 from
 // a group of type 5, and one pseudo term of type 4.
@@ -75,16 +76,6 @@ std::unique_ptr<IDvmRepository> Make(PEMB::ICallback& callback) {
   return std::unique_ptr<IDvmRepository>(DvmRepositoryFactory::createRepository(callback, 1));
 }
 
-// The vtable index of a virtual member function under the Itanium C++ ABI,
-// where the pointer holds 1 + the byte offset of its slot.
-template <typename F>
-std::ptrdiff_t SlotOf(F f) {
-  static_assert(sizeof(F) == 2 * sizeof(void*), "Itanium member function pointer");
-  std::ptrdiff_t raw;
-  std::memcpy(&raw, &f, sizeof(raw));
-  return (raw - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
-}
-
 TEST(RepositoryFactory, KindZeroGivesNoneAnyOtherATextModelRepository) {
   pemb_test::RecordingCallback callback;
   for (int kind : {0, 1, 2, -1}) {
@@ -108,72 +99,75 @@ TEST(RepositorySlots, ExportedOrderIsExact) {
     std::ptrdiff_t expected;
   };
   const Case cases[] = {
-      {"setRepository(path)", SlotOf(static_cast<void (R::*)(std::string)>(&R::setRepository)), 2},
-      {"getRepository", SlotOf(&R::getRepository), 3},
-      {"createRepository", SlotOf(&R::createRepository), 4},
-      {"createIndexes", SlotOf(&R::createIndexes), 5},
-      {"createRelationTables", SlotOf(&R::createRelationTables), 6},
-      {"createLinkTables", SlotOf(&R::createLinkTables), 7},
-      {"createLinkIndexes", SlotOf(&R::createLinkIndexes), 8},
-      {"hasExtractionResults", SlotOf(&R::hasExtractionResults), 9},
-      {"openRepository", SlotOf(&R::openRepository), 10},
-      {"closeRepository", SlotOf(&R::closeRepository), 11},
-      {"clean", SlotOf(&R::clean), 12},
-      {"deleteRepository", SlotOf(&R::deleteRepository), 13},
-      {"dropTable", SlotOf(&R::dropTable), 14},
-      {"saveLang", SlotOf(&R::saveLang), 15},
-      {"saveDocument", SlotOf(&R::saveDocument), 16},
-      {"saveType", SlotOf(&R::saveType), 17},
-      {"saveTerm", SlotOf(&R::saveTerm), 18},
+      {"setRepository(path)", VtableSlot(static_cast<void (R::*)(std::string)>(&R::setRepository)),
+       2},
+      {"getRepository", VtableSlot(&R::getRepository), 3},
+      {"createRepository", VtableSlot(&R::createRepository), 4},
+      {"createIndexes", VtableSlot(&R::createIndexes), 5},
+      {"createRelationTables", VtableSlot(&R::createRelationTables), 6},
+      {"createLinkTables", VtableSlot(&R::createLinkTables), 7},
+      {"createLinkIndexes", VtableSlot(&R::createLinkIndexes), 8},
+      {"hasExtractionResults", VtableSlot(&R::hasExtractionResults), 9},
+      {"openRepository", VtableSlot(&R::openRepository), 10},
+      {"closeRepository", VtableSlot(&R::closeRepository), 11},
+      {"clean", VtableSlot(&R::clean), 12},
+      {"deleteRepository", VtableSlot(&R::deleteRepository), 13},
+      {"dropTable", VtableSlot(&R::dropTable), 14},
+      {"saveLang", VtableSlot(&R::saveLang), 15},
+      {"saveDocument", VtableSlot(&R::saveDocument), 16},
+      {"saveType", VtableSlot(&R::saveType), 17},
+      {"saveTerm", VtableSlot(&R::saveTerm), 18},
       {"saveRelation(indexed)",
-       SlotOf(static_cast<void (R::*)(PEMB::DvmIndexedRelation&)>(&R::saveRelation)), 19},
-      {"savePseudoTerm", SlotOf(&R::savePseudoTerm), 20},
-      {"savePseudoType", SlotOf(&R::savePseudoType), 21},
-      {"saveIndexedDocument", SlotOf(&R::saveIndexedDocument), 22},
-      {"saveLeadTerm", SlotOf(&R::saveLeadTerm), 23},
-      {"saveSummary", SlotOf(&R::saveSummary), 24},
-      {"createRepositoryTypesIterator", SlotOf(&R::createRepositoryTypesIterator), 25},
-      {"createRepositoryTermsIterator", SlotOf(&R::createRepositoryTermsIterator), 26},
-      {"createRepositoryPseudoTermsIterator", SlotOf(&R::createRepositoryPseudoTermsIterator), 27},
-      {"createRepositoryDocumentsIterator", SlotOf(&R::createRepositoryDocumentsIterator), 28},
-      {"addTypeToVORNML", SlotOf(&R::addTypeToVORNML), 29},
-      {"addPseudoTypeToVORNML", SlotOf(&R::addPseudoTypeToVORNML), 30},
-      {"addPseudoTermToVORNML", SlotOf(&R::addPseudoTermToVORNML), 31},
+       VtableSlot(static_cast<void (R::*)(PEMB::DvmIndexedRelation&)>(&R::saveRelation)), 19},
+      {"savePseudoTerm", VtableSlot(&R::savePseudoTerm), 20},
+      {"savePseudoType", VtableSlot(&R::savePseudoType), 21},
+      {"saveIndexedDocument", VtableSlot(&R::saveIndexedDocument), 22},
+      {"saveLeadTerm", VtableSlot(&R::saveLeadTerm), 23},
+      {"saveSummary", VtableSlot(&R::saveSummary), 24},
+      {"createRepositoryTypesIterator", VtableSlot(&R::createRepositoryTypesIterator), 25},
+      {"createRepositoryTermsIterator", VtableSlot(&R::createRepositoryTermsIterator), 26},
+      {"createRepositoryPseudoTermsIterator", VtableSlot(&R::createRepositoryPseudoTermsIterator),
+       27},
+      {"createRepositoryDocumentsIterator", VtableSlot(&R::createRepositoryDocumentsIterator), 28},
+      {"addTypeToVORNML", VtableSlot(&R::addTypeToVORNML), 29},
+      {"addPseudoTypeToVORNML", VtableSlot(&R::addPseudoTypeToVORNML), 30},
+      {"addPseudoTermToVORNML", VtableSlot(&R::addPseudoTermToVORNML), 31},
       {"addLeadFollowTermsToVORNML(sets)",
-       SlotOf(
+       VtableSlot(
            static_cast<void (R::*)(VORNML&, std::set<std::string>&, std::map<std::string, int>&,
                                    std::set<std::string>&, bool)>(&R::addLeadFollowTermsToVORNML)),
        32},
       {"addLeadFollowTermsToVORNML(documents)",
-       SlotOf(static_cast<void (R::*)(VORNML&, VORNML&, std::map<std::string, int>&, bool)>(
+       VtableSlot(static_cast<void (R::*)(VORNML&, VORNML&, std::map<std::string, int>&, bool)>(
            &R::addLeadFollowTermsToVORNML)),
        33},
-      {"addTermLink", SlotOf(&R::addTermLink), 34},
-      {"getView", SlotOf(&R::getView), 35},
-      {"getMaxTermId", SlotOf(&R::getMaxTermId), 36},
-      {"updateGNbDocsFromRepository", SlotOf(&R::updateGNbDocsFromRepository), 37},
-      {"updateMatchTableFromRepository", SlotOf(&R::updateMatchTableFromRepository), 38},
-      {"loadRelationsFromRepository", SlotOf(&R::loadRelationsFromRepository), 39},
-      {"loadRelationMatchFromRepository", SlotOf(&R::loadRelationMatchFromRepository), 40},
+      {"addTermLink", VtableSlot(&R::addTermLink), 34},
+      {"getView", VtableSlot(&R::getView), 35},
+      {"getMaxTermId", VtableSlot(&R::getMaxTermId), 36},
+      {"updateGNbDocsFromRepository", VtableSlot(&R::updateGNbDocsFromRepository), 37},
+      {"updateMatchTableFromRepository", VtableSlot(&R::updateMatchTableFromRepository), 38},
+      {"loadRelationsFromRepository", VtableSlot(&R::loadRelationsFromRepository), 39},
+      {"loadRelationMatchFromRepository", VtableSlot(&R::loadRelationMatchFromRepository), 40},
       {"saveRelation(record)",
-       SlotOf(static_cast<void (R::*)(PEMB::DvmRepositoryRelation&)>(&R::saveRelation)), 41},
-      {"saveRelationMatch", SlotOf(&R::saveRelationMatch), 42},
-      {"setRepository(document)", SlotOf(static_cast<void (R::*)(VORNML&)>(&R::setRepository)), 43},
-      {"term getId", SlotOf(&T::getId), 0},
-      {"term getTypeId", SlotOf(&T::getTypeId), 1},
-      {"term getForm", SlotOf(&T::getForm), 2},
-      {"term getLeadTermId", SlotOf(&T::getLeadTermId), 3},
-      {"term getXtrCounter", SlotOf(&T::getXtrCounter), 4},
-      {"term getGrpXtrCounter", SlotOf(&T::getGrpXtrCounter), 5},
-      {"term getIdxCounter", SlotOf(&T::getIdxCounter), 6},
-      {"term getGrpIdxCounter", SlotOf(&T::getGrpIdxCounter), 7},
-      {"term isForced", SlotOf(&T::isForced), 8},
-      {"term isLeadTerm", SlotOf(&T::isLeadTerm), 9},
-      {"term getNbDocs", SlotOf(&T::getNbDocs), 10},
-      {"term getGrpNbDocs", SlotOf(&T::getGrpNbDocs), 11},
-      {"term isIdx", SlotOf(&T::isIdx), 12},
-      {"iterator hasMore", SlotOf(&IRepositoryTermsIterator::hasMore), 2},
-      {"iterator next", SlotOf(&IRepositoryTermsIterator::next), 3},
+       VtableSlot(static_cast<void (R::*)(PEMB::DvmRepositoryRelation&)>(&R::saveRelation)), 41},
+      {"saveRelationMatch", VtableSlot(&R::saveRelationMatch), 42},
+      {"setRepository(document)", VtableSlot(static_cast<void (R::*)(VORNML&)>(&R::setRepository)),
+       43},
+      {"term getId", VtableSlot(&T::getId), 0},
+      {"term getTypeId", VtableSlot(&T::getTypeId), 1},
+      {"term getForm", VtableSlot(&T::getForm), 2},
+      {"term getLeadTermId", VtableSlot(&T::getLeadTermId), 3},
+      {"term getXtrCounter", VtableSlot(&T::getXtrCounter), 4},
+      {"term getGrpXtrCounter", VtableSlot(&T::getGrpXtrCounter), 5},
+      {"term getIdxCounter", VtableSlot(&T::getIdxCounter), 6},
+      {"term getGrpIdxCounter", VtableSlot(&T::getGrpIdxCounter), 7},
+      {"term isForced", VtableSlot(&T::isForced), 8},
+      {"term isLeadTerm", VtableSlot(&T::isLeadTerm), 9},
+      {"term getNbDocs", VtableSlot(&T::getNbDocs), 10},
+      {"term getGrpNbDocs", VtableSlot(&T::getGrpNbDocs), 11},
+      {"term isIdx", VtableSlot(&T::isIdx), 12},
+      {"iterator hasMore", VtableSlot(&IRepositoryTermsIterator::hasMore), 2},
+      {"iterator next", VtableSlot(&IRepositoryTermsIterator::next), 3},
   };
   for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected) << c.name;
 }
