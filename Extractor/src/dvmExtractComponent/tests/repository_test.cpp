@@ -23,6 +23,8 @@ using PEMB::IDvmRepository;
 using PEMB::IRepositoryTerm;
 using PEMB::IRepositoryTermsIterator;
 using PEMB::VORNML;
+using pemb_test::ExpectSlots;
+using pemb_test::SlotCase;
 using pemb_test::VtableSlot;
 
 // Lead terms t2 (type 3) and t7 (type 3, not indexed), t3 following t2 from
@@ -93,12 +95,7 @@ TEST(RepositoryFactory, KindZeroGivesNoneAnyOtherATextModelRepository) {
 TEST(RepositorySlots, ExportedOrderIsExact) {
   using R = IDvmRepository;
   using T = IRepositoryTerm;
-  struct Case {
-    const char* name;
-    std::ptrdiff_t slot;
-    std::ptrdiff_t expected;
-  };
-  const Case cases[] = {
+  const SlotCase cases[] = {
       {"setRepository(path)", VtableSlot(static_cast<void (R::*)(std::string)>(&R::setRepository)),
        2},
       {"getRepository", VtableSlot(&R::getRepository), 3},
@@ -169,7 +166,7 @@ TEST(RepositorySlots, ExportedOrderIsExact) {
       {"iterator hasMore", VtableSlot(&IRepositoryTermsIterator::hasMore), 2},
       {"iterator next", VtableSlot(&IRepositoryTermsIterator::next), 3},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected) << c.name;
+  ExpectSlots("IDvmRepository", cases);
 }
 
 class RepositoryTerms : public ::testing::Test {

@@ -12,22 +12,13 @@
 
 namespace {
 
+using pemb_test::ExpectSlots;
+using pemb_test::SlotCase;
 using pemb_test::VtableSlot;
-
-struct Case {
-  const char* name;
-  std::ptrdiff_t slot;
-  std::ptrdiff_t expected;
-};
-
-template <size_t N>
-void ExpectSlots(const char* interfaceName, const Case (&cases)[N]) {
-  for (const Case& c : cases) EXPECT_EQ(c.slot, c.expected) << interfaceName << "::" << c.name;
-}
 
 TEST(InterfaceSlots, FacadeHasItsEightyOneSlotsInOrder) {
   using D = PEMB::IDvorex;
-  const Case cases[] = {
+  const SlotCase cases[] = {
       {"setRootDir", VtableSlot(&D::setRootDir), 2},
       {"setOutputRepositoryDir", VtableSlot(&D::setOutputRepositoryDir), 3},
       {"setLogDir", VtableSlot(&D::setLogDir), 4},
@@ -120,7 +111,7 @@ TEST(InterfaceSlots, DocumentViewsAndTheirIteratorsInOrder) {
   using Doc = PEMB::IDvmDocument;
   using Term = PEMB::IDvmDocumentTerm;
   using Rel = PEMB::IDvmDocumentRelation;
-  const Case document[] = {
+  const SlotCase document[] = {
       {"getLanguage", VtableSlot(&Doc::getLanguage), 2},
       {"getPathId", VtableSlot(&Doc::getPathId), 3},
       {"isFiltered", VtableSlot(&Doc::isFiltered), 4},
@@ -137,7 +128,7 @@ TEST(InterfaceSlots, DocumentViewsAndTheirIteratorsInOrder) {
       {"createDocumentRelationsIterator", VtableSlot(&Doc::createDocumentRelationsIterator), 15},
       {"getDocumentTermsIterator", VtableSlot(&Doc::getDocumentTermsIterator), 16},
   };
-  const Case term[] = {
+  const SlotCase term[] = {
       {"getTermId", VtableSlot(&Term::getTermId), 2},
       {"getLeadTermId", VtableSlot(&Term::getLeadTermId), 3},
       {"getTermForm", VtableSlot(&Term::getTermForm), 4},
@@ -149,7 +140,7 @@ TEST(InterfaceSlots, DocumentViewsAndTheirIteratorsInOrder) {
       {"getXtrGroupedCounter", VtableSlot(&Term::getXtrGroupedCounter), 10},
       {"clearIndex", VtableSlot(&Term::clearIndex), 11},
   };
-  const Case relation[] = {
+  const SlotCase relation[] = {
       {"getRelationId", VtableSlot(&Rel::getRelationId), 2},
       {"getRelationFreq", VtableSlot(&Rel::getRelationFreq), 3},
       {"getRelationEls", VtableSlot(&Rel::getRelationEls), 4},
@@ -157,7 +148,7 @@ TEST(InterfaceSlots, DocumentViewsAndTheirIteratorsInOrder) {
       {"getRelationPseudoElsPairs", VtableSlot(&Rel::getRelationPseudoElsPairs), 6},
       {"getRelationElsPairsString", VtableSlot(&Rel::getRelationElsPairsString), 7},
   };
-  const Case iterators[] = {
+  const SlotCase iterators[] = {
       {"documents hasMore", VtableSlot(&PEMB::IDvmDocumentIterator::hasMore), 2},
       {"documents next", VtableSlot(&PEMB::IDvmDocumentIterator::next), 3},
       {"terms hasMore", VtableSlot(&PEMB::IDvmDocumentTermIterator::hasMore), 2},
