@@ -20,6 +20,7 @@ set(dvscoring_public Extractor/src/dvmPrefComponent/DvmPref.h
                      Extractor/src/dvmResource/DvmResourceItems.h
                      Extractor/src/dvorexApi/IDvorex.h
                      Extractor/src/dvmExtractComponent/IDvmDocument.h
+                     Extractor/src/dvmExtractComponent/IDvmRepository.h
                      Extractor/src/dvmProjectComponent/IDvmProject.h
                      Extractor/src/dvmDocumentProcessor/documentProcessor.h
                      Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h
