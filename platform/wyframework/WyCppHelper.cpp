@@ -1,0 +1,223 @@
+#include "platform/wyframework/WyCppHelper.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <xercesc/dom/DOM.hpp>
+#include <xercesc/framework/MemBufFormatTarget.hpp>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax/HandlerBase.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/TransService.hpp>
+#include <xercesc/util/XMLString.hpp>
+
+namespace WyCppHelperV1 {
+
+namespace XMLElements {
+const char* const Execution = "Execution";
+}
+
+namespace {
+
+using xercesc::XMLString;
+
+// UTF-8 <-> the parser's 16-bit texts.
+class XStr {
+ public:
+  explicit XStr(const std::string& text)
+      : transcoder_(reinterpret_cast<const XMLByte*>(text.c_str()), text.size(), "UTF-8") {}
+  const XMLCh* get() const { return transcoder_.str(); }
+
+ private:
+  xercesc::TranscodeFromStr transcoder_;
+};
+
+std::string ToUtf8(const XMLCh* text) {
+  if (text == nullptr) return std::string();
+  xercesc::TranscodeToStr out(text, "UTF-8");
+  return std::string(reinterpret_cast<const char*>(out.str()), out.length());
+}
+
+// Collects the first parse error instead of printing it.
+class ErrorCollector : public xercesc::HandlerBase {
+ public:
+  void error(const xercesc::SAXParseException& e) override { Keep(e); }
+  void fatalError(const xercesc::SAXParseException& e) override { Keep(e); }
+  void warning(const xercesc::SAXParseException&) override {}
+  bool failed() const { return !message_.empty(); }
+  const std::string& message() const { return message_; }
+
+ private:
+  void Keep(const xercesc::SAXParseException& e) {
+    if (message_.empty()) {
+      message_ = "line " + std::to_string(e.getLineNumber()) + ": " + ToUtf8(e.getMessage());
+    }
+  }
+  std::string message_;
+};
+
+}  // namespace
+
+// One parsed or new document; keeps the XML library in use while it lives.
+class DocumentHolder {
+ public:
+  explicit DocumentHolder(xercesc::DOMDocument* document) : document_(document) {}
+  ~DocumentHolder() {
+    document_->release();
+    xercesc::XMLPlatformUtils::Terminate();
+  }
+  DocumentHolder(const DocumentHolder&) = delete;
+  DocumentHolder& operator=(const DocumentHolder&) = delete;
+  xercesc::DOMDocument* get() const { return document_; }
+
+  std::string ToText() const {
+    xercesc::DOMImplementation* impl =
+        xercesc::DOMImplementationRegistry::getDOMImplementation(XStr("LS").get());
+    xercesc::DOMLSSerializer* serializer =
+        static_cast<xercesc::DOMImplementationLS*>(impl)->createLSSerializer();
+    xercesc::DOMLSOutput* output =
+        static_cast<xercesc::DOMImplementationLS*>(impl)->createLSOutput();
+    xercesc::MemBufFormatTarget target;
+    output->setByteStream(&target);
+    output->setEncoding(XStr("UTF-8").get());
+    serializer->getDomConfig()->setParameter(xercesc::XMLUni::fgDOMXMLDeclaration, false);
+    serializer->write(document_, output);
+    std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    output->release();
+    serializer->release();
+    return text;
+  }
+
+ private:
+  xercesc::DOMDocument* document_;
+};
+
+XMLElement XMLElement::getElement(const std::string& name) const {
+  const XStr wanted(name);
+  for (xercesc::DOMElement* child = element_->getFirstElementChild(); child != nullptr;
+       child = child->getNextElementSibling()) {
+    if (XMLString::equals(child->getTagName(), wanted.get())) return XMLElement(document_, child);
+  }
+  throw XMLException("element \"" + getName() + "\" has no child \"" + name + "\"");
+}
+
+XMLElementIterator XMLElement::getElementsDirect(const std::string& name) const {
+  XMLElementIterator it;
+  const XStr wanted(name);
+  for (xercesc::DOMElement* child = element_->getFirstElementChild(); child != nullptr;
+       child = child->getNextElementSibling()) {
+    if (XMLString::equals(child->getTagName(), wanted.get())) {
+      it.elements_.push_back(XMLElement(document_, child));
+    }
+  }
+  return it;
+}
+
+std::string XMLElement::getName() const { return ToUtf8(element_->getTagName()); }
+
+std::string XMLElement::getText() const { return ToUtf8(element_->getTextContent()); }
+
+bool XMLElement::getAttribute(const std::string& name, std::string& value) const {
+  const xercesc::DOMAttr* attribute = element_->getAttributeNode(XStr(name).get());
+  if (attribute == nullptr) return false;
+  value = ToUtf8(attribute->getValue());
+  return true;
+}
+
+bool XMLElement::getAttribute(const std::string& name, long long& value) const {
+  std::string text;
+  if (!getAttribute(name, text) || text.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long number = std::strtoll(text.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0') return false;
+  value = number;
+  return true;
+}
+
+XMLElement XMLElement::addElement(const std::string& name) {
+  xercesc::DOMElement* child = document_->get()->createElement(XStr(name).get());
+  element_->appendChild(child);
+  return XMLElement(document_, child);
+}
+
+void XMLElement::addAttribute(const std::string& name, const std::string& value) {
+  element_->setAttribute(XStr(name).get(), XStr(value).get());
+}
+
+void XMLElement::addAttribute(const std::string& name, long long value) {
+  addAttribute(name, std::to_string(value));
+}
+
+std::string XMLElement::doc2string() const { return document_->ToText(); }
+
+XMLElement XMLDocument::getRootElement() const {
+  return XMLElement(document_, document_->get()->getDocumentElement());
+}
+
+std::string XMLDocument::doc2string() const { return document_->ToText(); }
+
+HostHelper* HostHelper::create(WYHost* host) {
+  return host == nullptr ? nullptr : new HostHelper();
+}
+
+HostHelper::HostHelper() {}
+HostHelper::~HostHelper() {}
+
+XMLDocument HostHelper::createNew(const std::string& rootName) {
+  xercesc::XMLPlatformUtils::Initialize();
+  xercesc::DOMImplementation* impl =
+      xercesc::DOMImplementationRegistry::getDOMImplementation(XStr("Core").get());
+  xercesc::DOMDocument* document = nullptr;
+  try {
+    document = impl->createDocument(nullptr, XStr(rootName).get(), nullptr);
+  } catch (const xercesc::DOMException& e) {
+    xercesc::XMLPlatformUtils::Terminate();
+    throw XMLException("cannot make element \"" + rootName + "\": " + ToUtf8(e.getMessage()));
+  }
+  return XMLDocument(std::make_shared<DocumentHolder>(document));
+}
+
+XMLDocument HostHelper::createFromContents(const std::string& text) {
+  xercesc::XMLPlatformUtils::Initialize();
+  xercesc::DOMDocument* document = nullptr;
+  std::string failure;
+  {
+    xercesc::XercesDOMParser parser;
+    ErrorCollector errors;
+    parser.setErrorHandler(&errors);
+    parser.setDoNamespaces(false);
+    parser.setLoadExternalDTD(false);
+    parser.setCreateEntityReferenceNodes(false);
+    // Framework texts never need outside entities; expansion stays bounded.
+    parser.setDisableDefaultEntityResolution(true);
+    xercesc::SecurityManager security;
+    security.setEntityExpansionLimit(1000);
+    parser.setSecurityManager(&security);
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
+                                            text.size(), "contents");
+    try {
+      parser.parse(source);
+    } catch (const xercesc::XMLException& e) {
+      failure = ToUtf8(e.getMessage());
+    } catch (const xercesc::DOMException& e) {
+      failure = ToUtf8(e.getMessage());
+    }
+    if (failure.empty() && errors.failed()) failure = errors.message();
+    if (failure.empty() && parser.getDocument() != nullptr &&
+        parser.getDocument()->getDocumentElement() != nullptr) {
+      document = parser.adoptDocument();
+    } else if (failure.empty()) {
+      failure = "no root element";
+    }
+  }
+  if (document == nullptr) {
+    xercesc::XMLPlatformUtils::Terminate();
+    throw XMLException("XML text does not parse: " + failure);
+  }
+  return XMLDocument(std::make_shared<DocumentHolder>(document));
+}
+
+}  // namespace WyCppHelperV1
