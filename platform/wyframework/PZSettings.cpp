@@ -48,7 +48,9 @@ int PZSettingsFactory::MakeModelSettings(const WyCppHelperV1::XMLDocument& docum
       values.push_back(value);
     } else {
       for (auto v = setting.getElementsDirect("Value"); v.hasMore();) {
-        values.push_back(v.next().getText());
+        std::string item;
+        v.next().getAttribute("value", item);
+        values.push_back(item);
       }
     }
     settings.SetSetting(name, std::move(values));

@@ -4,7 +4,7 @@
 // The settings document (read through WYContext::getComponentSettings):
 //   <Settings>
 //     <Setting name="text" value="body"/>
-//     <Setting name="selected_categories"><Value>A</Value><Value>B</Value></Setting>
+//     <Setting name="selected_categories"><Value value="A"/><Value value="B"/></Setting>
 //   </Settings>
 // A "value" attribute gives a one-text setting; "Value" children give a
 // list (an empty list when there are none and no "value"). A later setting

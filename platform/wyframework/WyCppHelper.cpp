@@ -117,8 +117,6 @@ XMLElementIterator XMLElement::getElementsDirect(const std::string& name) const 
 
 std::string XMLElement::getName() const { return ToUtf8(element_->getTagName()); }
 
-std::string XMLElement::getText() const { return ToUtf8(element_->getTextContent()); }
-
 bool XMLElement::getAttribute(const std::string& name, std::string& value) const {
   const xercesc::DOMAttr* attribute = element_->getAttributeNode(XStr(name).get());
   if (attribute == nullptr) return false;

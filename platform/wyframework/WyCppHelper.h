@@ -54,8 +54,6 @@ class XMLElement {
   // The direct children named `name`, in document order.
   XMLElementIterator getElementsDirect(const std::string& name) const;
   std::string getName() const;
-  // The text content of the element and its descendants.
-  std::string getText() const;
   // False, `value` untouched, when the attribute is missing (or, for the
   // number, when it does not hold a decimal integer).
   bool getAttribute(const std::string& name, std::string& value) const;

@@ -84,7 +84,7 @@ TEST(WySettings, FillsTextsAndListsFromTheSettingsDocument) {
   ASSERT_EQ(PZCommon_940::PZSettingsFactory::MakeModelSettings(
                 helper->createFromContents(
                     "<Settings><Setting name=\"a\" value=\"1\"/>"
-                    "<Setting name=\"list\"><Value>x</Value><Value></Value><Value>y</Value>"
+                    "<Setting name=\"list\"><Value value=\"x\"/><Value/><Value value=\"y\"/>"
                     "</Setting><Setting name=\"none\"/></Settings>"),
                 settings, &detail),
             0);
