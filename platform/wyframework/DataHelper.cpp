@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <type_traits>
 
 namespace WyCppHelperV1 {
 
@@ -87,8 +88,8 @@ bool DataHelper::getInputStringValue(unsigned long field, std::string& text, boo
   return true;
 }
 
-template <>
-bool DataHelper::getInputValue<long long>(unsigned long field, long long& number, bool& isNull) {
+template <typename T>
+bool DataHelper::ReadNumber(unsigned long field, T& number, bool& isNull) {
   Value value;
   if (!ReadInput(field, value)) return false;
   isNull = value.kind == Value::NUL;
@@ -97,38 +98,31 @@ bool DataHelper::getInputValue<long long>(unsigned long field, long long& number
       number = 0;
       break;
     case Value::INTEGER:
-      number = value.integer;
+      number = static_cast<T>(value.integer);
       break;
     case Value::REAL:
-      number = static_cast<long long>(value.real);
+      // A real beyond the integer range (or not a number) reads as 0.
+      number = !std::is_integral<T>::value || (value.real > -9.2e18 && value.real < 9.2e18)
+                   ? static_cast<T>(value.real)
+                   : 0;
       break;
     case Value::TEXT:
-      number = std::strtoll(value.text.c_str(), nullptr, 10);
+      number = std::is_integral<T>::value
+                   ? static_cast<T>(std::strtoll(value.text.c_str(), nullptr, 10))
+                   : static_cast<T>(std::strtod(value.text.c_str(), nullptr));
       break;
   }
   return true;
 }
 
 template <>
+bool DataHelper::getInputValue<long long>(unsigned long field, long long& number, bool& isNull) {
+  return ReadNumber(field, number, isNull);
+}
+
+template <>
 bool DataHelper::getInputValue<double>(unsigned long field, double& number, bool& isNull) {
-  Value value;
-  if (!ReadInput(field, value)) return false;
-  isNull = value.kind == Value::NUL;
-  switch (value.kind) {
-    case Value::NUL:
-      number = 0;
-      break;
-    case Value::INTEGER:
-      number = static_cast<double>(value.integer);
-      break;
-    case Value::REAL:
-      number = value.real;
-      break;
-    case Value::TEXT:
-      number = std::strtod(value.text.c_str(), nullptr);
-      break;
-  }
-  return true;
+  return ReadNumber(field, number, isNull);
 }
 
 DataHelper::Value& DataHelper::Output(unsigned long field) {

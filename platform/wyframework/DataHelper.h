@@ -57,6 +57,8 @@ class DataHelper {
     std::string text;
   };
   bool ReadInput(unsigned long field, Value& value);
+  template <typename T>
+  bool ReadNumber(unsigned long field, T& number, bool& isNull);
   Value& Output(unsigned long field);
 
   WYIterator* iterator_;

@@ -23,22 +23,55 @@ namespace {
 
 using xercesc::XMLString;
 
-// UTF-8 <-> the parser's 16-bit texts.
-class XStr {
- public:
-  explicit XStr(const std::string& text)
-      : transcoder_(reinterpret_cast<const XMLByte*>(text.c_str()), text.size(), "UTF-8") {}
-  const XMLCh* get() const { return transcoder_.str(); }
-
- private:
-  xercesc::TranscodeFromStr transcoder_;
-};
-
 std::string ToUtf8(const XMLCh* text) {
   if (text == nullptr) return std::string();
   xercesc::TranscodeToStr out(text, "UTF-8");
   return std::string(reinterpret_cast<const char*>(out.str()), out.length());
 }
+
+// A message of the XML library without the control characters it may
+// quote from a bad input, so that the message itself can travel as XML.
+std::string Printable(const XMLCh* text) {
+  std::string message = ToUtf8(text);
+  for (char& c : message) {
+    if (static_cast<unsigned char>(c) < 0x20) c = '?';
+  }
+  return message;
+}
+
+// The helper's one exception for whatever the XML library throws.
+template <typename F>
+auto Guarded(const char* what, F f) -> decltype(f()) {
+  try {
+    return f();
+  } catch (const xercesc::XMLException& e) {
+    throw XMLException(std::string(what) + ": " + Printable(e.getMessage()));
+  } catch (const xercesc::DOMException& e) {
+    throw XMLException(std::string(what) + ": " + Printable(e.getMessage()));
+  }
+}
+
+// UTF-8 <-> the parser's 16-bit texts.
+class XStr {
+ public:
+  explicit XStr(const std::string& text)
+      : transcoder_(Guarded("text is not UTF-8", [&text]() {
+          return std::make_shared<xercesc::TranscodeFromStr>(
+              reinterpret_cast<const XMLByte*>(text.c_str()), text.size(), "UTF-8");
+        })) {}
+  const XMLCh* get() const { return transcoder_->str(); }
+
+ private:
+  std::shared_ptr<xercesc::TranscodeFromStr> transcoder_;
+};
+
+// Frees what the XML library made, as it asks.
+struct Releaser {
+  template <typename T>
+  void operator()(T* object) const {
+    object->release();
+  }
+};
 
 // Collects the first parse error instead of printing it.
 class ErrorCollector : public xercesc::HandlerBase {
@@ -52,7 +85,7 @@ class ErrorCollector : public xercesc::HandlerBase {
  private:
   void Keep(const xercesc::SAXParseException& e) {
     if (message_.empty()) {
-      message_ = "line " + std::to_string(e.getLineNumber()) + ": " + ToUtf8(e.getMessage());
+      message_ = "line " + std::to_string(e.getLineNumber()) + ": " + Printable(e.getMessage());
     }
   }
   std::string message_;
@@ -73,21 +106,18 @@ class DocumentHolder {
   xercesc::DOMDocument* get() const { return document_; }
 
   std::string ToText() const {
-    xercesc::DOMImplementation* impl =
-        xercesc::DOMImplementationRegistry::getDOMImplementation(XStr("LS").get());
-    xercesc::DOMLSSerializer* serializer =
-        static_cast<xercesc::DOMImplementationLS*>(impl)->createLSSerializer();
-    xercesc::DOMLSOutput* output =
-        static_cast<xercesc::DOMImplementationLS*>(impl)->createLSOutput();
+    xercesc::DOMImplementationLS* impl = static_cast<xercesc::DOMImplementationLS*>(
+        xercesc::DOMImplementationRegistry::getDOMImplementation(XStr("LS").get()));
+    std::unique_ptr<xercesc::DOMLSSerializer, Releaser> serializer(impl->createLSSerializer());
+    std::unique_ptr<xercesc::DOMLSOutput, Releaser> output(impl->createLSOutput());
     xercesc::MemBufFormatTarget target;
     output->setByteStream(&target);
     output->setEncoding(XStr("UTF-8").get());
     serializer->getDomConfig()->setParameter(xercesc::XMLUni::fgDOMXMLDeclaration, false);
-    serializer->write(document_, output);
-    std::string text(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
-    output->release();
-    serializer->release();
-    return text;
+    // A text holding a character XML cannot carry is refused.
+    Guarded("the document cannot be written",
+            [&]() { return serializer->write(document_, output.get()); });
+    return std::string(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
   }
 
  private:
@@ -136,13 +166,17 @@ bool XMLElement::getAttribute(const std::string& name, long long& value) const {
 }
 
 XMLElement XMLElement::addElement(const std::string& name) {
-  xercesc::DOMElement* child = document_->get()->createElement(XStr(name).get());
+  xercesc::DOMElement* child = Guarded(
+      "bad element name", [&]() { return document_->get()->createElement(XStr(name).get()); });
   element_->appendChild(child);
   return XMLElement(document_, child);
 }
 
 void XMLElement::addAttribute(const std::string& name, const std::string& value) {
-  element_->setAttribute(XStr(name).get(), XStr(value).get());
+  Guarded("bad attribute", [&]() {
+    element_->setAttribute(XStr(name).get(), XStr(value).get());
+    return 0;
+  });
 }
 
 void XMLElement::addAttribute(const std::string& name, long long value) {
@@ -166,14 +200,16 @@ HostHelper::~HostHelper() {}
 
 XMLDocument HostHelper::createNew(const std::string& rootName) {
   xercesc::XMLPlatformUtils::Initialize();
-  xercesc::DOMImplementation* impl =
-      xercesc::DOMImplementationRegistry::getDOMImplementation(XStr("Core").get());
   xercesc::DOMDocument* document = nullptr;
   try {
-    document = impl->createDocument(nullptr, XStr(rootName).get(), nullptr);
-  } catch (const xercesc::DOMException& e) {
+    xercesc::DOMImplementation* impl =
+        xercesc::DOMImplementationRegistry::getDOMImplementation(XStr("Core").get());
+    document = Guarded("bad root element name", [&]() {
+      return impl->createDocument(nullptr, XStr(rootName).get(), nullptr);
+    });
+  } catch (...) {
     xercesc::XMLPlatformUtils::Terminate();
-    throw XMLException("cannot make element \"" + rootName + "\": " + ToUtf8(e.getMessage()));
+    throw;
   }
   return XMLDocument(std::make_shared<DocumentHolder>(document));
 }
@@ -199,9 +235,9 @@ XMLDocument HostHelper::createFromContents(const std::string& text) {
     try {
       parser.parse(source);
     } catch (const xercesc::XMLException& e) {
-      failure = ToUtf8(e.getMessage());
+      failure = Printable(e.getMessage());
     } catch (const xercesc::DOMException& e) {
-      failure = ToUtf8(e.getMessage());
+      failure = Printable(e.getMessage());
     }
     if (failure.empty() && errors.failed()) failure = errors.message();
     if (failure.empty() && parser.getDocument() != nullptr &&

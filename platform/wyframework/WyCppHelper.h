@@ -9,8 +9,10 @@
 // Thread-safety: a document and its elements are used by one thread at a
 // time; separate documents may be used on separate threads.
 //
-// Errors: a text that does not parse and a missing child element throw
-// XMLException (by value) with a readable message; attribute reads answer
+// Errors: a text that does not parse, a missing child element, a name XML
+// does not allow, a text that is not UTF-8 and a document holding a
+// character XML cannot carry (when written) throw XMLException (by value)
+// with a readable message; attribute reads answer
 // false when the attribute is missing. Nothing else is thrown but
 // std::bad_alloc.
 #ifndef PEMB_PLATFORM_WYFRAMEWORK_WYCPPHELPER_H_

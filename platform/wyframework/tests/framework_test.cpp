@@ -74,6 +74,22 @@ TEST(WyXml, RefusesTextsThatDoNotParse) {
        {"", "<a>", "<a></b>", "plain", "<!DOCTYPE a SYSTEM \"/etc/passwd\"><a/>x"}) {
     EXPECT_THROW(helper->createFromContents(text), WyCppHelperV1::XMLException) << text;
   }
+  // The message of a refused text can itself travel as XML.
+  try {
+    helper->createFromContents("<a>\x1c</a>");
+    ADD_FAILURE() << "a control character parsed";
+  } catch (const WyCppHelperV1::XMLException& e) {
+    WyCppHelperV1::XMLDocument report = helper->createNew("Report");
+    report.getRootElement().addAttribute("message", e.getMessage());
+    EXPECT_NO_THROW(report.doc2string()) << e.getMessage();
+  }
+  // Only XMLException leaves the helper.
+  WyCppHelperV1::XMLDocument document = helper->createNew("R");
+  EXPECT_THROW(helper->createNew("bad name"), WyCppHelperV1::XMLException);
+  EXPECT_THROW(document.getRootElement().addElement("<"), WyCppHelperV1::XMLException);
+  EXPECT_THROW(document.getRootElement().addAttribute("v", "\xff"), WyCppHelperV1::XMLException);
+  document.getRootElement().addAttribute("c", std::string("a\x01b"));
+  EXPECT_THROW(document.doc2string(), WyCppHelperV1::XMLException);
 }
 
 TEST(WySettings, FillsTextsAndListsFromTheSettingsDocument) {
