@@ -6,8 +6,9 @@
 // element taken from it) shares one document, freed with the last of them.
 // Texts are UTF-8 both ways.
 //
-// Thread-safety: a document and its elements are used by one thread at a
-// time; separate documents may be used on separate threads.
+// Thread-safety: one thread at a time for the whole helper, as the
+// framework calls its components: making and freeing documents starts and
+// ends the XML library's use, which is not guarded.
 //
 // Errors: a text that does not parse, a missing child element, a name XML
 // does not allow, a text that is not UTF-8 and a document holding a
