@@ -27,6 +27,8 @@ const Library kLibraries[] = {
     {PEMB_LIB_DOCDISTILLER, PEMB_MAP_DOCDISTILLER},
     {PEMB_LIB_DVSCORING, PEMB_MAP_DVSCORING},
     {PEMB_LIB_RUBRICGAUGE, PEMB_MAP_RUBRICGAUGE},
+    // The framework loads the scoring module last, by path.
+    {PEMB_LIB_RYSCORING, PEMB_MAP_RYSCORING},
 };
 
 struct Pattern {

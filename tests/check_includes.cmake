@@ -6,7 +6,7 @@
 #   cmake -DSOURCE_DIR=<repo> -P check_includes.cmake
 #
 # Each library: its folders, then its public headers.
-set(libraries VORNML rexo27 DocDistiller dvscoring RubricGauge)
+set(libraries VORNML rexo27 DocDistiller dvscoring RubricGauge ryscoringmodule)
 set(VORNML_folders vornml/)
 set(VORNML_public vornml/src/VORNML.h vornml/src/VORNMLDef.h vornml/src/VORNMLElements.h
                   vornml/src/VORNMLTypes.h vornml/src/VORNMLUtil.h vornml/src/VORNMLOutput.h)
@@ -20,12 +20,15 @@ set(dvscoring_public Extractor/src/dvmPrefComponent/DvmPref.h
                      Extractor/src/dvmResource/DvmResourceItems.h
                      Extractor/src/dvorexApi/IDvorex.h
                      Extractor/src/dvmExtractComponent/IDvmDocument.h
+                     Extractor/src/dvmExtractComponent/IDvmRepository.h
                      Extractor/src/dvmProjectComponent/IDvmProject.h
                      Extractor/src/dvmDocumentProcessor/documentProcessor.h
                      Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h
                      Extractor/src/dvmResource/UStruc.h)
 set(RubricGauge_folders src/cpp/keldScore/)
 set(RubricGauge_public src/cpp/keldScore/src/ModelScorer.h)
+set(ryscoringmodule_folders ryscoring/)
+set(ryscoringmodule_public ryscoring/RYScoringModule.h)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.cc)

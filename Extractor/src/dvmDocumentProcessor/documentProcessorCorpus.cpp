@@ -6,12 +6,14 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <utility>
 #include <vector>
 
 #include "Extractor/src/dvmDocumentProcessor/IntakeDiagnostic.h"
 #include "Extractor/src/dvmDocumentProcessor/Wget.h"
 #include "Extractor/src/dvmDocumentProcessor/documentProcessorImp.h"
+#include "Extractor/src/dvmExtractComponent/IDvmRepository.h"
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "common/CMessage.h"
 #include "common/FileUtil.h"
@@ -23,6 +25,7 @@ namespace PEMB {
 namespace {
 
 const int kNoPathForId = 1292;
+const int kRepositoryUnread = 1289;
 const size_t kListSniffBytes = 10000;
 const char kEmptyPathPrefix[] = "Empty-path-for-document-id-";
 
@@ -217,9 +220,29 @@ int DocumentProcessorImp::loadIdPathDocumentsList(const std::string& text) {
   return 0;
 }
 
-int DocumentProcessorImp::loadXtrRepository(const std::string&) {
-  // No result repository offers its stored documents: nothing is added and
-  // the processor stays in its mode.
+int DocumentProcessorImp::loadXtrRepository(const std::string& path) {
+  ICallback& callback = callback_ != nullptr ? *callback_ : silentCallback();
+  std::unique_ptr<IDvmRepository> repository(DvmRepositoryFactory::createRepository(callback, 1));
+  repository->setRepository(path);
+  std::unique_ptr<IRepositoryDocumentsIterator> documents(
+      repository->createRepositoryDocumentsIterator());
+  if (!documents) {
+    // The caller asked for documents and gets none: say so rather than leave
+    // an empty corpus unexplained.
+    callback.reportMessage(CMessage(kRepositoryUnread, CMessage::MSG_WARNING,
+                                    messageText(kRepositoryUnread) +
+                                        " : no stored documents in result repository (" + path +
+                                        ")",
+                                    "windows-1252"));
+    return 0;
+  }
+  while (documents->hasMore()) {
+    const IRepositoryDocument& document = *documents->next();
+    addProcessedDocument(document.getPath().c_str(), document.getDocId(), 0, document.getOffset(),
+                         document.getLength(), document.getFilteredPath().c_str(),
+                         document.getLanguage(), document.getEncoding(), document.getSkipCode());
+  }
+  processedMode_ = true;
   return 0;
 }
 

@@ -60,17 +60,6 @@ void guarded(const char* name, const std::string& path, DocumentProcessorItemImp
   }
 }
 
-// Receives the cleanser's warnings when the processor was given no callback.
-ICallback& silentCallback() {
-  class Silent : public ICallback {
-   public:
-    void reportMessage(const CMessage&) override {}
-    bool isCancelRequested() override { return false; }
-  };
-  static Silent silent;
-  return silent;
-}
-
 class DocumentProcessorItemIteratorImp : public IDocumentProcessorItemIterator {
  public:
   explicit DocumentProcessorItemIteratorImp(DocumentProcessorImp& processor)
@@ -132,6 +121,16 @@ class DocumentProcessorTextIteratorImp : public IDocumentProcessorTextIterator {
 };
 
 }  // namespace
+
+ICallback& DocumentProcessorImp::silentCallback() {
+  class Silent : public ICallback {
+   public:
+    void reportMessage(const CMessage&) override {}
+    bool isCancelRequested() override { return false; }
+  };
+  static Silent silent;
+  return silent;
+}
 
 DocumentProcessorDetectedLanguageIterator::DocumentProcessorDetectedLanguageIterator(
     const int (&counts)[13]) {

@@ -92,6 +92,9 @@ class DocumentProcessorImp : public IDocumentProcessor {
   DocDistiller& getConverter() { return converter_; }
 
  private:
+  // Takes what would go to the callback when the processor was given none.
+  static ICallback& silentCallback();
+
   void setUp(IDvmResource* resource, int phase, eLang language);
   void startPass(bool clean, eLang language);
   void nextRecorded(IDocumentProcessorItem& item);

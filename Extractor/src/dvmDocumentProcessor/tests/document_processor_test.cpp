@@ -306,6 +306,27 @@ TEST_F(CorpusTest, WalksWildcardsAndLinkLoops) {
   EXPECT_EQ(0, processor_.getCorpusOrigNbFiles()) << "no repository offers documents";
 }
 
+TEST(DocumentProcessorTest, StoredRepositoryOffersNoDocumentsAndTheWarningNamesIt) {
+  TempDir dir;
+  const std::string path = dir.writeFile("model.xml", "<vornml/>");
+  for (const bool withCallback : {true, false}) {
+    RecordingCallback callback;
+    DocumentProcessorImp processor;
+    if (withCallback) processor.init(&callback, false);
+    processor.addCorpusString("kept", false, false);
+    EXPECT_EQ(0, processor.addCorpusPath(path.c_str(), PEMB::CORPUS_TYPE_REPOSITORY, true, 0));
+    EXPECT_EQ(1, processor.getCorpusOrigNbFiles()) << "nothing added, nothing dropped";
+    EXPECT_FALSE(processor.isProcessedMode());
+    if (!withCallback) continue;
+    ASSERT_EQ(1u, callback.messages().size());
+    const PEMB::CMessage& warning = callback.messages()[0];
+    EXPECT_EQ(1289, warning.getMessageID());
+    EXPECT_EQ(PEMB::CMessage::MSG_WARNING, warning.getMessageLevel());
+    EXPECT_NE(std::string::npos, warning.getMessage().find("(" + path + ")"))
+        << warning.getMessage();
+  }
+}
+
 TEST(DocumentProcessorTest, ProcessedDocumentsLanguagesAndIds) {
   RecordingCallback callback;
   DocumentProcessorImp processor;

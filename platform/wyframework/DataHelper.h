@@ -1,0 +1,80 @@
+// WyCppHelperV1::DataHelper: a component's view of the current input record
+// (through the framework's WYIterator) and of the output record it builds.
+//
+// Output fields are numbered from 0 across the whole output record; a field
+// never set is null. With pass-through on, each new input record's values
+// are first copied into the output fields of the same positions.
+//
+// Ownership: the iterator belongs to the framework and outlives the helper;
+// the component that makes the helper deletes it. A value handed out by
+// getRecordValue stays valid until the output record changes.
+//
+// Thread-safety: one thread at a time. Errors: reads answer false (values
+// untouched) for a field the current record does not have or a failing
+// iterator; getRecordValue answers 2 for null out pointers and null for a
+// field never set.
+#ifndef PEMB_PLATFORM_WYFRAMEWORK_DATAHELPER_H_
+#define PEMB_PLATFORM_WYFRAMEWORK_DATAHELPER_H_
+
+#include <string>
+#include <vector>
+
+#include "platform/wyframework/WYTables.h"
+
+namespace WyCppHelperV1 {
+
+class DataHelper {
+ public:
+  DataHelper(WYIterator* iterator, bool passThrough);
+  DataHelper(const DataHelper&) = delete;
+  DataHelper& operator=(const DataHelper&) = delete;
+
+  // Moves to the next input record and empties the output record; false at
+  // the end of the input (or when the iterator fails).
+  bool nextRecord();
+
+  // Numbers are converted between the storages; a string read as a number
+  // gives its leading number (0 when none), a number read as a string its
+  // decimal text.
+  bool getInputStringValue(unsigned long field, std::string& value, bool& isNull);
+  template <typename T>
+  bool getInputValue(unsigned long field, T& value, bool& isNull);
+
+  void setOutputStringValue(unsigned long field, const std::string& value, bool isNull);
+  template <typename T>
+  void setOutputValue(unsigned long field, T value, bool isNull);
+
+  // One output field as the framework reads it: a long long, a double or
+  // UTF-8 text (size without the terminating zero); null: *value null and
+  // *size 0.
+  int getRecordValue(unsigned long field, void** value, unsigned long* size, int* errorDetail);
+
+ private:
+  struct Value {
+    enum Kind { NUL, INTEGER, REAL, TEXT } kind = NUL;
+    long long integer = 0;
+    double real = 0;
+    std::string text;
+  };
+  bool ReadInput(unsigned long field, Value& value);
+  template <typename T>
+  bool ReadNumber(unsigned long field, T& number, bool& isNull);
+  Value& Output(unsigned long field);
+
+  WYIterator* iterator_;
+  bool passThrough_;
+  std::vector<Value> output_;
+};
+
+template <>
+bool DataHelper::getInputValue<long long>(unsigned long field, long long& value, bool& isNull);
+template <>
+bool DataHelper::getInputValue<double>(unsigned long field, double& value, bool& isNull);
+template <>
+void DataHelper::setOutputValue<long long>(unsigned long field, long long value, bool isNull);
+template <>
+void DataHelper::setOutputValue<double>(unsigned long field, double value, bool isNull);
+
+}  // namespace WyCppHelperV1
+
+#endif  // PEMB_PLATFORM_WYFRAMEWORK_DATAHELPER_H_

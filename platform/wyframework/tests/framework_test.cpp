@@ -1,0 +1,279 @@
+// The component-framework stand-in: table layout, XML helpers, settings,
+// the base peer's services, the record data helper and the CSV files.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/wyframework/Csv.h"
+#include "platform/wyframework/DataHelper.h"
+#include "platform/wyframework/PZPeer.h"
+#include "platform/wyframework/PZSettings.h"
+#include "platform/wyframework/StandInHost.h"
+#include "platform/wyframework/WyCppHelper.h"
+
+namespace {
+
+constexpr size_t kWord = sizeof(void*);
+
+// Modules find each function at its word; a shifted slot is a silent crash.
+static_assert(offsetof(WYContext, getContextInformation) == 1 * kWord, "");
+static_assert(offsetof(WYContext, getInputDataModel) == 3 * kWord, "");
+static_assert(offsetof(WYContext, getInputIterator) == 12 * kWord, "");
+static_assert(offsetof(WYContext, setOptionCodes) == 13 * kWord, "");
+static_assert(offsetof(WYContext, openContainerFile) == 18 * kWord, "");
+static_assert(offsetof(WYHost, getHostInformation) == 1 * kWord, "");
+static_assert(offsetof(WYContainerFile, openStream) == 3 * kWord, "");
+static_assert(offsetof(WYContainerFile, close) == 4 * kWord, "");
+static_assert(offsetof(WYContainerStream, read) == 1 * kWord, "");
+static_assert(offsetof(WYContainerStream, close) == 4 * kWord, "");
+static_assert(offsetof(WYContainerStream, getMetadata) == 5 * kWord, "");
+
+WyCppHelperV1::HostHelper* Helper(wyframework::StandInHost& host) {
+  return WyCppHelperV1::HostHelper::create(host.host());
+}
+
+TEST(WyXml, ParsesEditsAndWritesDocuments) {
+  wyframework::StandInHost host;
+  std::unique_ptr<WyCppHelperV1::HostHelper> helper(Helper(host));
+  EXPECT_EQ(WyCppHelperV1::HostHelper::create(nullptr), nullptr);
+
+  WyCppHelperV1::XMLDocument document =
+      helper->createFromContents("<R a=\"x\" n=\"-12\" bad=\"3x\"><F/><G/><F k=\"2\"/></R>");
+  WyCppHelperV1::XMLElement root = document.getRootElement();
+  std::string text = "untouched";
+  long long number = 7;
+  EXPECT_TRUE(root.getAttribute("a", text));
+  EXPECT_EQ(text, "x");
+  EXPECT_FALSE(root.getAttribute("missing", text));
+  EXPECT_EQ(text, "x");
+  EXPECT_TRUE(root.getAttribute("n", number));
+  EXPECT_EQ(number, -12);
+  EXPECT_FALSE(root.getAttribute("bad", number));
+  EXPECT_EQ(number, -12);
+
+  int count = 0;
+  for (auto it = root.getElementsDirect("F"); it.hasMore(); it.next()) ++count;
+  EXPECT_EQ(count, 2);
+  EXPECT_THROW(root.getElement("H"), WyCppHelperV1::XMLException);
+
+  // A copy shares the document; setting an attribute replaces it.
+  WyCppHelperV1::XMLDocument copy = document;
+  WyCppHelperV1::XMLElement added = copy.getRootElement().addElement("H");
+  added.addAttribute("v", "a<&\"b");
+  added.addAttribute("v", 5LL);
+  EXPECT_EQ(document.doc2string(),
+            "<R a=\"x\" bad=\"3x\" n=\"-12\"><F/><G/><F k=\"2\"/><H v=\"5\"/></R>");
+}
+
+TEST(WyXml, RefusesTextsThatDoNotParse) {
+  wyframework::StandInHost host;
+  std::unique_ptr<WyCppHelperV1::HostHelper> helper(Helper(host));
+  for (const char* text :
+       {"", "<a>", "<a></b>", "plain", "<!DOCTYPE a SYSTEM \"/etc/passwd\"><a/>x"}) {
+    EXPECT_THROW(helper->createFromContents(text), WyCppHelperV1::XMLException) << text;
+  }
+  // The message of a refused text can itself travel as XML.
+  try {
+    helper->createFromContents("<a>\x1c</a>");
+    ADD_FAILURE() << "a control character parsed";
+  } catch (const WyCppHelperV1::XMLException& e) {
+    WyCppHelperV1::XMLDocument report = helper->createNew("Report");
+    report.getRootElement().addAttribute("message", e.getMessage());
+    EXPECT_NO_THROW(report.doc2string()) << e.getMessage();
+  }
+  // Only XMLException leaves the helper.
+  WyCppHelperV1::XMLDocument document = helper->createNew("R");
+  EXPECT_THROW(helper->createNew("bad name"), WyCppHelperV1::XMLException);
+  EXPECT_THROW(document.getRootElement().addElement("<"), WyCppHelperV1::XMLException);
+  EXPECT_THROW(document.getRootElement().addAttribute("v", "\xff"), WyCppHelperV1::XMLException);
+  document.getRootElement().addAttribute("c", std::string("a\x01b"));
+  EXPECT_THROW(document.doc2string(), WyCppHelperV1::XMLException);
+}
+
+TEST(WySettings, FillsTextsAndListsFromTheSettingsDocument) {
+  wyframework::StandInHost host;
+  std::unique_ptr<WyCppHelperV1::HostHelper> helper(Helper(host));
+  PZXML_940::PZSettings settings;
+  int detail = 0;
+  ASSERT_EQ(PZCommon_940::PZSettingsFactory::MakeModelSettings(
+                helper->createFromContents(
+                    "<Settings><Setting name=\"a\" value=\"1\"/>"
+                    "<Setting name=\"list\"><Value value=\"x\"/><Value/><Value value=\"y\"/>"
+                    "</Setting><Setting name=\"none\"/></Settings>"),
+                settings, &detail),
+            0);
+  std::string text;
+  std::vector<std::string> list;
+  EXPECT_TRUE(settings.GetSettingValByName("a", text));
+  EXPECT_EQ(text, "1");
+  EXPECT_TRUE(settings.GetSettingValByName("list", list));
+  EXPECT_EQ(list, (std::vector<std::string>{"x", "", "y"}));
+  EXPECT_TRUE(settings.GetSettingValByName("none", text));
+  EXPECT_EQ(text, "");
+  EXPECT_FALSE(settings.GetSettingValByName("other", text));
+
+  for (const char* refused : {"<Other/>", "<Settings><Setting value=\"1\"/></Settings>"}) {
+    EXPECT_EQ(PZCommon_940::PZSettingsFactory::MakeModelSettings(
+                  helper->createFromContents(refused), settings, &detail),
+              WY_BAD_SETTINGS)
+        << refused;
+    EXPECT_FALSE(settings.GetSettingValByName("a", text)) << refused;
+  }
+}
+
+class Peer : public PZWY_940::PZPeer {
+ public:
+  using PZPeer::PZPeer;
+  int GetUISettings(WyCppHelperV1::XMLDocument& document, int* errorDetail) override {
+    scanned = document.doc2string();
+    return PZCommon_940::PZSettingsFactory::MakeModelSettings(document, settings, errorDetail);
+  }
+  std::string scanned;
+  PZXML_940::PZSettings settings;
+};
+
+TEST(WyPeer, ScansSettingsAndParsesTheInputDataModel) {
+  wyframework::StandInHost host;
+  host.settingsText =
+      "<Settings><Setting name=\"text\" value=\"" + std::string(9000, 'x') + "\"/></Settings>";
+  host.inputFields = {{"id", 1}, {"body", 3}, {"odd", 0}};
+  Peer peer(host.context(), host.host());
+  int detail = 0;
+  EXPECT_EQ(peer.ScanParameters(&detail), 0);
+  std::string text;
+  EXPECT_TRUE(peer.settings.GetSettingValByName("text", text));
+  EXPECT_EQ(text.size(), 9000u);
+
+  EXPECT_EQ(peer.ParseDataModel(&detail, false, 1), 0);
+  ASSERT_EQ(peer.GetInputFields().size(), 3u);
+  EXPECT_EQ(peer.GetInputFields()[1].name, "body");
+  EXPECT_EQ(peer.GetInputFields()[1].storage, 3);
+  EXPECT_EQ(peer.GetInputFields()[2].storage, 0);
+  EXPECT_EQ(peer.ParseDataModel(&detail, true, 1), WY_BAD_SETTINGS);
+
+  host.inputDataModelText = "<DataModel/>";
+  EXPECT_EQ(peer.ParseDataModel(&detail, false, 1), WY_XML_REFUSED);
+  host.settingsText = "<Settings";
+  EXPECT_THROW(peer.ScanParameters(&detail), WyCppHelperV1::XMLException);
+}
+
+TEST(WyPeer, CollectsMessagesForTheTwoCallProtocolAndCancels) {
+  wyframework::StandInHost host;
+  Peer peer(host.context(), host.host());
+  int detail = 0;
+  EXPECT_EQ(peer.CollectMsgs(PZWY_940::PZPeer::MSG_ERROR, 1003, {"text"}, &detail), 0);
+  EXPECT_EQ(detail, 1003);
+  EXPECT_EQ(peer.CollectMsgs(PZWY_940::PZPeer::MSG_WARNING, 1001, &detail), 0);
+
+  const std::string expected =
+      "<Messages><Message code=\"1003\" type=\"3\"><Param value=\"text\"/></Message>"
+      "<Message code=\"1001\" type=\"2\"/></Messages>";
+  char small[10] = "unchanged";
+  unsigned long needed = 0;
+  EXPECT_EQ(peer.GetErrorDetail(small, sizeof small, &needed, &detail), WY_BUFFER_TOO_SMALL);
+  EXPECT_EQ(needed, expected.size() + 1);
+  EXPECT_STREQ(small, "unchanged");
+  std::vector<char> buffer(needed);
+  EXPECT_EQ(peer.GetErrorDetail(buffer.data(), needed, &needed, &detail), 0);
+  EXPECT_EQ(std::string(buffer.data()), expected);
+
+  EXPECT_FALSE(peer.WasCancelled());
+  EXPECT_EQ(peer.CancelExecution(&detail), 0);
+  EXPECT_TRUE(peer.WasCancelled());
+  EXPECT_EQ(peer.EndExecution(&detail), 0);
+  EXPECT_FALSE(peer.WasCancelled());
+}
+
+TEST(WyDataHelper, ReadsTypedInputAndHandsOutTheOutputRecord) {
+  wyframework::StandInHost host;
+  host.inputFields = {{"n", 1}, {"s", 3}, {"r", 2}};
+  host.records = {{{false, "42"}, {false, "text"}, {false, "2.5"}},
+                  {{true, ""}, {false, ""}, {true, ""}}};
+  WYIterator* iterator = nullptr;
+  ASSERT_EQ(host.context()->getInputIterator(host.context()->handle, 0, &iterator, nullptr), 0);
+  WyCppHelperV1::DataHelper data(iterator, true);
+
+  ASSERT_TRUE(data.nextRecord());
+  long long n = 0;
+  double r = 0;
+  std::string s;
+  bool isNull = true;
+  EXPECT_TRUE(data.getInputValue<long long>(0, n, isNull));
+  EXPECT_EQ(n, 42);
+  EXPECT_FALSE(isNull);
+  EXPECT_TRUE(data.getInputValue<double>(2, r, isNull));
+  EXPECT_EQ(r, 2.5);
+  EXPECT_TRUE(data.getInputStringValue(1, s, isNull));
+  EXPECT_EQ(s, "text");
+  EXPECT_FALSE(data.getInputStringValue(3, s, isNull));
+
+  // Passed through, then replaced.
+  void* value = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(data.getRecordValue(0, &value, &size, nullptr), 0);
+  EXPECT_EQ(*static_cast<long long*>(value), 42);
+  data.setOutputValue<double>(0, 1.25, false);
+  data.setOutputStringValue(4, "added", false);
+  EXPECT_EQ(data.getRecordValue(0, &value, &size, nullptr), 0);
+  EXPECT_EQ(*static_cast<double*>(value), 1.25);
+  EXPECT_EQ(data.getRecordValue(3, &value, &size, nullptr), 0);
+  EXPECT_EQ(value, nullptr);
+  EXPECT_EQ(data.getRecordValue(4, &value, &size, nullptr), 0);
+  EXPECT_EQ(std::string(static_cast<char*>(value), size), "added");
+
+  ASSERT_TRUE(data.nextRecord());
+  EXPECT_TRUE(data.getInputStringValue(0, s, isNull));
+  EXPECT_TRUE(isNull);
+  EXPECT_TRUE(data.getInputStringValue(1, s, isNull));
+  EXPECT_FALSE(isNull);
+  EXPECT_EQ(s, "");
+  data.setOutputStringValue(1, "gone", true);
+  EXPECT_EQ(data.getRecordValue(1, &value, &size, nullptr), 0);
+  EXPECT_EQ(value, nullptr);
+  EXPECT_FALSE(data.nextRecord());
+  EXPECT_TRUE(host.inputEnded);
+}
+
+TEST(WyCsv, ReadsAndWritesCellsWithoutLoss) {
+  struct Case {
+    const char* name;
+    const char* text;
+    bool ok;
+    const char* error;
+  } cases[] = {
+      {"plain", "a:string,b:integer\nx,1\r\ny,2\n", true, ""},
+      {"quoted line break", "a:string\n\"x\ny\"\n", true, ""},
+      {"no storage", "a\nx\n", false, "line 1"},
+      {"unknown storage", "a:text\nx\n", false, "line 1"},
+      {"short record", "a:string,b:string\nx,y\nz\n", false, "line 3: 1 values"},
+      {"open quote", "a:string\n\"x\n", false, "line 2: quote not closed"},
+  };
+  for (const Case& c : cases) {
+    std::vector<PZWY_940::FieldInfo> fields;
+    std::vector<std::vector<wyframework::Cell>> records;
+    std::string error;
+    EXPECT_EQ(wyframework::ParseCsv(c.text, fields, records, error), c.ok) << c.name;
+    EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+  }
+
+  const std::vector<wyframework::Cell> cells = {
+      {true, ""},           {false, ""},           {false, "a,b"},
+      {false, "say \"x\""}, {false, "two\nlines"}, {false, "plain"}};
+  const std::string line = wyframework::CsvLine(cells);
+  EXPECT_EQ(line, ",\"\",\"a,b\",\"say \"\"x\"\"\",\"two\nlines\",plain\n");
+  std::vector<PZWY_940::FieldInfo> fields;
+  std::vector<std::vector<wyframework::Cell>> records;
+  std::string error;
+  ASSERT_TRUE(wyframework::ParseCsv(
+      "a:string,b:string,c:string,d:string,e:string,f:string\n" + line, fields, records, error))
+      << error;
+  ASSERT_EQ(records.size(), 1u);
+  for (size_t i = 0; i < cells.size(); ++i) {
+    EXPECT_EQ(records[0][i].isNull, cells[i].isNull) << i;
+    EXPECT_EQ(records[0][i].text, cells[i].text) << i;
+  }
+}
+
+}  // namespace
