@@ -114,4 +114,34 @@ TEST_F(ConceptKeysTest, ExclusionStepAppendsTheGroupNumber) {
   EXPECT_EQ(withGroups, "mrtn~#2-mrtn~#3");
 }
 
+TEST_F(ConceptKeysTest, ExcludedPairsGoToDifferentGroups) {
+  for (const char* form : {"martin", "marton", "martyn", "the banana split"}) {
+    ASSERT_NE(dico->addTerm(form, kUnknown, pemb_test::kNext), nullptr) << form;
+  }
+  PEMB::WordNormalizer& normalizer = *project.getWordNormalizer();
+  normalizer.initWordList(*dico, PEMB::LANG_ENGLISH);
+  PEMB::WordFuzzier& fuzzier = *project.getWordFuzzier();
+  // The second line has two TABs, the third a word outside the dictionary.
+  fuzzier.loadFuzzyPair(*dico, {"martin\tmarton", "a\tb\tc", "martyn\tnowhere"});
+
+  PEMB::DvmConcept martin(*dico, 0, "martin", kUnknown);
+  std::string key;
+  martin.computeSortedKey(key, true, false);
+  struct Case {
+    const char* surface;
+    std::string key;
+  } cases[] = {
+      {"martin", key + "~#2"},
+      {"marton", key + "~#3"},  // kept apart from martin's group
+      {"martyn", key + "~#2"},  // filed alone: joins the first compatible group
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fuzzier.getFuzzyExcludeKey(key, c.surface), c.key) << c.surface;
+  }
+
+  // Stop words are left out, the words ordered by normal form.
+  PEMB::DvmConcept split(*dico, 0, "split the banana", kUnknown);
+  EXPECT_EQ(PEMB::doSurfaceWithoutEmptyWords(*dico, split), "banana split");
+}
+
 }  // namespace
