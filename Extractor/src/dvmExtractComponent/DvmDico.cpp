@@ -179,8 +179,10 @@ int DvmDico::getPermutLevel() { return project_.getResource()->getNumberOfPlainP
 
 DvmConcept* DvmDico::findConcept(const std::string& form, const MatchTypeSet& set) {
   if (form.empty()) return nullptr;
+  // The form is looked up in place: no copy for the result to keep.
   MatchResult result;
-  trie_.findElem(form.c_str(), result, set, *project_.getTokenDelimiter());
+  std::string::const_iterator position = form.begin();
+  trie_.findElem(position, form.end(), result, set, *project_.getTokenDelimiter());
   if (!result.isValidMatch() || !result.isFullMatch()) return nullptr;
   return static_cast<DvmConcept*>(result.getElem());
 }
@@ -192,7 +194,8 @@ DvmConcept* DvmDico::findConcept(const std::string& form) {
 DvmConcept* DvmDico::findConcept(const std::string& form, bool caseSensitive) {
   if (form.empty()) return nullptr;
   MatchResult result;
-  trie_.findElem(form.c_str(), result, kIndexedAndForced, *project_.getTokenDelimiter(),
+  std::string::const_iterator position = form.begin();
+  trie_.findElem(position, form.end(), result, kIndexedAndForced, *project_.getTokenDelimiter(),
                  caseSensitive);
   if (result.isValidMatch() && result.isFullMatch()) {
     return static_cast<DvmConcept*>(result.getElem());
