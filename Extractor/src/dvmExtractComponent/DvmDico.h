@@ -184,6 +184,8 @@ class DvmDico : public IDvmExtract {
 
   // ---------------------------------------------------------------- members
   ExtractedConceptsManager& getExtractedConcepts() { return extractedConcepts_; }
+  PtnMatcher& getPtnMatcher() { return matcher_; }
+  PtnMatcherOutputDocsManager& getMatchOutput() { return matchOutput_; }
   std::map<std::string, DvmIndexedRelation*>& getRelations() { return relations_; }
   std::map<std::string, DvmPseudoType>& getPseudoTypesByName() { return pseudoTypesByName_; }
   std::map<int, DvmPseudoType>& getPseudoTypesById() { return pseudoTypesById_; }
