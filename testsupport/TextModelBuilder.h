@@ -21,6 +21,21 @@
 
 namespace pemb_test {
 
+// Adds the parameter to the service's named container (made on first use);
+// an empty `values` list gives a parameter without a value.
+inline void AddSetting(PEMB::TextService_& service, const std::string& container,
+                       const std::string& name, const std::vector<std::string>& values) {
+  boost::shared_ptr<PEMB::ParameterContainer_> target;
+  for (auto& existing : service.parameterContainers) {
+    if (existing->name == container) target = existing;
+  }
+  if (!target) target = service.addParameter(container);
+  boost::shared_ptr<PEMB::Parameter_> parameter(new PEMB::Parameter_());
+  parameter->name = name;
+  parameter->values = values;
+  target->parameters.push_back(parameter);
+}
+
 class TextModelBuilder {
  public:
   TextModelBuilder() { document_.textModel.reset(new PEMB::TextModel_()); }
@@ -37,17 +52,10 @@ class TextModelBuilder {
   // "IndexationSettings"), e.g. Setting("IndexationSettings", "ApplyTLA", "1").
   TextModelBuilder& Setting(const std::string& container, const std::string& name,
                             const std::string& value) {
-    if (!service_)
+    if (!service_) {
       service_ = document_.addTextService(PEMB::VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR);
-    boost::shared_ptr<PEMB::ParameterContainer_> target;
-    for (auto& existing : service_->parameterContainers) {
-      if (existing->name == container) target = existing;
     }
-    if (!target) target = service_->addParameter(container);
-    boost::shared_ptr<PEMB::Parameter_> parameter(new PEMB::Parameter_());
-    parameter->name = name;
-    parameter->values.push_back(value);
-    target->parameters.push_back(parameter);
+    AddSetting(*service_, container, name, {value});
     return *this;
   }
 

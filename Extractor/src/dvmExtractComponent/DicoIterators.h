@@ -75,31 +75,23 @@ class IAttachedTermsIteratorImp : public IDvmConceptIterator {
   size_t position_ = 0;
 };
 
-class DvmIndexedRelationsIteratorImp : public IDvmIndexedRelationsIterator {
+// Hands out the values of a map from key to pointer, in key order.
+template <class Interface, class Value>
+class MapValuesIteratorImp : public Interface {
  public:
-  explicit DvmIndexedRelationsIteratorImp(const std::map<std::string, DvmIndexedRelation*>& map)
-      : map_(map), position_(map.begin()) {}
+  using Map = std::map<std::string, Value*>;
+  explicit MapValuesIteratorImp(const Map& map) : map_(map), position_(map.begin()) {}
   bool hasMore() override { return position_ != map_.end(); }
-  DvmIndexedRelation* next() override { return current_ = (position_++)->second; }
+  Value* next() override { return (position_++)->second; }
 
  private:
-  const std::map<std::string, DvmIndexedRelation*>& map_;
-  std::map<std::string, DvmIndexedRelation*>::const_iterator position_;
-  DvmIndexedRelation* current_ = nullptr;
+  const Map& map_;
+  typename Map::const_iterator position_;
 };
 
-class DvmPseudoTermsIteratorImp : public IDvmPseudoTermsIterator {
- public:
-  explicit DvmPseudoTermsIteratorImp(const std::map<std::string, DvmConcept*>& map)
-      : map_(map), position_(map.begin()) {}
-  bool hasMore() override { return position_ != map_.end(); }
-  DvmConcept* next() override { return current_ = (position_++)->second; }
-
- private:
-  const std::map<std::string, DvmConcept*>& map_;
-  std::map<std::string, DvmConcept*>::const_iterator position_;
-  DvmConcept* current_ = nullptr;
-};
+using DvmIndexedRelationsIteratorImp =
+    MapValuesIteratorImp<IDvmIndexedRelationsIterator, DvmIndexedRelation>;
+using DvmPseudoTermsIteratorImp = MapValuesIteratorImp<IDvmPseudoTermsIterator, DvmConcept>;
 
 class DvmPseudoTypesIteratorImp : public IDvmPseudoTypesIterator {
  public:

@@ -196,24 +196,28 @@ CTermTyper* DvmProjectImp0::createTermTyper(TYPE_LOAD_POLICY policy) {
   return makeTermTyper(policy);
 }
 
+namespace {
+
+// Makes the properties for the language, then the manager over them, stored
+// before its initialize.
+template <class Manager>
+Manager* makeManager(int language, xt::CSpecialCharManagerProps*& props, Manager*& manager) {
+  props = new xt::CSpecialCharManagerProps(language);
+  manager = new Manager(props);
+  manager->initialize();
+  return manager;
+}
+
+}  // namespace
+
 xt::CAbbreviationManager* DvmProjectImp0::getAbbvManager() {
-  if (abbreviationManager_ == nullptr) {
-    const int language = getResource()->getLanguage();
-    abbreviationProps_ = new xt::CSpecialCharManagerProps(language);
-    abbreviationManager_ = new xt::CAbbreviationManager(abbreviationProps_);
-    abbreviationManager_->initialize();
-  }
-  return abbreviationManager_;
+  if (abbreviationManager_ != nullptr) return abbreviationManager_;
+  return makeManager(getResource()->getLanguage(), abbreviationProps_, abbreviationManager_);
 }
 
 xt::CNormalizationManager* DvmProjectImp0::getNormalManager() {
-  if (normalisationManager_ == nullptr) {
-    const int language = getResource()->getLanguage();
-    normalisationProps_ = new xt::CSpecialCharManagerProps(language);
-    normalisationManager_ = new xt::CNormalizationManager(normalisationProps_);
-    normalisationManager_->initialize();
-  }
-  return normalisationManager_;
+  if (normalisationManager_ != nullptr) return normalisationManager_;
+  return makeManager(getResource()->getLanguage(), normalisationProps_, normalisationManager_);
 }
 
 CNonLingEntities* DvmProjectImp0::getNonLingEntities() {
