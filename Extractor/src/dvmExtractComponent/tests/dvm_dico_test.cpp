@@ -2,6 +2,7 @@
 // terms, typing, corpus registration and initialisation.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -113,6 +114,33 @@ TEST_F(DicoTest, WholeFormLookups) {
     }
   }
   EXPECT_EQ(dico->findConceptByForm("the cat sat")->getTypeId(), 5);
+}
+
+TEST_F(DicoTest, FindMatchTakesTheLongestEntryAtThePosition) {
+  Make();
+  dico->addTerm("the cat", 5, kNext);
+  dico->addTerm("the cat sat", 6, kNext);
+  const std::string text = "the cat sat. the cat ran";
+  struct Case {
+    size_t start;
+    const char* surface;
+    MATCH_TYPE kind;
+  } const cases[] = {
+      {0, "the cat sat", MATCH_INDEXED_TERM},
+      {11, ".", MATCH_SENTENCE_END},
+      {13, "the cat", MATCH_INDEXED_TERM},
+  };
+  for (const Case& c : cases) {
+    std::string::const_iterator position = text.begin() + static_cast<long>(c.start);
+    std::string::const_iterator end = text.end();
+    MatchResult result;
+    dico->findMatch(position, end, result, MatchTypeSet(1023));
+    ASSERT_TRUE(result.isValidMatch()) << c.start;
+    EXPECT_EQ(result.getSurface(), c.surface) << c.start;
+    EXPECT_EQ(result.getMatchType(), c.kind) << c.start;
+    EXPECT_EQ(position - text.begin(), static_cast<long>(c.start + std::strlen(c.surface)))
+        << c.start;
+  }
 }
 
 TEST_F(DicoTest, CaseSensitiveLookupFallsBackToTheCandidates) {
