@@ -37,7 +37,7 @@ class Tag {
     // Null output: the print helper throws the writer's error.
     if (output == nullptr) VORNMLUtil::printStartElement(name, out, output);
     o_ = static_cast<VORNMLOutput*>(output);
-    o_->openElement();
+    o_->openElement();  // NOLINT(clang-analyzer-core.CallAndMessage): null refused above
     fragment("<", "");
   }
   ~Tag() {

@@ -45,8 +45,12 @@ class CNonLingEntities;
 class TokenDelimiter;
 class WordNormalizer;
 class WordFuzzier;
-// Load policy of a term typer (0 and 1 are used).
-enum TYPE_LOAD_POLICY : int;
+// Load policy of a term typer: which lists it loads and how it types.
+enum TYPE_LOAD_POLICY : int {
+  TYPE_LOAD_USER_TERMS = 0,         // user terms and keywords
+  TYPE_LOAD_COMPILED = 1,           // compiled type-term files
+  TYPE_LOAD_COMPILED_AND_USER = 2,  // both
+};
 
 class PEMB_EXPORT IDvmProject {
  public:
@@ -99,6 +103,13 @@ class PEMB_EXPORT IDvmProject {
   virtual IDvmRepository* getInputRepository() = 0;
   virtual IDvmRepository* getOutputRepository() = 0;
   virtual std::string getOutputRepositoryDir() = 0;
+};
+
+class PEMB_EXPORT DvmProjectFactory {
+ public:
+  // A new PEMB::DvmProjectImp0 keeping `callback`; the int is not used. The
+  // caller deletes the project.
+  static IDvmProject* createDvmProject(ICallback& callback, int);
 };
 
 }  // namespace PEMB

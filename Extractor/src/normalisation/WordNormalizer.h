@@ -32,6 +32,8 @@
 
 namespace PEMB {
 
+class DvmDico;
+
 // A dictionary word and its accent-poor form; records are equal when their
 // accent-poor forms are.
 struct FormAndPoored {
@@ -79,11 +81,32 @@ class WordNormalizer {
   // windows-1250 maps its accented letters to small base letters).
   static void topoor(eLang language, std::string& text);
 
+  // ------------------------------------------------ lists of the run's words
+  // Built from a concept dictionary (remembered, never owned) by the
+  // grouping, in this order: the word list (every word of the indexed and
+  // forced concepts with its accent-poor form; one-word concepts also give
+  // the one-word forms), then the normalised list (accent-poor form to full
+  // normal form, longest words first, so that their normal forms attract the
+  // shorter words). Sorting is stable: every run gives the same lists.
+  void initWordList(DvmDico& dictionary, eLang language);
+  // Keeps the first record of an accent-poor form.
+  void insertInWordList(const std::string& form, const std::string& poorForm, int typeId);
+  bool isInWordList(const std::string& poored) const;
+  // Empties the word list and the one-word forms.
+  void cleanWordList();
+  // The number of records in the word list.
+  int initNormalizedList(DvmDico& dictionary, eLang language);
+  void insertInNormalizedList(const std::string& poorForm, const std::string& normalizedForm);
+  // `out` = the normal form recorded for the word's accent-poor form, else
+  // that accent-poor form; always true.
+  bool findInNormalizedList(eLang language, const std::string& word, std::string& out) const;
+  // Empties the normalised list and the normal forms.
+  void cleanNormalizedList();
+
  private:
   const Emptywords& stopWordsOf(eLang language) const;
   const Suffixes& endingRulesOf(eLang language) const;
   const Prefixes& prefixesOf(eLang language) const;
-  bool isInWordList(const std::string& poored) const;
 
   std::set<std::string> subskw_;
   Emptywords emptywords_[kNormalisationLanguages];
@@ -93,6 +116,7 @@ class WordNormalizer {
   std::set<FormAndNormalized> normalizedList_;
   std::set<std::string> normalForms_;
   std::set<std::string> oneWordForms_;
+  DvmDico* dictionary_ = nullptr;
 };
 
 }  // namespace PEMB

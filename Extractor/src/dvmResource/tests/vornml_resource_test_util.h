@@ -10,6 +10,7 @@
 
 #include "Extractor/src/dvmResource/DvmVORNMLResource.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/TextModelBuilder.h"
 #include "vornml/src/VORNML.h"
 
 namespace pemb_test {
@@ -29,15 +30,7 @@ class SettingsDocument {
   // `values` list gives a parameter without a value.
   SettingsDocument& set(const std::string& container, const std::string& name,
                         const std::vector<std::string>& values) {
-    boost::shared_ptr<PEMB::ParameterContainer_> target;
-    for (auto& existing : service_->parameterContainers) {
-      if (existing->name == container) target = existing;
-    }
-    if (!target) target = service_->addParameter(container);
-    boost::shared_ptr<PEMB::Parameter_> parameter(new PEMB::Parameter_());
-    parameter->name = name;
-    parameter->values = values;
-    target->parameters.push_back(parameter);
+    AddSetting(*service_, container, name, values);
     document_.dropIndexes();
     return *this;
   }

@@ -1,0 +1,354 @@
+#include "Extractor/src/dvmExtractComponent/DvmDico.h"
+
+#include <memory>
+
+#include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
+#include "Extractor/src/dvmExtractComponent/DicoIterators.h"
+#include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
+#include "Extractor/src/dvmProjectComponent/IDvmProject.h"
+#include "Extractor/src/dvmResource/IDvmResource.h"
+#include "common/CException.h"
+
+namespace PEMB {
+
+namespace {
+
+const MatchTypeSet kIndexedAndForced(192);
+const MatchTypeSet kIndexed(64);
+const MatchTypeSet kExcludedIndexedForced(224);
+const MatchTypeSet kAll(1023);
+const MatchTypeSet kExcluded(32);
+
+struct BuiltIn {
+  const char* form;
+  MATCH_TYPE kind;
+};
+
+// In id order: 1 to 12.
+const BuiltIn kBuiltIns[] = {
+    {"\r\n\r\n", MATCH_PARAGRAPH}, {"\r\r", MATCH_PARAGRAPH},  {"\n\n", MATCH_PARAGRAPH},
+    {"\r\n", MATCH_SENTENCE_END},  {"\r", MATCH_SENTENCE_END}, {"\n", MATCH_SENTENCE_END},
+    {"..", MATCH_SENTENCE_END},    {".", MATCH_SENTENCE_END},  {" - ", MATCH_SENTENCE_END},
+    {":", MATCH_SENTENCE_END},     {";", MATCH_SENTENCE_END},  {"|", MATCH_SENTENCE_END},
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ DvmConceptFactory
+
+DvmConceptFactory::~DvmConceptFactory() {
+  for (DvmConcept* block : blocks_) delete[] block;
+}
+
+DvmConcept* DvmConceptFactory::createTerm(MATCH_TYPE kind, DvmDico& dictionary,
+                                          const std::string& form, int typeId, unsigned id) {
+  if (id == kNextId) {
+    id = nextId_++;
+  } else if (id >= nextId_ && id < kNextId - 1) {
+    // An explicit id moves the counter past it: an automatic id equal to a
+    // model's id would make two concepts answer to one id.
+    nextId_ = id + 1;
+  }
+  if (handedOut_ == kBlockSize) {
+    blocks_.reserve(blocks_.size() + 1);
+    current_ = new DvmConcept[kBlockSize];
+    blocks_.push_back(current_);
+    handedOut_ = 0;
+  }
+  DvmConcept* concept = &current_[handedOut_++];
+  concept->init(dictionary, id, form, typeId);
+  concept->setMatchType(kind);
+  return concept;
+}
+
+DvmConcept* DvmConceptFactory::createTerm(MATCH_TYPE kind, DvmDico& dictionary,
+                                          const std::string& form, int typeId) {
+  return createTerm(kind, dictionary, form, typeId, kNextId);
+}
+
+// ------------------------------------------------------------ DvmDico
+
+DvmDico::DvmDico(IDvmProject& project)
+    : project_(project), trie_(project.getResource()->getLanguage()) {
+  for (const BuiltIn& builtIn : kBuiltIns) {
+    addNewTerm(*pool_.createTerm(builtIn.kind, *this, builtIn.form, -1));
+  }
+  trie_.setConceptEndingQuoteTolerant(true);
+}
+
+DvmDico::~DvmDico() {
+  for (auto& relation : relations_) delete relation.second;
+  relations_.clear();
+  pseudoTermsByKey_.clear();
+  delete termTypers_[0];
+  delete termTypers_[1];
+}
+
+void DvmDico::initialise() {
+  if (initialised_) return;
+  IDvmResource& resource = *project_.getResource();
+  if (resource.getLanguage() != LANG_JAPANESE && resource.getTextLink()) {
+    throw CException(1115, messageText(1115) + ": text-link matching is not available", __FILE__,
+                     __LINE__);
+  }
+  initialised_ = true;
+}
+
+bool DvmDico::checkTLARules() {
+  if (project_.getResource()->getTextLink()) {
+    throw CException(1115, messageText(1115) + ": text-link pattern checking is not available",
+                     __FILE__, __LINE__);
+  }
+  return true;
+}
+
+// ------------------------------------------------------------ corpus
+
+IDocumentProcessor& DvmDico::documentProcessor() { return *project_.getDocumentProcessor(); }
+
+void DvmDico::resetCounters(bool keepCounters) {
+  if (!keepCounters) clearIndex();
+}
+
+int DvmDico::addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, bool, bool keepCounters) {
+  return addFile(path, kind, project_.getProcessCallback(), keepCounters);
+}
+
+int DvmDico::addFile(std::string& path, ICallback& callback, bool keepCounters) {
+  return addFile(path, EXTRACT_CORPUS_DIRECTORY_OR_FILE, callback, keepCounters);
+}
+
+int DvmDico::addFile(std::string& path, std::string& other, bool flag, ICallback& callback,
+                     bool keepCounters) {
+  return addFile(path, EXTRACT_CORPUS_DIRECTORY_OR_FILE, other, flag, callback, keepCounters);
+}
+
+int DvmDico::addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, ICallback& callback,
+                     bool keepCounters) {
+  std::string other;
+  return addFile(path, kind, other, false, callback, keepCounters);
+}
+
+int DvmDico::addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, std::string&, bool, ICallback&,
+                     bool keepCounters) {
+  resetCounters(keepCounters);
+  if (path.empty()) return 0;
+  return documentProcessor().addCorpusPath(path.c_str(), static_cast<CORPUS_TYPE>(kind), false, 0);
+}
+
+int DvmDico::addBuffer(const std::string& text, bool, bool keepCounters, bool flag) {
+  return addBuffer(text, project_.getProcessCallback(), keepCounters, flag);
+}
+
+int DvmDico::addBuffer(const std::string& text, ICallback&, bool keepCounters, bool flag) {
+  resetCounters(keepCounters);
+  if (text.empty()) return 0;
+  // The text up to its first zero byte.
+  return documentProcessor().addCorpusString(std::string(text.c_str()).c_str(), keepCounters, flag);
+}
+
+// ------------------------------------------------------------ run state
+
+void DvmDico::clear() {
+  trie_.erase();
+  extractedConcepts_.erase();
+}
+
+void DvmDico::clearIndex() {
+  std::unique_ptr<IDvmConceptIterator> concepts(createConceptIterator(false));
+  while (concepts->hasMore()) concepts->next()->clear();
+}
+
+void DvmDico::clearGrouping() {
+  std::unique_ptr<IDvmConceptIterator> concepts(createConceptIterator(false));
+  while (concepts->hasMore()) concepts->next()->clearGrouping();
+}
+
+bool DvmDico::isNonLingEntity(int typeId) { return project_.isNonLingEntity(typeId); }
+
+std::string DvmDico::getNonLingNormalizedForm(const std::string& form, int typeId,
+                                              std::string& out) {
+  return project_.getNonLingNormalizedForm(form, typeId, out);
+}
+
+bool DvmDico::isFuzzy() { return project_.getResource()->getFuzzyGrouping(); }
+
+int DvmDico::getPermutLevel() { return project_.getResource()->getNumberOfPlainPermutedWords(); }
+
+// ------------------------------------------------------------ lookups
+
+DvmConcept* DvmDico::findConcept(const std::string& form, const MatchTypeSet& set) {
+  if (form.empty()) return nullptr;
+  // The form is looked up in place: no copy for the result to keep.
+  MatchResult result;
+  std::string::const_iterator position = form.begin();
+  trie_.findElem(position, form.end(), result, set, *project_.getTokenDelimiter());
+  if (!result.isValidMatch() || !result.isFullMatch()) return nullptr;
+  return static_cast<DvmConcept*>(result.getElem());
+}
+
+DvmConcept* DvmDico::findConcept(const std::string& form) {
+  return findConcept(form, kIndexedAndForced);
+}
+
+DvmConcept* DvmDico::findConcept(const std::string& form, bool caseSensitive) {
+  if (form.empty()) return nullptr;
+  MatchResult result;
+  std::string::const_iterator position = form.begin();
+  trie_.findElem(position, form.end(), result, kIndexedAndForced, *project_.getTokenDelimiter(),
+                 caseSensitive);
+  if (result.isValidMatch() && result.isFullMatch()) {
+    return static_cast<DvmConcept*>(result.getElem());
+  }
+  return extractedConcepts_.findConceptByForm(form);
+}
+
+DvmConcept* DvmDico::findConceptIndex(const std::string& form) {
+  return findConcept(form, kIndexed);
+}
+DvmConcept* DvmDico::findConceptIndexAndForced(const std::string& form) {
+  return findConcept(form, kIndexedAndForced);
+}
+DvmConcept* DvmDico::findConceptIndexAndSup(const std::string& form) {
+  return findConcept(form, kExcludedIndexedForced);
+}
+DvmConcept* DvmDico::findConceptAll(const std::string& form) { return findConcept(form, kAll); }
+DvmConcept* DvmDico::findConceptSup(const std::string& form) {
+  return findConcept(form, kExcluded);
+}
+
+void DvmDico::findMatch(std::string::const_iterator& begin, std::string::const_iterator& end,
+                        MatchResult& result, const MatchTypeSet& set) {
+  trie_.findElem(begin, end, result, set, *project_.getTokenDelimiter());
+}
+
+// ------------------------------------------------------------ iterators
+
+IDvmConceptIterator* DvmDico::createConceptIterator(bool withExcluded) {
+  return new DvmConceptIteratorImp(trie_, withExcluded ? kExcludedIndexedForced : kIndexedAndForced,
+                                   false);
+}
+IDvmConceptIterator* DvmDico::createConceptIterator(const MatchTypeSet& set, bool reverse) {
+  return new DvmConceptIteratorImp(trie_, set, reverse);
+}
+IDvmConceptIterator* DvmDico::createSupTermIterator() {
+  return new DvmConceptIteratorImp(trie_, kExcluded, false);
+}
+IDvmConceptIterator* DvmDico::createIndexedAndSupTermIterator() {
+  return new DvmConceptIteratorImp(trie_, MatchTypeSet(96), false);
+}
+IDvmConceptIterator* DvmDico::createExtractedAndSupTermIterator() {
+  return new DvmConceptIteratorImp(trie_, kExcludedIndexedForced, false);
+}
+IDvmConceptIterator* DvmDico::createIndexedAndForcedTermIterator() {
+  return new DvmConceptIteratorImp(trie_, MatchTypeSet(448), false);
+}
+IDvmConceptIterator* DvmDico::createLeadTermIterator() {
+  return new DvmLeadTermIteratorImp(trie_, false);
+}
+IDvmConceptIterator* DvmDico::createLeadTermNormalOrderIterator() {
+  return new DvmLeadTermIteratorImp(trie_, false);
+}
+IDvmConceptIterator* DvmDico::createLeadTermReverseOrderIterator() {
+  return new DvmLeadTermIteratorImp(trie_, true);
+}
+IDvmConceptIterator* DvmDico::createLeadTermByTypeIterator() {
+  return new DvmLeadTermByTypeIteratorImp(trie_);
+}
+IDvmIndexedRelationsIterator* DvmDico::createIndexedRelationsIterator() {
+  return new DvmIndexedRelationsIteratorImp(relations_);
+}
+IDvmPseudoTermsIterator* DvmDico::createPseudoTermsIterator() {
+  return new DvmPseudoTermsIteratorImp(pseudoTermsByKey_);
+}
+IDvmPseudoTypesIterator* DvmDico::createPseudoTypesIterator() {
+  return new DvmPseudoTypesIteratorImp(pseudoTypesByName_);
+}
+
+// ------------------------------------------------------------ adding
+
+DvmConcept* DvmDico::addNewTerm(DvmConcept& concept) {
+  if (concept.getForm()[0] == '\0') return nullptr;
+  DvmConcept* entry = static_cast<DvmConcept*>(trie_.addElem(concept));
+  conceptsById_.emplace(static_cast<int>(concept.getId()), &concept);
+  return entry;
+}
+
+DvmConcept* DvmDico::addTerm(const std::string& form, int typeId, unsigned id) {
+  if (form.empty()) return nullptr;
+  const MATCH_TYPE kind = typeId == 0 ? MATCH_EXCLUDED_TERM : MATCH_INDEXED_TERM;
+  DvmConcept* result = findConcept(form, kExcludedIndexedForced);
+  if (result != nullptr) {
+    if (typeId != -1 && typeId != 1) result->setTypeId(typeId);
+  } else {
+    result = addNewTerm(*pool_.createTerm(kind, *this, form, typeId, id));
+  }
+  if (result->getMatchType() != MATCH_SENTENCE_END) result->setMatchType(kind);
+  return result;
+}
+
+DvmConcept* DvmDico::addTerm(DvmConcept& concept) {
+  if (concept.getForm()[0] == '\0') return nullptr;
+  DvmConcept* found = findConcept(concept.getForm(), kExcludedIndexedForced);
+  if (found == nullptr) return addNewTerm(concept);
+  if (concept.getTypeId() != 1 && concept.getTypeId() != -1) found->setTypeId(concept.getTypeId());
+  conceptsById_.emplace(static_cast<int>(concept.getId()), &concept);
+  return found;
+}
+
+DvmConcept* DvmDico::addPseudoTerm(const std::string& form, int typeId, unsigned id) {
+  DvmConcept* concept = pool_.createTerm(MATCH_PSEUDO_TERM, *this, form, typeId, id);
+  addPseudoTerm(concept);
+  return concept;
+}
+
+void DvmDico::addPseudoTerm(DvmConcept* concept) {
+  if (project_.getResource()->isOneParseSolution()) {
+    addTerm(*concept);
+  } else {
+    concept->setLeadTerm(concept, false, false);
+  }
+  pseudoTermsByKey_.emplace(concept->getForm(), concept);
+  pseudoTermsById_.emplace(static_cast<int>(concept->getId()), concept);
+}
+
+DvmConcept* DvmDico::findPseudoTermByKey(const std::string& key) const {
+  auto found = pseudoTermsByKey_.find(key);
+  return found == pseudoTermsByKey_.end() ? nullptr : found->second;
+}
+
+DvmConcept* DvmDico::findPseudoTermById(int id) const {
+  auto found = pseudoTermsById_.find(id);
+  return found == pseudoTermsById_.end() ? nullptr : found->second;
+}
+
+DvmConcept* DvmDico::getConceptById(int id) const {
+  auto found = conceptsById_.find(id);
+  if (found != conceptsById_.end()) return found->second;
+  return findPseudoTermById(id);
+}
+
+const DvmPseudoType* DvmDico::findPseudoType(int id) const {
+  auto found = pseudoTypesById_.find(id);
+  return found == pseudoTypesById_.end() ? nullptr : &found->second;
+}
+
+void DvmDico::forceTypeConcept(DvmConcept* concept) {
+  if (concept->getTypeId() != -1) return;
+  for (CTermTyper* typer : termTypers_) {
+    if (typer == nullptr) continue;
+    if (CType* type = typer->type(concept->getPreferedSurface())) {
+      concept->setTypeId(type->getId());
+      break;
+    }
+  }
+  if (concept->getTypeId() == -1) concept->setTypeId(1);
+}
+
+void DvmDico::setTermTyper(int slot, CTermTyper* typer) {
+  CTermTyper*& held = termTypers_[slot & 1];
+  if (held != typer) delete held;
+  held = typer;
+}
+
+}  // namespace PEMB

@@ -1,0 +1,223 @@
+// PEMB::DvmDico: the concept dictionary of one run, and PEMB::DvmConceptFactory,
+// the pool its concepts come from.
+//
+// The dictionary stores every concept of a run in a term trie
+// (PEMB::TermMatcher, built with the resource's language): the twelve
+// built-in separators (ids 1 to 12), the terms that extraction finds, that a
+// user forces or that a model brings, and the pseudo terms and relations of
+// text links. Lookups go through the trie with the project's token
+// delimiter; ids, pseudo terms, pseudo types and relations are kept in
+// ordered maps beside it.
+//
+// Input: 8-bit forms in the internal encoding. Ids: 0xFFFFFFFF asks for the
+// next automatic id; an explicit id moves the automatic counter past it, so
+// no automatic id ever equals an id a model gave.
+//
+// Ownership: the dictionary owns its pool (and with it every concept, freed
+// only with the dictionary), its relations, its two installed term typers and
+// every map. It keeps a reference to the project, which must outlive it and
+// must have its resource installed before the dictionary is made.
+//
+// Thread-safety: none; one thread works on a dictionary.
+//
+// Limits: concepts come from blocks of 20000; clear() empties the trie and
+// the candidate map but keeps concepts, ids and relations.
+//
+// Errors (PEMB::CException): 1211 from the project when it has no resource;
+// 1115 "error while initializing ptnmatcher" from initialise and
+// checkTLARules while text-link matching is not available and the resource
+// asks for it. Empty forms give null, empty paths and texts register nothing.
+#ifndef PEMB_EXTRACTOR_DVMDICO_H_
+#define PEMB_EXTRACTOR_DVMDICO_H_
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Extractor/src/dvmExtractComponent/DvmConcept.h"
+#include "Extractor/src/dvmExtractComponent/DvmRelation.h"
+#include "Extractor/src/dvmExtractComponent/IDvmExtract.h"
+#include "Extractor/src/dvmExtractComponent/PendingComponents.h"
+#include "Extractor/src/dvmExtractComponent/TermMatcher.h"
+
+namespace PEMB {
+
+class IDvmProject;
+class Synonymes;
+
+// Hands out the dictionary's concepts from blocks of 20000.
+class DvmConceptFactory {
+ public:
+  static constexpr unsigned kBlockSize = 20000;
+  static constexpr unsigned kNextId = 0xFFFFFFFF;
+
+  DvmConceptFactory() = default;
+  virtual ~DvmConceptFactory();
+  DvmConceptFactory(const DvmConceptFactory&) = delete;
+  DvmConceptFactory& operator=(const DvmConceptFactory&) = delete;
+
+  // The next pool concept, initialised and of kind `kind`; id kNextId (or
+  // the four-argument form) takes the next automatic id.
+  DvmConcept* createTerm(MATCH_TYPE kind, DvmDico& dictionary, const std::string& form, int typeId,
+                         unsigned id);
+  DvmConcept* createTerm(MATCH_TYPE kind, DvmDico& dictionary, const std::string& form, int typeId);
+  unsigned getNextId() const { return nextId_; }
+
+ private:
+  std::vector<DvmConcept*> blocks_;
+  unsigned handedOut_ = kBlockSize;  // so that the first request allocates
+  DvmConcept* current_ = nullptr;
+  unsigned nextId_ = 1;
+};
+
+class DvmDico : public IDvmExtract {
+ public:
+  // The trie in the resource's language, the built-ins, concept-ending quote
+  // tolerance. CException 1211 when the project has no resource.
+  explicit DvmDico(IDvmProject& project);
+  ~DvmDico() override;
+  DvmDico(const DvmDico&) = delete;
+  DvmDico& operator=(const DvmDico&) = delete;
+
+  // ---------------------------------------------------------------- IDvmExtract
+  // Nothing to set up for language 12 or without text links; with text links
+  // CException 1115 until text-link matching is available.
+  void initialise() override;
+  void uninitialise() override {}
+  int addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, bool, bool keepCounters) override;
+  int addFile(std::string& path, ICallback& callback, bool keepCounters) override;
+  int addFile(std::string& path, std::string& other, bool flag, ICallback& callback,
+              bool keepCounters) override;
+  int addBuffer(const std::string& text, bool, bool keepCounters, bool flag) override;
+  int addBuffer(const std::string& text, ICallback& callback, bool keepCounters,
+                bool flag) override;
+  IDvmConceptIterator* createConceptIterator(bool withExcluded) override;
+  IDvmConceptIterator* createLeadTermIterator() override;
+  IDvmDocumentIterator* createDocumentIterator() override { return nullptr; }
+  IDvmDocumentIterator* createIndexedDocumentIterator() override { return nullptr; }
+  IDvmIndexedRelationsIterator* createIndexedRelationsIterator() override;
+  IDvmPseudoTermsIterator* createPseudoTermsIterator() override;
+  IDvmPseudoTypesIterator* createPseudoTypesIterator() override;
+  DvmConcept* findConceptByForm(const std::string& form) override { return findConcept(form); }
+  DvmConcept* findConceptByPattern(const std::string&) override { return nullptr; }
+  int addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, ICallback& callback,
+              bool keepCounters) override;
+  // The path goes to the document processor; `other` and `flag` are unused.
+  int addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, std::string& other, bool flag,
+              ICallback& callback, bool keepCounters) override;
+  DvmConcept* addTerm(const std::string& form, int typeId, unsigned id) override;
+  // With text links on, CException 1115 until pattern checking is available.
+  bool checkTLARules() override;
+
+  // ---------------------------------------------------------------- run state
+  IDvmProject& getProject() { return project_; }
+  // Empties the trie and the candidate map; concepts, ids and relations stay.
+  void clear();
+  // Resets the counters, respectively the grouping, of every indexed and
+  // forced concept.
+  void clearIndex();
+  void clearGrouping();
+  void loadDico(const std::string&, const char*) {}
+  void unload() {}
+  void loadSubs(const std::string&) {}
+  void addSynoFile(const std::string&) {}
+  Synonymes* processSyno(ICallback&) { return nullptr; }
+  void postProcessConcepts() {}
+  void postProcessRelations() {}
+  bool isNonLingEntity(int typeId);
+  std::string getNonLingNormalizedForm(const std::string& form, int typeId, std::string& out);
+  bool isFuzzy();
+  int getPermutLevel();
+  bool isConceptsLoadedFromVORNML() const { return loadedFromTextModel_; }
+  void setConceptsLoadedFromVORNML() { loadedFromTextModel_ = true; }
+  void setTermContainerDepth(int depth) { trie_.setDepth(depth); }
+  void setTermContainerHyphenSensitive(bool on) { trie_.setHyphenSensitive(on); }
+
+  // ---------------------------------------------------------------- lookups
+  // The concept of the set whose form the whole text matches; null. The
+  // default set is {6, 7}; with a case sensitivity, a miss is looked up in
+  // the candidate map as well.
+  DvmConcept* findConcept(const std::string& form);
+  DvmConcept* findConcept(const std::string& form, bool caseSensitive);
+  DvmConcept* findConcept(const std::string& form, const MatchTypeSet& set);
+  DvmConcept* findConceptIndex(const std::string& form);           // {6}
+  DvmConcept* findConceptIndexAndForced(const std::string& form);  // {6, 7}
+  DvmConcept* findConceptIndexAndSup(const std::string& form);     // {5, 6, 7}
+  DvmConcept* findConceptAll(const std::string& form);             // all
+  DvmConcept* findConceptSup(const std::string& form);             // {5}
+  // The longest match at `begin` within [begin, end); see TermMatcher.
+  void findMatch(std::string::const_iterator& begin, std::string::const_iterator& end,
+                 MatchResult& result, const MatchTypeSet& set);
+
+  // ---------------------------------------------------------------- iterators
+  IDvmConceptIterator* createConceptIterator(const MatchTypeSet& set, bool reverse);
+  IDvmConceptIterator* createSupTermIterator();               // {5}
+  IDvmConceptIterator* createIndexedAndSupTermIterator();     // {5, 6}
+  IDvmConceptIterator* createExtractedAndSupTermIterator();   // {5, 6, 7}
+  IDvmConceptIterator* createIndexedAndForcedTermIterator();  // {6, 7, 8}
+  IDvmConceptIterator* createLeadTermNormalOrderIterator();
+  IDvmConceptIterator* createLeadTermReverseOrderIterator();
+  // Counted lead terms, type by type.
+  IDvmConceptIterator* createLeadTermByTypeIterator();
+
+  // ---------------------------------------------------------------- adding
+  // Inserts into the trie and the id map (unless the id is there); the
+  // trie's entry for the form. Null for an empty form.
+  DvmConcept* addNewTerm(DvmConcept& concept);
+  // Adds a made concept, or updates the type of the one of its form.
+  DvmConcept* addTerm(DvmConcept& concept);
+  // A new pseudo term (kind 8): into the trie with one-pass parsing, else its
+  // own lead term kept out of the trie; registered by form and by id.
+  DvmConcept* addPseudoTerm(const std::string& form, int typeId, unsigned id);
+  void addPseudoTerm(DvmConcept* concept);
+  DvmConcept* findPseudoTermByKey(const std::string& key) const;
+  DvmConcept* findPseudoTermById(int id) const;
+  // Among the concepts by id, then the pseudo terms; null.
+  DvmConcept* getConceptById(int id) const;
+  // An untyped concept (-1) takes the first installed typer's answer, else
+  // the second's, else 1 (Unknown).
+  void forceTypeConcept(DvmConcept* concept);
+  // Installs the typer of slot 0 (load policy 0) or 1 (policy 1); the
+  // dictionary owns it and deletes the one it replaces.
+  void setTermTyper(int slot, CTermTyper* typer);
+  CTermTyper* getTermTyper(int slot) const { return termTypers_[slot & 1]; }
+
+  // ---------------------------------------------------------------- members
+  ExtractedConceptsManager& getExtractedConcepts() { return extractedConcepts_; }
+  PtnMatcher& getPtnMatcher() { return matcher_; }
+  PtnMatcherOutputDocsManager& getMatchOutput() { return matchOutput_; }
+  std::map<std::string, DvmIndexedRelation*>& getRelations() { return relations_; }
+  std::map<std::string, DvmPseudoType>& getPseudoTypesByName() { return pseudoTypesByName_; }
+  std::map<int, DvmPseudoType>& getPseudoTypesById() { return pseudoTypesById_; }
+  const DvmPseudoType* findPseudoType(int id) const;
+  TermMatcher& getTermMatcher() { return trie_; }
+  DvmConceptFactory& getConceptFactory() { return pool_; }
+  int getSegmentCounter() const { return segmentCounter_; }
+  int nextRelationId() { return relationCounter_++; }
+
+ private:
+  void resetCounters(bool keepCounters);
+  IDocumentProcessor& documentProcessor();
+
+  bool initialised_ = false;
+  int segmentCounter_ = 0;
+  std::map<std::string, DvmIndexedRelation*> relations_;
+  std::map<int, DvmConcept*> conceptsById_;
+  IDvmProject& project_;
+  bool loadedFromTextModel_ = false;
+  CTermTyper* termTypers_[2] = {nullptr, nullptr};
+  ExtractedConceptsManager extractedConcepts_;
+  PtnMatcherOutputDocsManager matchOutput_;
+  PtnMatcher matcher_;
+  std::map<std::string, DvmConcept*> pseudoTermsByKey_;
+  std::map<int, DvmConcept*> pseudoTermsById_;
+  std::map<std::string, DvmPseudoType> pseudoTypesByName_;
+  std::map<int, DvmPseudoType> pseudoTypesById_;
+  DvmConceptFactory pool_;
+  int relationCounter_ = 0;
+  TermMatcher trie_;
+};
+
+}  // namespace PEMB
+
+#endif  // PEMB_EXTRACTOR_DVMDICO_H_

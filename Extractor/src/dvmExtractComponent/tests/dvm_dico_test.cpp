@@ -1,0 +1,264 @@
+// The concept dictionary: built-ins, adding terms, ids, lookups, pseudo
+// terms, typing, corpus registration and initialisation.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "Extractor/src/dvmExtractComponent/DvmDico.h"
+#include "Extractor/src/dvmExtractComponent/tests/dico_test_util.h"
+#include "common/CException.h"
+
+namespace {
+
+using namespace PEMB;
+using pemb_test::DicoTest;
+using pemb_test::kNext;
+
+TEST_F(DicoTest, BuiltInsTakeIdsOneToTwelveAndTheFirstTermThirteen) {
+  Make();
+  struct Case {
+    const char* form;
+    MATCH_TYPE kind;
+  } const cases[] = {
+      {"\r\n\r\n", MATCH_PARAGRAPH}, {"\r\r", MATCH_PARAGRAPH},  {"\n\n", MATCH_PARAGRAPH},
+      {"\r\n", MATCH_SENTENCE_END},  {"\r", MATCH_SENTENCE_END}, {"\n", MATCH_SENTENCE_END},
+      {"..", MATCH_SENTENCE_END},    {".", MATCH_SENTENCE_END},  {" - ", MATCH_SENTENCE_END},
+      {":", MATCH_SENTENCE_END},     {";", MATCH_SENTENCE_END},  {"|", MATCH_SENTENCE_END},
+  };
+  int id = 1;
+  for (const Case& c : cases) {
+    DvmConcept* builtIn = dico->getConceptById(id);
+    ASSERT_NE(builtIn, nullptr) << "id " << id;
+    EXPECT_STREQ(builtIn->getForm(), c.form) << "id " << id;
+    EXPECT_EQ(builtIn->getMatchType(), c.kind) << "id " << id;
+    EXPECT_EQ(builtIn->getTypeId(), -1) << "id " << id;
+    ++id;
+  }
+  EXPECT_EQ(dico->addTerm("first", 5, kNext)->getId(), 13u);
+}
+
+TEST_F(DicoTest, AddTermSetsKindAndTypeAndKeepsSeparatorsKind) {
+  Make();
+  struct Step {
+    const char* name;
+    const char* form;
+    int typeId;
+    unsigned expectedId;  // 0: do not check
+    int expectedType;
+    MATCH_TYPE expectedKind;
+  } const steps[] = {
+      {"type 0 is excluded", "x", 0, 13, 0, MATCH_EXCLUDED_TERM},
+      {"a later type makes it indexed", "x", 7, 13, 7, MATCH_INDEXED_TERM},
+      {"type 1 leaves the type", "x", 1, 13, 7, MATCH_INDEXED_TERM},
+      {"type -1 leaves the type", "x", -1, 13, 7, MATCH_INDEXED_TERM},
+      {"a separator keeps its kind", ".", 7, 8, -1, MATCH_SENTENCE_END},
+      {"a new indexed term", "y", 5, 0, 5, MATCH_INDEXED_TERM},
+  };
+  for (const Step& s : steps) {
+    DvmConcept* concept = dico->addTerm(s.form, s.typeId, kNext);
+    ASSERT_NE(concept, nullptr) << s.name;
+    if (s.expectedId != 0) {
+      EXPECT_EQ(concept->getId(), s.expectedId) << s.name;
+    }
+    EXPECT_EQ(concept->getTypeId(), s.expectedType) << s.name;
+    EXPECT_EQ(concept->getMatchType(), s.expectedKind) << s.name;
+  }
+  EXPECT_EQ(dico->addTerm("", 5, kNext), nullptr);
+}
+
+// A pseudo term made while indexing must never take the id of a term a model
+// gave: the relation would be credited to the model's term.
+TEST_F(DicoTest, ExplicitIdMovesTheAutomaticCounterPastIt) {
+  Make();
+  DvmConcept* fromModel = dico->addTerm("model term", 5, 500);
+  EXPECT_EQ(fromModel->getId(), 500u);
+  EXPECT_EQ(dico->addTerm("new term", 5, kNext)->getId(), 501u);
+  EXPECT_EQ(dico->addPseudoTerm("pseudo", 5, kNext)->getId(), 502u);
+  // A lower explicit id leaves the counter alone.
+  dico->addTerm("low", 5, 20);
+  EXPECT_EQ(dico->addTerm("after low", 5, kNext)->getId(), 503u);
+  EXPECT_EQ(dico->getConceptById(500), fromModel);
+}
+
+TEST_F(DicoTest, WholeFormLookups) {
+  Make();
+  dico->addTerm("the cat sat", 5, kNext);
+  dico->addTerm("dog", 0, kNext);
+  struct Case {
+    const char* name;
+    const char* form;
+    DvmConcept* (DvmDico::*lookup)(const std::string&);
+    const char* expected;  // null: no concept
+  } const cases[] = {
+      {"prefix of a stored form", "the cat", &DvmDico::findConceptIndexAndForced, nullptr},
+      {"whole stored form", "the cat sat", &DvmDico::findConceptIndexAndForced, "the cat sat"},
+      {"longer than the stored form", "the cat sat down", &DvmDico::findConceptIndexAndForced,
+       nullptr},
+      {"empty form", "", &DvmDico::findConceptAll, nullptr},
+      {"excluded outside {6,7}", "dog", &DvmDico::findConceptIndexAndForced, nullptr},
+      {"excluded in {5}", "dog", &DvmDico::findConceptSup, "dog"},
+      {"excluded in {5,6,7}", "dog", &DvmDico::findConceptIndexAndSup, "dog"},
+      {"indexed in {6}", "the cat sat", &DvmDico::findConceptIndex, "the cat sat"},
+      {"indexed outside {5}", "the cat sat", &DvmDico::findConceptSup, nullptr},
+      {"separator in all", ";", &DvmDico::findConceptAll, ";"},
+  };
+  for (const Case& c : cases) {
+    DvmConcept* found = ((*dico).*c.lookup)(c.form);
+    if (c.expected == nullptr) {
+      EXPECT_EQ(found, nullptr) << c.name;
+    } else {
+      ASSERT_NE(found, nullptr) << c.name;
+      EXPECT_STREQ(found->getForm(), c.expected) << c.name;
+    }
+  }
+  EXPECT_EQ(dico->findConceptByForm("the cat sat")->getTypeId(), 5);
+}
+
+TEST_F(DicoTest, FindMatchTakesTheLongestEntryAtThePosition) {
+  Make();
+  dico->addTerm("the cat", 5, kNext);
+  dico->addTerm("the cat sat", 6, kNext);
+  const std::string text = "the cat sat. the cat ran";
+  struct Case {
+    size_t start;
+    const char* surface;
+    MATCH_TYPE kind;
+  } const cases[] = {
+      {0, "the cat sat", MATCH_INDEXED_TERM},
+      {11, ".", MATCH_SENTENCE_END},
+      {13, "the cat", MATCH_INDEXED_TERM},
+  };
+  for (const Case& c : cases) {
+    std::string::const_iterator position = text.begin() + static_cast<long>(c.start);
+    std::string::const_iterator end = text.end();
+    MatchResult result;
+    dico->findMatch(position, end, result, MatchTypeSet(1023));
+    ASSERT_TRUE(result.isValidMatch()) << c.start;
+    EXPECT_EQ(result.getSurface(), c.surface) << c.start;
+    EXPECT_EQ(result.getMatchType(), c.kind) << c.start;
+    EXPECT_EQ(position - text.begin(), static_cast<long>(c.start + std::strlen(c.surface)))
+        << c.start;
+  }
+}
+
+TEST_F(DicoTest, CaseSensitiveLookupFallsBackToTheCandidates) {
+  Make();
+  DvmConcept candidate("wolf", 5, false, MATCH_INDEXED_TERM);
+  dico->getExtractedConcepts().add("wolf", &candidate);
+  EXPECT_EQ(dico->findConcept("wolf", true), &candidate);
+  EXPECT_EQ(dico->findConcept("wolf"), nullptr);
+  dico->clear();
+  EXPECT_EQ(dico->findConcept("wolf", true), nullptr);
+}
+
+TEST_F(DicoTest, AddMadeConceptUpdatesTheStoredOne) {
+  Make();
+  DvmConcept* stored = dico->addTerm("river", 5, kNext);
+  DvmConcept* made = dico->getConceptFactory().createTerm(MATCH_INDEXED_TERM, *dico, "river", 6);
+  EXPECT_EQ(dico->addTerm(*made), stored);
+  EXPECT_EQ(stored->getTypeId(), 6);
+  EXPECT_EQ(dico->getConceptById(made->getId()), made);
+  DvmConcept* fresh = dico->getConceptFactory().createTerm(MATCH_INDEXED_TERM, *dico, "lake", 6);
+  EXPECT_EQ(dico->addTerm(*fresh), fresh);
+  EXPECT_EQ(dico->findConcept("lake"), fresh);
+}
+
+TEST_F(DicoTest, PseudoTermsOutsideTheTrieWithTwoPassParsing) {
+  Make(pemb_test::StandardModel()
+           .Setting("ExtractionSettings", "ParseSolution", "2pass")
+           .Setting("ExtractionSettings", "CreateMinimalModel", "0"));
+  DvmConcept* pseudo = dico->addPseudoTerm("acme", 5, kNext);
+  EXPECT_EQ(pseudo->getMatchType(), MATCH_PSEUDO_TERM);
+  EXPECT_TRUE(pseudo->isTermLeader());
+  EXPECT_EQ(dico->findConceptAll("acme"), nullptr);
+  EXPECT_EQ(dico->getConceptById(static_cast<int>(pseudo->getId())), pseudo);
+  EXPECT_EQ(dico->findPseudoTermByKey("acme"), pseudo);
+  EXPECT_EQ(dico->findPseudoTermById(static_cast<int>(pseudo->getId())), pseudo);
+  EXPECT_EQ(dico->findPseudoTermByKey("none"), nullptr);
+}
+
+TEST_F(DicoTest, PseudoTermsInTheTrieWithOnePassParsing) {
+  Make(pemb_test::StandardModel().Setting("ExtractionSettings", "ParseSolution", "1pass"));
+  DvmConcept* pseudo = dico->addPseudoTerm("acme", 5, kNext);
+  EXPECT_EQ(dico->findConceptAll("acme"), pseudo);
+  // Pseudo terms are outside {6, 7}.
+  EXPECT_EQ(dico->findConcept("acme"), nullptr);
+}
+
+TEST_F(DicoTest, ForceTypeOnlyTypesUntypedConcepts) {
+  Make();
+  DvmConcept* typed = dico->addTerm("typed", 5, kNext);
+  DvmConcept* untyped = dico->addTerm("untyped", -1, kNext);
+  dico->forceTypeConcept(typed);
+  dico->forceTypeConcept(untyped);
+  EXPECT_EQ(typed->getTypeId(), 5);
+  EXPECT_EQ(untyped->getTypeId(), 1);
+}
+
+TEST_F(DicoTest, ClearEmptiesTheTrieButKeepsIds) {
+  Make();
+  DvmConcept* concept = dico->addTerm("kept", 5, kNext);
+  dico->clear();
+  EXPECT_EQ(dico->findConcept("kept"), nullptr);
+  EXPECT_EQ(dico->getConceptById(static_cast<int>(concept->getId())), concept);
+  EXPECT_STREQ(concept->getForm(), "kept");
+}
+
+TEST_F(DicoTest, RegisteringACorpusResetsCountersUnlessKept) {
+  Make();
+  DvmConcept* concept = dico->addTerm("counted", 5, kNext);
+  struct Case {
+    const char* name;
+    bool file;
+    bool keepCounters;
+    int expectedCounter;
+  } const cases[] = {
+      {"file, counters kept", true, true, 3},
+      {"file, counters reset", true, false, 0},
+      {"text, counters kept", false, true, 3},
+      {"text, counters reset", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    concept->setXtrCounter(3);
+    std::string empty;
+    const int result =
+        c.file ? dico->addFile(empty, EXTRACT_CORPUS_DIRECTORY_OR_FILE, false, c.keepCounters)
+               : dico->addBuffer(empty, false, c.keepCounters, false);
+    EXPECT_EQ(result, 0) << c.name;
+    EXPECT_EQ(concept->getXtrCounter(), c.expectedCounter) << c.name;
+  }
+  std::string text = "A short text.";
+  EXPECT_EQ(dico->addBuffer(text, false, true, false), 0);
+  std::string path = rootDir.file("corpus.txt");
+  EXPECT_EQ(dico->addFile(path, callback, true), 0);
+}
+
+TEST_F(DicoTest, InitialiseRaisesWhileTextLinksCannotBeSetUp) {
+  Make();
+  EXPECT_NO_THROW(dico->initialise());
+  EXPECT_TRUE(dico->checkTLARules());
+
+  Make(pemb_test::StandardModel().Setting("IndexationSettings", "ApplyTLA", "1"));
+  try {
+    dico->initialise();
+    FAIL() << "text links cannot be set up yet";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.getErrorCode(), 1115);
+  }
+  EXPECT_THROW(dico->checkTLARules(), CException);
+}
+
+TEST(DicoWithoutResource, RaisesProblemInitializingExtractor) {
+  pemb_test::RecordingCallback callback;
+  DvmProjectImp0 project(callback);
+  try {
+    DvmDico dico(project);
+    FAIL() << "a dictionary needs the project's resource";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.getErrorCode(), 1211);
+  }
+}
+
+}  // namespace

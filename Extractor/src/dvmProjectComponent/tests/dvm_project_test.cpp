@@ -1,0 +1,164 @@
+// The project hub: directories, the resource, lazily made members and the
+// cut parts (repositories, term typer).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
+#include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
+#include "common/CException.h"
+#include "testsupport/RecordingCallback.h"
+#include "testsupport/TempDir.h"
+#include "testsupport/TextModelBuilder.h"
+
+namespace {
+
+using namespace PEMB;
+using pemb_test::RecordingCallback;
+using pemb_test::TempDir;
+
+int ErrorCode(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const CException& e) {
+    return e.getErrorCode();
+  }
+  return -1;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+class ProjectTest : public ::testing::Test {
+ protected:
+  void InstallResource() {
+    std::string root = scratch.path();
+    project->setRootDir(root);
+    project->setResourceWithXML(pemb_test::TextModelBuilder().Type(5, "Organization").Get());
+  }
+
+  TempDir scratch;
+  RecordingCallback callback;
+  std::unique_ptr<IDvmProject> project{DvmProjectFactory::createDvmProject(callback, 0)};
+};
+
+TEST_F(ProjectTest, LogDirectoryDerivation) {
+  scratch.writeFile("run/log/keep", "");
+  scratch.writeFile("run/a/out/keep", "");
+  scratch.writeFile("bare/a/out/keep", "");
+  struct Case {
+    const char* name;
+    std::string outputDir;
+    std::string expected;
+  } const cases[] = {
+      {"log beside", scratch.file("run/a/out"), scratch.file("run/a/out") + "/../../log"},
+      {"two up", scratch.file("bare/a/out"), scratch.file("bare/a/out") + "/../.."},
+      // Below a plain file: neither the directory nor its parents can exist.
+      {"neither", scratch.writeFile("plain", "x") + "/a/out", ""},
+  };
+  for (const Case& c : cases) {
+    std::unique_ptr<IDvmProject> fresh(DvmProjectFactory::createDvmProject(callback, 0));
+    std::string dir = c.outputDir;
+    fresh->setOutputRepository(dir);
+    EXPECT_EQ(fresh->getLogDir(), c.expected) << c.name;
+  }
+  // Set explicitly: returned as is, even when missing.
+  std::string missing = "/nonexistent-log";
+  project->setLogDir(missing);
+  EXPECT_EQ(project->getLogDir(), missing);
+  // Empty: derived again at each request.
+  std::string empty;
+  project->setLogDir(empty);
+  std::string later = scratch.file("later/a/out");
+  project->setOutputRepositoryDir(later);
+  EXPECT_EQ(project->getLogDir(), later + "/../..");
+}
+
+TEST_F(ProjectTest, TranslationDirectory) {
+  std::string existing = scratch.path();
+  EXPECT_NO_THROW(project->setTranslationDir(existing));
+  std::string nested = scratch.file("t/u\\v");
+  project->setTranslationDir(nested);
+  EXPECT_TRUE(IsDirectory(scratch.file("t/u/v")));
+  std::string impossible = scratch.writeFile("file", "x") + "/sub";
+  EXPECT_EQ(ErrorCode([&] { project->setTranslationDir(impossible); }), 1105);
+  EXPECT_EQ(project->getTranslationDir(), impossible);
+}
+
+TEST_F(ProjectTest, OutputRepositoryDirectory) {
+  std::string made = scratch.file("out/deep");
+  EXPECT_EQ(project->setOutputRepository(made), nullptr);
+  EXPECT_TRUE(IsDirectory(made));
+  EXPECT_EQ(project->getOutputRepositoryDir(), made);
+  EXPECT_EQ(project->getOutputRepository(), nullptr);
+  EXPECT_TRUE(callback.messages().empty());
+
+  // Stored anyway, and the caller is warned.
+  std::string impossible = scratch.writeFile("plain", "x") + "/sub";
+  project->setOutputRepositoryDir(impossible);
+  EXPECT_EQ(project->getOutputRepositoryDir(), impossible);
+  ASSERT_EQ(callback.messages().size(), 1u);
+  EXPECT_EQ(callback.messages()[0].getMessageID(), 1202);
+  EXPECT_EQ(callback.messages()[0].getMessageLevel(), CMessage::MSG_WARNING);
+  EXPECT_NE(callback.messages()[0].getMessage().find(impossible), std::string::npos);
+}
+
+TEST_F(ProjectTest, WithoutResourceEveryResourceMemberRaises) {
+  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+      {"getResource", [&] { project->getResource(); }},
+      {"getAbbvManager", [&] { project->getAbbvManager(); }},
+      {"getNormalManager", [&] { project->getNormalManager(); }},
+      {"getNonLingEntities", [&] { project->getNonLingEntities(); }},
+      {"getTokenDelimiter", [&] { project->getTokenDelimiter(); }},
+      {"isNonLingEntity", [&] { project->isNonLingEntity(5); }},
+      {"getTermTyper", [&] { project->getTermTyper(TYPE_LOAD_USER_TERMS); }},
+  };
+  for (const auto& call : calls) EXPECT_EQ(ErrorCode(call.second), 1211) << call.first;
+}
+
+TEST_F(ProjectTest, MembersAreMadeOnceAndRemadeAfterUninitialize) {
+  InstallResource();
+  EXPECT_NE(project->getResource(), nullptr);
+  xt::CAbbreviationManager* abbreviations = project->getAbbvManager();
+  EXPECT_EQ(project->getAbbvManager(), abbreviations);
+  TokenDelimiter* delimiter = project->getTokenDelimiter();
+  EXPECT_EQ(project->getTokenDelimiter(), delimiter);
+  CNonLingEntities* entities = project->getNonLingEntities();
+  EXPECT_EQ(project->getNonLingEntities(), entities);
+  EXPECT_FALSE(project->isNonLingEntity(5));
+  std::string out = "stale";
+  EXPECT_EQ(project->getNonLingNormalizedForm("12", 5, out), "");
+  EXPECT_EQ(out, "");
+  IDocumentProcessor* processor = project->getDocumentProcessor();
+  EXPECT_EQ(project->getDocumentProcessor(), processor);
+  project->uninitialize();
+  EXPECT_NE(project->getAbbvManager(), nullptr);
+  EXPECT_EQ(project->getDocumentProcessor(), processor) << "the processor stays";
+  EXPECT_NE(project->getWordNormalizer(), nullptr);
+  EXPECT_NE(project->getWordFuzzier(), nullptr);
+  EXPECT_TRUE(project->isHyphenSensitive());
+  EXPECT_EQ(&project->getProcessCallback(), &callback);
+}
+
+TEST_F(ProjectTest, RepositoriesAndTypingNotAvailableYet) {
+  InstallResource();
+  std::string path = scratch.file("model.xml");
+  project->setInputRepository(path);
+  EXPECT_EQ(project->getInputRepository(), nullptr);
+  EXPECT_EQ(ErrorCode([&] { project->setInputRepositoryWithXML(path); }), 1211);
+  PEMB::VORNML document;
+  EXPECT_EQ(ErrorCode([&] { project->setInputRepositoryWithXML(document); }), 1211);
+  EXPECT_EQ(ErrorCode([&] { project->getTermTyper(TYPE_LOAD_COMPILED); }), 1211);
+  EXPECT_EQ(ErrorCode([&] { delete project->createTermTyper(TYPE_LOAD_USER_TERMS); }), 1211);
+  EXPECT_NO_THROW(project->closeOutputRepository());
+  EXPECT_NO_THROW(project->createIndexesOutputRepository());
+}
+
+}  // namespace
