@@ -38,17 +38,12 @@
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/IDvmType.h"
+#include "Extractor/src/dvmProjectComponent/IDvmProject.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
 #include "common/LanguageEncoding.h"
 #include "vornml/src/VORNMLTypes.h"
 
 namespace PEMB {
-
-enum TYPE_LOAD_POLICY : int {
-  TYPE_LOAD_USER_TERMS = 0,
-  TYPE_LOAD_COMPILED = 1,
-  TYPE_LOAD_COMPILED_AND_USER = 2,
-};
 
 class CType : public IDvmType {
  public:
