@@ -110,6 +110,7 @@ int SynoTable::addTerm(bool hyphenSensitive, const std::string& source, const st
   }
   node->source_ = source;
   node->target_ = target;
+  node->targetTokens_ = -1;
   return counted;
 }
 
@@ -138,7 +139,7 @@ int SynoTable::addTerm(bool hyphenSensitive, const std::string& line) {
 
 const SynoTable* SynoTable::find(const DvmConcept& concept, WordIterator& word,
                                  const WordIterator& end) const {
-  while (word != end && word->form() == " ") ++word;
+  while (word != end && isOnly(word->form(), ' ')) ++word;
   if (word == end || children_.empty()) return source_.empty() ? nullptr : this;
   const std::string& form = word->form();
   const SynoTable* next = findChild(form);
@@ -151,7 +152,7 @@ const SynoTable* SynoTable::find(const DvmConcept& concept, WordIterator& word,
   for (auto it = infixPatterns_.rbegin(); next == nullptr && it != infixPatterns_.rend(); ++it) {
     if (infixPatternMatches(*it, form)) next = findChild(*it);
   }
-  if (next == nullptr && form != "$" && form != "^") {
+  if (next == nullptr && !isOnly(form, '$') && !isOnly(form, '^')) {
     const std::string key = normalisedKey(form);
     if (key != form) next = findChild(key);
   }
@@ -163,6 +164,14 @@ const SynoTable* SynoTable::find(const DvmConcept& concept, WordIterator& word,
     word = here;
   }
   return source_.empty() ? nullptr : this;
+}
+
+int SynoTable::getTargetTokens() const {
+  if (targetTokens_ < 0) {
+    DvmConcept concept(dictionary_, 0, target_, 1);
+    targetTokens_ = concept.getNbTokens();
+  }
+  return targetTokens_;
 }
 
 void SynoTable::getCompatiblePrefix(const std::string& word, std::vector<std::string>& out) const {

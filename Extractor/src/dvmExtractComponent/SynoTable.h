@@ -68,6 +68,10 @@ bool prefixPatternMatches(const std::string& pattern, const std::string& word);
 bool suffixPatternMatches(const std::string& pattern, const std::string& word);
 bool infixPatternMatches(const std::string& pattern, const std::string& word);
 
+// Whether `text` is the one character `c`; cheaper than comparing with a
+// literal on the search's hot path.
+inline bool isOnly(const std::string& text, char c) { return text.size() == 1 && text[0] == c; }
+
 // ------------------------------------------------------------ the rule table
 
 class SynoTable {
@@ -107,6 +111,9 @@ class SynoTable {
   // The rule ending at this node; empty source when none does.
   const std::string& getSource() const { return source_; }
   const std::string& getTarget() const { return target_; }
+  // The number of tokens of the target (DvmConcept::getNbTokens of a concept
+  // of it), counted once.
+  int getTargetTokens() const;
 
  private:
   SynoTable(const SynoTable&) = delete;
@@ -123,6 +130,7 @@ class SynoTable {
   DvmDico& dictionary_;
   std::string source_;
   std::string target_;
+  mutable int targetTokens_ = -1;
   std::set<std::string> prefixPatterns_;
   std::set<std::string> suffixPatterns_;
   std::set<std::string> infixPatterns_;

@@ -17,7 +17,10 @@ namespace PEMB {
 
 void AppliedSyno::add(const std::string& source, const std::string& target, int position) {
   DvmConcept concept(dictionary_, 0, target, 1);
-  const int tokens = concept.getNbTokens();
+  add(source, concept.getNbTokens(), position);
+}
+
+void AppliedSyno::add(const std::string& source, int tokens, int position) {
   for (int k = 0; k < tokens; ++k) applied_.emplace(source, position + k);
 }
 
@@ -66,6 +69,7 @@ int Synonymes::subtitute(const std::string& form, std::string& out, AppliedSyno&
   // form's words, so the words are cut once and the pass walks them.
   DvmConcept concept(*dictionary_, 0, "^ " + escaped + " $", 1);
   std::vector<DvmWord> words;
+  words.reserve(escaped.size() + 4);
   concept.createWordsList(words, true, true, false);
   int count = 0;
   int position = 0;
@@ -81,14 +85,14 @@ int Synonymes::subtitute(const std::string& form, std::string& out, AppliedSyno&
     // is the one before them. A rule that consumed no word would never
     // shorten the work.
     SynoTable::WordIterator lastMatched = word;
-    while (lastMatched != start && std::prev(lastMatched)->form() == " ") --lastMatched;
-    if (word != start && std::prev(word)->form() == " ") --word;
+    while (lastMatched != start && isOnly(std::prev(lastMatched)->form(), ' ')) --lastMatched;
+    if (word != start && isOnly(std::prev(word)->form(), ' ')) --word;
     if (rule != nullptr && lastMatched != start &&
         !applied.isAlreadyApplied(rule->getSource(), position) &&
-        std::prev(lastMatched)->form() != "-") {
-      applied.add(rule->getSource(), rule->getTarget(), position);
+        !isOnly(std::prev(lastMatched)->form(), '-')) {
+      applied.add(rule->getSource(), rule->getTargetTokens(), position);
       ++count;
-      if (start->form() == " ") out += ' ';
+      if (isOnly(start->form(), ' ')) out += ' ';
       out += rule->getTarget();
       start = word;
       continue;
@@ -101,7 +105,7 @@ int Synonymes::subtitute(const std::string& form, std::string& out, AppliedSyno&
     // one-character word, and the first word starts at that character.
     SynoTable::WordIterator cut = start;
     for (++cut; cut != words.end(); ++cut) {
-      if ((cut->form() == " " || cut->form() == "'") && --n == 0) break;
+      if ((isOnly(cut->form(), ' ') || isOnly(cut->form(), '\'')) && --n == 0) break;
     }
     if (cut != words.end()) ++cut;
     for (; start != cut; ++start) out += start->form();

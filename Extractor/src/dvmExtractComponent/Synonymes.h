@@ -60,6 +60,8 @@ class AppliedSyno {
   // Records `source` at the positions from `position` on that the target's
   // tokens cover.
   void add(const std::string& source, const std::string& target, int position);
+  // The same with the target's token count known.
+  void add(const std::string& source, int tokens, int position);
   bool isAlreadyApplied(const std::string& source, int position) const;
 
  private:
