@@ -169,4 +169,54 @@ TEST_F(SubstitutionTest, ASelfMappingTargetIsSkippedOnTheNextPass) {
   EXPECT_EQ(second, "bank account");
 }
 
+// Entity forms normalise to "date:" and the form for the type Date.
+class NormalisingProject : public pemb_test::EntityProject {
+ public:
+  using EntityProject::EntityProject;
+  std::string getNonLingNormalizedForm(const std::string& form, int typeId,
+                                       std::string& out) override {
+    out = typeId == 9 ? "date:" + form : "";
+    return out;
+  }
+};
+
+TEST(EntityRulesTest, OneLiteralRulePerEntityWhenEntitiesAreExtracted) {
+  for (const char* extract : {"1", "0"}) {
+    pemb_test::TempDir root;
+    pemb_test::RecordingCallback callback;
+    NormalisingProject project(callback);
+    std::string rootDir = root.path();
+    project.setRootDir(rootDir);
+    pemb_test::TextModelBuilder model = pemb_test::StandardModel();
+    model.Setting("ExtractionSettings", "ExtractNonLingEntities", extract);
+    project.setResourceWithXML(model.Get());
+    PEMB::DvmDico dico(project);
+    dico.addTerm("12 May", 9, pemb_test::kNext);
+    dico.addTerm("5 $", 9, pemb_test::kNext);
+    dico.addTerm("bank", 5, pemb_test::kNext);
+    PEMB::Synonymes synonyms;
+    synonyms.init(dico);
+    EXPECT_EQ(synonyms.loadNoLingEntities(dico), 0);
+    std::ostringstream listing;
+    synonyms.toString(listing);
+    if (std::string(extract) == "0") {
+      EXPECT_EQ(listing.str(), "");
+      continue;
+    }
+    // Raw keys: the first word keeps its "!", a final dollar its escape.
+    EXPECT_EQ(listing.str(),
+              "!12\n"
+              "\tMay\n"
+              "\t\t->!12 May/date:12 May\n"
+              "!5\n"
+              "\t\\$\n"
+              "\t\t->!5 \\$/date:5 $\n");
+    PEMB::AppliedSyno applied(dico);
+    bool fully = false;
+    std::string out;
+    EXPECT_EQ(synonyms.subtitute("!12 May", out, applied, &fully, true), 1);
+    EXPECT_EQ(out, "date:12 May");
+  }
+}
+
 }  // namespace
