@@ -68,12 +68,22 @@ std::string& Token::sanitize(std::string& text) {
 
 const char Tokenizer::kDefaultDelimiters[] = " <>.;,|/()\\\t\n";
 
-Tokenizer::Tokenizer() : delimiters_(kDefaultDelimiters) {}
+Tokenizer::Tokenizer() : delimiters_(kDefaultDelimiters) { indexDelimiters(); }
 
 Tokenizer::Tokenizer(const std::string& input, const char* delimiters)
-    : delimiters_(OrEmpty(delimiters)), input_(input) {}
+    : delimiters_(OrEmpty(delimiters)), input_(input) {
+  indexDelimiters();
+}
 
-void Tokenizer::setTokenDelimiter(const char* delimiters) { delimiters_ = OrEmpty(delimiters); }
+void Tokenizer::setTokenDelimiter(const char* delimiters) {
+  delimiters_ = OrEmpty(delimiters);
+  indexDelimiters();
+}
+
+void Tokenizer::indexDelimiters() {
+  delimiterSet_.reset();
+  for (char c : delimiters_) delimiterSet_.set(static_cast<unsigned char>(c));
+}
 
 int Tokenizer::initInput(const std::string& text) {
   input_ = text;
@@ -83,7 +93,9 @@ int Tokenizer::initInput(const std::string& text) {
 
 int Tokenizer::initInput(const char* text) { return initInput(std::string(OrEmpty(text))); }
 
-bool Tokenizer::isTokenDelimiter(char c) const { return delimiters_.find(c) != std::string::npos; }
+bool Tokenizer::isTokenDelimiter(char c) const {
+  return delimiterSet_.test(static_cast<unsigned char>(c));
+}
 
 int Tokenizer::getNextToken(std::string& text) {
   text.clear();

@@ -12,6 +12,7 @@
 #ifndef PEMB_COMMON_TOKENIZER_H_
 #define PEMB_COMMON_TOKENIZER_H_
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <ostream>
@@ -107,7 +108,12 @@ class PEMB_EXPORT Tokenizer {
   bool hasMore() const { return cursor_ < input_.size(); }
 
  private:
+  // Fills delimiterSet_ from delimiters_.
+  void indexDelimiters();
+
   std::string delimiters_;
+  // The delimiters by byte value: a scan asks for every byte of its text.
+  std::bitset<256> delimiterSet_;
   std::string input_;
   std::size_t cursor_ = 0;
 };

@@ -9,26 +9,13 @@
 
 #include "common/DescriptorIO.h"
 #include "common/LineArray.h"
+#include "testsupport/ScrambledRecord.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
-std::string lengthBytes(std::int32_t length) {
-  const auto raw = static_cast<std::uint32_t>(length);
-  std::string bytes;
-  for (int shift = 0; shift < 32; shift += 8) bytes += static_cast<char>((raw >> shift) & 0xFF);
-  return bytes;
-}
-
-// Scrambling is its own inverse, so FSDecodeText writes records too.
-std::string scrambledRecord(const std::string& text) {
-  std::vector<char> scrambled(text.size() + 1);
-  EXPECT_EQ(
-      FSDecodeText(static_cast<int>(text.size()), scrambled.data(), scrambled.size(), text.data()),
-      static_cast<int>(text.size()));
-  return lengthBytes(static_cast<std::int32_t>(text.size())) +
-         std::string(scrambled.data(), text.size());
-}
+using pemb_test::Int32Bytes;
+using pemb_test::ScrambledRecord;
 
 class OpenFile {
  public:
@@ -50,7 +37,7 @@ TEST(ScrambledRecordTest, ReadsPinnedFixtureWrittenWithTheFormatKey) {
   unsigned long size = sizeof header;
   FSRead(file.fd(), &size, header);
   ASSERT_EQ(size, 4u);
-  EXPECT_EQ(std::string(header, 4), lengthBytes(1));
+  EXPECT_EQ(std::string(header, 4), Int32Bytes(1));
 
   char buffer[kMaxScrambledRecordBytes + 1];
   ASSERT_EQ(FSReadText(file.fd(), buffer, sizeof buffer), 14);
@@ -73,8 +60,8 @@ TEST(ScrambledRecordTest, RoundTripsRecordsAcrossTheKeyLength) {
                                     std::string(kMaxScrambledRecordBytes, 'z'),
                                     std::string("bin\x01\xff\x7f", 6)};
   std::string content;
-  for (const std::string& text : texts) content += scrambledRecord(text);
-  content += lengthBytes(0);
+  for (const std::string& text : texts) content += ScrambledRecord(text);
+  content += Int32Bytes(0);
   const std::string path = dir.writeFile("round.bin", content);
 
   OpenFile file(path);
@@ -95,16 +82,16 @@ TEST(ScrambledRecordTest, BadRecordsGiveAResultAndLeaveTheBufferAlone) {
     std::size_t capacity;
     int expected;
   };
-  const std::string hello = scrambledRecord("hello");
+  const std::string hello = ScrambledRecord("hello");
   const std::vector<Case> cases = {
       {"empty file", "", 64, 0},
-      {"zero length", lengthBytes(0) + "junk", 64, 0},
+      {"zero length", Int32Bytes(0) + "junk", 64, 0},
       {"truncated length", std::string("\x05\x00", 2), 64, -1},
       {"truncated body", hello.substr(0, hello.size() - 2), 64, -1},
-      {"negative length", lengthBytes(-7) + "abcdefg", 64, -1},
-      {"most negative length", lengthBytes(INT32_MIN) + "x", 64, -1},
-      {"huge length", lengthBytes(0x7FFFFFFF) + "x", 64, -1},
-      {"length over the format limit", scrambledRecord(std::string(513, 'q')), 1024, -1},
+      {"negative length", Int32Bytes(-7) + "abcdefg", 64, -1},
+      {"most negative length", Int32Bytes(INT32_MIN) + "x", 64, -1},
+      {"huge length", Int32Bytes(0x7FFFFFFF) + "x", 64, -1},
+      {"length over the format limit", ScrambledRecord(std::string(513, 'q')), 1024, -1},
       {"record without room for its NUL", hello, 5, -1},
       {"record that exactly fits", hello, 6, 5},
   };
@@ -121,8 +108,8 @@ TEST(ScrambledRecordTest, BadRecordsGiveAResultAndLeaveTheBufferAlone) {
 
 TEST(ScrambledRecordTest, StopsAtTheFirstBadRecordOfATruncatedFile) {
   pemb_test::TempDir dir;
-  const std::string second = scrambledRecord("second record");
-  OpenFile file(dir.writeFile("cut.bin", scrambledRecord("first") + second.substr(0, 9)));
+  const std::string second = ScrambledRecord("second record");
+  OpenFile file(dir.writeFile("cut.bin", ScrambledRecord("first") + second.substr(0, 9)));
   char buffer[kMaxScrambledRecordBytes + 1];
   EXPECT_EQ(FSReadText(file.fd(), buffer, sizeof buffer), 5);
   EXPECT_STREQ(buffer, "first");

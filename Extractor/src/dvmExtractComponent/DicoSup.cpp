@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Extractor/src/dvmExtractComponent/SynoTable.h"
+
 namespace PEMB {
 
 int DicoSup::init(std::vector<std::string>& entries, ICallback*) {
@@ -12,6 +14,12 @@ int DicoSup::init(std::vector<std::string>& entries, ICallback*) {
     entries_.push_back(entry);
   }
   return 0;
+}
+
+void DicoSup::loadForMatching(std::vector<std::string>& rejected, SynoTable& table) const {
+  for (const std::string& entry : entries_) {
+    if (table.addTerm(true, entry, entry, false, false) == 0) rejected.push_back(entry);
+  }
 }
 
 int GlobalCat::init(const std::vector<std::string>& lines) {

@@ -21,6 +21,8 @@
 
 namespace PEMB {
 
+class SynoTable;
+
 class DicoSupIterator {
  public:
   explicit DicoSupIterator(const std::vector<std::string>& entries) : entries_(entries) {}
@@ -36,6 +38,10 @@ class DicoSup {
  public:
   // Appends every entry but "*'s" and "*-"; the callback is not used. 0.
   int init(std::vector<std::string>& entries, ICallback* callback);
+  // Adds every entry as a rule mapping it to itself (hyphen-sensitive) and
+  // appends to `rejected` each entry whose rule holds no literal or pattern
+  // word.
+  void loadForMatching(std::vector<std::string>& rejected, SynoTable& table) const;
   DicoSupIterator* createDicoSupIterator() const { return new DicoSupIterator(entries_); }
   const std::vector<std::string>& entries() const { return entries_; }
 

@@ -47,6 +47,12 @@ class DvmWord {
   // Returns the text of `out`.
   const std::string& computeNormalizedForm(DvmDico& dictionary, std::string& out, bool full,
                                            const std::string& typeName, int typeId) const;
+  // The word's grouping key into `out`: "-" for an entity's hyphen; else its
+  // normal form (full with `fuzzy`), made a fuzzy key under `fuzzy` unless
+  // the concept is an entity of a type other than "Organization".
+  void computeKey(DvmDico& dictionary, bool singleWord, int normalizedLength, bool entity,
+                  std::string& out, bool fuzzy, bool fuzzyKey, const std::string& typeName,
+                  int typeId) const;
 
  private:
   std::string form_;
@@ -132,6 +138,27 @@ class DvmConcept : public MatchedElem {
   const std::string& getNormalizedForm(std::string& out);
   // Length of the non-empty full normal forms joined by one blank; cached.
   int getNormalizedLength();
+
+  // ---------------------------------------------------------------- grouping keys
+  // The sorted key when the concept has no more words than the resource's
+  // plainly permuted words and a letter, else the plain key; fuzzy keys on.
+  std::string getKey(bool fuzzy);
+  // Append the plain key (word keys in order), respectively the sorted key
+  // (words ordered by normal form); the exclusion step runs when `fuzzy` and
+  // `fuzzyKey` are both set.
+  void computeKey(std::string& key, bool fuzzy, bool fuzzyKey);
+  void computeSortedKey(std::string& key, bool fuzzy, bool fuzzyKey);
+  // Replaces `key` with the glued key (the word forms written together, then
+  // normalised); true when some word key was empty.
+  bool computeStickedKey(std::string& key, bool fuzzy, bool dropEmpty, bool fullNormal);
+  // Appends the word keys, all but "-" without `exclusion`; with it, each
+  // shortest run of keys that the fuzzy exclusion table lists gets its group
+  // number.
+  void finalizeKey(const std::vector<const DvmWord*>& words, const std::vector<std::string>& keys,
+                   std::string& key, bool exclusion);
+  // Appends the key of one word; `first` and `last` are the list's ends.
+  void computeKey(const DvmWord& word, const DvmWord& first, const DvmWord& last,
+                  std::vector<std::string>& keys, bool fuzzy, bool fuzzyKey);
 
   // ---------------------------------------------------------------- grouping
   // Makes the root of `lead`'s chain this concept's lead when the type names

@@ -1,18 +1,14 @@
 // Stand-ins for the parts of the extraction core that the concept dictionary
 // and the project hold but that are built later: the text-link matcher and
-// its match output, the map of extraction candidates, the fuzzy-key maker
-// and the term typer. Each keeps the contract its holders rely on with the
-// least body that answers honestly: nothing here pretends to have worked.
+// its match output and the map of extraction candidates (the term typer and
+// the fuzzy-key maker come from TermTyper.h and WordFuzzier.h). Each keeps the contract its holders
+// rely on with the least body that answers honestly: nothing here pretends to have worked.
 //
 // - PtnMatcher: no patterns; the dictionary never calls it while text links
 //   cannot be set up (DvmDico::initialise raises instead).
 // - PtnMatcherOutputDocsManager: never initialised, so no output is opened.
 // - ExtractedConceptsManager: the form-to-candidate map itself; it never owns
 //   a concept (the dictionary's pool does).
-// - WordFuzzier: holds nothing yet.
-// - CTermTyper: making one throws PEMB::CException 1211 "Problem initializing
-//   extractor: term typing is not available", so a project or dictionary
-//   that needs a typer fails clearly instead of typing nothing.
 //
 // When the real class lands, its stand-in here is removed and the includes
 // point at the real header.
@@ -24,6 +20,8 @@
 #include <map>
 #include <string>
 
+#include "Extractor/src/dvmExtractComponent/TermTyper.h"
+#include "Extractor/src/dvmExtractComponent/WordFuzzier.h"
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
 
 namespace PEMB {
@@ -50,29 +48,6 @@ class ExtractedConceptsManager {
 
  private:
   std::map<std::string, DvmConcept*> concepts_;
-};
-
-class WordFuzzier {};
-
-// A concept type as a typer answers it.
-class CType {
- public:
-  int getId() const { return id_; }
-
- private:
-  int id_ = -1;
-};
-
-class CTermTyper {
- public:
-  // Throws CException 1211 until typing is available.
-  CTermTyper(IDvmResource& resource, TYPE_LOAD_POLICY policy);
-  TYPE_LOAD_POLICY getLoadPolicy() const { return policy_; }
-  int load(const std::string& rootDir);
-  CType* type(const std::string& form);
-
- private:
-  TYPE_LOAD_POLICY policy_;
 };
 
 }  // namespace PEMB

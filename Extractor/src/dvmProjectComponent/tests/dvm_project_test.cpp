@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Extractor/src/dvmExtractComponent/TermTyper.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "common/CException.h"
@@ -147,7 +148,7 @@ TEST_F(ProjectTest, MembersAreMadeOnceAndRemadeAfterUninitialize) {
   EXPECT_EQ(&project->getProcessCallback(), &callback);
 }
 
-TEST_F(ProjectTest, RepositoriesAndTypingNotAvailableYet) {
+TEST_F(ProjectTest, RepositoriesNotAvailableYetTypersAre) {
   InstallResource();
   std::string path = scratch.file("model.xml");
   project->setInputRepository(path);
@@ -155,8 +156,9 @@ TEST_F(ProjectTest, RepositoriesAndTypingNotAvailableYet) {
   EXPECT_EQ(ErrorCode([&] { project->setInputRepositoryWithXML(path); }), 1211);
   PEMB::VORNML document;
   EXPECT_EQ(ErrorCode([&] { project->setInputRepositoryWithXML(document); }), 1211);
-  EXPECT_EQ(ErrorCode([&] { project->getTermTyper(TYPE_LOAD_COMPILED); }), 1211);
-  EXPECT_EQ(ErrorCode([&] { delete project->createTermTyper(TYPE_LOAD_USER_TERMS); }), 1211);
+  EXPECT_EQ(project->getTermTyper(TYPE_LOAD_COMPILED)->getLoadPolicy(), TYPE_LOAD_COMPILED);
+  std::unique_ptr<PEMB::CTermTyper> own(project->createTermTyper(TYPE_LOAD_USER_TERMS));
+  EXPECT_EQ(own->getLoadPolicy(), TYPE_LOAD_USER_TERMS);
   EXPECT_NO_THROW(project->closeOutputRepository());
   EXPECT_NO_THROW(project->createIndexesOutputRepository());
 }

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Extractor/src/dvmExtractComponent/DicoSup.h"
+#include "Extractor/src/dvmExtractComponent/DvmConcept.h"
+#include "Extractor/src/dvmExtractComponent/SynoTable.h"
+#include "Extractor/src/dvmExtractComponent/Synonymes.h"
+#include "Extractor/src/dvmExtractComponent/tests/dico_test_util.h"
+
+namespace {
+
+using PEMB::SynoTable;
+
+class SynoTableTest : public pemb_test::DicoTest {
+ protected:
+  void SetUp() override { Make(); }
+
+  // The rule matched at the start of `form` and the words left after it.
+  std::string FindAt(const SynoTable& table, const std::string& form, std::string* rest) {
+    PEMB::DvmConcept concept(*dico, 0, form, 1);
+    std::vector<PEMB::DvmWord> words;
+    concept.createWordsList(words, true, true, false);
+    SynoTable::WordIterator word = words.begin();
+    const SynoTable* rule = table.find(concept, word, words.end());
+    if (rest != nullptr) {
+      rest->clear();
+      for (; word != words.end(); ++word) *rest += word->form();
+    }
+    return rule == nullptr ? "none" : rule->getSource() + "/" + rule->getTarget();
+  }
+};
+
+TEST_F(SynoTableTest, RuleLinesAreRejectedOrCounted) {
+  struct Case {
+    const char* line;
+    int result;
+  } cases[] = {
+      {"new york NY", -1}, {"*york\tNY", -1},    {"-york\tNY", -1}, {"^\tNY", -1},
+      {"york\t$", -1},     {"york\t!", -1},      {"a\tb\tc", -1},   {"new york\tNY", 0},
+      {"*ing\tI", -1},     {"!New york\tNY", 1}, {"bank*\tB", 1},   {"x *ing\tI", 1},
+      {"x *an*\tA", 1},    {"bank\t!Bank", 0},
+  };
+  for (const Case& c : cases) {
+    SynoTable table(*dico);
+    EXPECT_EQ(table.addTerm(true, c.line), c.result) << c.line;
+  }
+}
+
+TEST_F(SynoTableTest, LongestMatchAndIteratorPosition) {
+  SynoTable table(*dico);
+  table.addTerm(true, "new york\tNY");
+  std::string rest;
+  // The literal companion took the same path, so its source is the one kept.
+  EXPECT_EQ(FindAt(table, "new york city", &rest), "!new york/NY");
+  EXPECT_EQ(rest, "city");
+  table.addTerm(true, "new york city\tNYC");
+  EXPECT_EQ(FindAt(table, "new york city", &rest), "!new york city/NYC");
+  EXPECT_EQ(rest, "");
+  EXPECT_EQ(FindAt(table, "new y\xF3rk", nullptr), "!new york/NY");  // the accent-poor form
+  EXPECT_EQ(FindAt(table, "New York", nullptr), "none");             // case counts
+  EXPECT_EQ(FindAt(table, "old york", &rest), "none");
+  EXPECT_EQ(rest, "old york");
+}
+
+TEST_F(SynoTableTest, PatternsLiteralsAndReplacement) {
+  SynoTable table(*dico);
+  table.addTerm(true, "bank*\tB");
+  table.addTerm(true, "x *ing\tI");
+  table.addTerm(true, "x *an*\tA");
+  table.addTerm(true, "y **\tAny");
+  table.addTerm(true, "z\tfirst");
+  table.addTerm(true, "z\tsecond");  // the same path: the later target
+  struct Case {
+    const char* form;
+    const char* rule;
+  } cases[] = {
+      {"banking", "!bank*/B"}, {"bank", "!bank*/B"},    {"ban", "none"},
+      {"x sing", "!x *ing/I"}, {"x plan", "!x *an*/A"}, {"x plot", "none"},
+      {"y what", "!y **/Any"}, {"z", "!z/second"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindAt(table, c.form, nullptr), c.rule) << c.form;
+
+  std::vector<std::string> prefixes;
+  table.getCompatiblePrefix("banker", prefixes);
+  EXPECT_EQ(prefixes, (std::vector<std::string>{"bank*"}));
+}
+
+TEST_F(SynoTableTest, CompanionRulesAndListing) {
+  SynoTable table(*dico);
+  table.addTerm(true, "bank\tbank account");
+  EXPECT_EQ(FindAt(table, "bank account", nullptr), "bank account/bank account");
+  EXPECT_EQ(FindAt(table, "bank", nullptr), "!bank/bank account");
+
+  SynoTable literal(*dico);
+  literal.addTerm(true, "cash\t!Cash Money");
+  std::ostringstream listing;
+  literal.toString(listing, 0);
+  EXPECT_EQ(listing.str(),
+            "Cash\n"
+            "\tMoney\n"
+            "\t\t->!Cash Money/Cash Money\n"
+            "cash\n"
+            "\t->!cash/Cash Money\n");  // the literal copy took the same path
+}
+
+TEST_F(SynoTableTest, ExcludedTermsForMatching) {
+  PEMB::DicoSup excluded;
+  std::vector<std::string> entries{"new york", "'", "*-ish"};
+  excluded.init(entries, nullptr);
+  SynoTable table(*dico);
+  std::vector<std::string> rejected{"earlier"};
+  excluded.loadForMatching(rejected, table);
+  // Only patterns and literals count; plain words give 0 and are listed.
+  EXPECT_EQ(rejected, (std::vector<std::string>{"earlier", "new york", "'"}));
+  EXPECT_EQ(FindAt(table, "new york", nullptr), "new york/new york");
+}
+
+class SubstitutionTest : public SynoTableTest {
+ protected:
+  void SetUp() override {
+    SynoTableTest::SetUp();
+    synonyms.init(*dico);
+  }
+  PEMB::Synonymes synonyms;
+};
+
+TEST_F(SubstitutionTest, Passes) {
+  for (const char* line :
+       {"^ new york $\tNYC", "bank\tbank account", "price $\tcost", "big -\tBD", "x\ty"}) {
+    ASSERT_EQ(synonyms.addRule(line), 0) << line;
+  }
+  struct Case {
+    const char* form;
+    const char* out;
+    int count;
+    bool fully;
+  } cases[] = {
+      {"new york", "NYC", 1, true},
+      {"the new york", "the new york", 0, false},
+      {"nothing here, it's fine", "nothing here, it's fine", 0, false},
+      {"bank", "bank account", 1, false},
+      {"bank account", "bank account", 1, true},  // the target maps to itself
+      {"a price", "a cost", 1, false},
+      {"price tag $", "price tag $", 0, false},  // the escaped dollar comes back a dollar
+      {"big - deal", "big - deal", 0, false},    // a match ending on a lone hyphen
+      {"x x", "y x", 1, false},                  // the position does not move past a substitution
+  };
+  for (const Case& c : cases) {
+    PEMB::AppliedSyno applied(*dico);
+    bool fully = false;
+    std::string out;
+    EXPECT_EQ(synonyms.subtitute(c.form, out, applied, &fully, false), c.count) << c.form;
+    EXPECT_EQ(out, c.out) << c.form;
+    EXPECT_EQ(fully, c.fully) << c.form;
+  }
+}
+
+TEST_F(SubstitutionTest, ASelfMappingTargetIsSkippedOnTheNextPass) {
+  synonyms.addRule("bank\tbank account");
+  PEMB::AppliedSyno applied(*dico);
+  bool fully = false;
+  std::string first, second;
+  EXPECT_EQ(synonyms.subtitute("bank account", first, applied, &fully, false), 1);
+  EXPECT_TRUE(fully);
+  EXPECT_EQ(synonyms.subtitute(first, second, applied, &fully, false), 0);
+  EXPECT_EQ(second, "bank account");
+}
+
+// Entity forms normalise to "date:" and the form for the type Date.
+class NormalisingProject : public pemb_test::EntityProject {
+ public:
+  using EntityProject::EntityProject;
+  std::string getNonLingNormalizedForm(const std::string& form, int typeId,
+                                       std::string& out) override {
+    out = typeId == 9 ? "date:" + form : "";
+    return out;
+  }
+};
+
+TEST(EntityRulesTest, OneLiteralRulePerEntityWhenEntitiesAreExtracted) {
+  for (const char* extract : {"1", "0"}) {
+    pemb_test::TempDir root;
+    pemb_test::RecordingCallback callback;
+    NormalisingProject project(callback);
+    std::string rootDir = root.path();
+    project.setRootDir(rootDir);
+    pemb_test::TextModelBuilder model = pemb_test::StandardModel();
+    model.Setting("ExtractionSettings", "ExtractNonLingEntities", extract);
+    project.setResourceWithXML(model.Get());
+    PEMB::DvmDico dico(project);
+    dico.addTerm("12 May", 9, pemb_test::kNext);
+    dico.addTerm("5 $", 9, pemb_test::kNext);
+    dico.addTerm("bank", 5, pemb_test::kNext);
+    PEMB::Synonymes synonyms;
+    synonyms.init(dico);
+    EXPECT_EQ(synonyms.loadNoLingEntities(dico), 0);
+    std::ostringstream listing;
+    synonyms.toString(listing);
+    if (std::string(extract) == "0") {
+      EXPECT_EQ(listing.str(), "");
+      continue;
+    }
+    // Raw keys: the first word keeps its "!", a final dollar its escape.
+    EXPECT_EQ(listing.str(),
+              "!12\n"
+              "\tMay\n"
+              "\t\t->!12 May/date:12 May\n"
+              "!5\n"
+              "\t\\$\n"
+              "\t\t->!5 \\$/date:5 $\n");
+    PEMB::AppliedSyno applied(dico);
+    bool fully = false;
+    std::string out;
+    EXPECT_EQ(synonyms.subtitute("!12 May", out, applied, &fully, true), 1);
+    EXPECT_EQ(out, "date:12 May");
+  }
+}
+
+}  // namespace
