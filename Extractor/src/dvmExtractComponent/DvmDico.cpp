@@ -179,6 +179,7 @@ int DvmDico::getPermutLevel() { return project_.getResource()->getNumberOfPlainP
 
 DvmConcept* DvmDico::findConcept(const std::string& form, const MatchTypeSet& set) {
   if (form.empty()) return nullptr;
+  // Most forms need no walk: the trie's index gives the walk's answer.
   MatchedElem* entry = nullptr;
   if (trie_.findWholeForm(form, set, entry)) return static_cast<DvmConcept*>(entry);
   // The form is looked up in place: no copy for the result to keep.

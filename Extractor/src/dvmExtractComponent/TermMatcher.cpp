@@ -297,6 +297,14 @@ bool TermMatcher::findWholeForm(const std::string& form, const MatchTypeSet& set
   return true;
 }
 
+void TermMatcher::formChanging(const MatchedElem& entry) {
+  // A key starts with the form's first character, or with a blank.
+  const char first = entry.getForm()[0];
+  if (first == 0) return;
+  mixedFirstChars_.set(byteOf(first));
+  mixedFirstChars_.set(byteOf(UAlphabFactory::getAlphab()->MajusEnMinus(first)));
+}
+
 void PlainFormIndex::insert(std::string_view form, MatchedElem* entry) {
   if (2 * (used_ + 1) > slots_.size()) grow();
   const size_t hash = std::hash<std::string_view>()(form);

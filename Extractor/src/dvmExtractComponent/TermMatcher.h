@@ -376,6 +376,11 @@ class TermMatcher : public TermMatcherNode {
   // Japanese mode and word-ending quote tolerance is off; false otherwise
   // (the caller walks the trie).
   bool findWholeForm(const std::string& form, const MatchTypeSet& set, MatchedElem*& entry) const;
+  // `entry`'s form is about to change in place (a concept taking another
+  // surface while stored): the node levels keep its old key while a leaf
+  // reads the new form, so findWholeForm leaves every text that could reach
+  // it to the trie from now on.
+  void formChanging(const MatchedElem& entry);
 
   // New iterators over all kinds or the kinds of a set, in trie order
   // (keys ascending as unsigned bytes, a key before the keys extending it;
