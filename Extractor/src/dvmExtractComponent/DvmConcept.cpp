@@ -82,6 +82,7 @@ std::string DvmConcept::getTypeCode() const {
 }
 
 void DvmConcept::setSurface(const std::string& form) {
+  if (dictionary_ != nullptr && form != form_) dictionary_->getTermMatcher().formChanging(*this);
   form_ = form;
   setHasAposS(true);
 }

@@ -179,6 +179,9 @@ int DvmDico::getPermutLevel() { return project_.getResource()->getNumberOfPlainP
 
 DvmConcept* DvmDico::findConcept(const std::string& form, const MatchTypeSet& set) {
   if (form.empty()) return nullptr;
+  // Most forms need no walk: the trie's index gives the walk's answer.
+  MatchedElem* entry = nullptr;
+  if (trie_.findWholeForm(form, set, entry)) return static_cast<DvmConcept*>(entry);
   // The form is looked up in place: no copy for the result to keep.
   MatchResult result;
   std::string::const_iterator position = form.begin();
@@ -193,6 +196,11 @@ DvmConcept* DvmDico::findConcept(const std::string& form) {
 
 DvmConcept* DvmDico::findConcept(const std::string& form, bool caseSensitive) {
   if (form.empty()) return nullptr;
+  MatchedElem* entry = nullptr;
+  if (trie_.findWholeForm(form, kIndexedAndForced, entry)) {
+    return entry != nullptr ? static_cast<DvmConcept*>(entry)
+                            : extractedConcepts_.findConceptByForm(form);
+  }
   MatchResult result;
   std::string::const_iterator position = form.begin();
   trie_.findElem(position, form.end(), result, kIndexedAndForced, *project_.getTokenDelimiter(),

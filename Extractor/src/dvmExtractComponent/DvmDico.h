@@ -6,8 +6,9 @@
 // built-in separators (ids 1 to 12), the terms that extraction finds, that a
 // user forces or that a model brings, and the pseudo terms and relations of
 // text links. Lookups go through the trie with the project's token
-// delimiter; ids, pseudo terms, pseudo types and relations are kept in
-// ordered maps beside it.
+// delimiter (a whole plain form through the trie's index of plain forms,
+// with the same answer); ids, pseudo terms, pseudo types and relations are
+// kept in ordered maps beside it.
 //
 // Input: 8-bit forms in the internal encoding. Ids: 0xFFFFFFFF asks for the
 // next automatic id; an explicit id moves the automatic counter past it, so

@@ -1,6 +1,9 @@
-// The trie's structure, pools, insertion and iteration; lookups are in
-// TermMatcherFind.cpp.
+// The trie's structure, pools, insertion, the whole-form index and
+// iteration; lookups are in TermMatcherFind.cpp.
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
+
+#include <algorithm>
+#include <array>
 
 #include "common/UAlphab.h"
 
@@ -43,6 +46,33 @@ int compareLowered(const char* form, const std::string& key, const UAlphab& alph
     if (f != k) return f < k ? -1 : 1;
     if (f == 0) return 0;
   }
+}
+
+// The characters of a plain form besides its inner blanks: lowering leaves
+// them alone and no tolerance rule of a lookup reads them (hyphens and
+// blanks swap, quotes and trade-mark signs may end a match, '*' ends a key,
+// blanks end no match).
+const std::array<bool, 256>& plainCharacters() {
+  static const std::array<bool, 256> kPlain = [] {
+    std::array<bool, 256> plain{};
+    const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+    for (int b = 0x21; b < 0x100; ++b) {
+      const char c = static_cast<char>(b);
+      plain[static_cast<size_t>(b)] = b != 0x7F && b != 0xA0 && alphabet.MajusEnMinus(c) == c &&
+                                      std::strchr("'-*()[]", c) == nullptr;
+    }
+    return plain;
+  }();
+  return kPlain;
+}
+
+bool isPlainForm(const char* form, size_t length) {
+  const std::array<bool, 256>& plain = plainCharacters();
+  if (length == 0 || !plain[byteOf(form[0])] || !plain[byteOf(form[length - 1])]) return false;
+  for (size_t i = 1; i + 1 < length; ++i) {
+    if (!plain[byteOf(form[i])] && form[i] != ' ') return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -230,14 +260,100 @@ MatchedElem* TermMatcher::addElem(MatchedElem& entry) {
     entry.setHasAposS(dropped);
   }
   iterator position = key.begin();
-  return TermMatcherNode::addMatch(depth_, position, key.end(), entry, *this, caseSensitive_,
-                                   hyphenSensitive_, wordEndingQuoteTolerant_);
+  return addMatch(depth_, position, key.end(), entry, *this, caseSensitive_, hyphenSensitive_,
+                  wordEndingQuoteTolerant_);
+}
+
+MatchedElem* TermMatcher::addMatch(int depth, iterator& position, const iterator& end,
+                                   MatchedElem& entry, TermMatcher& matcher, bool caseSensitive,
+                                   bool hyphenSensitive, bool quoteTolerant) {
+  const iterator key = position;
+  MatchedElem* registered = TermMatcherNode::addMatch(
+      depth, position, end, entry, matcher, caseSensitive, hyphenSensitive, quoteTolerant);
+  // The form decides, not only the key: a leaf reads the entry's form.
+  const char* form = entry.getForm();
+  const size_t length = std::strlen(form);
+  if (isPlainForm(form, length) && static_cast<size_t>(end - key) == length &&
+      std::equal(key, end, form)) {
+    if (registered == &entry) plainForms_.insert(std::string_view(form, length), &entry);
+  } else if (key != end) {
+    mixedFirstChars_.set(byteOf(*key));
+    mixedFirstChars_.set(byteOf(UAlphabFactory::getAlphab()->MajusEnMinus(*key)));
+  }
+  return registered;
+}
+
+bool TermMatcher::findWholeForm(const std::string& form, const MatchTypeSet& set,
+                                MatchedElem*& entry) const {
+  // A plain text ends no match early on a quote or trade-mark sign, swaps
+  // no hyphen and reads the same lowered: of the keys under its first
+  // character, all plain, only the one equal to it can cover it.
+  if (language_ == LANG_JAPANESE || wordEndingQuoteTolerant_ ||
+      !isPlainForm(form.data(), form.size()) || mixedFirstChars_.test(byteOf(form[0]))) {
+    return false;
+  }
+  MatchedElem* found = plainForms_.find(std::string_view(form));
+  entry = found != nullptr && set.test(found->getMatchType()) ? found : nullptr;
+  return true;
+}
+
+void TermMatcher::formChanging(const MatchedElem& entry) {
+  // A key starts with the form's first character, or with a blank.
+  const char first = entry.getForm()[0];
+  if (first == 0) return;
+  mixedFirstChars_.set(byteOf(first));
+  mixedFirstChars_.set(byteOf(UAlphabFactory::getAlphab()->MajusEnMinus(first)));
+}
+
+void PlainFormIndex::insert(std::string_view form, MatchedElem* entry) {
+  if (2 * (used_ + 1) > slots_.size()) grow();
+  const size_t hash = std::hash<std::string_view>()(form);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    Slot& slot = slots_[at];
+    if (slot.entry == nullptr) {
+      slot = Slot{hash, entry};
+      ++used_;
+      return;
+    }
+    if (slot.hash == hash && form == slot.entry->getForm()) return;
+  }
+}
+
+MatchedElem* PlainFormIndex::find(std::string_view form) const {
+  if (used_ == 0) return nullptr;
+  const size_t hash = std::hash<std::string_view>()(form);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.entry == nullptr) return nullptr;
+    if (slot.hash == hash && form == slot.entry->getForm()) return slot.entry;
+  }
+}
+
+void PlainFormIndex::grow() {
+  std::vector<Slot> old(std::max<size_t>(1024, 2 * slots_.size()), Slot{0, nullptr});
+  old.swap(slots_);
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.entry == nullptr) continue;
+    size_t at = slot.hash & mask;
+    while (slots_[at].entry != nullptr) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+}
+
+void PlainFormIndex::clear() {
+  std::vector<Slot>().swap(slots_);
+  used_ = 0;
 }
 
 void TermMatcher::erase() {
   TermMatcherNode::erase();
   factory_.erase();
   japaneseForms_.clear();
+  plainForms_.clear();
+  mixedFirstChars_.reset();
 }
 
 IMatchIterator* TermMatcher::getMatchedElems() const {

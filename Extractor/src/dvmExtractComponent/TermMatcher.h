@@ -32,6 +32,14 @@
 // getForm returns). An iterator is owned by its caller and valid while the
 // matcher is neither changed nor erased.
 //
+// Whole forms: beside the trie the matcher indexes the forms made only of
+// plain characters (no blank at either end; none of the characters that
+// lowering changes, that the tolerance rules read ('-', quote, '*', '(', '[',
+// ')', ']') or that count as blanks, but for inner blanks). A plain text
+// can match in full no key but the one equal to it unless a key that is not
+// plain shares its first character; findWholeForm answers such texts from
+// the index, with the trie's answer.
+//
 // Thread-safety: lookups and iterators only read the matcher and may run at
 // once; adding and erasing happen with nothing else using it.
 //
@@ -48,12 +56,14 @@
 #ifndef PEMB_EXTRACTOR_TERMMATCHER_H_
 #define PEMB_EXTRACTOR_TERMMATCHER_H_
 
+#include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <map>
 #include <stack>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/BlockPool.h"
@@ -269,6 +279,30 @@ class TermMatcherFactory {
   BlockPool<TermMatcherLeaf> leaves_{kLeavesPerBlock};
 };
 
+// The entries of plain forms by form, for TermMatcher::findWholeForm: open
+// addressing over one array of (hash, entry) slots, at most half of them
+// used, so that adding allocates no node per entry, a lookup reads one slot
+// before the entry and clearing frees one array. The forms are the entries'
+// own texts, read on a hash hit.
+class PlainFormIndex {
+ public:
+  // Adds `entry` under `form` unless the form is there already.
+  void insert(std::string_view form, MatchedElem* entry);
+  // The entry under `form`, or null.
+  MatchedElem* find(std::string_view form) const;
+  void clear();
+
+ private:
+  struct Slot {
+    size_t hash;
+    MatchedElem* entry;  // null: free
+  };
+  void grow();
+
+  std::vector<Slot> slots_;  // a power of two in size
+  size_t used_ = 0;
+};
+
 // Walks the entries of a matcher; the caller deletes it.
 class IMatchIterator {
  public:
@@ -313,6 +347,11 @@ class TermMatcher : public TermMatcherNode {
   // quote-'s' before the end or a blank (the entry's quote flag tells whether
   // it did; a form starting with '-' is kept whole).
   MatchedElem* addElem(MatchedElem& entry);
+  // Stores at the root as TermMatcherNode does and keeps the whole-form
+  // index in step.
+  MatchedElem* addMatch(int depth, iterator& position, const iterator& end, MatchedElem& entry,
+                        TermMatcher& matcher, bool caseSensitive, bool hyphenSensitive,
+                        bool quoteTolerant) override;
 
   // The longest match of the set's kinds starting at `position` in
   // [position, end), by the matcher's case sensitivity or the given one.
@@ -330,6 +369,18 @@ class TermMatcher : public TermMatcherNode {
                 const TokenDelimiter& delimiter, bool caseSensitive) const;
   void findElem(const char* text, MatchResult& result, const MatchTypeSet& set,
                 const TokenDelimiter& delimiter) const;
+  // The entry that findElem over the whole of `form` gives when its match
+  // covers all of it (by either case sensitivity), else null, found without
+  // walking the trie: true with `entry` set when the form is plain, no key
+  // that is not plain shares its first character, the matcher is not in the
+  // Japanese mode and word-ending quote tolerance is off; false otherwise
+  // (the caller walks the trie).
+  bool findWholeForm(const std::string& form, const MatchTypeSet& set, MatchedElem*& entry) const;
+  // `entry`'s form is about to change in place (a concept taking another
+  // surface while stored): the node levels keep its old key while a leaf
+  // reads the new form, so findWholeForm leaves every text that could reach
+  // it to the trie from now on.
+  void formChanging(const MatchedElem& entry);
 
   // New iterators over all kinds or the kinds of a set, in trie order
   // (keys ascending as unsigned bytes, a key before the keys extending it;
@@ -359,6 +410,11 @@ class TermMatcher : public TermMatcherNode {
   bool caseSensitive_;
   bool tradeMarkTolerant_;
   FormMap japaneseForms_;
+  // The stored entries of plain forms.
+  PlainFormIndex plainForms_;
+  // The first key characters (as stored and lowered) of the keys that are
+  // not plain.
+  std::bitset<256> mixedFirstChars_;
 };
 
 // May a match end at `position`? It may move `position` over a quote (or

@@ -143,6 +143,37 @@ TEST_F(DicoTest, FindMatchTakesTheLongestEntryAtThePosition) {
   }
 }
 
+// A stored concept that takes another surface keeps its key on the trie's
+// node levels while its leaf reads the new form: whole-form lookups give
+// what the walk of the trie gives.
+TEST_F(DicoTest, WholeFormLookupsAfterANewSurface) {
+  struct Case {
+    const char* stored;
+    const char* surface;
+    const char* text;
+  } const cases[] = {
+      {"e mail", "e-mail", "e mail"},
+      {"e mail", "e-mail", "e-mail"},
+      {"apple", "Apple", "apple"},
+      {"kiwi", "kiwis", "kiwi"},
+      {"long form", "long Form", "long form"},
+      {"long form", "long Form", "long Form"},
+  };
+  for (const Case& c : cases) {
+    Make();
+    dico->addTerm(c.stored, 5, kNext)->setSurface(c.surface);
+    const std::string text = c.text;
+    std::string::const_iterator position = text.begin();
+    std::string::const_iterator end = text.end();
+    MatchResult result;
+    dico->findMatch(position, end, result, MatchTypeSet(192));
+    DvmConcept* walked = result.isValidMatch() && result.isFullMatch()
+                             ? static_cast<DvmConcept*>(result.getElem())
+                             : nullptr;
+    EXPECT_EQ(dico->findConcept(text), walked) << c.stored << " -> " << c.surface << ": " << text;
+  }
+}
+
 TEST_F(DicoTest, CaseSensitiveLookupFallsBackToTheCandidates) {
   Make();
   DvmConcept candidate("wolf", 5, false, MATCH_INDEXED_TERM);

@@ -3,6 +3,7 @@
 
 #include <deque>
 #include <memory>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -540,6 +541,97 @@ TEST(TermMatcherTest, PoolBlocksRollOver) {
   EXPECT_EQ(factory.leafBlockCount(), 2u);
   factory.erase();
   EXPECT_EQ(factory.pairBlockCount() + factory.nodeBlockCount() + factory.leafBlockCount(), 0u);
+}
+
+// findWholeForm answers only where the trie's walk over the whole text gives
+// the same entry (by either case sensitivity). Random dictionaries under
+// random settings and depths, filled and emptied in steps, with forms of
+// letters, capitals, blanks, hyphens, quotes, '*' keys and trade-mark signs;
+// texts are the forms, their variants and random strings.
+TEST(TermMatcherTest, WholeFormIndexAnswersAsTheTrie) {
+  std::mt19937 random(21);
+  auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::vector<std::string> plainPieces = {"a", "b", "c",    "ab", "ba", "s",
+                                                "t", "m", "\xE9", "1",  " "};
+  const std::vector<std::string> otherPieces = {"A", "B",    "\xC9", "-",   "'",   "'s",
+                                                "*", "(tm)", "[r]",  "(c)", "(x)", "]"};
+  const std::vector<std::string> variants = {"'s", "'", "(tm)", "s", "*", " a", "-a", "A"};
+  const unsigned long masks[] = {192, 224, 1023, 4, 64, 32, 0};
+  const int languages[] = {PEMB::LANG_ENGLISH, PEMB::LANG_FRENCH};
+  size_t answered = 0;
+  size_t answeredWithEntry = 0;
+  for (int trial = 0; trial < 400; ++trial) {
+    // From all-plain dictionaries to mixed ones, each with a few kinds of
+    // the other pieces.
+    const size_t otherShare = below(4) * below(4);  // in 16ths
+    std::vector<std::string> others;
+    for (size_t n = 1 + below(3); n > 0; --n) {
+      others.push_back(otherPieces[below(otherPieces.size())]);
+    }
+    auto piece = [&]() -> const std::string& {
+      return below(16) < otherShare ? others[below(others.size())]
+                                    : plainPieces[below(plainPieces.size())];
+    };
+    auto makeForm = [&] {
+      std::string form;
+      for (size_t n = 1 + below(7); n > 0; --n) form += piece();
+      return form;
+    };
+    unsigned settings = static_cast<unsigned>(below(32));
+    if (below(4) != 0) settings &= ~kWordQuote;
+    Dictionary dictionary({}, languages[below(2)], settings);
+    TermMatcher& matcher = dictionary.matcher;
+    const int depths[] = {5, 5, 1, 2, 3, 10, 0};
+    matcher.setDepth(depths[below(7)]);
+    std::deque<TestTerm> terms;
+    std::vector<std::string> forms;
+    for (int step = 0; step < 3; ++step) {
+      if (step > 0 && below(4) == 0) {
+        matcher.erase();
+        forms.clear();
+      }
+      if (below(3) == 0) matcher.setCaseSensitive(!matcher.isCaseSensitive());
+      for (size_t n = below(40); n > 0; --n) {
+        forms.push_back(makeForm());
+        terms.emplace_back(forms.back(), static_cast<MATCH_TYPE>(below(10)));
+        matcher.addElem(terms.back());
+      }
+      std::vector<std::string> texts = forms;
+      for (const std::string& form : forms) {
+        std::string variant = form;
+        variant.insert(below(variant.size() + 1), variants[below(variants.size())]);
+        texts.push_back(variant);
+        texts.push_back(form.substr(0, below(form.size() + 1)));
+        // Blanks and hyphens swapped.
+        variant = form;
+        for (char& c : variant) c = c == ' ' ? '-' : c == '-' ? ' ' : c;
+        texts.push_back(variant);
+      }
+      for (int n = 0; n < 20; ++n) texts.push_back(makeForm());
+      for (const std::string& text : texts) {
+        const MatchTypeSet set(masks[below(7)]);
+        PEMB::MatchedElem* fromIndex = nullptr;
+        if (!matcher.findWholeForm(text, set, fromIndex)) continue;
+        ++answered;
+        if (fromIndex != nullptr) ++answeredWithEntry;
+        for (bool caseSensitive : {false, true}) {
+          MatchResult result;
+          TermMatcher::iterator position = text.begin();
+          matcher.findElem(position, text.end(), result, set, dictionary.delimiter, caseSensitive);
+          PEMB::MatchedElem* fromTrie =
+              result.isValidMatch() && result.isFullMatch() ? result.getElem() : nullptr;
+          EXPECT_EQ(fromIndex, fromTrie)
+              << "trial " << trial << " step " << step << " text \"" << text << "\" set "
+              << set.to_ulong() << " case sensitive " << caseSensitive << " index "
+              << (fromIndex ? fromIndex->getForm() : "-") << " trie "
+              << (fromTrie ? fromTrie->getForm() : "-");
+        }
+      }
+    }
+  }
+  // The index was asked often, both for forms it holds and for others.
+  EXPECT_GT(answeredWithEntry, 1000u);
+  EXPECT_GT(answered - answeredWithEntry, 1000u);
 }
 
 }  // namespace
