@@ -36,6 +36,7 @@ class PtnMatcher {};
 class PtnMatcherOutputDocsManager {
  public:
   bool isInitialised() const { return false; }
+  void endDoc(int) {}
 };
 
 class ExtractedConceptsManager {
