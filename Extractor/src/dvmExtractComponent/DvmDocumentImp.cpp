@@ -1,5 +1,6 @@
 #include "Extractor/src/dvmExtractComponent/DvmDocumentImp.h"
 
+#include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
 #include "Extractor/src/dvmExtractComponent/DvmRelation.h"
 
@@ -95,6 +96,25 @@ IDvmDocumentRelation* IDvmDocumentRelationsIteratorImp::next() {
 }
 
 // ------------------------------------------------------------ document view
+
+void DvmDocumentImp::fill(IDocumentProcessorItem& source, const Document& document,
+                          IndexedSegment* part) {
+  language = source.getLanguage();
+  pathId = source.getPathId();
+  documentPath = document.getPath();
+  filtered = source.isFiltered();
+  const char* filteredText = source.getFilteredPath();
+  filteredPath = filteredText != nullptr ? filteredText : "";
+  encoding = source.getEncoding();
+  segment = part;
+  docId = document.getDocId();
+  segmentId = part != nullptr ? part->getId() : 0;
+  userId = document.getUserId();
+  extracId = document.getExtracId();
+  nbTerms = part != nullptr ? part->getNbTerms() : 0;
+  item = &source;
+  nbWords = document.getNbWords();
+}
 
 IDvmDocumentTermIterator* DvmDocumentImp::createDocumentTermIterator(bool leadTerms) const {
   if (leadTerms) return new IDvmDocumentLeadTermIteratorImp(segment);

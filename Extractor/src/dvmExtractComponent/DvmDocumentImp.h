@@ -106,6 +106,10 @@ class IDvmDocumentRelationsIteratorImp : public IDvmDocumentRelationsIterator {
 
 class DvmDocumentImp : public IDvmDocument {
  public:
+  // Every field from the item, the walked document and one of its segments
+  // (none: segment id and term count 0).
+  void fill(IDocumentProcessorItem& source, const Document& document, IndexedSegment* part);
+
   eLang getLanguage() const override { return static_cast<eLang>(language); }
   int getPathId() const override { return pathId; }
   bool isFiltered() const override { return filtered; }

@@ -66,22 +66,7 @@ IDvmDocument* IDvmDocumentIteratorIndexerImp::next() {
 }
 
 void IDvmDocumentIteratorIndexerImp::fillView() {
-  IndexedSegment* segment = segments_ != nullptr ? segments_->next() : nullptr;
-  view_.language = item_.getLanguage();
-  view_.pathId = item_.getPathId();
-  view_.documentPath = document_.getPath();
-  view_.filtered = item_.isFiltered();
-  const char* filteredPath = item_.getFilteredPath();
-  view_.filteredPath = filteredPath != nullptr ? filteredPath : "";
-  view_.encoding = item_.getEncoding();
-  view_.segment = segment;
-  view_.docId = document_.getDocId();
-  view_.segmentId = segment != nullptr ? segment->getId() : 0;
-  view_.userId = document_.getUserId();
-  view_.extracId = document_.getExtracId();
-  view_.nbTerms = segment != nullptr ? segment->getNbTerms() : 0;
-  view_.item = &item_;
-  view_.nbWords = document_.getNbWords();
+  view_.fill(item_, document_, segments_ != nullptr ? segments_->next() : nullptr);
 }
 
 }  // namespace PEMB

@@ -13,6 +13,7 @@
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TextModelBuilder.h"
@@ -20,17 +21,9 @@
 namespace {
 
 using namespace PEMB;
+using pemb_test::ErrorCode;
 using pemb_test::RecordingCallback;
 using pemb_test::TempDir;
-
-int ErrorCode(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const CException& e) {
-    return e.getErrorCode();
-  }
-  return -1;
-}
 
 bool IsDirectory(const std::string& path) {
   struct stat info;

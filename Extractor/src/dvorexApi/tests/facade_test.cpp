@@ -16,6 +16,7 @@
 #include "Extractor/src/dvorexApi/DvorexImp0.h"
 #include "common/CException.h"
 #include "common/CMessage.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TextModelBuilder.h"
@@ -23,18 +24,10 @@
 namespace {
 
 using namespace PEMB;
+using pemb_test::ErrorCode;
 using pemb_test::RecordingCallback;
 using pemb_test::TempDir;
 using pemb_test::TextModelBuilder;
-
-int ErrorCode(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const CException& e) {
-    return e.getErrorCode();
-  }
-  return -1;
-}
 
 // One lead term per model term: "id type freq".
 std::vector<std::string> LeadTerms(IDvmDocument& view) {
