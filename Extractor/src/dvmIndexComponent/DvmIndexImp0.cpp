@@ -49,7 +49,8 @@ void DvmIndexImp0::initialise() {
   if (dictionary_.getProject().getResource()->getLanguage() == kJapanese) {
     // Marked first: the check is not worth repeating at every later use.
     initialised_ = true;
-    throw CException(1305, messageText(1305), __FILE__, __LINE__);
+    throw CException(1305, "No Japanese Analyzer available in this environment", __FILE__,
+                     __LINE__);
   }
   dictionary_.initialise();
   initialised_ = true;

@@ -12,6 +12,7 @@
 #include "Extractor/src/dvmExtractComponent/IDvmDocument.h"
 #include "Extractor/src/dvmExtractComponent/tests/dico_test_util.h"
 #include "Extractor/src/dvmIndexComponent/DvmIndexImp0.h"
+#include "Extractor/src/dvmResource/IDvmResource.h"
 #include "common/CException.h"
 #include "vornml/src/VORNML.h"
 
@@ -162,6 +163,22 @@ TEST_F(IndexTest, FailedInitialisationIsTriedAgain) {
   std::string none;
   EXPECT_THROW(indexer->saveDicoAndSubsFiles(dicoFile, none), CException)
       << "a later use initialises first";
+}
+
+TEST_F(IndexTest, JapaneseIsRefusedOnce) {
+  MakeIndexer();
+  project.getResource()->setLanguage(static_cast<eLang>(12));
+  try {
+    indexer->initialise();
+    ADD_FAILURE() << "no error";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.getErrorCode(), 1305);
+    EXPECT_NE(e.getMessage().find("No Japanese Analyzer available in this environment"),
+              std::string::npos)
+        << e.getMessage();
+  }
+  std::string none;
+  EXPECT_NO_THROW(indexer->saveDicoAndSubsFiles(none, none)) << "the check is not repeated";
 }
 
 }  // namespace
