@@ -4,6 +4,7 @@
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
 #include "Extractor/src/dvmExtractComponent/DicoIterators.h"
+#include "Extractor/src/dvmExtractComponent/Document.h"
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
@@ -328,6 +329,21 @@ DvmConcept* DvmDico::findPseudoTermByKey(const std::string& key) const {
 DvmConcept* DvmDico::findPseudoTermById(int id) const {
   auto found = pseudoTermsById_.find(id);
   return found == pseudoTermsById_.end() ? nullptr : found->second;
+}
+
+void DvmDico::addSegment(Document& document) {
+  document.endCurrentSegment();
+  document.addSegment(new IndexedSegment(document, ++segmentCounter_));
+}
+
+void DvmDico::incrementCounter(int, Document& document, DvmConcept& concept) {
+  incrementCounterWithoutGrpDoc(document, concept);
+}
+
+void DvmDico::incrementCounterWithoutGrpDoc(Document& document, DvmConcept& concept) {
+  if (document.getNbSegments() == 0) addSegment(document);
+  concept.incrementCounter(static_cast<unsigned>(document.getDocId()));
+  document.addConceptInCurrentSegment(concept);
 }
 
 DvmConcept* DvmDico::getConceptById(int id) const {

@@ -43,6 +43,7 @@
 
 namespace PEMB {
 
+class Document;
 class IDvmProject;
 class Synonymes;
 
@@ -194,6 +195,17 @@ class DvmDico : public IDvmExtract {
   TermMatcher& getTermMatcher() { return trie_; }
   DvmConceptFactory& getConceptFactory() { return pool_; }
   int getSegmentCounter() const { return segmentCounter_; }
+
+  // ---------------------------------------------------------------- segments
+  // Closes the document's current segment and appends the next one of the
+  // run-wide count (the first segment of a run is 1; the count runs on from
+  // document to document).
+  void addSegment(Document& document);
+  // One occurrence of the concept: its counter and the document's current
+  // segment, opened first when the document has none. The thread slot is
+  // not used.
+  void incrementCounter(int thread, Document& document, DvmConcept& concept);
+  void incrementCounterWithoutGrpDoc(Document& document, DvmConcept& concept);
   int nextRelationId() { return relationCounter_++; }
 
  private:

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
+#include "Extractor/src/dvmExtractComponent/IDvmRepository.h"
 #include "Extractor/src/dvmExtractComponent/SpecialCharManager.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
@@ -36,9 +37,8 @@ bool makeDirectories(const std::string& dir) {
   return std::filesystem::is_directory(path, error);
 }
 
-[[noreturn]] void repositoryNotAvailable(int line) {
-  throw CException(1211, messageText(1211) + ": the result repository is not available", __FILE__,
-                   line);
+[[noreturn]] void noSuchRepository(const char* what, int line) {
+  throw CException(1003, messageText(1003) + ": no " + what + " repository exists", __FILE__, line);
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ DvmProjectImp0::DvmProjectImp0(ICallback& callback) : callback_(callback) {}
 DvmProjectImp0::~DvmProjectImp0() {
   uninitialize();
   delete documentProcessor_;
-  // No repository is ever made here yet (the pointers stay null); their
-  // deletion comes with the repository type.
+  delete inputRepository_;
+  delete outputRepository_;
   delete resource_;
 }
 
@@ -133,23 +133,46 @@ IDvmResource* DvmProjectImp0::getResource() {
 
 // ------------------------------------------------------------ repositories
 
-void DvmProjectImp0::setInputRepositoryWithXML(std::string&) { repositoryNotAvailable(__LINE__); }
+IDvmRepository* DvmProjectImp0::replaceInputRepository(int kind) {
+  delete inputRepository_;
+  inputRepository_ = nullptr;
+  inputRepository_ = DvmRepositoryFactory::createRepository(callback_, kind);
+  return inputRepository_;
+}
 
-void DvmProjectImp0::setInputRepositoryWithXML(VORNML&) { repositoryNotAvailable(__LINE__); }
+void DvmProjectImp0::setInputRepositoryWithXML(std::string& path) {
+  if (IDvmRepository* repository = replaceInputRepository(1)) repository->setRepository(path);
+}
+
+void DvmProjectImp0::setInputRepositoryWithXML(VORNML& document) {
+  if (IDvmRepository* repository = replaceInputRepository(1)) repository->setRepository(document);
+}
+
+void DvmProjectImp0::setInputRepositoryWithXMLBuffer(std::wstring) {
+  noSuchRepository("XML-text input", __LINE__);
+}
 
 void DvmProjectImp0::setInputRepository(std::string&) {
-  // Kind 0: the project is left without an input repository.
-  inputRepository_ = nullptr;
+  // Kind 0 gives none: the project is left without an input repository.
+  replaceInputRepository(0);
+  noSuchRepository("stored input", __LINE__);
 }
 
 IDvmRepository* DvmProjectImp0::setOutputRepository(std::string& path) {
   setOutputRepositoryDir(path);
-  outputRepository_ = nullptr;
-  return nullptr;
+  delete outputRepository_;
+  outputRepository_ = DvmRepositoryFactory::createRepository(callback_, 0);
+  if (outputRepository_ == nullptr) noSuchRepository("output", __LINE__);
+  return outputRepository_;
+}
+
+void DvmProjectImp0::createIndexesOutputRepository() {
+  if (outputRepository_ != nullptr) outputRepository_->createIndexes();
 }
 
 void DvmProjectImp0::closeOutputRepository() {
   if (resource_ != nullptr) resource_->saveContextInRepository(outputRepositoryDir_);
+  if (outputRepository_ != nullptr) outputRepository_->closeRepository();
 }
 
 // ------------------------------------------------------------ members

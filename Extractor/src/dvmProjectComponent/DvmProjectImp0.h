@@ -7,10 +7,14 @@
 // replaced only while none of them exists. The document processor, the
 // repositories and the resource stay until the project is destroyed.
 //
-// Repositories: the result repository is not part of this library yet; the
-// project keeps none (the input-repository operations raise CException 1211
-// for the kinds that would make one, and the output repository is always
-// none, as the hub's own operations ask).
+// Repositories: an input repository given as a text-model file or document
+// is a text-model repository (DvmRepositoryFactory kind 1), owned by the
+// project and deleted when replaced or with the project. No other kind of
+// repository exists: setInputRepositoryWithXMLBuffer changes nothing,
+// setInputRepository drops the input repository and setOutputRepository
+// makes and stores the directory and drops the output repository; each then
+// throws CException 1003 saying that no such repository exists, so a caller
+// never goes on believing one was set.
 //
 // Directories: setOutputRepositoryDir stores the path even when the
 // directory cannot be made and then warns (level 4, code 1202) through the
@@ -56,11 +60,11 @@ class DvmProjectImp0 : public IDvmProject {
 
   void setInputRepositoryWithXML(std::string& path) override;
   void setInputRepositoryWithXML(VORNML& document) override;
-  void setInputRepositoryWithXMLBuffer(std::wstring) override {}
+  void setInputRepositoryWithXMLBuffer(std::wstring text) override;
   void setInputRepository(std::string& path) override;
   IDvmRepository* setOutputRepository(std::string& path) override;
   void setOutputRepositoryDir(std::string& dir) override;
-  void createIndexesOutputRepository() override {}
+  void createIndexesOutputRepository() override;
   void closeOutputRepository() override;
 
   void initialize() override {}
@@ -89,6 +93,9 @@ class DvmProjectImp0 : public IDvmProject {
   // Deletes the resource and installs a new one of `kind` (null when the
   // factory gives none).
   IDvmResource* replaceResource(int kind);
+  // Deletes the input repository and installs a new one of `kind` (null
+  // when the factory gives none).
+  IDvmRepository* replaceInputRepository(int kind);
   // Makes the resource's type information, then a loaded typer.
   CTermTyper* makeTermTyper(TYPE_LOAD_POLICY policy);
 
@@ -106,8 +113,8 @@ class DvmProjectImp0 : public IDvmProject {
   std::string outputRepositoryDir_;
   std::string logDir_;
   ICallback& callback_;
-  IDvmRepository* inputRepository_ = nullptr;   // none until the repository lands
-  IDvmRepository* outputRepository_ = nullptr;  // always none
+  IDvmRepository* inputRepository_ = nullptr;   // owned
+  IDvmRepository* outputRepository_ = nullptr;  // owned; no kind makes one yet
   IDvmResource* resource_ = nullptr;
   std::string translationDir_;
 };

@@ -70,11 +70,17 @@ class PEMB_EXPORT IDvmProject {
   virtual void setResourceWithNativeFiles(std::string& first, std::string& second,
                                           std::string& third) = 0;
 
+  // Each replaces the input repository with a text-model repository over the
+  // file (read at the first terms request) or the document (which stays the
+  // caller's and must outlive the repository's use of it).
   virtual void setInputRepositoryWithXML(std::string& path) = 0;
   virtual void setInputRepositoryWithXML(VORNML& document) = 0;
+  // No repository of these kinds exists. The first changes nothing, the
+  // second drops the input repository, the third makes and stores the
+  // directory (as setOutputRepositoryDir) and drops the output repository;
+  // then each throws PEMB::CException 1003 naming the missing repository.
   virtual void setInputRepositoryWithXMLBuffer(std::wstring text) = 0;
   virtual void setInputRepository(std::string& path) = 0;
-  // Leaves the project without an output repository; null.
   virtual IDvmRepository* setOutputRepository(std::string& path) = 0;
   virtual void setOutputRepositoryDir(std::string& dir) = 0;
   virtual void createIndexesOutputRepository() = 0;

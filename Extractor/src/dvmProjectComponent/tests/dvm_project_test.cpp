@@ -1,5 +1,5 @@
 // The project hub: directories, the resource, lazily made members and the
-// cut parts (repositories, term typer).
+// repositories and the cut term typer.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -9,10 +9,12 @@
 #include <utility>
 #include <vector>
 
+#include "Extractor/src/dvmExtractComponent/IDvmRepository.h"
 #include "Extractor/src/dvmExtractComponent/TermTyper.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TextModelBuilder.h"
@@ -20,17 +22,9 @@
 namespace {
 
 using namespace PEMB;
+using pemb_test::ErrorCode;
 using pemb_test::RecordingCallback;
 using pemb_test::TempDir;
-
-int ErrorCode(const std::function<void()>& call) {
-  try {
-    call();
-  } catch (const CException& e) {
-    return e.getErrorCode();
-  }
-  return -1;
-}
 
 bool IsDirectory(const std::string& path) {
   struct stat info;
@@ -67,7 +61,7 @@ TEST_F(ProjectTest, LogDirectoryDerivation) {
   for (const Case& c : cases) {
     std::unique_ptr<IDvmProject> fresh(DvmProjectFactory::createDvmProject(callback, 0));
     std::string dir = c.outputDir;
-    fresh->setOutputRepository(dir);
+    fresh->setOutputRepositoryDir(dir);
     EXPECT_EQ(fresh->getLogDir(), c.expected) << c.name;
   }
   // Set explicitly: returned as is, even when missing.
@@ -95,7 +89,8 @@ TEST_F(ProjectTest, TranslationDirectory) {
 
 TEST_F(ProjectTest, OutputRepositoryDirectory) {
   std::string made = scratch.file("out/deep");
-  EXPECT_EQ(project->setOutputRepository(made), nullptr);
+  EXPECT_EQ(ErrorCode([&] { project->setOutputRepository(made); }), 1003)
+      << "no output repository exists";
   EXPECT_TRUE(IsDirectory(made));
   EXPECT_EQ(project->getOutputRepositoryDir(), made);
   EXPECT_EQ(project->getOutputRepository(), nullptr);
@@ -148,14 +143,55 @@ TEST_F(ProjectTest, MembersAreMadeOnceAndRemadeAfterUninitialize) {
   EXPECT_EQ(&project->getProcessCallback(), &callback);
 }
 
-TEST_F(ProjectTest, RepositoriesNotAvailableYetTypersAre) {
-  InstallResource();
-  std::string path = scratch.file("model.xml");
-  project->setInputRepository(path);
-  EXPECT_EQ(project->getInputRepository(), nullptr);
-  EXPECT_EQ(ErrorCode([&] { project->setInputRepositoryWithXML(path); }), 1211);
+TEST_F(ProjectTest, InputRepositoryFromTextModel) {
+  const std::string model =
+      "<vornml><textModel><lexGroup role=\"XT_LEAD_TERMS\" type=\"y3\">"
+      "<tm id=\"t2\" f=\"bank\"/></lexGroup></textModel></vornml>";
+  std::string path = scratch.writeFile("model.xml", model);
+  project->setInputRepositoryWithXML(path);
+  IDvmRepository* fromPath = project->getInputRepository();
+  ASSERT_NE(fromPath, nullptr);
+  EXPECT_EQ(fromPath->getRepository(), path);
+  std::unique_ptr<IRepositoryTermsIterator> terms(fromPath->createRepositoryTermsIterator());
+  ASSERT_TRUE(terms->hasMore());
+  EXPECT_EQ(terms->next()->getForm(), "bank");
+
+  // A document replaces the repository over the file; the old one is
+  // deleted (the sanitizer build catches a leak or a double delete).
   PEMB::VORNML document;
-  EXPECT_EQ(ErrorCode([&] { project->setInputRepositoryWithXML(document); }), 1211);
+  document.parseFromString(model, 238);
+  project->setInputRepositoryWithXML(document);
+  IDvmRepository* fromDocument = project->getInputRepository();
+  ASSERT_NE(fromDocument, nullptr);
+  EXPECT_TRUE(fromDocument->getRepository().empty());
+  std::unique_ptr<IRepositoryTermsIterator> again(fromDocument->createRepositoryTermsIterator());
+  ASSERT_TRUE(again->hasMore());
+  EXPECT_EQ(again->next()->getId(), 2);
+}
+
+TEST_F(ProjectTest, MissingRepositoryKindsRaise) {
+  std::string model = scratch.writeFile("model.xml", "<vornml/>");
+  project->setInputRepositoryWithXML(model);
+  ASSERT_NE(project->getInputRepository(), nullptr);
+  // Each does its part, then says that it set no repository.
+  EXPECT_EQ(ErrorCode([&] { project->setInputRepositoryWithXMLBuffer(L"<vornml/>"); }), 1003);
+  EXPECT_NE(project->getInputRepository(), nullptr) << "the buffer changes nothing";
+  EXPECT_EQ(ErrorCode([&] { project->setInputRepository(model); }), 1003);
+  EXPECT_EQ(project->getInputRepository(), nullptr) << "the stored kind drops the input";
+  std::string out = scratch.file("out");
+  EXPECT_EQ(ErrorCode([&] { project->setOutputRepository(out); }), 1003);
+  EXPECT_TRUE(IsDirectory(out));
+  EXPECT_EQ(project->getOutputRepositoryDir(), out);
+  EXPECT_EQ(project->getOutputRepository(), nullptr);
+  try {
+    project->setInputRepository(model);
+  } catch (const CException& e) {
+    EXPECT_NE(e.getMessage().find("repository"), std::string::npos) << e.getMessage();
+  }
+}
+
+TEST_F(ProjectTest, TypersAreMadeForTheirPolicy) {
+  InstallResource();
   EXPECT_EQ(project->getTermTyper(TYPE_LOAD_COMPILED)->getLoadPolicy(), TYPE_LOAD_COMPILED);
   std::unique_ptr<PEMB::CTermTyper> own(project->createTermTyper(TYPE_LOAD_USER_TERMS));
   EXPECT_EQ(own->getLoadPolicy(), TYPE_LOAD_USER_TERMS);

@@ -76,7 +76,13 @@ ScoreManager::ScoreManager(VORNML& document)
   kscore::VornmlSequences().Extract();
   kscore::VornmlCategories(document_, categories_, containers_, terms_, types_, concepts_)
       .Extract();
-  rules.GetRules();
+  // A rule naming an id beyond int fails its conversion while the rules are
+  // compiled, as it would while scoring: the same exception either way.
+  try {
+    rules.GetRules();
+  } catch (const boost::bad_lexical_cast& error) {
+    throw LexicalCastError(error);
+  }
   iterator_ = new KeldMatchedCategoriesIterator(matchedCategories_);
 }
 

@@ -1,0 +1,222 @@
+#include "Extractor/src/dvmExtractComponent/Document.h"
+
+#include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
+#include "Extractor/src/dvmDocumentProcessor/ParseProgress.h"
+#include "Extractor/src/dvmExtractComponent/DvmConcept.h"
+#include "Extractor/src/dvmExtractComponent/DvmDico.h"
+#include "Extractor/src/dvmExtractComponent/DvmRelation.h"
+#include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
+#include "Extractor/src/dvmProjectComponent/IDvmProject.h"
+#include "Extractor/src/dvmResource/IDvmResource.h"
+#include "common/CException.h"
+
+namespace PEMB {
+
+namespace {
+
+// Positions over a list the owner keeps unchanged while the iterator lives.
+template <class Interface, class Element>
+class ListIterator : public Interface {
+ public:
+  explicit ListIterator(const std::vector<Element*>& list) : at_(list.begin()), end_(list.end()) {}
+  bool hasMore() override { return at_ != end_; }
+  Element* next() override { return *at_++; }
+
+ private:
+  typename std::vector<Element*>::const_iterator at_;
+  typename std::vector<Element*>::const_iterator end_;
+};
+
+// Takes the pending counts into `array` unless there are none.
+template <class Map, class Count>
+void takePending(Map& pending, std::vector<Count*>& array) {
+  if (pending.empty()) return;
+  for (Count* count : array) delete count;
+  array.clear();
+  array.reserve(pending.size());
+  for (const auto& entry : pending) array.push_back(entry.second);
+}
+
+// Every this many matches the walk reports how far it got.
+constexpr int kMatchesPerReport = 1001;
+
+}  // namespace
+
+// ------------------------------------------------------------ segment
+
+const std::string& IndexedSegment::getXmlId(std::string& out) const {
+  out = "s" + std::to_string(id_);
+  return out;
+}
+
+IIndexedSegmentTermsIterator* IndexedSegment::getSegmentTerms() const {
+  return new ListIterator<IIndexedSegmentTermsIterator, IndexedSegmentTerm>(terms_);
+}
+
+IIndexedSegmentRelationsIterator* IndexedSegment::getSegmentRelations() const {
+  return new ListIterator<IIndexedSegmentRelationsIterator, IndexedSegmentRelation>(relations_);
+}
+
+void IndexedSegment::addTerms(PendingTerms& pending) { takePending(pending, terms_); }
+
+void IndexedSegment::addRelations(PendingRelations& pending) { takePending(pending, relations_); }
+
+void IndexedSegment::clear() {
+  for (IndexedSegmentTerm* term : terms_) delete term;
+  terms_.clear();
+  for (IndexedSegmentRelation* relation : relations_) delete relation;
+  relations_.clear();
+}
+
+// ------------------------------------------------------------ document
+
+Document::Document() = default;
+
+Document::~Document() {
+  deleteSegments();
+  deletePending();
+}
+
+void Document::deleteSegments() {
+  for (IndexedSegment* segment : segments_) delete segment;
+  segments_.clear();
+}
+
+void Document::deletePending() {
+  for (auto& entry : pendingTerms_) delete entry.second;
+  pendingTerms_.clear();
+  for (auto& entry : pendingRelations_) delete entry.second;
+  pendingRelations_.clear();
+}
+
+void Document::init(int docId, const std::string& userId, int pathId, const std::string& path,
+                    const std::string& extracId, int errorCode) {
+  docId_ = docId;
+  userId_ = userId;
+  pathId_ = pathId;
+  path_ = path;
+  extracId_ = extracId;
+  errorCode_ = errorCode;
+  nbWords_ = 0;
+  nbConcepts_ = 0;
+  deleteSegments();
+  deletePending();
+}
+
+void Document::clear() { deleteSegments(); }
+
+const std::string& Document::getXmlDocId(std::string& out) const {
+  out = "d" + std::to_string(docId_);
+  return out;
+}
+
+const std::string& Document::getXmlPathId(std::string& out) const {
+  out = "f" + std::to_string(pathId_);
+  return out;
+}
+
+IndexedSegment* Document::addSegment(IndexedSegment* segment) {
+  segments_.push_back(segment);
+  return segment;
+}
+
+IndexedSegment* Document::getLastSegment() const {
+  return segments_.empty() ? nullptr : segments_.back();
+}
+
+int Document::getCurrentSegmentId() const {
+  const IndexedSegment* last = getLastSegment();
+  return last == nullptr ? 0 : last->getId();
+}
+
+IIndexedSegmentIterator* Document::getSegments() const {
+  return new ListIterator<IIndexedSegmentIterator, IndexedSegment>(segments_);
+}
+
+void Document::endCurrentSegment() {
+  IndexedSegment* last = getLastSegment();
+  if (last == nullptr) return;
+  last->addTerms(pendingTerms_);
+  pendingTerms_.clear();
+  last->addRelations(pendingRelations_);
+  pendingRelations_.clear();
+}
+
+void Document::addConceptInCurrentSegment(DvmConcept& concept) {
+  IndexedSegmentTerm*& count = pendingTerms_[&concept];
+  if (count == nullptr) count = new IndexedSegmentTerm(concept);
+  count->incrementCounter();
+}
+
+void Document::addRelationInCurrentSegment(DvmIndexedRelation& relation, PtnMatch*, std::string&,
+                                           std::string&, std::string) {
+  IndexedSegmentRelation*& count = pendingRelations_[relation.getStringId()];
+  if (count == nullptr) count = new IndexedSegmentRelation(relation);
+  count->incrementCounter();
+}
+
+const std::string& Document::getCurrentDocIdForOutput(std::string& out) const {
+  if (!extracId_.empty()) {
+    out = extracId_;
+  } else if (!path_.empty()) {
+    out = path_;
+  } else if (!userId_.empty()) {
+    out = userId_;
+  } else {
+    out = std::to_string(segments_.size() == 1 ? docId_ : getCurrentSegmentId());
+  }
+  return out;
+}
+
+// ------------------------------------------------------------ indexing walk
+
+void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thread,
+                           IDocumentProcessorItem& item, bool textLinks) {
+  if (textLinks) {
+    throw CException(1003, messageText(1003) + ": text-link sentence matching is not available",
+                     __FILE__, __LINE__);
+  }
+  const std::string text = item.getText() != nullptr ? item.getText() : "";
+  const long sourceSize = item.getOriginalSize();
+  const size_t slot = static_cast<size_t>(thread < 0 ? 0 : thread);
+  if (progress.threadCounters.size() <= slot) progress.threadCounters.resize(slot + 1, 0);
+
+  ++progress.startedDocuments;
+  if (!text.empty()) {
+    progress.ratio = static_cast<double>(sourceSize) / static_cast<double>(text.size());
+  }
+  progress.threadCounters[slot] = static_cast<int>(sourceSize);
+
+  if (!text.empty()) {
+    const bool paragraphs =
+        dictionary.getProject().getResource()->getTextualUnity() == DVM_TEXTUAL_UNITY_PARAGRAPH;
+    std::string::const_iterator at = text.begin();
+    std::string::const_iterator end = text.end();
+    int sinceReport = 0;
+    while (at != end) {
+      MatchResult match;
+      const std::string::const_iterator start = at;
+      dictionary.findMatch(at, end, match, matchTypes_);
+      if (at == start) ++at;  // a lookup that takes nothing must not stall the walk
+      ++nbWords_;
+      MatchedElem* element = match.getElem();
+      if (element != nullptr && element->getMatchType() == MATCH_INDEXED_TERM) {
+        dictionary.incrementCounter(thread, *this, *static_cast<DvmConcept*>(element));
+      } else if (element != nullptr && element->getMatchType() == MATCH_PARAGRAPH && paragraphs) {
+        dictionary.addSegment(*this);
+      }
+      if (sinceReport >= kMatchesPerReport) {
+        progress.updateProgress(static_cast<unsigned long>(at - text.begin()));
+        sinceReport = 0;
+      } else {
+        ++sinceReport;
+      }
+    }
+  }
+  endCurrentSegment();
+  if (dictionary.getMatchOutput().isInitialised()) dictionary.getMatchOutput().endDoc(thread);
+  progress.done += static_cast<uint64_t>(progress.threadCounters[slot]);
+  progress.updateProgress(0);
+}
+
+}  // namespace PEMB

@@ -1,0 +1,211 @@
+// PEMB::Document: one document while the indexing walk runs over its text,
+// with its segments (PEMB::IndexedSegment) and the occurrences of concepts
+// and text-link relations counted in each.
+//
+// Counting has two stages: while a segment is open, occurrences go into the
+// document's pending counts (ordered maps); closing the segment moves them
+// into the segment as fixed arrays, which the readers walk by index. The
+// concept dictionary opens segments and numbers them (DvmDico::addSegment);
+// the document only stores them. One document is reused item after item:
+// init() before each walk.
+//
+// Ownership: the document owns its segments and its pending counts; a
+// segment owns its count objects. Concepts and relations are the
+// dictionary's. The next init() or clear() deletes the segments, so every
+// iterator and view over them must be gone by then. Iterators copy
+// positions, not data, and the caller deletes them.
+//
+// Thread-safety: none; a document belongs to one thread slot.
+//
+// Errors: indexOneDoc passes on the progress reporter's cancellation
+// (PEMB::CException 0) and the dictionary's exceptions, leaving the counts
+// taken so far; with text links on it throws PEMB::CException 1003, since
+// text-link matching is not part of this library yet. Allocation failures
+// pass as std::bad_alloc.
+#ifndef PEMB_EXTRACTOR_DOCUMENT_H_
+#define PEMB_EXTRACTOR_DOCUMENT_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Extractor/src/dvmExtractComponent/MatchedElem.h"
+
+namespace PEMB {
+
+class DvmConcept;
+class DvmDico;
+class DvmIndexedRelation;
+class Document;
+class IDocumentProcessorItem;
+class JmaIndexCallback;
+class PtnMatch;
+struct ParseProgress;
+
+class IndexedSegmentTerm {
+ public:
+  explicit IndexedSegmentTerm(DvmConcept& concept) : concept_(&concept) {}
+  DvmConcept* getTerm() const { return concept_; }
+  int getCounter() const { return counter_; }
+  void incrementCounter() { ++counter_; }
+
+ private:
+  DvmConcept* concept_;
+  int counter_ = 0;
+};
+
+class IndexedSegmentRelation {
+ public:
+  explicit IndexedSegmentRelation(DvmIndexedRelation& relation) : relation_(&relation) {}
+  DvmIndexedRelation* getRelation() const { return relation_; }
+  int getCounter() const { return counter_; }
+  void incrementCounter() { ++counter_; }
+
+ private:
+  DvmIndexedRelation* relation_;
+  int counter_ = 0;
+};
+
+class IIndexedSegmentTermsIterator {
+ public:
+  virtual ~IIndexedSegmentTermsIterator() {}
+  virtual bool hasMore() = 0;
+  virtual IndexedSegmentTerm* next() = 0;
+};
+
+class IIndexedSegmentRelationsIterator {
+ public:
+  virtual ~IIndexedSegmentRelationsIterator() {}
+  virtual bool hasMore() = 0;
+  virtual IndexedSegmentRelation* next() = 0;
+};
+
+class IndexedSegment;
+
+class IIndexedSegmentIterator {
+ public:
+  virtual ~IIndexedSegmentIterator() {}
+  virtual bool hasMore() = 0;
+  virtual IndexedSegment* next() = 0;
+};
+
+// Pending counts of an open segment, ordered by concept address and by the
+// relation's string key.
+using PendingTerms = std::map<DvmConcept*, IndexedSegmentTerm*>;
+using PendingRelations = std::map<std::string, IndexedSegmentRelation*>;
+
+class IndexedSegment {
+ public:
+  IndexedSegment(Document& document, int id) : document_(&document), id_(id) {}
+  ~IndexedSegment() { clear(); }
+  IndexedSegment(const IndexedSegment&) = delete;
+  IndexedSegment& operator=(const IndexedSegment&) = delete;
+
+  int getId() const { return id_; }
+  Document* getDocument() const { return document_; }
+  // "s" and the id.
+  const std::string& getXmlId(std::string& out) const;
+  uint64_t getNbTerms() const { return terms_.size(); }
+  uint64_t getNbRelations() const { return relations_.size(); }
+  // New iterators over the counts in array order.
+  IIndexedSegmentTermsIterator* getSegmentTerms() const;
+  IIndexedSegmentRelationsIterator* getSegmentRelations() const;
+  // Take the pending counts (in map order) unless the map is empty, which
+  // leaves the segment unchanged; the caller then empties its map without
+  // deleting the counts.
+  void addTerms(PendingTerms& pending);
+  void addRelations(PendingRelations& pending);
+  // Deletes every count.
+  void clear();
+
+ private:
+  std::vector<IndexedSegmentTerm*> terms_;
+  std::vector<IndexedSegmentRelation*> relations_;
+  Document* document_;
+  int id_;
+};
+
+class Document {
+ public:
+  Document();
+  virtual ~Document();
+  Document(const Document&) = delete;
+  Document& operator=(const Document&) = delete;
+
+  // Stores the item's identifiers, zeroes the counts, deletes the segments
+  // and the pending counts; the match types stay.
+  void init(int docId, const std::string& userId, int pathId, const std::string& path,
+            const std::string& extracId, int errorCode);
+  // Deletes the segments.
+  void clear();
+
+  int getDocId() const { return docId_; }
+  int getPathId() const { return pathId_; }
+  int getErrorCode() const { return errorCode_; }
+  const char* getUserId() const { return userId_.c_str(); }
+  const char* getPath() const { return path_.c_str(); }
+  const char* getExtracId() const { return extracId_.c_str(); }
+  // "d" and the document id; "f" and the path id.
+  const std::string& getXmlDocId(std::string& out) const;
+  const std::string& getXmlPathId(std::string& out) const;
+
+  size_t getNbSegments() const { return segments_.size(); }
+  // Appends the segment, which the document then owns.
+  IndexedSegment* addSegment(IndexedSegment* segment);
+  IndexedSegment* getLastSegment() const;
+  // The last segment's id; 0 without segment.
+  int getCurrentSegmentId() const;
+  // A new iterator over the segments in order.
+  IIndexedSegmentIterator* getSegments() const;
+  // Moves the pending counts into the last segment; without one (or with a
+  // null last entry) the pending counts stay for the next segment.
+  void endCurrentSegment();
+
+  int getNbWords() const { return nbWords_; }
+  void incrementNbWords() { ++nbWords_; }
+  int getNbConcepts() const { return nbConcepts_; }
+  void incrementNbConcepts(int n) { nbConcepts_ += n; }
+
+  // One occurrence in the pending counts: one count per concept, and one per
+  // relation string key (the first relation object of a key keeps it).
+  void addConceptInCurrentSegment(DvmConcept& concept);
+  void addRelationInCurrentSegment(DvmIndexedRelation& relation, PtnMatch* hit, std::string& text,
+                                   std::string& textForMatching, std::string name);
+  // The first non-empty of extraction id, path, user id; else the decimal
+  // document id with exactly one segment, or the last segment's id (0
+  // without segment).
+  const std::string& getCurrentDocIdForOutput(std::string& out) const;
+  const MatchTypeSet& getMatchTypes() const { return matchTypes_; }
+
+  // Walks the item's text against the dictionary: every index concept (kind
+  // 6) counted in the current segment, a paragraph break (kind 3) starting a
+  // segment when the resource cuts into paragraphs (textual unity 0), every
+  // match counted as a word; the last segment closed at the end. `thread`
+  // selects the progress reporter's counter. Items of language 12 are never
+  // given here.
+  void indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thread,
+                   IDocumentProcessorItem& item, bool textLinks);
+  void indexOneDocJapanese(DvmDico&, JmaIndexCallback&, std::string&) {}
+
+ private:
+  void deleteSegments();
+  void deletePending();
+
+  std::vector<IndexedSegment*> segments_;
+  int docId_ = 0;
+  std::string userId_;
+  std::string path_;
+  int pathId_ = 0;
+  std::string extracId_;
+  int errorCode_ = 0;
+  int nbWords_ = 0;
+  int nbConcepts_ = 0;
+  PendingTerms pendingTerms_;
+  PendingRelations pendingRelations_;
+  MatchTypeSet matchTypes_{127};
+};
+
+}  // namespace PEMB
+
+#endif  // PEMB_EXTRACTOR_DOCUMENT_H_

@@ -1,0 +1,128 @@
+#include "Extractor/src/dvmExtractComponent/DvmDocumentImp.h"
+
+#include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
+#include "Extractor/src/dvmExtractComponent/DvmConcept.h"
+#include "Extractor/src/dvmExtractComponent/DvmRelation.h"
+
+namespace PEMB {
+
+// ------------------------------------------------------------ term view
+
+void IDvmDocumentTermImp::fill(DvmConcept* concept, int freq) {
+  concept_ = concept;
+  freq_ = freq;
+  form_ = concept->getPreferedSurface();
+}
+
+int IDvmDocumentTermImp::getTermId() const { return static_cast<int>(concept_->getId()); }
+
+int IDvmDocumentTermImp::getLeadTermId() const {
+  return static_cast<int>(concept_->getLeadTermId());
+}
+
+int IDvmDocumentTermImp::getTermTypeId() const { return concept_->getTypeId(); }
+
+int IDvmDocumentTermImp::getLeadTermTypeId() const {
+  const DvmConcept* lead = concept_->getTermLeader();
+  return (lead != nullptr ? lead : concept_)->getTypeId();
+}
+
+int IDvmDocumentTermImp::getXtrCounter() const { return concept_->getXtrCounter(); }
+
+int IDvmDocumentTermImp::getXtrGroupedCounter() const { return concept_->getXtrGroupedCounter(); }
+
+void IDvmDocumentTermImp::clearIndex() const { concept_->clear(); }
+
+// ------------------------------------------------------------ relation view
+
+int IDvmDocumentRelationImp::getRelationId() const { return count_->getRelation()->getId(); }
+
+std::string IDvmDocumentRelationImp::getRelationEls() const {
+  return count_->getRelation()->getElsString();
+}
+
+void IDvmDocumentRelationImp::getRelationElsPairs(std::vector<std::pair<int, int>>& pairs) const {
+  count_->getRelation()->getElsPairs(pairs);
+}
+
+void IDvmDocumentRelationImp::getRelationPseudoElsPairs(
+    std::vector<std::pair<int, int>>& pairs) const {
+  count_->getRelation()->getPseudoElsPairs(pairs);
+}
+
+std::string IDvmDocumentRelationImp::getRelationElsPairsString() const {
+  return count_->getRelation()->getElsPairsString();
+}
+
+// ------------------------------------------------------------ iterators
+
+IDvmDocumentTermIteratorImp::IDvmDocumentTermIteratorImp(const IndexedSegment* segment) {
+  if (segment != nullptr && segment->getNbTerms() > 0) terms_.reset(segment->getSegmentTerms());
+}
+
+IDvmDocumentTerm* IDvmDocumentTermIteratorImp::next() {
+  IndexedSegmentTerm* count = terms_->next();
+  view_.fill(count->getTerm(), count->getCounter());
+  return &view_;
+}
+
+IDvmDocumentLeadTermIteratorImp::IDvmDocumentLeadTermIteratorImp(const IndexedSegment* segment) {
+  if (segment != nullptr && segment->getNbTerms() > 0) {
+    std::unique_ptr<IIndexedSegmentTermsIterator> terms(segment->getSegmentTerms());
+    while (terms->hasMore()) {
+      IndexedSegmentTerm* count = terms->next();
+      DvmConcept* lead = count->getTerm()->getTermLeader();
+      leads_[lead != nullptr ? lead : count->getTerm()] += count->getCounter();
+    }
+  }
+  at_ = leads_.begin();
+}
+
+IDvmDocumentTerm* IDvmDocumentLeadTermIteratorImp::next() {
+  view_.fill(at_->first, at_->second);
+  ++at_;
+  return &view_;
+}
+
+IDvmDocumentRelationsIteratorImp::IDvmDocumentRelationsIteratorImp(const IndexedSegment* segment) {
+  if (segment != nullptr && segment->getNbRelations() > 0) {
+    relations_.reset(segment->getSegmentRelations());
+  }
+}
+
+IDvmDocumentRelation* IDvmDocumentRelationsIteratorImp::next() {
+  view_.fill(relations_->next());
+  return &view_;
+}
+
+// ------------------------------------------------------------ document view
+
+void DvmDocumentImp::fill(IDocumentProcessorItem& source, const Document& document,
+                          IndexedSegment* part) {
+  language = source.getLanguage();
+  pathId = source.getPathId();
+  documentPath = document.getPath();
+  filtered = source.isFiltered();
+  const char* filteredText = source.getFilteredPath();
+  filteredPath = filteredText != nullptr ? filteredText : "";
+  encoding = source.getEncoding();
+  segment = part;
+  docId = document.getDocId();
+  segmentId = part != nullptr ? part->getId() : 0;
+  userId = document.getUserId();
+  extracId = document.getExtracId();
+  nbTerms = part != nullptr ? part->getNbTerms() : 0;
+  item = &source;
+  nbWords = document.getNbWords();
+}
+
+IDvmDocumentTermIterator* DvmDocumentImp::createDocumentTermIterator(bool leadTerms) const {
+  if (leadTerms) return new IDvmDocumentLeadTermIteratorImp(segment);
+  return new IDvmDocumentTermIteratorImp(segment);
+}
+
+IDvmDocumentRelationsIterator* DvmDocumentImp::createDocumentRelationsIterator() const {
+  return new IDvmDocumentRelationsIteratorImp(segment);
+}
+
+}  // namespace PEMB

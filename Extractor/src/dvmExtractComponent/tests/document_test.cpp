@@ -1,0 +1,216 @@
+// A document's segments and counts, and the indexing walk over one text.
+#include "Extractor/src/dvmExtractComponent/Document.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
+#include "Extractor/src/dvmDocumentProcessor/ParseProgress.h"
+#include "Extractor/src/dvmExtractComponent/tests/dico_test_util.h"
+#include "common/CException.h"
+
+namespace {
+
+using namespace PEMB;
+using pemb_test::DicoTest;
+using pemb_test::kNext;
+
+// (concept form, counter) of each segment, in segment order; forms sorted
+// so that no expectation depends on concept addresses.
+std::vector<std::vector<std::string>> Counts(const Document& document) {
+  std::vector<std::vector<std::string>> result;
+  std::unique_ptr<IIndexedSegmentIterator> segments(document.getSegments());
+  while (segments->hasMore()) {
+    std::vector<std::string> counts;
+    std::unique_ptr<IIndexedSegmentTermsIterator> terms(segments->next()->getSegmentTerms());
+    while (terms->hasMore()) {
+      IndexedSegmentTerm* term = terms->next();
+      counts.push_back(std::string(term->getTerm()->getForm()) + "=" +
+                       std::to_string(term->getCounter()));
+    }
+    std::sort(counts.begin(), counts.end());
+    result.push_back(counts);
+  }
+  return result;
+}
+
+std::vector<int> SegmentIds(const Document& document) {
+  std::vector<int> ids;
+  std::unique_ptr<IIndexedSegmentIterator> segments(document.getSegments());
+  while (segments->hasMore()) ids.push_back(segments->next()->getId());
+  return ids;
+}
+
+using Segments = std::vector<std::vector<std::string>>;
+
+TEST_F(DicoTest, SegmentsTakeThePendingCountsWhenClosed) {
+  Make();
+  DvmConcept* a = dico->addTerm("alpha", 5, kNext);
+  DvmConcept* b = dico->addTerm("beta", 5, kNext);
+  Document document;
+  document.init(3, "", 0, "", "", 0);
+
+  // Closing without segment keeps the counts for the next segment.
+  document.addConceptInCurrentSegment(*a);
+  document.endCurrentSegment();
+  EXPECT_EQ(document.getNbSegments(), 0u);
+  for (int i = 0; i < 2; ++i) dico->incrementCounter(0, document, *a);
+  dico->incrementCounterWithoutGrpDoc(document, *b);
+  dico->addSegment(document);  // closes the first, opens the second
+  dico->incrementCounter(0, document, *a);
+  dico->addSegment(document);    // the second closes with one count
+  document.endCurrentSegment();  // the third closes empty
+  EXPECT_EQ(Counts(document), (Segments{{"alpha=3", "beta=1"}, {"alpha=1"}, {}}));
+  EXPECT_EQ(a->getXtrCounter(), 3) << "only the dictionary's counting moves the concept's counter";
+  EXPECT_EQ(SegmentIds(document), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(document.getLastSegment()->getNbRelations(), 0u);
+
+  // A new document: segments gone, ids run on.
+  document.init(4, "", 0, "", "", 0);
+  EXPECT_EQ(document.getNbSegments(), 0u);
+  EXPECT_EQ(document.getCurrentSegmentId(), 0);
+  dico->incrementCounter(0, document, *b);
+  document.endCurrentSegment();
+  EXPECT_EQ(SegmentIds(document), (std::vector<int>{4}));
+  EXPECT_EQ(Counts(document), (Segments{{"beta=1"}}));
+}
+
+TEST_F(DicoTest, RelationsShareACountByStringKey) {
+  Make();
+  DvmIndexedRelation first(*dico, 1, "tt_a_b", "p1");
+  DvmIndexedRelation same(*dico, 2, "tt_a_b", "p2");
+  DvmIndexedRelation other(*dico, 3, "tt_a_c", "p1");
+  Document document;
+  document.init(1, "", 0, "", "", 0);
+  dico->addSegment(document);
+  std::string text, matching;
+  for (DvmIndexedRelation* r : {&first, &same, &other}) {
+    document.addRelationInCurrentSegment(*r, nullptr, text, matching, "");
+  }
+  document.endCurrentSegment();
+  std::unique_ptr<IIndexedSegmentRelationsIterator> relations(
+      document.getLastSegment()->getSegmentRelations());
+  ASSERT_TRUE(relations->hasMore());
+  IndexedSegmentRelation* count = relations->next();
+  EXPECT_EQ(count->getRelation(), &first);
+  EXPECT_EQ(count->getCounter(), 2);
+  ASSERT_TRUE(relations->hasMore());
+  EXPECT_EQ(relations->next()->getRelation(), &other);
+  EXPECT_FALSE(relations->hasMore());
+}
+
+TEST_F(DicoTest, DocumentIdentifiers) {
+  Make();
+  struct Case {
+    const char* name;
+    const char* userId;
+    const char* path;
+    const char* extracId;
+    int segments;
+    const char* expected;
+  } const cases[] = {
+      {"extraction id first", "u", "p", "x", 1, "x"},
+      {"then the path", "u", "p", "", 1, "p"},
+      {"then the user id", "u", "", "", 1, "u"},
+      {"one segment: document id", "", "", "", 1, "12"},
+      {"no segment", "", "", "", 0, "0"},
+  };
+  for (const Case& c : cases) {
+    Document document;
+    document.init(12, c.userId, 4, c.path, c.extracId, 7);
+    for (int i = 0; i < c.segments; ++i) dico->addSegment(document);
+    std::string out;
+    EXPECT_EQ(document.getCurrentDocIdForOutput(out), c.expected) << c.name;
+  }
+  Document document;
+  document.init(12, "", 4, "", "", 7);
+  for (int i = 0; i < 3; ++i) dico->addSegment(document);
+  std::string out;
+  EXPECT_EQ(document.getCurrentDocIdForOutput(out), std::to_string(document.getCurrentSegmentId()))
+      << "three segments: the last one's id";
+  EXPECT_EQ(document.getXmlDocId(out), "d12");
+  EXPECT_EQ(document.getXmlPathId(out), "f4");
+  EXPECT_EQ(IndexedSegment(document, 3).getXmlId(out), "s3");
+  EXPECT_EQ(document.getErrorCode(), 7);
+  document.incrementNbConcepts(2);
+  document.incrementNbConcepts(3);
+  EXPECT_EQ(document.getNbConcepts(), 5);
+}
+
+class IndexWalkTest : public DicoTest {
+ protected:
+  void MakeWith(const char* textualUnity) {
+    Make(pemb_test::StandardModel().Setting("DocumentSettings", "TextualUnity", textualUnity));
+    dico->addTerm("bank", 5, kNext);
+    dico->addTerm("loan", 5, kNext);
+  }
+  // Indexes `text` into a fresh document.
+  void Walk(const std::string& text) {
+    text_ = text;
+    item.setText(text_.c_str());
+    document.init(1, "", 0, "", "", 0);
+    document.indexOneDoc(*dico, progress, 0, item, false);
+  }
+
+  std::string text_;
+  DocumentProcessorItemImp item;
+  ParseProgress progress{};
+  Document document;
+};
+
+TEST_F(IndexWalkTest, CountsAndSegments) {
+  struct Case {
+    const char* name;
+    const char* unity;
+    std::string text;
+    int words;
+    Segments segments;
+  } const cases[] = {
+      {"two words, a blank, a break", "1", "a b.", 4, {}},
+      {"empty text", "1", "", 0, {}},
+      {"no concept: no segment", "0", "x y", 3, {}},
+      {"document unity keeps one segment", "1", "bank x\n\nloan bank", 7, {{"bank=2", "loan=1"}}},
+      {"paragraphs cut", "0", "bank x\n\nloan bank", 7, {{"bank=1"}, {"bank=1", "loan=1"}}},
+      {"leading break opens at once", "0", "\n\nbank", 2, {{"bank=1"}}},
+  };
+  for (const Case& c : cases) {
+    MakeWith(c.unity);
+    Walk(c.text);
+    EXPECT_EQ(document.getNbWords(), c.words) << c.name;
+    EXPECT_EQ(Counts(document), c.segments) << c.name;
+  }
+}
+
+TEST_F(IndexWalkTest, SuppressedConceptsAreNotCounted) {
+  MakeWith("1");
+  dico->addTerm("void", 5, kNext)->setMatchType(MATCH_EXCLUDED_TERM);
+  Walk("void bank");
+  EXPECT_EQ(Counts(document), (Segments{{"bank=1"}}));
+}
+
+TEST_F(IndexWalkTest, ProgressOfEachDocument) {
+  MakeWith("1");
+  Walk("");
+  Walk("bank");
+  EXPECT_EQ(progress.startedDocuments, 2u);
+  EXPECT_EQ(progress.done, static_cast<uint64_t>(item.getOriginalSize()) * 2);
+}
+
+TEST_F(IndexWalkTest, TextLinksAreNotAvailable) {
+  MakeWith("1");
+  item.setText("bank");
+  document.init(1, "", 0, "", "", 0);
+  try {
+    document.indexOneDoc(*dico, progress, 0, item, true);
+    FAIL() << "no error";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.getErrorCode(), 1003);
+    EXPECT_NE(e.getMessage().find("text-link"), std::string::npos) << e.getMessage();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+#include "Extractor/src/dvmIndexComponent/DvmIndexImp0.h"
+
+#include <cstdint>
+#include <memory>
+
+#include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
+#include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
+#include "Extractor/src/dvmExtractComponent/Document.h"
+#include "Extractor/src/dvmExtractComponent/DvmDico.h"
+#include "Extractor/src/dvmExtractComponent/DvmDocumentImp.h"
+#include "Extractor/src/dvmExtractComponent/IDvmRepository.h"
+#include "Extractor/src/dvmIndexComponent/DvmIndexDocumentIterator.h"
+#include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
+#include "Extractor/src/dvmProjectComponent/IDvmProject.h"
+#include "Extractor/src/dvmResource/IDvmResource.h"
+#include "common/CException.h"
+#include "common/CMessage.h"
+
+namespace PEMB {
+
+namespace {
+
+constexpr int kIndexingStep = 1906;
+constexpr int kJapanese = 12;
+
+// Creates `path` empty; `code` when it cannot be written.
+void createEmptyFile(const std::string& path, int code, int line) {
+  if (path.empty()) return;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) throw CException(code, messageText(code) + ": " + path, __FILE__, line);
+  std::fclose(file);
+}
+
+}  // namespace
+
+DvmIndexImp0* DvmIndexFactory::createDvmIndex(DvmDico& dictionary, int) {
+  return new DvmIndexImp0(dictionary);
+}
+
+DvmIndexImp0::DvmIndexImp0(DvmDico& dictionary) : dictionary_(dictionary) {
+  progress_.callback = &dictionary.getProject().getProcessCallback();
+  progress_.stepId = kIndexingStep;
+  progress_.threadCounters.assign(1, 0);
+}
+
+DvmIndexImp0::~DvmIndexImp0() = default;
+
+void DvmIndexImp0::initialise() {
+  if (dictionary_.getProject().getResource()->getLanguage() == kJapanese) {
+    // Marked first: the check is not worth repeating at every later use.
+    initialised_ = true;
+    throw CException(1305, "No Japanese Analyzer available in this environment", __FILE__,
+                     __LINE__);
+  }
+  dictionary_.initialise();
+  initialised_ = true;
+}
+
+void DvmIndexImp0::startProgress(int nbThreads) {
+  IDocumentProcessor* processor = dictionary_.getProject().getDocumentProcessor();
+  const uint64_t size = processor->getCorpusOrigSize();
+  const long files = processor->getCorpusOrigNbFiles();
+  progress_.total = size == 0 ? ParseProgress::kUnknownTotal : size;
+  progress_.expectedDocuments = files < 0 ? 0 : static_cast<uint64_t>(files);
+  progress_.reportInterval = files >= 100 ? static_cast<uint64_t>(files / 100) : 10;
+  progress_.startedDocuments = 0;
+  progress_.lastPercentage = 0;
+  progress_.startProgress(nbThreads);
+}
+
+int DvmIndexImp0::indexNextDocument(int thread, Document& document, IDocumentProcessorItem& item,
+                                    unsigned long, ICallback&, bool textLinks) {
+  if (!initialised_) initialise();
+  document.init(item.getDocId(), item.getUserId(), item.getPathId(), item.getPath(),
+                item.getExtractId(), item.getSkippedErrorCode());
+  const bool japanese = item.getLanguage() == kJapanese;
+  if (item.isSkipped()) {
+    if (dictionary_.getMatchOutput().isInitialised() && !japanese) {
+      dictionary_.getMatchOutput().endDoc(thread);
+    }
+  } else if (!japanese) {
+    document.indexOneDoc(dictionary_, progress_, thread, item, textLinks);
+  }
+
+  IDvmProject& project = dictionary_.getProject();
+  IDvmResource* resource = project.getResource();
+  if (!resource->getSaveResultInRepository() || !resource->getSaveMatchInRepository()) return 0;
+  int taken = 0;
+  std::unique_ptr<IIndexedSegmentIterator> segments(document.getSegments());
+  while (segments->hasMore()) {
+    IndexedSegment* segment = segments->next();
+    IDvmRepository* repository = project.getOutputRepository();
+    if (repository == nullptr) continue;
+    DvmDocumentImp view;
+    view.fill(item, document, segment);
+    const int saved = repository->saveIndexedDocument(view);
+    document.incrementNbConcepts(saved);
+    taken += saved;
+  }
+  return taken;
+}
+
+IDvmDocumentIterator* DvmIndexImp0::createDocumentIterator() {
+  return new IDvmDocumentIteratorIndexerImp(*this);
+}
+
+int DvmIndexImp0::addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, bool flag,
+                          bool keepCounters) {
+  return dictionary_.addFile(path, kind, flag, keepCounters);
+}
+
+int DvmIndexImp0::addBuffer(const std::string& text, bool flag, bool keepCounters, bool last) {
+  if (!initialised_) initialise();
+  return dictionary_.addBuffer(text, flag, keepCounters, last);
+}
+
+IDvmConceptIterator* DvmIndexImp0::createLeadTermIterator() {
+  return dictionary_.createLeadTermIterator();
+}
+
+IDvmConceptIterator* DvmIndexImp0::createLeadTermReverseOrderIterator() {
+  return dictionary_.createLeadTermReverseOrderIterator();
+}
+
+IDvmIndexedRelationsIterator* DvmIndexImp0::createIndexedRelationsIterator() {
+  return dictionary_.createIndexedRelationsIterator();
+}
+
+IDvmPseudoTermsIterator* DvmIndexImp0::createPseudoTermsIterator() {
+  return dictionary_.createPseudoTermsIterator();
+}
+
+IDvmPseudoTypesIterator* DvmIndexImp0::createPseudoTypesIterator() {
+  return dictionary_.createPseudoTypesIterator();
+}
+
+bool DvmIndexImp0::checkTLARules() { return dictionary_.checkTLARules(); }
+
+void DvmIndexImp0::clearIndexedMemory() { dictionary_.clear(); }
+
+void DvmIndexImp0::computeLeadterms(ICallback& callback) { dictionary_.processSyno(callback); }
+
+void DvmIndexImp0::load(int minCount, int minGroupedCount) {
+  dictionary_.setConceptsLoadedFromVORNML();
+  IDvmRepository* repository = dictionary_.getProject().getInputRepository();
+  if (repository == nullptr) return;
+  dictionary_.setTermContainerHyphenSensitive(true);
+  std::unique_ptr<IRepositoryTermsIterator> terms(repository->createRepositoryTermsIterator());
+  if (terms == nullptr) {
+    dictionary_.setTermContainerHyphenSensitive(false);
+    return;
+  }
+  DvmConcept* lead = nullptr;
+  int leadId = -2;
+  while (terms->hasMore()) {
+    IRepositoryTerm* term = terms->next();
+    if (term->getGrpXtrCounter() != 0 &&
+        !((term->getXtrCounter() >= minCount && term->getGrpXtrCounter() >= minGroupedCount) ||
+          term->isForced() || term->getTypeId() == 0)) {
+      continue;
+    }
+    const std::string form = term->getForm();
+    if (!term->isIdx() && dictionary_.findConceptIndexAndSup(form) != nullptr) continue;
+    DvmConcept* concept =
+        dictionary_.addTerm(form, term->getTypeId(), static_cast<unsigned>(term->getId()));
+    if (concept == nullptr) continue;  // an empty form makes no concept
+    concept->setXtrCounter(term->getXtrCounter());
+    concept->setForcedTerm(term->isForced());
+    if (!term->isIdx()) concept->setMatchType(MATCH_FORCED_TERM);
+
+    const int termLead = term->getLeadTermId();
+    if (termLead == -1) continue;
+    if (termLead == term->getId()) {
+      concept->setLeadTerm(concept, true, true);
+      lead = concept;
+      leadId = termLead;
+    } else if (lead != nullptr && termLead == leadId) {
+      concept->setLeadTerm(lead, true, true);
+      lead->addAttachedTerm(concept);
+    } else {
+      dictionary_.getProject().getProcessCallback().reportMessage(
+          CMessage(0, CMessage::MSG_WARNING, "impossible to set lead term for: " + form + "\n",
+                   "windows-1252"));
+    }
+  }
+  dictionary_.setTermContainerHyphenSensitive(false);
+}
+
+void DvmIndexImp0::saveDicoAndSubsFiles(const std::string& dicoFile, const std::string& subsFile) {
+  if (!initialised_) initialise();
+  createEmptyFile(subsFile, 1124, __LINE__);
+  createEmptyFile(dicoFile, 1125, __LINE__);
+}
+
+}  // namespace PEMB

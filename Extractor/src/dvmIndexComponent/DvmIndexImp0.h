@@ -1,0 +1,131 @@
+// PEMB::DvmIndexImp0: the indexer of a run. It counts, document by document,
+// the concepts that the run's concept dictionary knows (one PEMB::Document
+// walk per item, kept per segment), one document at a time for the
+// on-demand indexing iterator that scorers pull records from; it loads the
+// terms of the input repository, with their lead terms, into the
+// dictionary; and it forwards a few dictionary operations for the facade.
+//
+// Ownership: the caller of the factory deletes the indexer, before the
+// dictionary and the project, which the indexer only borrows. It owns its
+// progress reporter (step 1906, "INDEXING"), which every iterator it makes
+// restarts and ends. The caller deletes every iterator it is given, before
+// the indexer.
+//
+// Thread-safety: none; all work runs on the caller's thread through slot 0.
+//
+// Errors (PEMB::CException): initialise raises 1305 for a resource of
+// language 12 and passes the dictionary's set-up errors on, leaving the
+// indexer uninitialised so the next use tries again; indexing passes on the
+// walk's errors (code 0 for a cancellation, 1003 for text links, which are
+// not available yet); saveDicoAndSubsFiles raises 1124 and 1125 for files
+// it cannot create. The destructor rewrites no file and never throws.
+#ifndef PEMB_EXTRACTOR_DVMINDEXIMP0_H_
+#define PEMB_EXTRACTOR_DVMINDEXIMP0_H_
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+#include "Extractor/src/dvmDocumentProcessor/ParseProgress.h"
+#include "Extractor/src/dvmExtractComponent/IDvmExtract.h"
+#include "common/Export.h"
+
+namespace PEMB {
+
+class CNonLingEntities;
+class Document;
+class DvmDico;
+class ICallback;
+class IDocumentProcessorItem;
+class IDvmDocumentIterator;
+
+class PEMB_EXPORT DvmIndexImp0 {
+ public:
+  explicit DvmIndexImp0(DvmDico& dictionary);
+  ~DvmIndexImp0();
+  DvmIndexImp0(const DvmIndexImp0&) = delete;
+  DvmIndexImp0& operator=(const DvmIndexImp0&) = delete;
+
+  void initialise();
+  void uninitialise() {}
+  void init(CNonLingEntities*, bool entities, bool) { entities_ = entities; }
+
+  // Resets `document` for the item and, unless the item is skipped or of
+  // language 12, indexes it (a skipped item only closes its place in the
+  // match output). Returns what the output repository took of the segments:
+  // 0 unless the resource saves results and matches in the repository.
+  int indexNextDocument(int thread, Document& document, IDocumentProcessorItem& item, unsigned long,
+                        ICallback&, bool textLinks);
+  // The three make the same new on-demand iterator over the run's corpus:
+  // each hasMore() reads and indexes the next document when the current one
+  // has no segment left; each next() gives one view per segment, one view
+  // without segment for a document that has none.
+  IDvmDocumentIterator* createDocumentIterator();
+  IDvmDocumentIterator* createIndexedDocumentIterator() { return createDocumentIterator(); }
+  IDvmDocumentIterator* getDocumentsIterator() { return createDocumentIterator(); }
+
+  // Forwarded to the dictionary.
+  int addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, bool flag, bool keepCounters);
+  int addBuffer(const std::string& text, bool flag, bool keepCounters, bool last);
+  IDvmConceptIterator* createLeadTermIterator();
+  IDvmConceptIterator* createLeadTermReverseOrderIterator();
+  IDvmIndexedRelationsIterator* createIndexedRelationsIterator();
+  IDvmPseudoTermsIterator* createPseudoTermsIterator();
+  IDvmPseudoTypesIterator* createPseudoTypesIterator();
+  bool checkTLARules();
+  void clearIndexedMemory();
+  void computeLeadterms(ICallback& callback);
+
+  // Loads the input repository's terms into the dictionary with their
+  // counters and lead terms (the repository lists each lead term right
+  // before the terms it leads). A term with a grouped count is taken only
+  // when its counts reach the minimums, it is forced or its type is 0; a
+  // non-index term already present among the index, forced and suppressed
+  // concepts is skipped, a new one becomes a forced concept (kind 7). A
+  // term whose lead is neither itself nor the current lead is loaded
+  // without lead, with a warning through the callback. The reader's error
+  // of an unreadable model passes on.
+  void load(int minCount, int minGroupedCount);
+  // Creates the two files empty (an empty path: none).
+  void saveDicoAndSubsFiles(const std::string& dicoFile, const std::string& subsFile);
+
+  void setXmlTemporaryStream(std::ostream* first, std::ostream* second) {
+    xmlStreams_[0] = first;
+    xmlStreams_[1] = second;
+  }
+  void setMorvTemporaryStream(std::ostream* first, std::ostream* second) {
+    hostStreams_[0] = first;
+    hostStreams_[1] = second;
+  }
+  void setNbExtDatFile(std::FILE* file) { countFile_ = file; }
+  bool isDicUpdatedbyPtnMatcher() const { return updatedByTextLinks_; }
+  void generateDicodat(const std::string&) {}
+
+  DvmDico& getDictionary() { return dictionary_; }
+  ParseProgress& getProgress() { return progress_; }
+  // Restarts the progress for a pass over the corpus: the total is the
+  // corpus size (unknown when 0), the interval a hundredth of the files
+  // from 100 files on, else 10.
+  void startProgress(int nbThreads);
+
+ private:
+  DvmDico& dictionary_;
+  bool updatedByTextLinks_ = false;
+  bool entities_ = true;
+  std::ostream* xmlStreams_[2] = {nullptr, nullptr};
+  std::ostream* hostStreams_[2] = {nullptr, nullptr};
+  std::FILE* countFile_ = nullptr;
+  bool initialised_ = false;
+  ParseProgress progress_{};
+};
+
+class PEMB_EXPORT DvmIndexFactory {
+ public:
+  // A new indexer over `dictionary`; the int is not used. The caller
+  // deletes it.
+  static DvmIndexImp0* createDvmIndex(DvmDico& dictionary, int);
+};
+
+}  // namespace PEMB
+
+#endif  // PEMB_EXTRACTOR_DVMINDEXIMP0_H_
