@@ -2,6 +2,8 @@
 // TermMatcherFind.cpp.
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 
+#include <cstring>
+
 #include "common/UAlphab.h"
 
 namespace PEMB {
@@ -102,6 +104,8 @@ MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iter
                                        bool hyphenSensitive, bool quoteTolerant) {
   const UAlphab& alphabet = *UAlphabFactory::getAlphab();
   TermMatcherNode* node = this;
+  // Called on the root: a child's level is the number of characters read.
+  unsigned level = 0;
   for (;;) {
     if (position == end) {
       if (MatchedElem* earlier = node->directTerm()) return earlier;
@@ -112,7 +116,9 @@ MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iter
     auto* child = static_cast<ITermMatcher*>(node->children_.find(true, c));
     if (child == nullptr) {
       if (depth - 1 == 0) {
-        child = matcher.getFactory().getLeaf();
+        TermMatcherLeaf* leaf = matcher.getFactory().getLeaf();
+        leaf->setLevel(level + 1);
+        child = leaf;
       } else {
         child = matcher.getFactory().getNode();
       }
@@ -120,6 +126,7 @@ MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iter
     }
     ++position;
     --depth;
+    ++level;
     if (child->isLeaf()) {
       return child->addMatch(depth, position, end, entry, matcher, caseSensitive, hyphenSensitive,
                              quoteTolerant);
@@ -151,20 +158,81 @@ MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedE
   std::string key = quoteTolerant ? quoteFreeKey(entry.getForm(), dropped) : entry.getForm();
   if (!caseSensitive) alphabet.sMajusEnMinus(key);
 
-  if (entries_.empty() || compareLowered(entries_.back()->getForm(), key, alphabet) < 0) {
-    entries_.push_back(&entry);
-    return &entry;
+  auto orderAt = [&](size_t index) {
+    return compareLowered(entries_[index].entry->getForm(), key, alphabet);
+  };
+  // The place before the first entry not below the key.
+  size_t at = entries_.size();
+  if (!entries_.empty() && orderAt(entries_.size() - 1) >= 0) {
+    if (formsOrdered_) {
+      size_t low = 0;
+      size_t high = entries_.size() - 1;
+      while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (orderAt(middle) < 0) {
+          low = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+      at = low;
+    } else {
+      at = 0;
+      while (orderAt(at) < 0) ++at;
+    }
+    if (orderAt(at) == 0) return entries_[at].entry;
   }
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    const int order = compareLowered((*it)->getForm(), key, alphabet);
-    if (order == 0) return *it;
-    if (order > 0) {
-      entries_.insert(it, &entry);
-      return &entry;
+  const char* form = entry.getForm();
+  const size_t length = std::strlen(form);
+  entries_.insert(
+      entries_.begin() + static_cast<long>(at),
+      Entry{&entry, static_cast<uint32_t>(length), std::memchr(form, '\'', length) != nullptr});
+  std::string lowered = form;
+  alphabet.sMajusEnMinus(lowered);
+  checkOrderAround(at, lowered);
+  return &entry;
+}
+
+void TermMatcherLeaf::checkOrderAround(size_t at, const std::string& loweredForm) {
+  const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+  const bool hasBefore = at > 0;
+  const bool hasAfter = at + 1 < entries_.size();
+  if (formsOrdered_) {
+    formsOrdered_ = (!hasBefore || compareLowered(entries_[at - 1].entry->getForm(), loweredForm,
+                                                  alphabet) <= 0) &&
+                    (!hasAfter ||
+                     compareLowered(entries_[at + 1].entry->getForm(), loweredForm, alphabet) >= 0);
+  }
+  for (int hyphenSensitive = 0; hyphenSensitive < 2; ++hyphenSensitive) {
+    for (int quoteTolerant = 0; quoteTolerant < 2; ++quoteTolerant) {
+      bool& ordered = readingOrdered_[hyphenSensitive][quoteTolerant];
+      if (!ordered) continue;
+      ordered = (!hasBefore || compareFromLevel(entries_[at - 1], entries_[at], hyphenSensitive,
+                                                quoteTolerant) <= 0) &&
+                (!hasAfter || compareFromLevel(entries_[at], entries_[at + 1], hyphenSensitive,
+                                               quoteTolerant) <= 0);
     }
   }
-  entries_.push_back(&entry);
-  return &entry;
+}
+
+char TermMatcherLeaf::charAt(const Entry& entry, unsigned position, bool hyphenSensitive,
+                             bool quoteTolerant) {
+  const MatchedElem& element = *entry.entry;
+  if (element.hasAposS() && quoteTolerant && entry.hasQuote) {
+    return element.getCharAtWithoutAposS(position, hyphenSensitive, quoteTolerant);
+  }
+  const char c = position < entry.length ? element.getForm()[position] : '\0';
+  return c == '-' && !hyphenSensitive && element.hasAposS() ? ' ' : c;
+}
+
+int TermMatcherLeaf::compareFromLevel(const Entry& a, const Entry& b, bool hyphenSensitive,
+                                      bool quoteTolerant) const {
+  for (unsigned position = level_;; ++position) {
+    const unsigned char x = byteOf(charAt(a, position, hyphenSensitive, quoteTolerant));
+    const unsigned char y = byteOf(charAt(b, position, hyphenSensitive, quoteTolerant));
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
 }
 
 CharTermPair* TermMatcherFactory::getTermPair(char c, ITermMatcher* child) {

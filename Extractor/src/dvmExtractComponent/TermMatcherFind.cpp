@@ -244,15 +244,15 @@ void TermMatcherLeaf::findHyphenSensitive(iterator& position, const TermLookup& 
     }
   };
   if (position == lookup.end) {
-    verify(entries_[0], position);
+    verify(entries_[0].entry, position);
     return;
   }
   size_t low = 0;
   size_t high = entries_.size() - 1;
   iterator text = position;
   for (;;) {
-    MatchedElem* first = entries_[low];
-    const char c = first->getCharAtWithoutAposS(depthCounter, hyphenSensitive, quoteTolerant);
+    MatchedElem* first = entries_[low].entry;
+    const char c = charAt(entries_[low], depthCounter, hyphenSensitive, quoteTolerant);
     if (c == '*') {
       recordWildCard(first, text, lookup);
     } else if (c == 0) {
@@ -262,19 +262,19 @@ void TermMatcherLeaf::findHyphenSensitive(iterator& position, const TermLookup& 
     if (quoteTolerant) {
       skipQuoteSequence(text, lookup, false);
       if (text == lookup.end) {
-        verify(entries_[low], text);
+        verify(entries_[low].entry, text);
         break;
       }
     }
     if (!computeMinMaxTab(text, lookup, depthCounter, hyphenSensitive, low, high)) break;
     if (low == high) {
-      verify(entries_[low], text);
+      verify(entries_[low].entry, text);
       break;
     }
     ++depthCounter;
     ++text;
     if (text == lookup.end) {
-      verify(entries_[low], text);
+      verify(entries_[low].entry, text);
       break;
     }
   }
@@ -292,8 +292,8 @@ bool TermMatcherLeaf::computeMinMaxTab(const iterator& text, const TermLookup& l
   long hi = static_cast<long>(high);
   while (lo <= hi) {
     const long middle = (lo + hi) / 2;
-    const char stored = entries_[static_cast<size_t>(middle)]->getCharAtWithoutAposS(
-        depth, hyphenSensitive, quoteTolerant);
+    const char stored =
+        charAt(entries_[static_cast<size_t>(middle)], depth, hyphenSensitive, quoteTolerant);
     if (stored == c) {
       const size_t hit = static_cast<size_t>(middle);
       const size_t min = getMinTabIndice(hit, low, c, depth, hyphenSensitive, quoteTolerant);
@@ -312,19 +312,44 @@ bool TermMatcherLeaf::computeMinMaxTab(const iterator& text, const TermLookup& l
 
 size_t TermMatcherLeaf::getMinTabIndice(size_t hit, size_t low, char c, unsigned depth,
                                         bool hyphenSensitive, bool quoteTolerant) const {
-  while (hit > low &&
-         entries_[hit - 1]->getCharAtWithoutAposS(depth, hyphenSensitive, quoteTolerant) == c) {
-    --hit;
+  auto at = [&](size_t index) {
+    return charAt(entries_[index], depth, hyphenSensitive, quoteTolerant);
+  };
+  if (readingOrdered_[hyphenSensitive][quoteTolerant]) {
+    // The entries narrowed so far share the characters before `depth`, so
+    // theirs at `depth` never decrease: the first one not below `c`.
+    while (low < hit) {
+      const size_t middle = (low + hit) / 2;
+      if (byteOf(at(middle)) < byteOf(c)) {
+        low = middle + 1;
+      } else {
+        hit = middle;
+      }
+    }
+    return hit;
   }
+  while (hit > low && at(hit - 1) == c) --hit;
   return hit;
 }
 
 size_t TermMatcherLeaf::getMaxTabIndice(size_t hit, size_t high, char c, unsigned depth,
                                         bool hyphenSensitive, bool quoteTolerant) const {
-  while (hit < high &&
-         entries_[hit + 1]->getCharAtWithoutAposS(depth, hyphenSensitive, quoteTolerant) == c) {
-    ++hit;
+  auto at = [&](size_t index) {
+    return charAt(entries_[index], depth, hyphenSensitive, quoteTolerant);
+  };
+  if (readingOrdered_[hyphenSensitive][quoteTolerant]) {
+    // The last one not above `c`.
+    while (hit < high) {
+      const size_t middle = hit + (high - hit + 1) / 2;
+      if (byteOf(at(middle)) > byteOf(c)) {
+        high = middle - 1;
+      } else {
+        hit = middle;
+      }
+    }
+    return hit;
   }
+  while (hit < high && at(hit + 1) == c) ++hit;
   return hit;
 }
 
