@@ -2,8 +2,6 @@
 // TermMatcherFind.cpp.
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 
-#include <cstring>
-
 #include "common/UAlphab.h"
 
 namespace PEMB {
@@ -159,7 +157,7 @@ MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedE
   if (!caseSensitive) alphabet.sMajusEnMinus(key);
 
   auto orderAt = [&](size_t index) {
-    return compareLowered(entries_[index].entry->getForm(), key, alphabet);
+    return compareLowered(entries_[index]->getForm(), key, alphabet);
   };
   // The place before the first entry not below the key.
   size_t at = entries_.size();
@@ -180,14 +178,10 @@ MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedE
       at = 0;
       while (orderAt(at) < 0) ++at;
     }
-    if (orderAt(at) == 0) return entries_[at].entry;
+    if (orderAt(at) == 0) return entries_[at];
   }
-  const char* form = entry.getForm();
-  const size_t length = std::strlen(form);
-  entries_.insert(
-      entries_.begin() + static_cast<long>(at),
-      Entry{&entry, static_cast<uint32_t>(length), std::memchr(form, '\'', length) != nullptr});
-  std::string lowered = form;
+  entries_.insert(entries_.begin() + static_cast<long>(at), &entry);
+  std::string lowered = entry.getForm();
   alphabet.sMajusEnMinus(lowered);
   checkOrderAround(at, lowered);
   return &entry;
@@ -198,10 +192,9 @@ void TermMatcherLeaf::checkOrderAround(size_t at, const std::string& loweredForm
   const bool hasBefore = at > 0;
   const bool hasAfter = at + 1 < entries_.size();
   if (formsOrdered_) {
-    formsOrdered_ = (!hasBefore || compareLowered(entries_[at - 1].entry->getForm(), loweredForm,
-                                                  alphabet) <= 0) &&
-                    (!hasAfter ||
-                     compareLowered(entries_[at + 1].entry->getForm(), loweredForm, alphabet) >= 0);
+    formsOrdered_ =
+        (!hasBefore || compareLowered(entries_[at - 1]->getForm(), loweredForm, alphabet) <= 0) &&
+        (!hasAfter || compareLowered(entries_[at + 1]->getForm(), loweredForm, alphabet) >= 0);
   }
   for (int hyphenSensitive = 0; hyphenSensitive < 2; ++hyphenSensitive) {
     for (int quoteTolerant = 0; quoteTolerant < 2; ++quoteTolerant) {
@@ -215,18 +208,8 @@ void TermMatcherLeaf::checkOrderAround(size_t at, const std::string& loweredForm
   }
 }
 
-char TermMatcherLeaf::charAt(const Entry& entry, unsigned position, bool hyphenSensitive,
-                             bool quoteTolerant) {
-  const MatchedElem& element = *entry.entry;
-  if (element.hasAposS() && quoteTolerant && entry.hasQuote) {
-    return element.getCharAtWithoutAposS(position, hyphenSensitive, quoteTolerant);
-  }
-  const char c = position < entry.length ? element.getForm()[position] : '\0';
-  return c == '-' && !hyphenSensitive && element.hasAposS() ? ' ' : c;
-}
-
-int TermMatcherLeaf::compareFromLevel(const Entry& a, const Entry& b, bool hyphenSensitive,
-                                      bool quoteTolerant) const {
+int TermMatcherLeaf::compareFromLevel(const MatchedElem* a, const MatchedElem* b,
+                                      bool hyphenSensitive, bool quoteTolerant) const {
   for (unsigned position = level_;; ++position) {
     const unsigned char x = byteOf(charAt(a, position, hyphenSensitive, quoteTolerant));
     const unsigned char y = byteOf(charAt(b, position, hyphenSensitive, quoteTolerant));

@@ -230,32 +230,26 @@ class TermMatcherLeaf : public ITermMatcher {
   bool isLeaf() const override { return true; }
   size_t size() const override { return entries_.size(); }
   void* at(size_t index) const override {
-    return index < entries_.size() ? entries_[index].entry : nullptr;
+    return index < entries_.size() ? entries_[index] : nullptr;
   }
   // The number of character levels above the leaf; set once by the node
   // that makes it.
   void setLevel(unsigned level) { level_ = level; }
 
  private:
-  // An entry with what a lookup needs to read its form at any position
-  // without walking it from the start.
-  struct Entry {
-    MatchedElem* entry;
-    uint32_t length;  // of the form
-    bool hasQuote;    // the form holds a quote: quote tolerance may shift it
-  };
-
   // The entry's character at `position` as getCharAtWithoutAposS reads it.
-  static char charAt(const Entry& entry, unsigned position, bool hyphenSensitive,
-                     bool quoteTolerant);
+  static char charAt(const MatchedElem* entry, unsigned position, bool hyphenSensitive,
+                     bool quoteTolerant) {
+    return entry->getCharAtWithoutAposS(position, hyphenSensitive, quoteTolerant);
+  }
   // Compares the characters of two entries from the leaf's level on.
-  int compareFromLevel(const Entry& a, const Entry& b, bool hyphenSensitive,
+  int compareFromLevel(const MatchedElem* a, const MatchedElem* b, bool hyphenSensitive,
                        bool quoteTolerant) const;
   // Keeps the order flags true only while the entry at `at` agrees with its
   // neighbours.
   void checkOrderAround(size_t at, const std::string& loweredForm);
 
-  std::vector<Entry> entries_;
+  std::vector<MatchedElem*> entries_;
   unsigned level_ = 0;
   // The lower-cased forms never decrease along the entries: insertion may
   // search by halves. Once false it stays false.

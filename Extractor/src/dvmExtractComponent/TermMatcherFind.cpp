@@ -244,14 +244,14 @@ void TermMatcherLeaf::findHyphenSensitive(iterator& position, const TermLookup& 
     }
   };
   if (position == lookup.end) {
-    verify(entries_[0].entry, position);
+    verify(entries_[0], position);
     return;
   }
   size_t low = 0;
   size_t high = entries_.size() - 1;
   iterator text = position;
   for (;;) {
-    MatchedElem* first = entries_[low].entry;
+    MatchedElem* first = entries_[low];
     const char c = charAt(entries_[low], depthCounter, hyphenSensitive, quoteTolerant);
     if (c == '*') {
       recordWildCard(first, text, lookup);
@@ -262,19 +262,19 @@ void TermMatcherLeaf::findHyphenSensitive(iterator& position, const TermLookup& 
     if (quoteTolerant) {
       skipQuoteSequence(text, lookup, false);
       if (text == lookup.end) {
-        verify(entries_[low].entry, text);
+        verify(entries_[low], text);
         break;
       }
     }
     if (!computeMinMaxTab(text, lookup, depthCounter, hyphenSensitive, low, high)) break;
     if (low == high) {
-      verify(entries_[low].entry, text);
+      verify(entries_[low], text);
       break;
     }
     ++depthCounter;
     ++text;
     if (text == lookup.end) {
-      verify(entries_[low].entry, text);
+      verify(entries_[low], text);
       break;
     }
   }
