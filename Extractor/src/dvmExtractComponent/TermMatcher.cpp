@@ -210,9 +210,11 @@ void TermMatcherLeaf::checkOrderAround(size_t at, const std::string& loweredForm
 
 int TermMatcherLeaf::compareFromLevel(const MatchedElem* a, const MatchedElem* b,
                                       bool hyphenSensitive, bool quoteTolerant) const {
-  for (unsigned position = level_;; ++position) {
-    const unsigned char x = byteOf(charAt(a, position, hyphenSensitive, quoteTolerant));
-    const unsigned char y = byteOf(charAt(b, position, hyphenSensitive, quoteTolerant));
+  FormReader first(*a, level_, hyphenSensitive, quoteTolerant);
+  FormReader second(*b, level_, hyphenSensitive, quoteTolerant);
+  for (;; first.advance(), second.advance()) {
+    const unsigned char x = byteOf(first.current());
+    const unsigned char y = byteOf(second.current());
     if (x != y) return x < y ? -1 : 1;
     if (x == 0) return 0;
   }

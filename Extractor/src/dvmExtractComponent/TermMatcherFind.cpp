@@ -317,7 +317,17 @@ size_t TermMatcherLeaf::getMinTabIndice(size_t hit, size_t low, char c, unsigned
   };
   if (readingOrdered_[hyphenSensitive][quoteTolerant]) {
     // The entries narrowed so far share the characters before `depth`, so
-    // theirs at `depth` never decrease: the first one not below `c`.
+    // theirs at `depth` never decrease: the first one not below `c`. Steps
+    // out from the hit by doubling distances first, so a short run costs a
+    // few reads.
+    for (size_t step = 1; hit > low; step *= 2) {
+      const size_t probe = hit - low > step ? hit - step : low;
+      if (at(probe) != c) {
+        low = probe + 1;
+        break;
+      }
+      hit = probe;
+    }
     while (low < hit) {
       const size_t middle = (low + hit) / 2;
       if (byteOf(at(middle)) < byteOf(c)) {
@@ -339,6 +349,14 @@ size_t TermMatcherLeaf::getMaxTabIndice(size_t hit, size_t high, char c, unsigne
   };
   if (readingOrdered_[hyphenSensitive][quoteTolerant]) {
     // The last one not above `c`.
+    for (size_t step = 1; hit < high; step *= 2) {
+      const size_t probe = high - hit > step ? hit + step : high;
+      if (at(probe) != c) {
+        high = probe - 1;
+        break;
+      }
+      hit = probe;
+    }
     while (hit < high) {
       const size_t middle = hit + (high - hit + 1) / 2;
       if (byteOf(at(middle)) > byteOf(c)) {
