@@ -132,6 +132,8 @@ MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iter
                                        bool hyphenSensitive, bool quoteTolerant) {
   const UAlphab& alphabet = *UAlphabFactory::getAlphab();
   TermMatcherNode* node = this;
+  // Called on the root: a child's level is the number of characters read.
+  unsigned level = 0;
   for (;;) {
     if (position == end) {
       if (MatchedElem* earlier = node->directTerm()) return earlier;
@@ -142,7 +144,9 @@ MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iter
     auto* child = static_cast<ITermMatcher*>(node->children_.find(true, c));
     if (child == nullptr) {
       if (depth - 1 == 0) {
-        child = matcher.getFactory().getLeaf();
+        TermMatcherLeaf* leaf = matcher.getFactory().getLeaf();
+        leaf->setLevel(level + 1);
+        child = leaf;
       } else {
         child = matcher.getFactory().getNode();
       }
@@ -150,6 +154,7 @@ MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iter
     }
     ++position;
     --depth;
+    ++level;
     if (child->isLeaf()) {
       return child->addMatch(depth, position, end, entry, matcher, caseSensitive, hyphenSensitive,
                              quoteTolerant);
@@ -175,26 +180,75 @@ const ITermMatcher* TermMatcherNode::wildCardLevel() const {
 }
 
 MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedElem& entry,
-                                       TermMatcher&, bool caseSensitive, bool, bool quoteTolerant) {
+                                       TermMatcher& matcher, bool caseSensitive, bool,
+                                       bool quoteTolerant) {
   const UAlphab& alphabet = *UAlphabFactory::getAlphab();
   bool dropped = false;
   std::string key = quoteTolerant ? quoteFreeKey(entry.getForm(), dropped) : entry.getForm();
   if (!caseSensitive) alphabet.sMajusEnMinus(key);
 
-  if (entries_.empty() || compareLowered(entries_.back()->getForm(), key, alphabet) < 0) {
-    entries_.push_back(&entry);
-    return &entry;
+  auto orderAt = [&](size_t index) {
+    return compareLowered(entries_[index]->getForm(), key, alphabet);
+  };
+  // The place before the first entry not below the key.
+  size_t at = entries_.size();
+  if (!entries_.empty() && orderAt(entries_.size() - 1) >= 0) {
+    if (formsOrdered_ && !matcher.formsChanged()) {
+      size_t low = 0;
+      size_t high = entries_.size() - 1;
+      while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (orderAt(middle) < 0) {
+          low = middle + 1;
+        } else {
+          high = middle;
+        }
+      }
+      at = low;
+    } else {
+      at = 0;
+      while (orderAt(at) < 0) ++at;
+    }
+    if (orderAt(at) == 0) return entries_[at];
   }
-  for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-    const int order = compareLowered((*it)->getForm(), key, alphabet);
-    if (order == 0) return *it;
-    if (order > 0) {
-      entries_.insert(it, &entry);
-      return &entry;
+  entries_.insert(entries_.begin() + static_cast<long>(at), &entry);
+  std::string lowered = entry.getForm();
+  alphabet.sMajusEnMinus(lowered);
+  checkOrderAround(at, lowered);
+  return &entry;
+}
+
+void TermMatcherLeaf::checkOrderAround(size_t at, const std::string& loweredForm) {
+  const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+  const bool hasBefore = at > 0;
+  const bool hasAfter = at + 1 < entries_.size();
+  if (formsOrdered_) {
+    formsOrdered_ =
+        (!hasBefore || compareLowered(entries_[at - 1]->getForm(), loweredForm, alphabet) <= 0) &&
+        (!hasAfter || compareLowered(entries_[at + 1]->getForm(), loweredForm, alphabet) >= 0);
+  }
+  for (int hyphenSensitive = 0; hyphenSensitive < 2; ++hyphenSensitive) {
+    for (int quoteTolerant = 0; quoteTolerant < 2; ++quoteTolerant) {
+      bool& ordered = readingOrdered_[hyphenSensitive][quoteTolerant];
+      if (!ordered) continue;
+      ordered = (!hasBefore || compareFromLevel(entries_[at - 1], entries_[at], hyphenSensitive,
+                                                quoteTolerant) <= 0) &&
+                (!hasAfter || compareFromLevel(entries_[at], entries_[at + 1], hyphenSensitive,
+                                               quoteTolerant) <= 0);
     }
   }
-  entries_.push_back(&entry);
-  return &entry;
+}
+
+int TermMatcherLeaf::compareFromLevel(const MatchedElem* a, const MatchedElem* b,
+                                      bool hyphenSensitive, bool quoteTolerant) const {
+  FormReader first(*a, level_, hyphenSensitive, quoteTolerant);
+  FormReader second(*b, level_, hyphenSensitive, quoteTolerant);
+  for (;; first.advance(), second.advance()) {
+    const unsigned char x = byteOf(first.current());
+    const unsigned char y = byteOf(second.current());
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
+  }
 }
 
 CharTermPair* TermMatcherFactory::getTermPair(char c, ITermMatcher* child) {
@@ -300,6 +354,7 @@ bool TermMatcher::findWholeForm(const std::string& form, const MatchTypeSet& set
 void TermMatcher::formChanging(const MatchedElem& entry) {
   // A key starts with the form's first character, or with a blank.
   const char first = entry.getForm()[0];
+  formsChanged_ = true;
   if (first == 0) return;
   mixedFirstChars_.set(byteOf(first));
   mixedFirstChars_.set(byteOf(UAlphabFactory::getAlphab()->MajusEnMinus(first)));
@@ -354,6 +409,7 @@ void TermMatcher::erase() {
   japaneseForms_.clear();
   plainForms_.clear();
   mixedFirstChars_.reset();
+  formsChanged_ = false;
 }
 
 IMatchIterator* TermMatcher::getMatchedElems() const {

@@ -96,6 +96,9 @@ struct TermLookup {
   bool wordEndingQuoteTolerant;
   bool tradeMarkTolerant;
   bool caseSensitive;
+  // A stored form has changed since it was added: the leaves' order flags may
+  // be stale, so they walk their entries instead of halving.
+  bool formsChanged;
   const UAlphab& alphabet;
 };
 
@@ -232,19 +235,42 @@ class TermMatcherLeaf : public ITermMatcher {
   // text character at `text`; false when none does.
   bool computeMinMaxTab(const iterator& text, const TermLookup& lookup, unsigned depth,
                         bool hyphenSensitive, size_t& low, size_t& high) const;
-  size_t getMinTabIndice(size_t hit, size_t low, char c, unsigned depth, bool hyphenSensitive,
-                         bool quoteTolerant) const;
-  size_t getMaxTabIndice(size_t hit, size_t high, char c, unsigned depth, bool hyphenSensitive,
-                         bool quoteTolerant) const;
+  size_t getMinTabIndice(size_t hit, size_t low, char c, unsigned depth, bool mayHalve,
+                         bool hyphenSensitive, bool quoteTolerant) const;
+  size_t getMaxTabIndice(size_t hit, size_t high, char c, unsigned depth, bool mayHalve,
+                         bool hyphenSensitive, bool quoteTolerant) const;
   void erase() override {}
   bool isLeaf() const override { return true; }
   size_t size() const override { return entries_.size(); }
   void* at(size_t index) const override {
     return index < entries_.size() ? entries_[index] : nullptr;
   }
+  // The number of character levels above the leaf; set once by the node
+  // that makes it.
+  void setLevel(unsigned level) { level_ = level; }
 
  private:
+  // The entry's character at `position` as getCharAtWithoutAposS reads it.
+  static char charAt(const MatchedElem* entry, unsigned position, bool hyphenSensitive,
+                     bool quoteTolerant) {
+    return entry->getCharAtWithoutAposS(position, hyphenSensitive, quoteTolerant);
+  }
+  // Compares the characters of two entries from the leaf's level on.
+  int compareFromLevel(const MatchedElem* a, const MatchedElem* b, bool hyphenSensitive,
+                       bool quoteTolerant) const;
+  // Keeps the order flags true only while the entry at `at` agrees with its
+  // neighbours.
+  void checkOrderAround(size_t at, const std::string& loweredForm);
+
   std::vector<MatchedElem*> entries_;
+  unsigned level_ = 0;
+  // The lower-cased forms never decrease along the entries: insertion may
+  // search by halves. Once false it stays false.
+  bool formsOrdered_ = true;
+  // Per [hyphenSensitive][quoteTolerant] reading: the characters from the
+  // level on never decrease along the entries, so the entries sharing a
+  // character at a depth are found by halves.
+  bool readingOrdered_[2][2] = {{true, true}, {true, true}};
 };
 
 // The pools of one matcher.
@@ -381,6 +407,8 @@ class TermMatcher : public TermMatcherNode {
   // reads the new form, so findWholeForm leaves every text that could reach
   // it to the trie from now on.
   void formChanging(const MatchedElem& entry);
+  // True once formChanging was called since the last erase.
+  bool formsChanged() const { return formsChanged_; }
 
   // New iterators over all kinds or the kinds of a set, in trie order
   // (keys ascending as unsigned bytes, a key before the keys extending it;
@@ -415,6 +443,7 @@ class TermMatcher : public TermMatcherNode {
   // The first key characters (as stored and lowered) of the keys that are
   // not plain.
   std::bitset<256> mixedFirstChars_;
+  bool formsChanged_ = false;
 };
 
 // May a match end at `position`? It may move `position` over a quote (or

@@ -252,7 +252,7 @@ void TermMatcherLeaf::findHyphenSensitive(iterator& position, const TermLookup& 
   iterator text = position;
   for (;;) {
     MatchedElem* first = entries_[low];
-    const char c = first->getCharAtWithoutAposS(depthCounter, hyphenSensitive, quoteTolerant);
+    const char c = charAt(entries_[low], depthCounter, hyphenSensitive, quoteTolerant);
     if (c == '*') {
       recordWildCard(first, text, lookup);
     } else if (c == 0) {
@@ -292,12 +292,14 @@ bool TermMatcherLeaf::computeMinMaxTab(const iterator& text, const TermLookup& l
   long hi = static_cast<long>(high);
   while (lo <= hi) {
     const long middle = (lo + hi) / 2;
-    const char stored = entries_[static_cast<size_t>(middle)]->getCharAtWithoutAposS(
-        depth, hyphenSensitive, quoteTolerant);
+    const char stored =
+        charAt(entries_[static_cast<size_t>(middle)], depth, hyphenSensitive, quoteTolerant);
     if (stored == c) {
       const size_t hit = static_cast<size_t>(middle);
-      const size_t min = getMinTabIndice(hit, low, c, depth, hyphenSensitive, quoteTolerant);
-      high = getMaxTabIndice(hit, high, c, depth, hyphenSensitive, quoteTolerant);
+      const bool mayHalve = !lookup.formsChanged;
+      const size_t min =
+          getMinTabIndice(hit, low, c, depth, mayHalve, hyphenSensitive, quoteTolerant);
+      high = getMaxTabIndice(hit, high, c, depth, mayHalve, hyphenSensitive, quoteTolerant);
       low = min;
       return true;
     }
@@ -311,20 +313,65 @@ bool TermMatcherLeaf::computeMinMaxTab(const iterator& text, const TermLookup& l
 }
 
 size_t TermMatcherLeaf::getMinTabIndice(size_t hit, size_t low, char c, unsigned depth,
-                                        bool hyphenSensitive, bool quoteTolerant) const {
-  while (hit > low &&
-         entries_[hit - 1]->getCharAtWithoutAposS(depth, hyphenSensitive, quoteTolerant) == c) {
-    --hit;
+                                        bool mayHalve, bool hyphenSensitive,
+                                        bool quoteTolerant) const {
+  auto at = [&](size_t index) {
+    return charAt(entries_[index], depth, hyphenSensitive, quoteTolerant);
+  };
+  if (mayHalve && readingOrdered_[hyphenSensitive][quoteTolerant]) {
+    // The entries narrowed so far share the characters before `depth`, so
+    // theirs at `depth` never decrease: the first one not below `c`. Steps
+    // out from the hit by doubling distances first, so a short run costs a
+    // few reads.
+    for (size_t step = 1; hit > low; step *= 2) {
+      const size_t probe = hit - low > step ? hit - step : low;
+      if (at(probe) != c) {
+        low = probe + 1;
+        break;
+      }
+      hit = probe;
+    }
+    while (low < hit) {
+      const size_t middle = (low + hit) / 2;
+      if (byteOf(at(middle)) < byteOf(c)) {
+        low = middle + 1;
+      } else {
+        hit = middle;
+      }
+    }
+    return hit;
   }
+  while (hit > low && at(hit - 1) == c) --hit;
   return hit;
 }
 
 size_t TermMatcherLeaf::getMaxTabIndice(size_t hit, size_t high, char c, unsigned depth,
-                                        bool hyphenSensitive, bool quoteTolerant) const {
-  while (hit < high &&
-         entries_[hit + 1]->getCharAtWithoutAposS(depth, hyphenSensitive, quoteTolerant) == c) {
-    ++hit;
+                                        bool mayHalve, bool hyphenSensitive,
+                                        bool quoteTolerant) const {
+  auto at = [&](size_t index) {
+    return charAt(entries_[index], depth, hyphenSensitive, quoteTolerant);
+  };
+  if (mayHalve && readingOrdered_[hyphenSensitive][quoteTolerant]) {
+    // The last one not above `c`.
+    for (size_t step = 1; hit < high; step *= 2) {
+      const size_t probe = high - hit > step ? hit + step : high;
+      if (at(probe) != c) {
+        high = probe - 1;
+        break;
+      }
+      hit = probe;
+    }
+    while (hit < high) {
+      const size_t middle = hit + (high - hit + 1) / 2;
+      if (byteOf(at(middle)) > byteOf(c)) {
+        high = middle - 1;
+      } else {
+        hit = middle;
+      }
+    }
+    return hit;
   }
+  while (hit < high && at(hit + 1) == c) ++hit;
   return hit;
 }
 
@@ -356,6 +403,7 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
                           wordEndingQuoteTolerant_,
                           tradeMarkTolerant_,
                           caseSensitive,
+                          formsChanged_,
                           *UAlphabFactory::getAlphab()};
   unsigned depthCounter = 0;
   TermMatcherNode::find(position, lookup, depthCounter);

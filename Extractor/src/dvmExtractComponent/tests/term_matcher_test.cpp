@@ -4,6 +4,7 @@
 #include <deque>
 #include <memory>
 #include <random>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -525,6 +526,55 @@ TEST(TermMatcherTest, EraseEmptiesAndRefills) {
   dictionary.add("apple", kIndexed);
   EXPECT_EQ(dictionary.matcher.getFactory().pairBlockCount(), 1u);
   EXPECT_EQ(dictionary.matcher.getFactory().leafBlockCount(), 1u);
+}
+
+// Leaves holding many forms that share their first words (the leaves search
+// their entries by halves) answer as a trie of nodes only, over the forms, their
+// prefixes and longer texts, with forms added in a random order.
+TEST(TermMatcherTest, LargeLeavesAnswerAsNodes) {
+  static const char* const kWords[] = {"a", "b", "ab", "ba", "abc", "c"};
+  std::mt19937 random(5);
+  std::uniform_int_distribution<int> word(0, 5);
+  std::uniform_int_distribution<int> words(1, 4);
+  auto phrase = [&] {
+    std::string text = kWords[word(random)];
+    for (int n = words(random); n > 1; --n) text += std::string(" ") + kWords[word(random)];
+    return text;
+  };
+  std::vector<std::string> forms;
+  std::set<std::string> seen;
+  while (forms.size() < 600) {
+    std::string form = phrase();
+    if (seen.insert(form).second) forms.push_back(form);
+  }
+  for (unsigned settings : {0u, unsigned{kHyphenSensitive}, unsigned{kWordQuote}}) {
+    Dictionary leaves({}, 2, settings);
+    Dictionary nodes({}, 2, settings);
+    leaves.matcher.setDepth(2);
+    nodes.matcher.setDepth(0);
+    for (const std::string& form : forms) {
+      leaves.add(form.c_str(), kIndexed);
+      nodes.add(form.c_str(), kIndexed);
+    }
+    std::vector<std::string> texts;
+    for (const std::string& form : forms) {
+      texts.push_back(form);
+      texts.push_back(form + " " + phrase());
+      texts.push_back(form.substr(0, form.size() / 2));
+      texts.push_back(phrase() + ". " + form);
+    }
+    for (const std::string& text : texts) {
+      MatchResult fromLeaves;
+      MatchResult fromNodes;
+      const std::string expected = nodes.lookUp(text, 1023, fromNodes);
+      EXPECT_EQ(leaves.lookUp(text, 1023, fromLeaves), expected)
+          << "settings " << settings << ", text \"" << text << "\"";
+      EXPECT_EQ(fromLeaves.getElem() != nullptr, fromNodes.getElem() != nullptr) << text;
+      if (fromLeaves.getElem() != nullptr && fromNodes.getElem() != nullptr) {
+        EXPECT_STREQ(fromLeaves.getElem()->getForm(), fromNodes.getElem()->getForm()) << text;
+      }
+    }
+  }
 }
 
 TEST(TermMatcherTest, PoolBlocksRollOver) {
