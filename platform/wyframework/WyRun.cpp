@@ -361,7 +361,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "wy-run: cannot write %s\n", options.output.c_str());
     return 2;
   }
-  void* library = ::dlopen(real, RTLD_NOW | RTLD_LOCAL);
+  // Stays mapped after dlclose, as the framework keeps a module for the
+  // process: the engine's libraries hold process-lifetime singletons.
+  void* library = ::dlopen(real, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) {
     std::fprintf(stderr, "wy-run: %s\n", ::dlerror());
     return 2;
