@@ -26,7 +26,7 @@
 #include <utility>
 #include <vector>
 
-#include "Extractor/src/dvmExtractComponent/SpecialCharManager.h"
+#include "Extractor/src/dvmExtractComponent/ResourceTermManagers.h"
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "Extractor/src/dvmExtractComponent/SpecialCharManager.h"
+#include "Extractor/src/dvmExtractComponent/ResourceTermManagers.h"
 #include "common/ICUEncodingConv.h"
 #include "common/UAlphab.h"
 

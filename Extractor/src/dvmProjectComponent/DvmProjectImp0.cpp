@@ -8,7 +8,7 @@
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
 #include "Extractor/src/dvmExtractComponent/IDvmRepository.h"
-#include "Extractor/src/dvmExtractComponent/SpecialCharManager.h"
+#include "Extractor/src/dvmExtractComponent/ResourceTermManagers.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"

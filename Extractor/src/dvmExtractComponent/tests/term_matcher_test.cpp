@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "Extractor/src/dvmExtractComponent/SpecialCharManager.h"
+#include "Extractor/src/dvmExtractComponent/ResourceTermManagers.h"
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "Extractor/src/dvmExtractComponent/tests/test_term.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "Extractor/src/dvmExtractComponent/SpecialCharManager.h"
+#include "Extractor/src/dvmExtractComponent/ResourceTermManagers.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "testsupport/CodePage.h"
 #include "testsupport/ZefoFixture.h"

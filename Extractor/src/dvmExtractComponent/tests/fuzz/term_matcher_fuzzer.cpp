@@ -13,7 +13,7 @@
 #include <set>
 #include <string>
 
-#include "Extractor/src/dvmExtractComponent/SpecialCharManager.h"
+#include "Extractor/src/dvmExtractComponent/ResourceTermManagers.h"
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 

@@ -4,7 +4,7 @@
 #include <set>
 #include <string>
 
-#include "Extractor/src/dvmExtractComponent/SpecialCharManager.h"
+#include "Extractor/src/dvmExtractComponent/ResourceTermManagers.h"
 
 namespace {
 

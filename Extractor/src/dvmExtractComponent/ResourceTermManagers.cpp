@@ -1,4 +1,4 @@
-#include "Extractor/src/dvmExtractComponent/SpecialCharManager.h"
+#include "Extractor/src/dvmExtractComponent/ResourceTermManagers.h"
 
 #include "common/FileUtil.h"
 

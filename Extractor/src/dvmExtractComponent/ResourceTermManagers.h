@@ -1,4 +1,4 @@
-// Special-character managers: the terms in which punctuation belongs to the
+// Resource-term managers: the terms in which punctuation belongs to the
 // word.
 //
 // The abbreviation manager knows abbreviations ending in a dot ("Dr.",
@@ -17,8 +17,8 @@
 //
 // Errors: only std::bad_alloc is thrown; every operation that returns an int
 // returns 0.
-#ifndef PEMB_EXTRACTOR_SPECIALCHARMANAGER_H_
-#define PEMB_EXTRACTOR_SPECIALCHARMANAGER_H_
+#ifndef PEMB_EXTRACTOR_RESOURCETERMMANAGERS_H_
+#define PEMB_EXTRACTOR_RESOURCETERMMANAGERS_H_
 
 #include <memory>
 #include <set>
@@ -116,4 +116,4 @@ class CNormalizationManager : public CSpecialCharManager {
 
 }  // namespace xt
 
-#endif  // PEMB_EXTRACTOR_SPECIALCHARMANAGER_H_
+#endif  // PEMB_EXTRACTOR_RESOURCETERMMANAGERS_H_
