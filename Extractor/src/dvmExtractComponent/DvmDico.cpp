@@ -103,6 +103,11 @@ bool DvmDico::checkTLARules() {
   return true;
 }
 
+void DvmDico::doPtnMatching(Document&, Sentence&, int) {
+  throw CException(1003, messageText(1003) + ": text-link sentence matching is not available",
+                   __FILE__, __LINE__);
+}
+
 // ------------------------------------------------------------ corpus
 
 IDocumentProcessor& DvmDico::documentProcessor() { return *project_.getDocumentProcessor(); }

@@ -44,6 +44,7 @@
 namespace PEMB {
 
 class Document;
+class Sentence;
 class IDvmProject;
 class Synonymes;
 
@@ -195,6 +196,11 @@ class DvmDico : public IDvmExtract {
   TermMatcher& getTermMatcher() { return trie_; }
   DvmConceptFactory& getConceptFactory() { return pool_; }
   int getSegmentCounter() const { return segmentCounter_; }
+
+  // ---------------------------------------------------------------- text links
+  // Matches one sentence of `doc` against the text-link patterns and counts
+  // the relations found in the document's current segment.
+  void doPtnMatching(Document& doc, Sentence& sentence, int threadIndex);
 
   // ---------------------------------------------------------------- segments
   // Closes the document's current segment and appends the next one of the
