@@ -38,6 +38,7 @@
 
 #include "Extractor/src/patterns/PtnExpansable.h"
 #include "common/Inifile.h"
+#include "rexo/rexo.h"
 
 namespace PEMB {
 
@@ -120,9 +121,14 @@ class PtnMatcher {
   const char* getVariableFromTag(int tag);
   bool isInVariable(const std::string& text, std::string& name) const;
   void toXml(std::ostream& out);
+  // Whether any set is compiled and can be run.
+  bool hasCompiledSet() const;
 
  private:
   void clear();
+  // The parts of a hit from the element numbers of its first record.
+  void addParts(const RexoResult& record, SentenceForPtnmatching& sentence, const char* text,
+                PtnMatch& hit);
 
   std::map<std::string, Variable*> wordTable_;
   RewriteTable macroRewrites_;
