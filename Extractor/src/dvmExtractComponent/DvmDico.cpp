@@ -116,6 +116,12 @@ bool DvmDico::checkTLARules() {
 }
 
 void DvmDico::doPtnMatching(Document& doc, Sentence& sentence, int threadIndex) {
+  // Before the set-up (initialise with text links on) matching would find
+  // nothing and say nothing.
+  if (matcher_.getResource() == nullptr) {
+    throw CException(1003, messageText(1003) + ": text-link sentence matching is not set up",
+                     __FILE__, __LINE__);
+  }
   SentenceForPtnmatching matching;
   matcher_.prepareSentence(sentence, matching, threadIndex);
   std::list<PtnMatch> hits;

@@ -28,8 +28,8 @@
 // from initialise with text links on, 1115 "error while initializing
 // ptnmatcher" (with the refusal) or 1116 when the pattern sets cannot be
 // compiled, and 1003 for a text-link output mode, since the match output
-// is not part of this library yet. Empty forms give null, empty paths and
-// texts register nothing.
+// is not part of this library yet; 1003 from doPtnMatching before the
+// set-up. Empty forms give null, empty paths and texts register nothing.
 #ifndef PEMB_EXTRACTOR_DVMDICO_H_
 #define PEMB_EXTRACTOR_DVMDICO_H_
 
@@ -204,7 +204,8 @@ class DvmDico : public IDvmExtract {
 
   // ---------------------------------------------------------------- text links
   // Matches one sentence of `doc` against the text-link patterns and counts
-  // the relations found in the document's current segment.
+  // the relations found in the document's current segment. CException 1003
+  // before the text links are set up (initialise or checkTLARules).
   void doPtnMatching(Document& doc, Sentence& sentence, int threadIndex);
   // Records one rendering of a hit: the relation of its key ("tt" and the
   // slot values), made on first use, counted in the document's current
