@@ -3,12 +3,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <list>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/Document.h"
 #include "Extractor/src/dvmExtractComponent/tests/dico_test_util.h"
+#include "Extractor/src/patterns/PtnMatch.h"
 #include "Extractor/src/patterns/Sentence.h"
 #include "Extractor/src/patterns/tests/TlaModel.h"
 #include "common/CException.h"
@@ -93,6 +95,38 @@ TEST_F(TextLinkDicoTest, HitsBecomeRelations) {
   ASSERT_EQ(1u, pairs.size()) << "the company is no concept: a pseudo term";
   EXPECT_NE(nullptr, dico->findPseudoTermByKey("globex corp"));
   EXPECT_GE(document.getNbSegments(), 1u);
+}
+
+TEST_F(TextLinkDicoTest, KnownTermsRenderAsLeadTermsOrLowerCased) {
+  MakeLinks(kSets);
+  // A follow term typed apart from its lead, which leads itself.
+  PEMB::DvmConcept* lead = dico->findConcept("acme");
+  lead->setLeadTerm(lead, true, true);
+  PEMB::DvmConcept* follow = dico->addTerm("acme corp", kOrg, 201);
+  follow->setLeadTerm(lead, true, true);
+  follow->setTypeId(kPerson);
+  PEMB::Sentence sentence;
+  sentence.addToken("John", 0, kPerson, "");
+  sentence.addToken("works", 5, -1, "");
+  sentence.addToken("for", 11, -1, "");
+  sentence.addToken("Acme Corp", 15, kOrg, "");
+  PEMB::SentenceForPtnmatching prepared;
+  dico->getPtnMatcher().prepareSentence(sentence, prepared, 0);
+  std::list<PEMB::PtnMatch> hits;
+  ASSERT_EQ(1, dico->getPtnMatcher().getMatches(prepared, hits, 0));
+  PEMB::PtnOutputFmt format("$4\t#4\t");
+  std::string out;
+  struct Case {
+    PEMB::PTNMATCH_FMT form;
+    const char* expected;
+  } cases[] = {
+      {PEMB::PTNMATCH_FMT_LEADTERM, "acme\t5\t"},   // the lead, typed by the lead
+      {PEMB::PTNMATCH_FMT_ORIG, "acme corp\t3\t"},  // lower-cased, typed by itself
+  };
+  for (const Case& c : cases) {
+    hits.front().getOutput(format, out, c.form, false);
+    EXPECT_EQ(c.expected, out.substr(0, std::string(c.expected).size())) << c.form;
+  }
 }
 
 TEST_F(TextLinkDicoTest, LinesThatRecordNothing) {

@@ -17,14 +17,9 @@
 #include "Extractor/src/patterns/PtnMatcher.h"
 #include "Extractor/src/patterns/Sentence.h"
 #include "Extractor/src/patterns/tests/TlaResource.h"
+#include "testsupport/RecordingCallback.h"
 
 namespace {
-
-class QuietCallback : public PEMB::ICallback {
- public:
-  void reportMessage(const PEMB::CMessage&) override {}
-  bool isCancelRequested() override { return false; }
-};
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -60,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   lines.push_back(line);
   while (lines.size() < 4) lines.emplace_back();
 
-  QuietCallback callback;
+  pemb_test::RecordingCallback callback;
   pemb_test::TlaResource resource;
   resource.callback = &callback;
   resource.threads = 2;
