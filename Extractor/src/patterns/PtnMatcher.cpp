@@ -56,6 +56,7 @@ void PtnMatcher::clear() {
   reportedUncompiled_.clear();
   lastError_.clear();
   initialised_ = false;
+  initTried_ = false;
 }
 
 void PtnMatcher::addTypeName(const std::string& name) {
@@ -309,6 +310,7 @@ int PtnMatcher::initFromResource(IDvmResource* resource, DvmDico* dictionary, bo
 }
 
 int PtnMatcher::init(bool checkMode) {
+  initTried_ = true;
   wordTable_.clear();
   for (auto& entry : variables_) {
     auto terms = owned(entry.second->getTerms());
@@ -420,7 +422,9 @@ unsigned PtnMatcher::prepareSentence(Sentence& sentence, SentenceForPtnmatching&
 
 int PtnMatcher::getMatches(SentenceForPtnmatching& sentence, std::list<PtnMatch>& hits,
                            int thread) {
-  if (!initialised_) init(false);
+  // Compiles the inner matcher on first use; a failed set-up is not tried
+  // again for every sentence.
+  if (!initialised_ && !initTried_) init(false);
   const std::string text = sentence.getTextForPtnmatching(false);
   const auto* textBegin = reinterpret_cast<const unsigned char*>(text.data());
   const auto* textEnd = textBegin + text.size();

@@ -140,6 +140,7 @@ class PtnMatcher {
   IDvmResource* resource_ = nullptr;
   DvmDico* dictionary_ = nullptr;
   bool initialised_ = false;
+  bool initTried_ = false;
   Inifile settings_;
   std::map<std::string, Variable*> variables_;
   std::map<std::string, Macro> macros_;

@@ -114,6 +114,9 @@ std::string PtnSet::caretPrefix(const std::string& text, int p) {
 
 int PtnSet::init(IDvmResource* resource, bool checkMode) {
   ICallback* callback = callbackOf(resource);
+  // A set compiled before would leak its automata under a new compilation.
+  freeHandles();
+  compiled_ = false;
   expression_.clear();
   error_.clear();
   for (auto it = patterns_.begin(); it != patterns_.end();) {

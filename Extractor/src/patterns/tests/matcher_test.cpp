@@ -45,7 +45,7 @@ class MatcherTest : public ::testing::Test {
     resource.types = {{kPerson, "Person", "P"}, {kOrg, "Organization", "O"}, {1, "Unknown", "U"}};
   }
 
-  int SetUp(bool checkMode = false) {
+  int Init(bool checkMode = false) {
     resource.initTypeInfo();
     testing::internal::CaptureStdout();
     const int result = matcher.initFromResource(&resource, nullptr, checkMode);
@@ -92,7 +92,7 @@ class MatcherTest : public ::testing::Test {
 TEST_F(MatcherTest, TypeNamesWithBlanksBecomeVariables) {
   resource.types.push_back({8, "Organization Name", ""});
   resource.sets = {{"s", {{"p", "1", "$Organization Name works", {}, {}}}}};
-  ASSERT_EQ(0, SetUp());
+  ASSERT_EQ(0, Init());
   PEMB::Pattern* pattern = matcher.getSets().at("s")->getPattern(0);
   EXPECT_EQ("$Organization_Name works", pattern->getValue());
   EXPECT_TRUE(matcher.isVariable("$Organization_Name"));
@@ -109,7 +109,7 @@ TEST_F(MatcherTest, ReferencedNamesAndWarnings) {
   resource.variables = {{"Job", {"engineer|nurse"}, {}}};
   resource.sets = {
       {"s", {{"a", "1", "$Person $SEP $Nobody", {}, {}}, {"b", "2", "$Nobody $Job", {}, {}}}}};
-  ASSERT_EQ(0, SetUp());
+  ASSERT_EQ(0, Init());
   // Person is a type: its variable is made and bound.
   EXPECT_EQ(kPerson, matcher.getVariableTable().at("Person")->getTagType());
   EXPECT_EQ("Person", matcher.getTagTable().at(kPerson));
@@ -124,7 +124,7 @@ TEST_F(MatcherTest, ReferencedNamesAndWarnings) {
 TEST_F(MatcherTest, SelfReferringMacrosWarnOnce) {
   resource.macros = {{"A", "x $B", -1}, {"B", "y $A", -1}, {"C", "z $C", -1}};
   resource.sets = {{"s", {{"p", "1", "$A end", {}, {}}, {"q", "2", "$C", {}, {}}}}};
-  ASSERT_EQ(0, SetUp());
+  ASSERT_EQ(0, Init());
   EXPECT_EQ("x y $A end\nz $C\n'1'\n'2'\n", matcher.getSets().at("s")->getExpression());
   ASSERT_EQ(2, Warnings());
   EXPECT_THAT(callback.messages()[0].getMessage(), HasSubstr("\"A\" refers to itself"));
@@ -136,27 +136,31 @@ TEST_F(MatcherTest, SetsAndRepeatedSetUp) {
                    {"empty", {}},
                    {"b", {{"p2", "2", "two", {}, {}}}},
                    {"a", {{"p3", "1", "three", {}, {}}}}};
-  ASSERT_EQ(0, SetUp());
+  ASSERT_EQ(0, Init());
   ASSERT_EQ(2u, matcher.getSets().size());
   EXPECT_EQ(2, matcher.getSets().at("b")->getNbPatterns());
   EXPECT_EQ(nullptr, matcher.getVariableWordMatcher());
   // A second set-up starts from empty tables.
-  ASSERT_EQ(0, SetUp());
+  ASSERT_EQ(0, Init());
   EXPECT_EQ(2, matcher.getSets().at("b")->getNbPatterns());
   EXPECT_EQ(3, matcher.getSets().at("a")->getPattern(0)->getId());
 }
 
 TEST_F(MatcherTest, RefusedSetStopsSetUp) {
   resource.sets = {{"a", {{"bad", "1", "x ( y", {}, {}}}}, {"b", {{"ok", "1", "z", {}, {}}}}};
-  EXPECT_EQ(-1, SetUp());
+  EXPECT_EQ(-1, Init());
   EXPECT_FALSE(matcher.isInitialised());
   EXPECT_THAT(matcher.getLastError(), HasSubstr("set \"a\""));
   EXPECT_THAT(stdout_, HasSubstr("Matching error in expression at char: "));
+  // Matching after the failure neither compiles again nor runs a set.
+  EXPECT_TRUE(Match({{"z", -1, ""}}).empty());
+  EXPECT_THAT(stdout_, HasSubstr("TLA set \"b\" is not compiled"));
+  EXPECT_THAT(stdout_, ::testing::Not(HasSubstr("Matching error")));
 }
 
 TEST_F(MatcherTest, CheckModeReportsAndNeverRuns) {
   resource.sets = {{"a", {{"bad", "1", "x ) y", {}, {}}, {"ok", "2", "y", {}, {}}}}};
-  EXPECT_EQ(0, SetUp(true));
+  EXPECT_EQ(0, Init(true));
   int information = 0;
   for (const PEMB::CMessage& m : callback.messages()) {
     if (m.getMessageLevel() == PEMB::CMessage::MSG_INFORMATION) ++information;
@@ -172,7 +176,7 @@ TEST_F(MatcherTest, CheckModeReportsAndNeverRuns) {
 TEST_F(MatcherTest, VariableWordsAreMerged) {
   resource.variables = {{"City", {"New York|NYC"}, {}}};
   resource.sets = {{"s", {{"p", "1", "love $City", {"$1\t\t$2\t"}, {}}}}};
-  ASSERT_EQ(0, SetUp());
+  ASSERT_EQ(0, Init());
   std::list<PtnMatch> hits =
       Match({{"I", -1, ""}, {"love", -1, ""}, {"New", -1, ""}, {"York", -1, ""}});
   EXPECT_EQ(std::string("I love $City"), prepared->getTextForPtnmatching(false));
@@ -186,7 +190,7 @@ TEST_F(MatcherTest, VariableWordsAreMerged) {
 
 TEST_F(MatcherTest, UnknownTypeStaysPlain) {
   resource.sets = {{"s", {{"p", "1", "a", {}, {}}}}};
-  ASSERT_EQ(0, SetUp());
+  ASSERT_EQ(0, Init());
   Match({{"a", 42, ""}});
   EXPECT_EQ(std::string("a"), prepared->getTextForPtnmatching(false));
 }
@@ -228,7 +232,7 @@ TEST_F(MatcherTest, HitsAndParts) {
 TEST_F(MatcherTest, Renderings) {
   resource.macros = {{"Verb", "(works|worked)", 9}};
   resource.sets = {{"s", {{"p", "1", "$Person $Verb for? $Organization", {}, {}}}}};
-  ASSERT_EQ(0, SetUp());
+  ASSERT_EQ(0, Init());
   struct Case {
     const char* name;
     const char* format;
@@ -299,7 +303,7 @@ TEST_F(MatcherTest, Renderings) {
 
 TEST_F(MatcherTest, ReferenceByAssociationType) {
   resource.sets = {{"s", {{"p", "1", "a b", {}, {}}}}};
-  ASSERT_EQ(0, SetUp());
+  ASSERT_EQ(0, Init());
   matcher.getSets().at("s")->getPattern(0)->getParts()[1]->setAssType("obj");
   std::list<PtnMatch> hits = Match({{"a", -1, ""}, {"b", -1, ""}});
   ASSERT_EQ(1u, hits.size());
@@ -317,7 +321,7 @@ TEST_F(MatcherTest, ReferenceByAssociationType) {
 
 TEST_F(MatcherTest, PartTextsShrinkSeparators) {
   resource.sets = {{"s", {{"p", "1", "a", {}, {}}}}};
-  ASSERT_EQ(0, SetUp());
+  ASSERT_EQ(0, Init());
   PEMB::Sentence sentence;
   sentence.addToken("x", 0, -1, "");
   sentence.addToken(" ", 0, -1, "");
