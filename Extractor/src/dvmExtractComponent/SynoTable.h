@@ -58,6 +58,8 @@ bool sanitizeTerm(const char* term, std::string& out, bool keepHyphens, bool dro
 // `form` with a final " $" written " \$", so that a dollar sign ending a form
 // is not read as the end anchor; any other form unchanged.
 std::string escapeDollarAtEnd(const std::string& form);
+// The same appended to `out`; returns whether the dollar was escaped.
+bool appendEscapedDollarAtEnd(const std::string& form, std::string& out);
 
 // The reverse of escapeDollarAtEnd, in place: a final " \$" becomes " $".
 void unescapeDollarAtEnd(std::string& form);
