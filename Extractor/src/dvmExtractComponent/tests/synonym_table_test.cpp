@@ -250,6 +250,25 @@ TEST_F(SubstitutionTest, ASelfMappingTargetIsSkippedOnTheNextPass) {
   EXPECT_EQ(second, "bank account");
 }
 
+TEST_F(SubstitutionTest, AppliedRulesCoverTheirTargetsTokens) {
+  PEMB::AppliedSyno applied(*dico);
+  applied.add("a", "x - y z", 3);  // three tokens: positions 3 to 5
+  applied.add("b", 0, 1);          // no token: nothing recorded
+  applied.add("a", 1, 9);
+  struct Case {
+    const char* source;
+    int position;
+    bool applied;
+  } cases[] = {
+      {"a", 2, false}, {"a", 3, true},   {"a", 5, true},  {"a", 6, false},
+      {"a", 9, true},  {"a", 10, false}, {"b", 1, false}, {"c", 3, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(applied.isAlreadyApplied(c.source, c.position), c.applied)
+        << c.source << " at " << c.position;
+  }
+}
+
 // Entity forms normalise to "date:" and the form for the type Date.
 class NormalisingProject : public pemb_test::EntityProject {
  public:
