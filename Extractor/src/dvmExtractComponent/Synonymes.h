@@ -19,7 +19,7 @@
 // Ownership: Synonymes owns its table (made by `init`, deleted by `clean`
 // and the destructor); the dictionary and the resource are the caller's.
 //
-// Thread-safety: none.
+// Thread-safety: none; the passes of one Synonymes share its work buffers.
 //
 // Errors: a malformed rule line is rejected (-1) and the next one read; when
 // the callback's detail switch is on `loadresources` reports it as message
