@@ -8,6 +8,7 @@
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
+#include "Extractor/src/patterns/Sentence.h"
 #include "common/CException.h"
 
 namespace PEMB {
@@ -170,12 +171,47 @@ const std::string& Document::getCurrentDocIdForOutput(std::string& out) const {
 
 // ------------------------------------------------------------ indexing walk
 
+void Document::addToSentence(DvmDico& dictionary, int thread, MatchResult& match, int offset,
+                             Sentence& sentence, bool& open, int& number) {
+  MatchedElem* element = match.getElem();
+  switch (match.getMatchType()) {
+    case MATCH_PUNCTUATION:
+    case MATCH_BLANKS:
+      // Blanks and punctuation never open a sentence of their own.
+      if (open) sentence.addToken(match.getSurface().c_str(), offset, -1, nullptr);
+      break;
+    case MATCH_INDEXED_TERM:
+      if (element != nullptr) {
+        const DvmConcept& concept = *static_cast<DvmConcept*>(element);
+        sentence.addToken(match.getSurface().c_str(), offset, concept.getTypeId(),
+                          concept.getLeadTerm());
+        open = true;
+        break;
+      }
+      [[fallthrough]];
+    case MATCH_UNKNOWN_WORD:
+    case MATCH_EXCLUDED_TERM:
+    case MATCH_FORCED_TERM:
+    case MATCH_PSEUDO_TERM:
+      sentence.addToken(match.getSurface().c_str(), offset, -1, nullptr);
+      open = true;
+      break;
+    case MATCH_PARAGRAPH:
+    case MATCH_SENTENCE_END:
+      if (!open) break;
+      sentence.setId(number);
+      dictionary.doPtnMatching(*this, sentence, thread);
+      sentence.init();
+      ++number;
+      open = false;
+      break;
+    default:
+      break;
+  }
+}
+
 void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thread,
                            IDocumentProcessorItem& item, bool textLinks) {
-  if (textLinks) {
-    throw CException(1003, messageText(1003) + ": text-link sentence matching is not available",
-                     __FILE__, __LINE__);
-  }
   const std::string text = item.getText() != nullptr ? item.getText() : "";
   const long sourceSize = item.getOriginalSize();
   const size_t slot = static_cast<size_t>(thread < 0 ? 0 : thread);
@@ -187,12 +223,15 @@ void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thr
   }
   progress.threadCounters[slot] = static_cast<int>(sourceSize);
 
+  Sentence sentence;
   if (!text.empty()) {
     const bool paragraphs =
         dictionary.getProject().getResource()->getTextualUnity() == DVM_TEXTUAL_UNITY_PARAGRAPH;
     std::string::const_iterator at = text.begin();
     std::string::const_iterator end = text.end();
     int sinceReport = 0;
+    int sentenceNumber = 0;
+    bool sentenceOpen = false;
     while (at != end) {
       MatchResult match;
       const std::string::const_iterator start = at;
@@ -205,12 +244,20 @@ void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thr
       } else if (element != nullptr && element->getMatchType() == MATCH_PARAGRAPH && paragraphs) {
         dictionary.addSegment(*this);
       }
+      if (textLinks) {
+        addToSentence(dictionary, thread, match, static_cast<int>(start - text.begin()), sentence,
+                      sentenceOpen, sentenceNumber);
+      }
       if (sinceReport >= kMatchesPerReport) {
         progress.updateProgress(static_cast<unsigned long>(at - text.begin()));
         sinceReport = 0;
       } else {
         ++sinceReport;
       }
+    }
+    if (textLinks && sentenceOpen) {
+      sentence.setId(sentenceNumber);
+      dictionary.doPtnMatching(*this, sentence, thread);
     }
   }
   endCurrentSegment();

@@ -19,9 +19,8 @@
 //
 // Errors: indexOneDoc passes on the progress reporter's cancellation
 // (PEMB::CException 0) and the dictionary's exceptions, leaving the counts
-// taken so far; with text links on it throws PEMB::CException 1003, since
-// text-link matching is not part of this library yet. Allocation failures
-// pass as std::bad_alloc.
+// taken so far (the last segment left open); the text-link step's
+// exceptions pass the same way. Allocation failures pass as std::bad_alloc.
 #ifndef PEMB_EXTRACTOR_DOCUMENT_H_
 #define PEMB_EXTRACTOR_DOCUMENT_H_
 
@@ -38,6 +37,8 @@ class DvmConcept;
 class DvmDico;
 class DvmIndexedRelation;
 class Document;
+class MatchResult;
+class Sentence;
 class IDocumentProcessorItem;
 class JmaIndexCallback;
 class PtnMatch;
@@ -183,7 +184,10 @@ class Document {
   // segment when the resource cuts into paragraphs (textual unity 0), every
   // match counted as a word; the last segment closed at the end. `thread`
   // selects the progress reporter's counter. Items of language 12 are never
-  // given here.
+  // given here. With `textLinks`, the words and concepts of each sentence
+  // (from its first word or concept to the next break or the end of the
+  // text) are matched by the dictionary's text-link step, numbered from 0 in
+  // each document; at a paragraph break the new segment is opened first.
   void indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thread,
                    IDocumentProcessorItem& item, bool textLinks);
   void indexOneDocJapanese(DvmDico&, JmaIndexCallback&, std::string&) {}
@@ -191,6 +195,9 @@ class Document {
  private:
   void deleteSegments();
   void deletePending();
+  // One match of the walk into the open sentence, or the end of it.
+  void addToSentence(DvmDico& dictionary, int thread, MatchResult& match, int offset,
+                     Sentence& sentence, bool& open, int& number);
 
   std::vector<IndexedSegment*> segments_;
   int docId_ = 0;

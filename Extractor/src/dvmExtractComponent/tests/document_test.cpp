@@ -200,16 +200,51 @@ TEST_F(IndexWalkTest, ProgressOfEachDocument) {
   EXPECT_EQ(progress.done, static_cast<uint64_t>(item.getOriginalSize()) * 2);
 }
 
-TEST_F(IndexWalkTest, TextLinksAreNotAvailable) {
-  MakeWith("1");
-  item.setText("bank");
-  document.init(1, "", 0, "", "", 0);
-  try {
-    document.indexOneDoc(*dico, progress, 0, item, true);
-    FAIL() << "no error";
-  } catch (const CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 1003);
-    EXPECT_NE(e.getMessage().find("text-link"), std::string::npos) << e.getMessage();
+// Until the dictionary can match sentences its text-link step refuses
+// every sentence (1003), so where a walk hands one over shows in the counts
+// taken up to the refusal.
+TEST_F(IndexWalkTest, SentencesHandedToTheTextLinkStep) {
+  struct Case {
+    const char* name;
+    const char* unity;
+    std::string text;
+    bool matched;
+    int wordsAtMatch;  // -1: after the walk
+    unsigned segmentsAtMatch;
+  } const cases[] = {
+      {"blanks and punctuation open no sentence", "1", " .. , ;\n! ?", false, 0, 0},
+      {"nor do paragraph breaks", "0", " .\n\n; \n\n", false, 0, 2},
+      {"a word's sentence is matched at its break", "1", "x. y", true, 2, 0},
+      {"the last sentence without a break after the walk", "1", "x y", true, -1, 0},
+      {"a concept opens one", "1", "bank", true, -1, 1},
+      {"a suppressed concept opens one as a word", "1", "void .", true, 3, 0},
+      {"a paragraph break opens the next segment first", "0", "bank\n\nloan", true, 2, 2},
+  };
+  for (const Case& c : cases) {
+    MakeWith(c.unity);
+    dico->addTerm("void", 5, kNext)->setMatchType(MATCH_EXCLUDED_TERM);
+    Walk(c.text);
+    const int allWords = document.getNbWords();
+    const Segments withoutLinks = Counts(document);
+
+    document.init(1, "", 0, "", "", 0);
+    bool matched = false;
+    try {
+      document.indexOneDoc(*dico, progress, 0, item, true);
+    } catch (const CException& e) {
+      matched = true;
+      EXPECT_EQ(e.getErrorCode(), 1003) << c.name;
+      EXPECT_NE(e.getMessage().find("sentence matching"), std::string::npos) << e.getMessage();
+    }
+    EXPECT_EQ(matched, c.matched) << c.name;
+    if (!matched) {
+      EXPECT_EQ(document.getNbWords(), allWords) << c.name;
+      EXPECT_EQ(Counts(document), withoutLinks) << c.name << ": the same walk";
+      EXPECT_EQ(document.getNbSegments(), c.segmentsAtMatch) << c.name;
+      continue;
+    }
+    EXPECT_EQ(document.getNbWords(), c.wordsAtMatch < 0 ? allWords : c.wordsAtMatch) << c.name;
+    EXPECT_EQ(document.getNbSegments(), c.segmentsAtMatch) << c.name;
   }
 }
 

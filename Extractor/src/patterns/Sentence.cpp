@@ -1,0 +1,206 @@
+#include "Extractor/src/patterns/Sentence.h"
+
+#include <cstring>
+
+#include "common/StringUtil.h"
+#include "rexo/rexo.h"
+
+namespace PEMB {
+
+namespace {
+
+const char kSeparatorVariable[] = "SEP";
+const char kRepeatVariable[] = "DBL";
+
+// A word of one character of the pattern library's separator set.
+bool isSeparatorWord(const char* value) {
+  return value[0] != '\0' && value[1] == '\0' && std::strchr(rexoblanks(), value[0]) != nullptr;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ sentence
+
+Sentence::Sentence() = default;
+
+Sentence::Sentence(int id) : id_(static_cast<unsigned>(id)) {}
+
+Sentence::~Sentence() = default;
+
+Token* Sentence::takeToken(Token::type kind, const char* value, int docOffset, const char* varName,
+                           const char* leadTerm, int tag) {
+  // A full sentence takes nothing, so a long text without a break does not
+  // grow the pool token by token.
+  if (isFull()) return nullptr;
+  return pool_.createToken(kind, value, docOffset, varName, leadTerm, tag);
+}
+
+void Sentence::addToken(const char* value, int docOffset, int tag, const char* leadTerm) {
+  Token* token = takeToken(Token::TOK_WORD, value, docOffset, nullptr, leadTerm, tag);
+  if (token != nullptr) addToken(token, false, false);
+}
+
+void Sentence::addToken(Token::type kind, const char* value, int docOffset, const char* varName,
+                        const char* leadTerm, int tag) {
+  Token* token = takeToken(kind, value, docOffset, varName, leadTerm, tag);
+  if (token != nullptr) addToken(token, false, false);
+}
+
+void Sentence::addToken(Token& source, bool separateVariable, bool markRepeats) {
+  // An empty lead term reads as the value, so copying what getLeadterm()
+  // gives changes nothing a reader sees.
+  Token* token =
+      takeToken(source.getType(), source.getValue(), source.getDocOffset(),
+                source.getVarName().c_str(), source.getLeadterm().c_str(), source.getTag());
+  if (token != nullptr) addToken(token, separateVariable, markRepeats);
+}
+
+void Sentence::addBlankSeparator() {
+  addTrustedToken(pool_.createToken(Token::TOK_SEP, " ", 0, nullptr, nullptr, -1));
+}
+
+void Sentence::addToken(Token* token, bool separateVariable, bool markRepeats) {
+  if (isFull()) return;
+  if (token->getType() == Token::TOK_WORD && isSeparatorWord(token->getValue())) {
+    token->setType(Token::TOK_SEP);
+  }
+  if (!tokens_.empty() && token->getType() != Token::TOK_SEP && !lastIsSeparator()) {
+    addBlankSeparator();
+  }
+  if (token->getValue()[0] == ',' && token->getType() != Token::TOK_VAR) {
+    if (!tokens_.empty() && !lastIsSeparator()) {
+      addToken(pool_.createToken(Token::TOK_WORD, " ", 0, nullptr, nullptr, -1), false, false);
+    }
+    addTrustedToken(pool_.createToken(Token::TOK_VAR, ",", 0, kSeparatorVariable, nullptr, -1));
+    return;
+  }
+  if (token->getType() == Token::TOK_VAR && markRepeats) {
+    for (auto earlier = tokens_.rbegin(); earlier != tokens_.rend(); ++earlier) {
+      const Token& other = **earlier;
+      if (other.getType() != Token::TOK_VAR || other.getVarName() == kRepeatVariable ||
+          other.getVarName() == kSeparatorVariable) {
+        continue;
+      }
+      if (other.getLeadterm() == token->getLeadterm()) token->setVarName(kRepeatVariable);
+      break;
+    }
+  }
+  if (token->getType() == Token::TOK_VAR && separateVariable && !tokens_.empty() &&
+      !lastIsSeparator()) {
+    addBlankSeparator();
+  }
+  addTrustedToken(token);
+}
+
+void Sentence::addTrustedToken(Token* token) {
+  token->setOffset(static_cast<unsigned>(textLength_));
+  token->setRank(static_cast<unsigned>(tokens_.size()));
+  tokens_.push_back(token);
+  byOffset_.emplace(textLength_, token);  // the first token at an offset stays
+  textLength_ +=
+      static_cast<int>(token->getType() == Token::TOK_VAR ? token->getVarName().size() + 1
+                                                          : std::strlen(token->getValue()));
+}
+
+const char* Sentence::getText() {
+  if (text_.empty()) {
+    for (const Token* token : tokens_) {
+      if (std::strcmp(token->getValue(), "\n") != 0) text_ += token->getValue();
+    }
+  }
+  return text_.c_str();
+}
+
+unsigned Sentence::getNbToken(Token::type kind) const {
+  if (kind == kAnyTokenType) return static_cast<unsigned>(tokens_.size());
+  unsigned count = 0;
+  for (const Token* token : tokens_) {
+    if (token->getType() == kind) ++count;
+  }
+  return count;
+}
+
+Token* Sentence::getNthToken(unsigned n, Token::type kind) const {
+  if (kind == kAnyTokenType) return n < tokens_.size() ? tokens_[n] : nullptr;
+  for (Token* token : tokens_) {
+    if (token->getType() == kind && n-- == 0) return token;
+  }
+  return nullptr;
+}
+
+Token* Sentence::getTokenFromOffset(unsigned offset) const {
+  const auto found = byOffset_.find(static_cast<int>(offset));
+  return found != byOffset_.end() ? found->second : nullptr;
+}
+
+Token* Sentence::getTokenByForm(std::string form) const {
+  xt::StringUtil::tolower(form);
+  std::string value;
+  for (const auto& entry : byOffset_) {
+    value = entry.second->getValue();
+    xt::StringUtil::tolower(value);
+    if (value == form) return entry.second;
+  }
+  return nullptr;
+}
+
+void Sentence::toXml(std::ostream& out) { writeXml(out, nullptr); }
+
+void Sentence::writeXml(std::ostream& out, const char* matching) {
+  out << "<sentence name=\"" << name_ << "\"><text>" << getText() << "</text>";
+  if (matching != nullptr) out << "<matching>" << matching << "</matching>";
+  out << "<tokens>";
+  for (const Token* token : tokens_) token->toXml(out);
+  out << "</tokens></sentence>";
+}
+
+void Sentence::init() {
+  tokens_.clear();
+  byOffset_.clear();
+  name_.clear();
+  text_.clear();
+  textLength_ = 0;
+  valid_ = false;
+  pool_.reset();
+}
+
+// ------------------------------------------------------------ matching sentence
+
+const char* SentenceForPtnmatching::getTextForPtnmatching(bool bracketed) {
+  std::string& text = bracketed ? bracketedText_ : matchingText_;
+  if (!text.empty()) return text.c_str();
+  bool afterWord = false;  // the previous item written was a word or a variable
+  for (const Token* token : tokens()) {
+    if (token->getType() == Token::TOK_SEP) {
+      if (!bracketed || std::strcmp(token->getValue(), " ") == 0) text += token->getValue();
+      afterWord = false;
+      continue;
+    }
+    if (afterWord) text += ' ';
+    if (token->getType() == Token::TOK_VAR) {
+      text += '$';
+      text += token->getVarName();
+      if (bracketed) {
+        text += '[';
+        text += token->getValue();
+        text += ']';
+      }
+    } else {
+      text += token->getValue();
+    }
+    afterWord = true;
+  }
+  return text.c_str();
+}
+
+void SentenceForPtnmatching::toXml(std::ostream& out) {
+  writeXml(out, getTextForPtnmatching(false));
+}
+
+void SentenceForPtnmatching::init() {
+  Sentence::init();
+  matchingText_.clear();
+  bracketedText_.clear();  // else the next sentence would be shown with this one's text
+}
+
+}  // namespace PEMB
