@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <new>
 
 #include "common/UAlphab.h"
 
@@ -222,7 +224,14 @@ MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedE
 TermMatcherLeaf::FormCopy TermMatcherLeaf::copyOf(const MatchedElem& entry) {
   const char* form = entry.getForm();
   const size_t length = std::strlen(form);
-  const FormCopy copy{forms_.size(), length, entry.hasAposS()};
+  // The offsets and lengths are 32 bits: a leaf that would hold 4 GB of
+  // forms is refused as memory that cannot be had.
+  if (length >= UINT32_MAX - forms_.size()) throw std::bad_alloc();
+  FormCopy copy{};
+  copy.offset = static_cast<uint32_t>(forms_.size());
+  copy.length = static_cast<uint32_t>(length);
+  std::memcpy(copy.head, form, std::min(length, FormCopy::kHead));
+  copy.quoteFlag = entry.hasAposS();
   forms_.append(form, length + 1);
   if (std::memchr(form, '-', length) != nullptr) formsHoldHyphen_ = true;
   return copy;

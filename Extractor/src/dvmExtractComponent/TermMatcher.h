@@ -254,11 +254,14 @@ class TermMatcherLeaf : public ITermMatcher {
   void refreshCopy(const MatchedElem& entry);
 
  private:
-  // Where the copy of an entry's form starts in `forms_`, its length and the
-  // entry's quote flag.
-  struct FormCopy {
-    size_t offset;
-    size_t length;
+  // Where the copy of an entry's form starts in `forms_`, its length, the
+  // entry's quote flag, and the form's first characters again, so that most
+  // reads of a search by halves touch one line of memory per entry.
+  struct alignas(32) FormCopy {
+    static constexpr size_t kHead = 23;
+    uint32_t offset;
+    uint32_t length;
+    char head[kHead];  // zero-padded
     bool quoteFlag;
   };
 
@@ -276,7 +279,8 @@ class TermMatcherLeaf : public ITermMatcher {
   char charAt(size_t index, unsigned position, bool hyphenSensitive, bool quoteTolerant) const {
     const FormCopy& copy = copies_[index];
     if (position >= copy.length) return 0;
-    const char c = forms_[copy.offset + position];
+    const char c =
+        position < FormCopy::kHead ? copy.head[position] : forms_[copy.offset + position];
     if (!copy.quoteFlag) return c;
     if (!quoteTolerant) return c == '-' && !hyphenSensitive ? ' ' : c;
     return readerAt(index, position, hyphenSensitive, quoteTolerant).current();

@@ -299,6 +299,13 @@ bool TermMatcherLeaf::computeMinMaxTab(const iterator& text, const TermLookup& l
   // Entries ending here were looked at already; none reads past its end.
   if (c == 0) return false;
   const bool quoteTolerant = lookup.wordEndingQuoteTolerant;
+  const bool inOrder = !lookup.formsChanged && readingOrdered_[hyphenSensitive][quoteTolerant];
+  // In order, a range whose ends both hold `c` holds it throughout: a step
+  // that narrows nothing reads two entries, the ones the last step read.
+  if (inOrder && charAt(low, depth, hyphenSensitive, quoteTolerant) == c &&
+      charAt(high, depth, hyphenSensitive, quoteTolerant) == c) {
+    return true;
+  }
   long lo = static_cast<long>(low);
   long hi = static_cast<long>(high);
   while (lo <= hi) {
@@ -330,7 +337,8 @@ size_t TermMatcherLeaf::getMinTabIndice(size_t hit, size_t low, char c, unsigned
     // The entries narrowed so far share the characters before `depth`, so
     // theirs at `depth` never decrease: the first one not below `c`. Steps
     // out from the hit by doubling distances first, so a short run costs a
-    // few reads.
+    // few reads, and a run reaching the first costs one.
+    if (at(low) == c) return low;
     for (size_t step = 1; hit > low; step *= 2) {
       const size_t probe = hit - low > step ? hit - step : low;
       if (at(probe) != c) {
@@ -359,6 +367,7 @@ size_t TermMatcherLeaf::getMaxTabIndice(size_t hit, size_t high, char c, unsigne
   auto at = [&](size_t index) { return charAt(index, depth, hyphenSensitive, quoteTolerant); };
   if (mayHalve && readingOrdered_[hyphenSensitive][quoteTolerant]) {
     // The last one not above `c`.
+    if (at(high) == c) return high;
     for (size_t step = 1; hit < high; step *= 2) {
       const size_t probe = high - hit > step ? hit + step : high;
       if (at(probe) != c) {
