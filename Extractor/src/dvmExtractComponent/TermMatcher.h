@@ -48,11 +48,13 @@
 // reads only the bytes of [position, end). Its call depth grows with the
 // trie depth, never with the text (a depth of 0 or less makes every key
 // character a node level, and the call depth then follows the longest key).
+// A leaf keeps a copy of each entry's form, which its searches read, at
+// most 4 GB of copies per leaf; a form changed in place is copied again.
 //
 // Errors: a lookup never fails, it leaves the result invalid. An entry of a
 // kind above 9 makes a lookup or an iterator that meets it throw
-// std::out_of_range (see MatchTypeSet); allocation failures throw
-// std::bad_alloc.
+// std::out_of_range (see MatchTypeSet); allocation failures, and an entry
+// that would take a leaf's copies past 4 GB, throw std::bad_alloc.
 #ifndef PEMB_EXTRACTOR_TERMMATCHER_H_
 #define PEMB_EXTRACTOR_TERMMATCHER_H_
 
