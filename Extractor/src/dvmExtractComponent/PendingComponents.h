@@ -34,6 +34,7 @@ class PtnMatcher {};
 class PtnMatcherOutputDocsManager {
  public:
   bool isInitialised() const { return false; }
+  void startDoc(int) {}
   void endDoc(int) {}
 };
 
