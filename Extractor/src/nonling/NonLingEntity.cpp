@@ -8,10 +8,10 @@
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
 #include "Extractor/src/nonling/NonLingRegexMatcher.h"
-#include "Extractor/src/nonling/NonLingText.h"
 #include "Extractor/src/nonling/nonlingnorm.h"
 #include "common/CMessage.h"
 #include "common/ICallback.h"
+#include "common/StringUtil.h"
 #include "common/UAlphab.h"
 
 namespace PEMB {
@@ -74,9 +74,9 @@ int CNonLingEntity::addRegexp(IDvmResourceNonLingRegexp& item) {
     owner_.expand(expression);
     matcher_->addExpression(expression);
   } else if (name.compare(0, 13, "caseSensitive") == 0) {
-    matcher_->setCaseSensitive(nonling::leadingInt(item.getValue()) == 1);
+    matcher_->setCaseSensitive(xt::StringUtil::toInt(item.getValue()) == 1);
   } else if (name.compare(0, 15, "accentSensitive") == 0) {
-    matcher_->setAccentSensitive(nonling::leadingInt(item.getValue()) == 1);
+    matcher_->setAccentSensitive(xt::StringUtil::toInt(item.getValue()) == 1);
   }
   return 0;
 }
