@@ -306,17 +306,8 @@ void DigitNormalizer::combinePendingPower() {
 
 int DigitNormalizer::act(Litteral& litteral) {
   switch (litteral.action) {
-    case NUM: {
-      if (!powerStep(true)) return -1;
-      long value = litteral.value;
-      if (suffixValue_ != 0) {
-        if (__builtin_add_overflow(value, suffixValue_, &value)) return -1;
-        suffixValue_ = 0;
-      }
-      long amount = 0;
-      if (__builtin_mul_overflow(value, multiplier_, &amount)) return -1;
-      return combine(amount) ? 0 : -1;
-    }
+    case NUM:
+      return num(litteral.value, 0);
     case PREFIX:
       return prefix(litteral.value);
     case POWPREFIX:
