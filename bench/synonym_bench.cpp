@@ -1,9 +1,10 @@
 // Synonym substitution: 100,000 generated concept forms of one to four words
 // rewritten with 10,000 generated rules of one to three words (about a third
 // of the forms hold a rule's source), one pass per form with a fresh applied-
-// rule record, as grouping does. Baseline: for each of 1,000 of the forms,
-// every rule's source searched in it with std::string::find. Both are timed
-// in turns; the program prints forms per second of each and their ratio.
+// rule record, as grouping does. Baseline: for each of the first 1,000 forms,
+// every rule's source searched in it with std::string::find. Both run once
+// untimed, then are timed in turns; the program prints forms per second of
+// each and their ratio.
 // Goal: substitution at least 100 times the baseline's forms per second.
 #include <benchmark/benchmark.h>
 
@@ -83,23 +84,25 @@ struct Workload {
 void BM_Substitute(benchmark::State& state) {
   Workload w;
   long sink = 0;
-  pemb_bench::alternate(
-      state,
-      [&] {
-        std::string out;
-        for (const std::string& form : w.forms) {
-          PEMB::AppliedSyno applied(*w.dico);
-          bool fully = false;
-          sink += w.synonyms.subtitute(form, out, applied, &fully, false);
-        }
-      },
-      [&] {
-        for (int i = 0; i < kBaselineForms; ++i) {
-          for (const std::string& source : w.sources) {
-            sink += w.forms[static_cast<std::size_t>(i)].find(source) != std::string::npos;
-          }
-        }
-      });
+  const auto substitute = [&] {
+    std::string out;
+    for (const std::string& form : w.forms) {
+      PEMB::AppliedSyno applied(*w.dico);
+      bool fully = false;
+      sink += w.synonyms.subtitute(form, out, applied, &fully, false);
+    }
+  };
+  const auto search = [&] {
+    for (int i = 0; i < kBaselineForms; ++i) {
+      for (const std::string& source : w.sources) {
+        sink += w.forms[static_cast<std::size_t>(i)].find(source) != std::string::npos;
+      }
+    }
+  };
+  // One untimed round of each, so that neither is timed with cold caches.
+  substitute();
+  search();
+  pemb_bench::alternate(state, substitute, search);
   benchmark::DoNotOptimize(sink);
   const double measured = state.counters["measured_ms"];
   const double baseline = state.counters["baseline_ms"];
@@ -114,6 +117,6 @@ void BM_Substitute(benchmark::State& state) {
                 formsPerSecond, baselinePerSecond, formsPerSecond / baselinePerSecond);
   }
 }
-BENCHMARK(BM_Substitute)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_Substitute)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -64,10 +64,10 @@ class PEMB_EXPORT DocDistiller {
   void setJVMPath(const char* vmLibraryPath, const char* converterDirectory, void* jniEnv);
   // Gives the calling thread a Java environment (attaching it to a running
   // VM or creating one) once setJVMPath has set both paths. Returns 0.
-  int filterFileInitialize();
+  static int filterFileInitialize();
   // Gives back the environment filterFileInitialize attached; the argument is
   // not used.
-  void filterFileUninitialize(int unused);
+  static void filterFileUninitialize(int unused);
 
   // The text of the file in `text`; `error` is emptied first. A Java
   // conversion succeeds (0) only with 12 bytes of text or more, byte-order

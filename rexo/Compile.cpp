@@ -55,18 +55,7 @@ std::vector<std::string> splitLines(const char* text) {
 
 std::vector<std::string> splitClauseTokens(const std::vector<std::string>& lines, size_t first) {
   std::vector<std::string> tokens;
-  for (size_t i = first; i < lines.size(); ++i) {
-    std::string piece;
-    for (char c : lines[i]) {
-      if (c == '-') {
-        if (!piece.empty()) tokens.push_back(piece);
-        piece.clear();
-      } else {
-        piece.push_back(c);
-      }
-    }
-    if (!piece.empty()) tokens.push_back(piece);
-  }
+  for (size_t i = first; i < lines.size(); ++i) xt::StringUtil::tokenize(lines[i], tokens, "-");
   return tokens;
 }
 

@@ -294,6 +294,7 @@ int RYScoringPeer::BeginExecution(WYIterator* iterator, WYProgress* progress, in
 int RYScoringPeer::ModelScoring(int* errorDetail) {
   delete scorer_;
   scorer_ = nullptr;
+  utf8Texts_.clear();
   scorer_ = makeScorer(*callback_);
 
   WYContext* context = GetWYContextHandle();
@@ -571,21 +572,28 @@ int RYScoringPeer::ScoreKELDRecord() {
     PEMB::IMatchedCategoriesIterator* matches = document->getMatchedCategoriesIterator();
     while (matches != nullptr && matches->hasMore()) {
       PEMB::IMatchedCategory* category = matches->next();
+      const std::string& modelPath = category->getCategoryPath();
+      TraceLog("Matches category", modelPath);
+      const std::string& path = ToUtf8(modelPath);
+      // The type, count and output name are worked out only where a field
+      // shows them: asking for contributors costs the scorer a walk of the
+      // category's rules.
       std::string type = "NULL";
       std::string count = "-1";
-      GetCountAndType(*category, type, count);
-      std::string name = MakeOutputCategoryName(*category);
-      std::string path = category->getCategoryPath();
-      TraceLog("Matches category", path);
-      path = ToUtf8(path);
-      name = ToUtf8(name);
       if (oneRowPerInput_) {
+        bool counted = false;
         for (size_t k = 0; k < selectedPaths_.size(); ++k) {
-          if (selectedPaths_[k] == path) fieldResults[k] = flagValues_ ? trueValue_ : count;
+          if (selectedPaths_[k] != path) continue;
+          if (!flagValues_ && !counted) {
+            GetCountAndType(*category, type, count);
+            counted = true;
+          }
+          fieldResults[k] = flagValues_ ? trueValue_ : count;
         }
       } else if (IsSelected(selectedPaths_, path)) {
+        GetCountAndType(*category, type, count);
         Row row = startRow(docId, segmentId);
-        row.push_back(name);
+        row.push_back(ToUtf8(MakeOutputCategoryName(*category)));
         if (!categoriesModel_) {
           row.push_back(type);
           row.push_back(count);
@@ -735,7 +743,9 @@ void RYScoringPeer::TraceLog(const char* label, const std::string& text) {
   std::fflush(traceFile_);
 }
 
-void RYScoringPeer::TraceLog(const char* label, int number) { TraceLog(label, itos(number)); }
+void RYScoringPeer::TraceLog(const char* label, int number) {
+  if (debug_) TraceLog(label, itos(number));
+}
 
 std::string RYScoringPeer::itos(int number) { return xt::StringUtil::itos(number); }
 
@@ -743,8 +753,12 @@ long long RYScoringPeer::stoi(const std::string& text) {
   return std::strtoll(text.c_str(), nullptr, 10);
 }
 
-std::string RYScoringPeer::ToUtf8(const std::string& text) {
+const std::string& RYScoringPeer::ToUtf8(const std::string& text) {
+  const auto known = utf8Texts_.find(text);
+  if (known != utf8Texts_.end()) return known->second;
   std::unique_ptr<char[]> converted(converter_.convertToUTF8(modelEncoding_.c_str(), text.data(),
                                                              static_cast<int>(text.size()), 4));
-  return converted == nullptr ? std::string() : std::string(converted.get());
+  return utf8Texts_
+      .emplace(text, converted == nullptr ? std::string() : std::string(converted.get()))
+      .first->second;
 }

@@ -32,6 +32,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "common/ICUEncodingConv.h"
@@ -128,7 +129,10 @@ class RYScoringPeer : public PZWY_940::PZPeer {
   const std::string& TraceFilePath() const { return traceFilePath_; }
 
  private:
-  std::string ToUtf8(const std::string& text);
+  // A text of the model (a category path or name, a type name) in UTF-8;
+  // each is converted once per execution, so the cache is bounded by the
+  // model.
+  const std::string& ToUtf8(const std::string& text);
   void WriteTotalLine();
 
   PZXML_940::PZSettings settings_;
@@ -166,6 +170,7 @@ class RYScoringPeer : public PZWY_940::PZPeer {
   std::string language_ = "en";
   std::string modelEncoding_ = "windows-1252";
   PEMB::ICUEncodingConv converter_;
+  std::unordered_map<std::string, std::string> utf8Texts_;
   bool debug_ = false;
   FILE* traceFile_ = nullptr;
   std::string traceFilePath_;

@@ -13,14 +13,16 @@ case "$mode" in
   *) echo "usage: $0 [Records | Fields]" >&2; exit 2 ;;
 esac
 
-./scripts/install-deps.sh
+# Standard output carries the scored CSV and the summary only; installing
+# and building report on standard error.
+./scripts/install-deps.sh >&2
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/pemb-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 cmake -G Ninja -S . -B build -DPEMB_WERROR=ON >/dev/null
-cmake --build build -j "$jobs"
+cmake --build build -j "$jobs" >&2
 prefix="$PWD/build/prefix"
 cmake --install build --prefix "$prefix" >/dev/null
 

@@ -4,9 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "common/ICUEncodingConv.h"
@@ -24,12 +22,10 @@ std::string Prefix() {
 
 TEST(Installation, LibrariesComeFromThePrefix) {
   ASSERT_FALSE(Prefix().empty());
-  std::ifstream maps("/proc/self/maps");
-  std::stringstream text;
-  text << maps.rdbuf();
+  const std::string maps = pemb_test::ReadWholeFile("/proc/self/maps");
   for (const char* name : {"/lib/libVORNML.so", "/lib/libDocDistiller.so"}) {
-    EXPECT_NE(text.str().find(Prefix() + name), std::string::npos) << name << " not loaded from "
-                                                                   << Prefix();
+    EXPECT_NE(maps.find(Prefix() + name), std::string::npos)
+        << name << " not loaded from " << Prefix();
   }
 }
 
@@ -39,8 +35,9 @@ TEST(Installation, DefaultEncodingComesFromTheInstallationDirectory) {
 
 TEST(Installation, ReadsATextModel) {
   PEMB::VORNML document;
-  document.parseFromFile(pemb_test::SourcePath("vornml/tests/fixtures/reader/every_element.xml"),
-                         PEMB::getEncodingIdFromName(PEMB::ICUEncodingConv::getDefaultInternalEncoding()));
+  document.parseFromFile(
+      pemb_test::SourcePath("vornml/tests/fixtures/reader/every_element.xml"),
+      PEMB::getEncodingIdFromName(PEMB::ICUEncodingConv::getDefaultInternalEncoding()));
   std::map<int, std::string> types;
   document.getTypesMap(types);
   EXPECT_FALSE(types.empty());
@@ -67,8 +64,8 @@ TEST(Installation, ConvertsHtmlAndPdfThroughTheInstalledConverter) {
   for (const Case& c : cases) {
     std::string text, error;
     int used = 0;
-    EXPECT_EQ(distiller.filterFileToUTF8(c.path, text, error, -2, 0, used), 0) << c.path << ": "
-                                                                                << error;
+    EXPECT_EQ(distiller.filterFileToUTF8(c.path, text, error, -2, 0, used), 0)
+        << c.path << ": " << error;
     EXPECT_NE(text.find(c.expected), std::string::npos) << c.path << " gave: " << text;
   }
   distiller.filterFileUninitialize(0);

@@ -37,7 +37,7 @@ std::string HexList(const std::set<int>& bytes) {
   return "{" + out + "}";
 }
 
-// A byte set written the way the documented ranges are: "41-5A, 61-7A, C0-FF".
+// A byte set written as hexadecimal ranges: "41-5A, 61-7A, C0-FF".
 std::bitset<256> Bytes(const std::string& ranges) {
   std::bitset<256> set;
   size_t pos = 0;
@@ -91,12 +91,12 @@ Mapping Inverse(const Mapping& m) {
 char C(int b) { return static_cast<char>(b); }
 int U(char c) { return static_cast<unsigned char>(c); }
 
-// The documented classes of each set.
+// The classes each set is meant to have.
 struct ClassSets {
   std::bitset<256> letter, upper, digit, vowel;
 };
 
-ClassSets DocumentedClasses(int id) {
+ClassSets ExpectedClasses(int id) {
   ClassSets s;
   s.digit = Bytes("30-39");
   if (id == k1252) {
@@ -112,7 +112,7 @@ ClassSets DocumentedClasses(int id) {
   return s;
 }
 
-Mapping DocumentedLowerToUpper(int id) {
+Mapping ExpectedLowerToUpper(int id) {
   if (id == k1252) return MapOf({{0x61, 0x7A, 0x41}, {0xE0, 0xFD, 0xC0}});
   return MapOf({{0x61, 0x7A, 0x41},
                 {0xE0, 0xFE, 0xC0},
@@ -126,7 +126,7 @@ Mapping DocumentedLowerToUpper(int id) {
 }
 
 // The same for both sets.
-Mapping DocumentedAccentRemoval() {
+Mapping ExpectedAccentRemoval() {
   return CollapseOf({{0xC0, 0xC5, 0x41},
                      {0xC7, 0xC7, 0x43},
                      {0xC8, 0xCB, 0x45},
@@ -158,9 +158,9 @@ std::set<int> Mismatches(const UAlphab& a, const ByteFn& actual,
 
 class UAlphabTablesTest : public ::testing::TestWithParam<int> {};
 
-TEST_P(UAlphabTablesTest, ClassTablesMatchDocumentedRanges) {
+TEST_P(UAlphabTablesTest, ClassTablesMatchTheirRanges) {
   const UAlphab a(GetParam());
-  const ClassSets s = DocumentedClasses(GetParam());
+  const ClassSets s = ExpectedClasses(GetParam());
   const std::bitset<256> alnum = s.letter | s.digit;
   struct Row {
     const char* table;
@@ -181,11 +181,11 @@ TEST_P(UAlphabTablesTest, ClassTablesMatchDocumentedRanges) {
   }
 }
 
-TEST_P(UAlphabTablesTest, MappingTablesMatchDocumentedRanges) {
+TEST_P(UAlphabTablesTest, MappingTablesMatchTheirRanges) {
   const UAlphab a(GetParam());
-  const Mapping toUpper = DocumentedLowerToUpper(GetParam());
+  const Mapping toUpper = ExpectedLowerToUpper(GetParam());
   const Mapping toLower = Inverse(toUpper);
-  const Mapping accent = DocumentedAccentRemoval();
+  const Mapping accent = ExpectedAccentRemoval();
   struct Row {
     const char* table;
     ByteFn actual;
@@ -230,7 +230,7 @@ int Encode(const std::array<UChar32, 256>& cps, UChar32 cp) {
 }
 
 // The tables knowingly depart from the code pages' Unicode properties; these
-// are the exact departures the documented ranges imply. Anything else means a
+// are the exact departures the ranges above imply. Anything else means a
 // byte of a table (or of the ranges above) is wrong.
 struct IcuCase {
   int id;
@@ -245,7 +245,7 @@ void PrintTo(const IcuCase& c, std::ostream* os) { *os << SetName(c.id); }
 
 class UAlphabIcuViewTest : public ::testing::TestWithParam<IcuCase> {};
 
-TEST_P(UAlphabIcuViewTest, TablesDepartFromIcuOnlyWhereDocumented) {
+TEST_P(UAlphabIcuViewTest, TablesDepartFromIcuOnlyWhereIntended) {
   const IcuCase& c = GetParam();
   const UAlphab a(c.id);
   const std::array<UChar32, 256> cps = Decode(c.icuPage);
@@ -319,7 +319,7 @@ TEST(UAlphabAccentTest, FollowsLatin1DecompositionInBothSets) {
     EXPECT_EQ(w1250.getDesAccentTable()[b], w1252.getDesAccentTable()[b]) << Hex(b);
 }
 
-TEST(UAlphabTest, DocumentedExamples) {
+TEST(UAlphabTest, KnownAnswers) {
   enum Op { kEstMajus, kEstAlpha, kEstVoyelle, kIsVoyelle, kToUpper, kToLower, kAccent };
   struct Case {
     int id;

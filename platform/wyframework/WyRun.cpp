@@ -5,9 +5,11 @@
 //   wy-run [options] MODULE CONTAINER_DIR SETTINGS INPUT_CSV OUTPUT_CSV
 //
 // CONTAINER_DIR holds the container entries, one file per entry named as
-// the entry ("vornml"); SETTINGS is the settings document. The module's
-// LibraryDetail path is its real path. Exit status: 0 done, 1 the module
-// failed, 2 bad usage or input, 3 cancelled.
+// the entry ("vornml"); SETTINGS is the settings document; OUTPUT_CSV "-"
+// is the standard output. The module's LibraryDetail path is its real path.
+// A long run shows its progress on standard error, a line per thousand input
+// records read by the module. Exit status: 0 done, 1 the module failed,
+// 2 bad usage or input, 3 cancelled.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <limits.h>
@@ -18,6 +20,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -36,7 +39,10 @@ const char kUsage[] =
     "  --small-buffers   start every text buffer at 8 bytes\n"
     "  --fail-open CODE  opening a container entry fails with CODE\n"
     "  --chunk-size N    at most N bytes per container read\n"
-    "  --app-name TEXT   the host's application name\n";
+    "  --app-name TEXT   the host's application name\n"
+    "  --progress N      a progress line on standard error every N input records\n"
+    "                    (1000; 0: none)\n"
+    "OUTPUT_CSV - writes the scored CSV to standard output.\n";
 
 struct Options {
   std::string module, containerDir, settings, input, output;
@@ -45,6 +51,7 @@ struct Options {
   int failOpen = 0;
   unsigned long chunkSize = 0;
   std::string appName = "wy-run";
+  long progressEvery = 1000;
 };
 
 bool ParseNumber(const char* text, long& value) {
@@ -70,6 +77,9 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--chunk-size" && hasValue && ParseNumber(argv[i + 1], number) &&
                number > 0) {
       options.chunkSize = static_cast<unsigned long>(number);
+      ++i;
+    } else if (arg == "--progress" && hasValue && ParseNumber(argv[i + 1], number)) {
+      options.progressEvery = number;
       ++i;
     } else if (arg == "--app-name" && hasValue) {
       options.appName = argv[++i];
@@ -203,9 +213,9 @@ wyframework::Cell ValueCell(int storage, const void* value, unsigned long size) 
 class Run {
  public:
   Run(const Options& options, const Module& module, wyframework::StandInHost& host)
-      : options_(options), m_(module), host_(host) {}
+      : options_(options), m_(module), host_(host), start_(std::chrono::steady_clock::now()) {}
 
-  int Go(std::ofstream& out) {
+  int Go(std::ostream& out) {
     if (m_.initialise(host_.host()) != WY_OK) return Fail("wy_initialise");
     std::string text;
     int result = Fetch([&](char* b, unsigned long s,
@@ -224,9 +234,12 @@ class Run {
   }
 
   long outputRecords() const { return outputRecords_; }
+  double Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
 
  private:
-  int Execute(std::ofstream& out) {
+  int Execute(std::ostream& out) {
     int result = m_.configure(component_, &detail_);
     if (result != WY_OK) return Fail("wy_component_configure", result);
     std::string model;
@@ -260,6 +273,7 @@ class Run {
         m_.cancelExecution(component_, &detail_);
       }
       result = m_.nextRecord(component_, &detail_);
+      ShowProgress();
       if (result == WY_OK) {
         std::vector<wyframework::Cell> row;
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -292,6 +306,16 @@ class Run {
     return status;
   }
 
+  // One line each time the input read by the module passes a multiple of
+  // the interval; a call that read several records shows where it got to.
+  void ShowProgress() {
+    const long every = options_.progressEvery;
+    if (every <= 0 || host_.recordsRead < nextProgress_) return;
+    std::fprintf(stderr, "wy-run: %d of %zu input records, %ld output records, %.1f s\n",
+                 host_.recordsRead, host_.records.size(), outputRecords_, Seconds());
+    nextProgress_ = (host_.recordsRead / every + 1) * every;
+  }
+
   int Fetch(const std::function<int(char*, unsigned long, unsigned long*)>& fetch,
             std::string& text) {
     return wyframework::FetchText(fetch, options_.smallBuffers ? 8 : 8192, text);
@@ -319,6 +343,8 @@ class Run {
   void* component_ = nullptr;
   int detail_ = 0;
   long outputRecords_ = 0;
+  const std::chrono::steady_clock::time_point start_;
+  long nextProgress_ = options_.progressEvery;
 };
 
 }  // namespace
@@ -356,7 +382,10 @@ int main(int argc, char** argv) {
   host.openContainerResult = options.failOpen;
   host.chunkSize = options.chunkSize;
 
-  std::ofstream out(options.output, std::ios::binary | std::ios::trunc);
+  const bool toStdout = options.output == "-";
+  std::ofstream file;
+  if (!toStdout) file.open(options.output, std::ios::binary | std::ios::trunc);
+  std::ostream& out = toStdout ? std::cout : file;
   if (!out) {
     std::fprintf(stderr, "wy-run: cannot write %s\n", options.output.c_str());
     return 2;
@@ -373,13 +402,15 @@ int main(int argc, char** argv) {
     ::dlclose(library);
     return 2;
   }
-  const auto start = std::chrono::steady_clock::now();
   Run run(options, module, host);
   const int status = run.Go(out);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = run.Seconds();
   ::dlclose(library);
-  out.close();
+  if (toStdout) {
+    out.flush();
+  } else {
+    file.close();
+  }
   std::fprintf(stderr, "wy-run: %d input records, %ld output records, %.3f s\n", host.recordsRead,
                run.outputRecords(), seconds);
   if (!out) {

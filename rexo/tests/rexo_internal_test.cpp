@@ -542,8 +542,8 @@ TEST(ClauseTokenTest, LinesAndHyphens) {
 
 // ------------------------------------------------------------ search
 
-// The search as the Part lays it out, without pruning, memo or candidate
-// index: every sub-expression is tried at every node.
+// The plain search, without pruning, memo or candidate index: every
+// sub-expression is tried at every node.
 class ReferenceSearch {
  public:
   ReferenceSearch(RexoHandle& handle, const std::string& text)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/CException.h"
 #include "ryscoring/RYScoringModule.h"
 #include "ryscoring/tests/ModuleHarness.h"
 #include "testsupport/CodePage.h"
@@ -423,6 +424,38 @@ TEST(RyModel, JapaneseModelNamesAreComparedInUtf8) {
         << name;
     ASSERT_EQ(h.Next(), 0) << name;
     EXPECT_EQ(h.rows[0], (std::vector<std::string>{"1", "x", "T"})) << name;
+  }
+}
+
+// The same Shift-JIS model through the real scorer and engine: the
+// preparation holds, and the first record meets the engine's refusal of
+// language 12, which the entry point answers with 1.
+TEST(RyModel, TheEngineRefusesJapaneseRecordsWithoutAnAnalyser) {
+  const std::string fruit = "\xE6\x9E\x9C\xE7\x89\xA9";  // "果物" in UTF-8
+  std::string model = rytest::kModel;
+  model.replace(model.find("lang=\"en\""), 9, "lang=\"jp\"");
+  model.replace(model.find("name=\"Fruit\""), 12, "name=\"" + fruit + "\"");
+  model.replace(model.find("UTF-8"), 5, "Shift_JIS");
+  for (const bool throughEntryPoint : {false, true}) {
+    const char* name = throughEntryPoint ? "entry point" : "component";
+    ModuleHarness h;
+    RYScoringPeer::makeScorer = &PEMB::ModelScorerFactory::createModelScorer;
+    h.host.containerEntries["vornml"] = pemb_test::ToCodePage(model, "shift_jis");
+    h.AddRecord("1", "\xE6\x9E\x9C\xE7\x89\xA9\xE3\x81\x8C\xE5\xA5\xBD\xE3\x81\x8D");
+    h.SetSettings({{"text", "body"}, {"language", "jp"}, {"selected_categories", "Food/" + fruit}});
+    ASSERT_EQ(h.Configure(), 0) << name;
+    ASSERT_EQ(h.Begin(), 0) << name;
+    if (throughEntryPoint) {
+      EXPECT_EQ(h.Next(), 1) << name;
+      continue;
+    }
+    try {
+      int detail = 0;
+      h.peer->NextRecord(&detail);
+      ADD_FAILURE() << name << ": a Japanese record was scored";
+    } catch (const PEMB::CException& e) {
+      EXPECT_EQ(e.getErrorCode(), 1305) << name << ": " << e.getFullMessage();
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "common/CException.h"
 #include "common/StringUtil.h"
+#include "testsupport/ErrorCode.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLOutput.h"
 #include "vornml/src/VORNMLUtil.h"
@@ -308,12 +309,7 @@ TEST_F(PrintHelpers, FlagsValuesAndComments) {
 
 TEST(VORNMLUtilPrint, NullOutputIsAnError) {
   std::ostringstream out;
-  try {
-    VORNMLUtil::printStartElement("tm", out, nullptr);
-    FAIL() << "no exception";
-  } catch (const CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 106);
-  }
+  EXPECT_EQ(pemb_test::ErrorCode([&] { VORNMLUtil::printStartElement("tm", out, nullptr); }), 106);
   EXPECT_EQ(out.str(), "");
 }
 

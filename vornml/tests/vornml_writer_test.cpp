@@ -20,6 +20,7 @@
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 
 #include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ZefoFixture.h"
 #include "vornml/src/VORNML.h"
@@ -903,12 +904,7 @@ TEST_F(WriterTest, UnknownEncodingThrows106AndLeavesTextAlone) {
   VORNML doc;
   doc.encoding = "no-such-encoding";
   std::string text = "unchanged";
-  try {
-    doc.writeToString(text);
-    FAIL() << "no exception";
-  } catch (const CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 106);
-  }
+  EXPECT_EQ(pemb_test::ErrorCode([&] { doc.writeToString(text); }), 106);
   EXPECT_EQ(text, "unchanged");
 }
 
@@ -975,12 +971,7 @@ TEST_F(WriteFileTest, WritesThroughASymbolicLink) {
 TEST_F(WriteFileTest, UnknownEncodingKeepsTheOldFile) {
   const std::string path = dir_.writeFile("model.xml", "old");
   doc_.encoding = "no-such-encoding";
-  try {
-    doc_.writeToFile(path);
-    FAIL() << "no exception";
-  } catch (const CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 106);
-  }
+  EXPECT_EQ(pemb_test::ErrorCode([&] { doc_.writeToFile(path); }), 106);
   EXPECT_EQ(dir_.readFile("model.xml"), "old");
   EXPECT_EQ(Entries(), std::vector<std::string>{"model.xml"});
 }

@@ -82,9 +82,12 @@ std::string DvmConcept::getTypeCode() const {
 }
 
 void DvmConcept::setSurface(const std::string& form) {
-  if (dictionary_ != nullptr && form != form_) dictionary_->getTermMatcher().formChanging(*this);
+  TermMatcher* matcher = dictionary_ != nullptr ? &dictionary_->getTermMatcher() : nullptr;
+  if (matcher != nullptr && form != form_) matcher->formChanging(*this);
   form_ = form;
   setHasAposS(true);
+  // The trie's leaves read copies of the form and of the quote flag.
+  if (matcher != nullptr) matcher->formChanged(*this);
 }
 
 bool DvmConcept::isAlpha() const {

@@ -17,10 +17,10 @@ char MatchedElem::getCharAtWithoutAposS(unsigned position, bool hyphenSensitive,
   return FormReader(*this, position, hyphenSensitive, quoteTolerant).current();
 }
 
-FormReader::FormReader(const MatchedElem& entry, unsigned position, bool hyphenSensitive,
+FormReader::FormReader(const char* form, bool quoteFlag, unsigned position, bool hyphenSensitive,
                        bool quoteTolerant)
-    : at_(entry.getForm()),
-      logical_(entry.hasAposS()),
+    : at_(form),
+      logical_(quoteFlag),
       hyphenSensitive_(hyphenSensitive),
       quoteTolerant_(quoteTolerant) {
   if (!logical_) {

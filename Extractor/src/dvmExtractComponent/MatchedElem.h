@@ -58,8 +58,9 @@ class MatchedElem {
   explicit MatchedElem(MATCH_TYPE type) : matchType_(type) {}
   virtual ~MatchedElem() = default;
 
-  // The form: zero-terminated 8-bit text in the internal encoding, valid and
-  // unchanged while the entry is registered in a trie.
+  // The form: zero-terminated 8-bit text in the internal encoding, valid
+  // while the entry is registered in a trie, and changed (as the quote flag)
+  // only between the trie's formChanging and formChanged.
   virtual const char* getForm() const = 0;
 
   void init(MATCH_TYPE type) { matchType_ = type; }
@@ -87,7 +88,11 @@ class MatchedElem {
 // walking the form from its start for every character.
 class FormReader {
  public:
-  FormReader(const MatchedElem& entry, unsigned position, bool hyphenSensitive, bool quoteTolerant);
+  FormReader(const MatchedElem& entry, unsigned position, bool hyphenSensitive, bool quoteTolerant)
+      : FormReader(entry.getForm(), entry.hasAposS(), position, hyphenSensitive, quoteTolerant) {}
+  // The same over a copy of an entry's form and of its quote flag.
+  FormReader(const char* form, bool quoteFlag, unsigned position, bool hyphenSensitive,
+             bool quoteTolerant);
   // The character at the reader's position; 0 at the end of the form.
   char current() const;
   // Moves to the next character; stays at the end.

@@ -30,6 +30,7 @@ class IDvmResource;
 class PtnMatcherOutputDocsManager {
  public:
   bool isInitialised() const { return false; }
+  void startDoc(int) {}
   void endDoc(int) {}
 };
 

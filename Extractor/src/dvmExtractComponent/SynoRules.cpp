@@ -68,9 +68,19 @@ bool sanitizeTerm(const char* term, std::string& out, bool keepHyphens, bool dro
 }
 
 std::string escapeDollarAtEnd(const std::string& form) {
+  std::string out;
+  appendEscapedDollarAtEnd(form, out);
+  return out;
+}
+
+bool appendEscapedDollarAtEnd(const std::string& form, std::string& out) {
   const std::size_t n = form.size();
-  if (n >= 2 && form[n - 1] == '$' && form[n - 2] == ' ') return form.substr(0, n - 1) + "\\$";
-  return form;
+  if (n >= 2 && form[n - 1] == '$' && form[n - 2] == ' ') {
+    out.append(form, 0, n - 1).append("\\$");
+    return true;
+  }
+  out += form;
+  return false;
 }
 
 void unescapeDollarAtEnd(std::string& form) {

@@ -1,5 +1,8 @@
 #include "Extractor/src/dvmExtractComponent/SynoTable.h"
 
+#include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,22 +55,50 @@ bool sharesAWord(const std::string& source, const std::string& target) {
 
 SynoTable::SynoTable(DvmDico& dictionary) : dictionary_(dictionary) {}
 
+SynoTable::SynoTable(DvmDico& dictionary, const std::string& key)
+    : key_(key), dictionary_(dictionary) {}
+
 SynoTable::~SynoTable() {
-  for (auto& entry : children_) delete entry.second;
+  for (const ChildSlot& slot : children_) delete slot.node;
+}
+
+SynoTable* SynoTable::lookup(const std::string& key, std::size_t hash) const {
+  if (childCount_ == 0) return nullptr;
+  const std::size_t mask = children_.size() - 1;
+  // At most half the slots are taken, so the probe meets a free one.
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const ChildSlot& slot = children_[i];
+    if (slot.node == nullptr) return nullptr;
+    if (slot.hash == hash && slot.node->key_ == key) return slot.node;
+  }
+}
+
+void SynoTable::place(std::size_t hash, SynoTable* node) {
+  const std::size_t mask = children_.size() - 1;
+  std::size_t i = hash & mask;
+  while (children_[i].node != nullptr) i = (i + 1) & mask;
+  children_[i] = ChildSlot{hash, node};
 }
 
 SynoTable* SynoTable::child(const std::string& key) {
-  SynoTable*& slot = children_[key];
-  if (slot == nullptr) {
-    slot = new SynoTable(dictionary_);
-    childIndex_.emplace(key, slot);
+  const std::size_t hash = std::hash<std::string>()(key);
+  if (SynoTable* found = lookup(key, hash)) return found;
+  std::unique_ptr<SynoTable> node(new SynoTable(dictionary_, key));
+  if (2 * (childCount_ + 1) > children_.size()) {
+    std::vector<ChildSlot> old(std::max<std::size_t>(4, 2 * children_.size()),
+                               ChildSlot{0, nullptr});
+    old.swap(children_);
+    for (const ChildSlot& slot : old) {
+      if (slot.node != nullptr) place(slot.hash, slot.node);
+    }
   }
-  return slot;
+  place(hash, node.get());
+  ++childCount_;
+  return node.release();
 }
 
 const SynoTable* SynoTable::findChild(const std::string& key) const {
-  const auto found = childIndex_.find(key);
-  return found == childIndex_.end() ? nullptr : found->second;
+  return lookup(key, std::hash<std::string>()(key));
 }
 
 std::string SynoTable::normalisedKey(const std::string& word) const {
@@ -140,7 +171,7 @@ int SynoTable::addTerm(bool hyphenSensitive, const std::string& line) {
 const SynoTable* SynoTable::find(const DvmConcept& concept, WordIterator& word,
                                  const WordIterator& end) const {
   while (word != end && isOnly(word->form(), ' ')) ++word;
-  if (word == end || children_.empty()) return source_.empty() ? nullptr : this;
+  if (word == end || childCount_ == 0) return source_.empty() ? nullptr : this;
   const std::string& form = word->form();
   const SynoTable* next = findChild(form);
   for (auto it = prefixPatterns_.rbegin(); next == nullptr && it != prefixPatterns_.rend(); ++it) {
@@ -196,9 +227,16 @@ void SynoTable::getCompatiblePrefixAndSuffix(const std::string& word,
 void SynoTable::toString(std::ostream& out, int depth) const {
   const std::string tabs(depth > 0 ? static_cast<std::size_t>(depth) : 0, '\t');
   if (!source_.empty()) out << tabs << "->" << source_ << "/" << target_ << "\n";
-  for (const auto& entry : children_) {
-    out << tabs << entry.first << "\n";
-    entry.second->toString(out, depth + 1);
+  std::vector<const SynoTable*> sorted;
+  sorted.reserve(childCount_);
+  for (const ChildSlot& slot : children_) {
+    if (slot.node != nullptr) sorted.push_back(slot.node);
+  }
+  std::sort(sorted.begin(), sorted.end(),
+            [](const SynoTable* a, const SynoTable* b) { return a->key_ < b->key_; });
+  for (const SynoTable* node : sorted) {
+    out << tabs << node->key_ << "\n";
+    node->toString(out, depth + 1);
   }
 }
 

@@ -12,6 +12,8 @@
 // Words of a source are keyed by their normalised form (the word normaliser's
 // normalised list for the resource language), except literal and pattern
 // words, so a search finds a rule through any spelling that normalises alike.
+// A node finds its children by hash; only the listing shows an order, and it
+// lists them in key order.
 //
 // Input: 8-bit text in the internal encoding, compared byte by byte.
 //
@@ -25,11 +27,10 @@
 #ifndef PEMB_EXTRACTOR_SYNOTABLE_H_
 #define PEMB_EXTRACTOR_SYNOTABLE_H_
 
-#include <map>
+#include <cstddef>
 #include <ostream>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace PEMB {
@@ -57,6 +58,8 @@ bool sanitizeTerm(const char* term, std::string& out, bool keepHyphens, bool dro
 // `form` with a final " $" written " \$", so that a dollar sign ending a form
 // is not read as the end anchor; any other form unchanged.
 std::string escapeDollarAtEnd(const std::string& form);
+// The same appended to `out`; returns whether the dollar was escaped.
+bool appendEscapedDollarAtEnd(const std::string& form, std::string& out);
 
 // The reverse of escapeDollarAtEnd, in place: a final " \$" becomes " $".
 void unescapeDollarAtEnd(std::string& form);
@@ -119,14 +122,29 @@ class SynoTable {
   SynoTable(const SynoTable&) = delete;
   SynoTable& operator=(const SynoTable&) = delete;
 
+  // A child's place in the open-addressed child table; no child marks a free
+  // slot. The key is the child's own.
+  struct ChildSlot {
+    std::size_t hash;
+    SynoTable* node;
+  };
+
+  SynoTable(DvmDico& dictionary, const std::string& key);
+  // The child under `key`, made when missing.
   SynoTable* child(const std::string& key);
+  // The child under `key` whose hash is `hash`, or null.
+  SynoTable* lookup(const std::string& key, std::size_t hash) const;
   const SynoTable* findChild(const std::string& key) const;
+  // Puts `node` into the first free slot of its probe sequence.
+  void place(std::size_t hash, SynoTable* node);
   // The normalised-list form of a plain word, or the word when it is empty.
   std::string normalisedKey(const std::string& word) const;
 
-  std::map<std::string, SynoTable*> children_;
-  // The same children by hash, for the search.
-  std::unordered_map<std::string, SynoTable*> childIndex_;
+  // Empty, or a power of two of slots at most half full, probed linearly.
+  std::vector<ChildSlot> children_;
+  std::size_t childCount_ = 0;
+  // The key under which the parent holds this node; empty for the root.
+  std::string key_;
   DvmDico& dictionary_;
   std::string source_;
   std::string target_;

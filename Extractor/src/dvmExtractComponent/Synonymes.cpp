@@ -21,13 +21,15 @@ void AppliedSyno::add(const std::string& source, const std::string& target, int 
 }
 
 void AppliedSyno::add(const std::string& source, int tokens, int position) {
-  for (int k = 0; k < tokens; ++k) applied_.emplace(source, position + k);
+  if (tokens > 0) applied_.push_back(Application{source, position, tokens});
 }
 
 bool AppliedSyno::isAlreadyApplied(const std::string& source, int position) const {
-  const auto range = applied_.equal_range(source);
-  for (auto it = range.first; it != range.second; ++it) {
-    if (it->second == position) return true;
+  for (const Application& application : applied_) {
+    if (position >= application.first && position - application.first < application.count &&
+        application.source == source) {
+      return true;
+    }
   }
   return false;
 }
@@ -63,20 +65,22 @@ int Synonymes::subtitute(const std::string& form, std::string& out, AppliedSyno&
     out = form;
     return 0;
   }
-  const std::string escaped = escapeDollarAtEnd(form);
+  anchored_.assign("^ ");
+  const bool escaped = appendEscapedDollarAtEnd(form, anchored_);
+  anchored_ += " $";
   // Every work string of the pass is a tail of the anchored form, and the
   // words of a tail (delimiters being words of their own) are a tail of the
   // form's words, so the words are cut once and the pass walks them.
-  DvmConcept concept(*dictionary_, 0, "^ " + escaped + " $", 1);
-  std::vector<DvmWord> words;
-  words.reserve(escaped.size() + 4);
-  concept.createWordsList(words, true, true, false);
+  work_.init(*dictionary_, 0, anchored_, 1);
+  std::vector<DvmWord>& words = words_;
+  words.clear();
+  work_.createWordsList(words, true, true, false);
   int count = 0;
   int position = 0;
   SynoTable::WordIterator start = words.begin();
   while (start != words.end()) {
     SynoTable::WordIterator word = start;
-    const SynoTable* rule = table_->find(concept, word, words.end());
+    const SynoTable* rule = table_->find(work_, word, words.end());
     if (rule != nullptr && fullySubstituted != nullptr &&
         ((position == 0 && word == words.end()) || (position == 1 && rule->getTarget() == form))) {
       *fullySubstituted = true;
@@ -114,7 +118,7 @@ int Synonymes::subtitute(const std::string& form, std::string& out, AppliedSyno&
   if (out.compare(0, 2, "^ ") == 0) out.erase(0, 2);
   if (out.size() >= 2 && out.compare(out.size() - 2, 2, " $") == 0) out.erase(out.size() - 2);
   // The escape only kept the dollar from reading as the end anchor.
-  if (escaped != form) unescapeDollarAtEnd(out);
+  if (escaped) unescapeDollarAtEnd(out);
   return count;
 }
 

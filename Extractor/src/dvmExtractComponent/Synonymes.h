@@ -19,7 +19,7 @@
 // Ownership: Synonymes owns its table (made by `init`, deleted by `clean`
 // and the destructor); the dictionary and the resource are the caller's.
 //
-// Thread-safety: none.
+// Thread-safety: none; the passes of one Synonymes share its work buffers.
 //
 // Errors: a malformed rule line is rejected (-1) and the next one read; when
 // the callback's detail switch is on `loadresources` reports it as message
@@ -29,11 +29,11 @@
 #ifndef PEMB_EXTRACTOR_SYNONYMES_H_
 #define PEMB_EXTRACTOR_SYNONYMES_H_
 
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "Extractor/src/dvmExtractComponent/DvmConcept.h"
 #include "Extractor/src/dvmExtractComponent/SynoTable.h"
 
 namespace PEMB {
@@ -65,8 +65,16 @@ class AppliedSyno {
   bool isAlreadyApplied(const std::string& source, int position) const;
 
  private:
+  // The positions first to first + count - 1 of one application.
+  struct Application {
+    std::string source;
+    int first;
+    int count;
+  };
+
   DvmDico& dictionary_;
-  std::multimap<std::string, int> applied_;
+  // A concept's passes apply few rules: a list searched in full is cheapest.
+  std::vector<Application> applied_;
 };
 
 class Synonymes : public SynonymesLoader {
@@ -98,6 +106,10 @@ class Synonymes : public SynonymesLoader {
 
   SynoTable* table_;
   DvmDico* dictionary_;
+  // Scratch of subtitute, kept so that a pass allocates nothing once warm.
+  std::string anchored_;
+  DvmConcept work_;
+  std::vector<DvmWord> words_;
 };
 
 class SynonymesForced : public SynonymesLoader {

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <new>
 
 #include "common/UAlphab.h"
 
@@ -187,9 +189,7 @@ MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedE
   std::string key = quoteTolerant ? quoteFreeKey(entry.getForm(), dropped) : entry.getForm();
   if (!caseSensitive) alphabet.sMajusEnMinus(key);
 
-  auto orderAt = [&](size_t index) {
-    return compareLowered(entries_[index]->getForm(), key, alphabet);
-  };
+  auto orderAt = [&](size_t index) { return compareLowered(formAt(index), key, alphabet); };
   // The place before the first entry not below the key.
   size_t at = entries_.size();
   if (!entries_.empty() && orderAt(entries_.size() - 1) >= 0) {
@@ -211,11 +211,36 @@ MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedE
     }
     if (orderAt(at) == 0) return entries_[at];
   }
+  const FormCopy copy = copyOf(entry);
   entries_.insert(entries_.begin() + static_cast<long>(at), &entry);
+  copies_.insert(copies_.begin() + static_cast<long>(at), copy);
+  matcher.leafHolds(entry, *this);
   std::string lowered = entry.getForm();
   alphabet.sMajusEnMinus(lowered);
   checkOrderAround(at, lowered);
   return &entry;
+}
+
+TermMatcherLeaf::FormCopy TermMatcherLeaf::copyOf(const MatchedElem& entry) {
+  const char* form = entry.getForm();
+  const size_t length = std::strlen(form);
+  // The offsets and lengths are 32 bits: a leaf that would hold 4 GB of
+  // forms is refused as memory that cannot be had.
+  if (length >= UINT32_MAX - forms_.size()) throw std::bad_alloc();
+  FormCopy copy{};
+  copy.offset = static_cast<uint32_t>(forms_.size());
+  copy.length = static_cast<uint32_t>(length);
+  std::memcpy(copy.head, form, std::min(length, FormCopy::kHead));
+  copy.quoteFlag = entry.hasAposS();
+  forms_.append(form, length + 1);
+  if (std::memchr(form, '-', length) != nullptr) formsHoldHyphen_ = true;
+  return copy;
+}
+
+void TermMatcherLeaf::refreshCopy(const MatchedElem& entry) {
+  for (size_t index = 0; index < entries_.size(); ++index) {
+    if (entries_[index] == &entry) copies_[index] = copyOf(entry);
+  }
 }
 
 void TermMatcherLeaf::checkOrderAround(size_t at, const std::string& loweredForm) {
@@ -223,26 +248,23 @@ void TermMatcherLeaf::checkOrderAround(size_t at, const std::string& loweredForm
   const bool hasBefore = at > 0;
   const bool hasAfter = at + 1 < entries_.size();
   if (formsOrdered_) {
-    formsOrdered_ =
-        (!hasBefore || compareLowered(entries_[at - 1]->getForm(), loweredForm, alphabet) <= 0) &&
-        (!hasAfter || compareLowered(entries_[at + 1]->getForm(), loweredForm, alphabet) >= 0);
+    formsOrdered_ = (!hasBefore || compareLowered(formAt(at - 1), loweredForm, alphabet) <= 0) &&
+                    (!hasAfter || compareLowered(formAt(at + 1), loweredForm, alphabet) >= 0);
   }
   for (int hyphenSensitive = 0; hyphenSensitive < 2; ++hyphenSensitive) {
     for (int quoteTolerant = 0; quoteTolerant < 2; ++quoteTolerant) {
       bool& ordered = readingOrdered_[hyphenSensitive][quoteTolerant];
       if (!ordered) continue;
-      ordered = (!hasBefore || compareFromLevel(entries_[at - 1], entries_[at], hyphenSensitive,
-                                                quoteTolerant) <= 0) &&
-                (!hasAfter || compareFromLevel(entries_[at], entries_[at + 1], hyphenSensitive,
-                                               quoteTolerant) <= 0);
+      ordered = (!hasBefore || compareFromLevel(at - 1, at, hyphenSensitive, quoteTolerant) <= 0) &&
+                (!hasAfter || compareFromLevel(at, at + 1, hyphenSensitive, quoteTolerant) <= 0);
     }
   }
 }
 
-int TermMatcherLeaf::compareFromLevel(const MatchedElem* a, const MatchedElem* b,
-                                      bool hyphenSensitive, bool quoteTolerant) const {
-  FormReader first(*a, level_, hyphenSensitive, quoteTolerant);
-  FormReader second(*b, level_, hyphenSensitive, quoteTolerant);
+int TermMatcherLeaf::compareFromLevel(size_t a, size_t b, bool hyphenSensitive,
+                                      bool quoteTolerant) const {
+  FormReader first = readerAt(a, level_, hyphenSensitive, quoteTolerant);
+  FormReader second = readerAt(b, level_, hyphenSensitive, quoteTolerant);
   for (;; first.advance(), second.advance()) {
     const unsigned char x = byteOf(first.current());
     const unsigned char y = byteOf(second.current());
@@ -360,6 +382,11 @@ void TermMatcher::formChanging(const MatchedElem& entry) {
   mixedFirstChars_.set(byteOf(UAlphabFactory::getAlphab()->MajusEnMinus(first)));
 }
 
+void TermMatcher::formChanged(const MatchedElem& entry) {
+  auto range = leavesOf_.equal_range(&entry);
+  for (auto it = range.first; it != range.second; ++it) it->second->refreshCopy(entry);
+}
+
 void PlainFormIndex::insert(std::string_view form, MatchedElem* entry) {
   if (2 * (used_ + 1) > slots_.size()) grow();
   const size_t hash = std::hash<std::string_view>()(form);
@@ -410,6 +437,7 @@ void TermMatcher::erase() {
   plainForms_.clear();
   mixedFirstChars_.reset();
   formsChanged_ = false;
+  leavesOf_.clear();
 }
 
 IMatchIterator* TermMatcher::getMatchedElems() const {

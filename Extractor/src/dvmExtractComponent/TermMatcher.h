@@ -48,11 +48,13 @@
 // reads only the bytes of [position, end). Its call depth grows with the
 // trie depth, never with the text (a depth of 0 or less makes every key
 // character a node level, and the call depth then follows the longest key).
+// A leaf keeps a copy of each entry's form, which its searches read, at
+// most 4 GB of copies per leaf; a form changed in place is copied again.
 //
 // Errors: a lookup never fails, it leaves the result invalid. An entry of a
 // kind above 9 makes a lookup or an iterator that meets it throw
-// std::out_of_range (see MatchTypeSet); allocation failures throw
-// std::bad_alloc.
+// std::out_of_range (see MatchTypeSet); allocation failures, and an entry
+// that would take a leaf's copies past 4 GB, throw std::bad_alloc.
 #ifndef PEMB_EXTRACTOR_TERMMATCHER_H_
 #define PEMB_EXTRACTOR_TERMMATCHER_H_
 
@@ -64,6 +66,7 @@
 #include <stack>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/BlockPool.h"
@@ -229,8 +232,9 @@ class TermMatcherLeaf : public ITermMatcher {
   // One pass comparing hyphens exactly, then, unless the lookup is hyphen
   // sensitive, one reading '-' as a blank on both sides.
   void find(iterator& position, const TermLookup& lookup, unsigned& depthCounter) const override;
-  void findHyphenSensitive(iterator& position, const TermLookup& lookup, unsigned& depthCounter,
-                           bool hyphenSensitive) const;
+  // One pass; returns the end of the text characters it compared.
+  iterator findHyphenSensitive(iterator& position, const TermLookup& lookup, unsigned& depthCounter,
+                               bool hyphenSensitive) const;
   // Narrows [low, high] to the entries whose character at `depth` equals the
   // text character at `text`; false when none does.
   bool computeMinMaxTab(const iterator& text, const TermLookup& lookup, unsigned depth,
@@ -248,21 +252,57 @@ class TermMatcherLeaf : public ITermMatcher {
   // The number of character levels above the leaf; set once by the node
   // that makes it.
   void setLevel(unsigned level) { level_ = level; }
+  // Copies again the form and quote flag of `entry`, which have changed.
+  void refreshCopy(const MatchedElem& entry);
 
  private:
-  // The entry's character at `position` as getCharAtWithoutAposS reads it.
-  static char charAt(const MatchedElem* entry, unsigned position, bool hyphenSensitive,
-                     bool quoteTolerant) {
-    return entry->getCharAtWithoutAposS(position, hyphenSensitive, quoteTolerant);
+  // Where the copy of an entry's form starts in `forms_`, its length, the
+  // entry's quote flag, and the form's first characters again, so that most
+  // reads of a search by halves touch one line of memory per entry.
+  struct alignas(32) FormCopy {
+    static constexpr size_t kHead = 23;
+    uint32_t offset;
+    uint32_t length;
+    char head[kHead];  // zero-padded
+    bool quoteFlag;
+  };
+
+  // The form of entry `index` read from `position` on, as FormReader reads
+  // the entry.
+  FormReader readerAt(size_t index, unsigned position, bool hyphenSensitive,
+                      bool quoteTolerant) const {
+    const FormCopy& copy = copies_[index];
+    return FormReader(forms_.data() + copy.offset, copy.quoteFlag, position, hyphenSensitive,
+                      quoteTolerant);
   }
+  const char* formAt(size_t index) const { return forms_.data() + copies_[index].offset; }
+  // The entry's character at `position` as getCharAtWithoutAposS reads it
+  // (0 at and past the end of the form).
+  char charAt(size_t index, unsigned position, bool hyphenSensitive, bool quoteTolerant) const {
+    const FormCopy& copy = copies_[index];
+    if (position >= copy.length) return 0;
+    const char c =
+        position < FormCopy::kHead ? copy.head[position] : forms_[copy.offset + position];
+    if (!copy.quoteFlag) return c;
+    if (!quoteTolerant) return c == '-' && !hyphenSensitive ? ' ' : c;
+    return readerAt(index, position, hyphenSensitive, quoteTolerant).current();
+  }
+  // Appends a copy of the entry's form to `forms_`.
+  FormCopy copyOf(const MatchedElem& entry);
   // Compares the characters of two entries from the leaf's level on.
-  int compareFromLevel(const MatchedElem* a, const MatchedElem* b, bool hyphenSensitive,
-                       bool quoteTolerant) const;
+  int compareFromLevel(size_t a, size_t b, bool hyphenSensitive, bool quoteTolerant) const;
   // Keeps the order flags true only while the entry at `at` agrees with its
   // neighbours.
   void checkOrderAround(size_t at, const std::string& loweredForm);
 
   std::vector<MatchedElem*> entries_;
+  // Copies of the entries' forms and quote flags, in entry order: lookups
+  // read these instead of asking each entry for its form. The forms are
+  // appended, each zero-terminated; a changed form is appended again.
+  std::vector<FormCopy> copies_;
+  std::string forms_;
+  // Some form copied here holds a '-'.
+  bool formsHoldHyphen_ = false;
   unsigned level_ = 0;
   // The lower-cased forms never decrease along the entries: insertion may
   // search by halves. Once false it stays false.
@@ -407,6 +447,13 @@ class TermMatcher : public TermMatcherNode {
   // reads the new form, so findWholeForm leaves every text that could reach
   // it to the trie from now on.
   void formChanging(const MatchedElem& entry);
+  // `entry`'s form or quote flag has changed: the leaves holding it copy
+  // them again.
+  void formChanged(const MatchedElem& entry);
+  // Called by a leaf that stores `entry`.
+  void leafHolds(const MatchedElem& entry, TermMatcherLeaf& leaf) {
+    leavesOf_.emplace(&entry, &leaf);
+  }
   // True once formChanging was called since the last erase.
   bool formsChanged() const { return formsChanged_; }
 
@@ -444,6 +491,8 @@ class TermMatcher : public TermMatcherNode {
   // not plain.
   std::bitset<256> mixedFirstChars_;
   bool formsChanged_ = false;
+  // The leaves that store each entry, for formChanged.
+  std::unordered_multimap<const MatchedElem*, TermMatcherLeaf*> leavesOf_;
 };
 
 // May a match end at `position`? It may move `position` over a quote (or
@@ -454,10 +503,12 @@ bool isGoodTextEnding(const std::string::const_iterator& start,
                       const TokenDelimiter& delimiter, eLang language,
                       bool conceptEndingQuoteTolerant, bool tradeMarkTolerant);
 
-// Verifies the rest of a leaf entry from `depthCounter` against the text at
-// `position`; on a match `position` is where the match ends.
-bool compare(const MatchedElem& entry, unsigned depthCounter, std::string::const_iterator& position,
-             const TermLookup& lookup, bool hyphenSensitive);
+// Verifies the rest of a leaf entry, read by `expected` from where the
+// lookup has come, against the text at `position`; on a match `position` is
+// where the match ends. `readEnd` is the end of the text characters it
+// compared.
+bool compare(FormReader expected, std::string::const_iterator& position, const TermLookup& lookup,
+             bool hyphenSensitive, std::string::const_iterator& readEnd);
 
 // One saved place of an iteration.
 struct _TermMatcherPos {

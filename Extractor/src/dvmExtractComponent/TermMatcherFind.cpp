@@ -133,10 +133,9 @@ bool isGoodTextEnding(const iterator& start, iterator& position, const iterator&
   return true;
 }
 
-bool compare(const MatchedElem& entry, unsigned depthCounter, iterator& position,
-             const TermLookup& lookup, bool hyphenSensitive) {
+bool compare(FormReader expected, iterator& position, const TermLookup& lookup,
+             bool hyphenSensitive, iterator& readEnd) {
   const bool quoteTolerant = lookup.wordEndingQuoteTolerant;
-  FormReader expected(entry, depthCounter, hyphenSensitive, quoteTolerant);
   while (position != lookup.end) {
     if (quoteTolerant) {
       skipQuoteSequence(position, lookup, true);
@@ -147,6 +146,7 @@ bool compare(const MatchedElem& entry, unsigned depthCounter, iterator& position
     expected.advance();
     ++position;
   }
+  readEnd = position == lookup.end ? position : position + 1;
   const char rest = expected.current();
   if (rest == '*') {
     while (!goodEnding(position, lookup)) ++position;
@@ -226,33 +226,42 @@ void TermMatcherLeaf::find(iterator& position, const TermLookup& lookup,
                            unsigned& depthCounter) const {
   const iterator from = position;
   const unsigned depth = depthCounter;
-  findHyphenSensitive(position, lookup, depthCounter, true);
-  if (!lookup.hyphenSensitive) {
-    position = from;
-    depthCounter = depth;
-    findHyphenSensitive(position, lookup, depthCounter, false);
-  }
+  const iterator readEnd = findHyphenSensitive(position, lookup, depthCounter, true);
+  if (lookup.hyphenSensitive) return;
+  // Without a '-' in the stored forms or in the text the first pass read,
+  // the second pass would read the same characters and record the same
+  // candidates again, which changes no result.
+  if (!formsHoldHyphen_ && std::find(from, readEnd, '-') == readEnd) return;
+  position = from;
+  depthCounter = depth;
+  findHyphenSensitive(position, lookup, depthCounter, false);
 }
 
-void TermMatcherLeaf::findHyphenSensitive(iterator& position, const TermLookup& lookup,
-                                          unsigned& depthCounter, bool hyphenSensitive) const {
-  if (entries_.empty()) return;
+TermMatcherLeaf::iterator TermMatcherLeaf::findHyphenSensitive(iterator& position,
+                                                               const TermLookup& lookup,
+                                                               unsigned& depthCounter,
+                                                               bool hyphenSensitive) const {
+  iterator readEnd = position;
+  if (entries_.empty()) return readEnd;
   const bool quoteTolerant = lookup.wordEndingQuoteTolerant;
-  auto verify = [&](MatchedElem* entry, iterator text) {
-    if (compare(*entry, depthCounter, text, lookup, hyphenSensitive)) {
-      recordEntry(entry, text, lookup);
+  auto verify = [&](size_t index, iterator text) {
+    iterator compared;
+    if (compare(readerAt(index, depthCounter, hyphenSensitive, quoteTolerant), text, lookup,
+                hyphenSensitive, compared)) {
+      recordEntry(entries_[index], text, lookup);
     }
+    readEnd = std::max(readEnd, compared);
   };
   if (position == lookup.end) {
-    verify(entries_[0], position);
-    return;
+    verify(0, position);
+    return readEnd;
   }
   size_t low = 0;
   size_t high = entries_.size() - 1;
   iterator text = position;
   for (;;) {
     MatchedElem* first = entries_[low];
-    const char c = charAt(entries_[low], depthCounter, hyphenSensitive, quoteTolerant);
+    const char c = charAt(low, depthCounter, hyphenSensitive, quoteTolerant);
     if (c == '*') {
       recordWildCard(first, text, lookup);
     } else if (c == 0) {
@@ -262,23 +271,25 @@ void TermMatcherLeaf::findHyphenSensitive(iterator& position, const TermLookup& 
     if (quoteTolerant) {
       skipQuoteSequence(text, lookup, false);
       if (text == lookup.end) {
-        verify(entries_[low], text);
+        verify(low, text);
         break;
       }
     }
+    readEnd = std::max(readEnd, text + 1);
     if (!computeMinMaxTab(text, lookup, depthCounter, hyphenSensitive, low, high)) break;
     if (low == high) {
-      verify(entries_[low], text);
+      verify(low, text);
       break;
     }
     ++depthCounter;
     ++text;
     if (text == lookup.end) {
-      verify(entries_[low], text);
+      verify(low, text);
       break;
     }
   }
   position = text;
+  return readEnd;
 }
 
 bool TermMatcherLeaf::computeMinMaxTab(const iterator& text, const TermLookup& lookup,
@@ -288,12 +299,18 @@ bool TermMatcherLeaf::computeMinMaxTab(const iterator& text, const TermLookup& l
   // Entries ending here were looked at already; none reads past its end.
   if (c == 0) return false;
   const bool quoteTolerant = lookup.wordEndingQuoteTolerant;
+  const bool inOrder = !lookup.formsChanged && readingOrdered_[hyphenSensitive][quoteTolerant];
+  // In order, a range whose ends both hold `c` holds it throughout: a step
+  // that narrows nothing reads two entries, the ones the last step read.
+  if (inOrder && charAt(low, depth, hyphenSensitive, quoteTolerant) == c &&
+      charAt(high, depth, hyphenSensitive, quoteTolerant) == c) {
+    return true;
+  }
   long lo = static_cast<long>(low);
   long hi = static_cast<long>(high);
   while (lo <= hi) {
     const long middle = (lo + hi) / 2;
-    const char stored =
-        charAt(entries_[static_cast<size_t>(middle)], depth, hyphenSensitive, quoteTolerant);
+    const char stored = charAt(static_cast<size_t>(middle), depth, hyphenSensitive, quoteTolerant);
     if (stored == c) {
       const size_t hit = static_cast<size_t>(middle);
       const bool mayHalve = !lookup.formsChanged;
@@ -315,14 +332,13 @@ bool TermMatcherLeaf::computeMinMaxTab(const iterator& text, const TermLookup& l
 size_t TermMatcherLeaf::getMinTabIndice(size_t hit, size_t low, char c, unsigned depth,
                                         bool mayHalve, bool hyphenSensitive,
                                         bool quoteTolerant) const {
-  auto at = [&](size_t index) {
-    return charAt(entries_[index], depth, hyphenSensitive, quoteTolerant);
-  };
+  auto at = [&](size_t index) { return charAt(index, depth, hyphenSensitive, quoteTolerant); };
   if (mayHalve && readingOrdered_[hyphenSensitive][quoteTolerant]) {
     // The entries narrowed so far share the characters before `depth`, so
     // theirs at `depth` never decrease: the first one not below `c`. Steps
     // out from the hit by doubling distances first, so a short run costs a
-    // few reads.
+    // few reads, and a run reaching the first costs one.
+    if (at(low) == c) return low;
     for (size_t step = 1; hit > low; step *= 2) {
       const size_t probe = hit - low > step ? hit - step : low;
       if (at(probe) != c) {
@@ -348,11 +364,10 @@ size_t TermMatcherLeaf::getMinTabIndice(size_t hit, size_t low, char c, unsigned
 size_t TermMatcherLeaf::getMaxTabIndice(size_t hit, size_t high, char c, unsigned depth,
                                         bool mayHalve, bool hyphenSensitive,
                                         bool quoteTolerant) const {
-  auto at = [&](size_t index) {
-    return charAt(entries_[index], depth, hyphenSensitive, quoteTolerant);
-  };
+  auto at = [&](size_t index) { return charAt(index, depth, hyphenSensitive, quoteTolerant); };
   if (mayHalve && readingOrdered_[hyphenSensitive][quoteTolerant]) {
     // The last one not above `c`.
+    if (at(high) == c) return high;
     for (size_t step = 1; hit < high; step *= 2) {
       const size_t probe = high - hit > step ? hit + step : high;
       if (at(probe) != c) {

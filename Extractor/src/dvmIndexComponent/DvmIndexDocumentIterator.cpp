@@ -5,17 +5,17 @@
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 #include "Extractor/src/dvmIndexComponent/DvmIndexImp0.h"
-#include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
 #include "common/CException.h"
+#include "common/ICallback.h"
 
 namespace PEMB {
 
 namespace {
 
 [[noreturn]] void allocationFailed(int line) {
-  throw CException(1, messageText(1), __FILE__, line);
+  throw CException(1, _PEMBCommonErrorMsg[1], __FILE__, line);
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "Extractor/src/dvmIndexComponent/DvmIndexImp0.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "Extractor/src/dvmDocumentProcessor/ConverterGuard.h"
 #include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
 #include "Extractor/src/dvmExtractComponent/Document.h"
@@ -66,6 +69,53 @@ void DvmIndexImp0::startProgress(int nbThreads) {
   progress_.startedDocuments = 0;
   progress_.lastPercentage = 0;
   progress_.startProgress(nbThreads);
+}
+
+unsigned DvmIndexImp0::index(ICallback&, bool) {
+  if (!initialised_) initialise();
+  IDvmProject& project = dictionary_.getProject();
+  IDvmResource* resource = project.getResource();
+  const bool textLinks = resource->getTextLink();
+  dictionary_.getTermMatcher().setCaseSensitive(resource->getLanguage() == kJapanese);
+  if (resource->getOptimiseSpeed()) dictionary_.setTermContainerHyphenSensitive(true);
+  IDocumentProcessor* processor = project.getDocumentProcessor();
+  std::unique_ptr<IDocumentProcessorItemIterator> documents(
+      processor->getDocuments(resource, 2, true, resource->getUserLanguage()));
+  const int nbThreads = resource->getNbThreads();
+  startProgress(nbThreads);
+  // One item and one document per thread, though all work goes through
+  // slot 0.
+  std::vector<std::unique_ptr<IDocumentProcessorItem>> items;
+  std::vector<std::unique_ptr<Document>> indexed;
+  for (int slot = 0; slot < std::max(nbThreads, 1); ++slot) {
+    items.emplace_back(processor->createDocumentProcessorItem());
+    indexed.emplace_back(new Document());
+  }
+
+  unsigned total = 0;
+  bool reportedEnd = false;
+  {
+    ConverterGuard converter;
+    for (long pass = 0; pass < processor->getCorpusNbDocs(); ++pass) {
+      converter.initialise();
+      if (!documents->hasMore()) {
+        reportedEnd = true;
+        break;
+      }
+      IDocumentProcessorItem& item = *items[0];
+      documents->next(item);
+      if (dictionary_.getMatchOutput().isInitialised() && item.getLanguage() != kJapanese) {
+        dictionary_.getMatchOutput().startDoc(0);
+      }
+      total += static_cast<unsigned>(
+          indexNextDocument(0, *indexed[0], item, 0, project.getProcessCallback(), textLinks));
+    }
+  }
+  items.clear();
+  if (!reportedEnd) documents->hasMore();
+  documents.reset();
+  progress_.endProgress();
+  return total;
 }
 
 int DvmIndexImp0::indexNextDocument(int thread, Document& document, IDocumentProcessorItem& item,

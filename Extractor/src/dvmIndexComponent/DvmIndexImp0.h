@@ -4,6 +4,7 @@
 // on-demand indexing iterator that scorers pull records from; it loads the
 // terms of the input repository, with their lead terms, into the
 // dictionary; and it forwards a few dictionary operations for the facade.
+// It also indexes the whole corpus in one batch.
 //
 // Ownership: the caller of the factory deletes the indexer, before the
 // dictionary and the project, which the indexer only borrows. It owns its
@@ -50,6 +51,14 @@ class PEMB_EXPORT DvmIndexImp0 {
   void uninitialise() {}
   void init(CNonLingEntities*, bool entities, bool) { entities_ = entities; }
 
+  // Indexes the whole corpus on the calling thread, at most as many
+  // documents as the corpus counts, with the converter prepared for the
+  // loop (and released whatever happens); returns the sum of
+  // indexNextDocument's results. The term matcher is case sensitive for
+  // language 12 only; the speed setting makes the term container hyphen
+  // sensitive. The arguments are not used. An error stops the loop and
+  // passes on, with no 100 % message.
+  unsigned index(ICallback&, bool);
   // Resets `document` for the item and, unless the item is skipped or of
   // language 12, indexes it (a skipped item only closes its place in the
   // match output). Returns what the output repository took of the segments:

@@ -51,7 +51,15 @@ class PEMB_EXPORT DvmPref {
  public:
   virtual ~DvmPref() {}
 
-  // Preference file: see PEMB::Prefer for the rules and codes.
+  // Preference file "dvmpref.txt": 59 lines (45- and 52-line files are read
+  // too), section titles and one value a line. loadPrefFile throws 1136 when
+  // nothing exists at `path` and 1137 when it cannot be opened; it reads the
+  // values through the setters, and a refused line throws its code, the
+  // earlier lines staying applied; 0 otherwise. savePrefFile writes the values
+  // over the layout of the file last loaded, the two others a fixed layout with
+  // or without comments; none reports a file it cannot create.
+  // loadDefaultsFromTemplateFile loads "dvmpref.txt" of the directory, -1 when
+  // there is none.
   virtual int loadPrefFile(std::string& path) = 0;
   virtual void savePrefFile(std::string& path) = 0;
   virtual void saveWithCommentPrefFile(std::string& path) = 0;
@@ -60,11 +68,20 @@ class PEMB_EXPORT DvmPref {
   // Sets the built-in defaults without the setters; returns 0.
   virtual int loadDefaultsFromNothing() = 0;
   virtual bool isParametersChanged() = 0;
-  // Command line: argc entries of argv, argv[0] being the program name.
+  // Command line: argc entries of argv, argv[0] being the program name. Sets
+  // the preferences its options name and keeps the other arguments; a refused
+  // value throws (1172 for a translation accuracy outside 1-7, else the
+  // setter's code), the earlier arguments staying applied.
   virtual void initParams(int argc, char** argv) = 0;
   // Does nothing.
   virtual void initParams(std::string& parameters) = 0;
 
+  // Setters: a refused value throws and changes nothing (setUserLanguage
+  // 0-6, 8, 10-12: 1141; setTextualUnity 0 or 1: 1144; setDocumentType 0-4:
+  // 1145; setExtractionPatterns 0 or 1: 1161); a differing value is stored and
+  // marks the record changed, and nothing clears the mark. setUseInvalidChars,
+  // setInvalidChars and setLoadTrace never mark; setTextEncoding stores the
+  // name's encoding id and marks whenever the name is not empty.
   virtual void setUserLanguage(eLang language) = 0;
   virtual void setNumberOfCharPerExtractMin(unsigned value) = 0;
   virtual void setNumberOfCharPerExtractMax(unsigned value) = 0;

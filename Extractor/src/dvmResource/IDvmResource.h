@@ -23,7 +23,10 @@
 // Errors: PEMB::CException only: 1180 "Invalid VORNML" from a text-model
 // set-up, 1181 from getLanguage when the translation target code is unknown,
 // 1180 from getCompiledTypeDictionary for a type name that would leave the
-// dictionary directory; each implementation documents its own further codes.
+// dictionary directory. A native resource also throws 1101 (no preference
+// file), 1137 (unreadable) and the preference record's 1136-1178 (bad file)
+// from any operation; a text-model resource the document's parse errors 101 to
+// 105 from set-up and the writer's 106 from saveContextInRepository.
 #ifndef PEMB_EXTRACTOR_IDVMRESOURCE_H_
 #define PEMB_EXTRACTOR_IDVMRESOURCE_H_
 
@@ -75,7 +78,9 @@ class PEMB_EXPORT IDvmResource {
   virtual ICallback* getProcessCallback() = 0;
 
   // ------------------------------------------------------------ word lists
-  // Each empties `out` first unless its implementation says otherwise.
+  // Each empties `out`, then appends the list's entries in order: the lines of
+  // a native list file (none when the file is missing) or the values and terms
+  // of the text-model document.
   virtual void getTags(std::vector<std::string>& out) = 0;
   virtual void getKeys(std::vector<std::string>& out) = 0;
   virtual void getExcludedDirectories(std::vector<std::string>& out) = 0;

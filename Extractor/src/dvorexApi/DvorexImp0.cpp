@@ -9,6 +9,7 @@
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
 #include "common/CException.h"
+#include "common/ICallback.h"
 
 namespace PEMB {
 
@@ -24,7 +25,7 @@ auto guarded(int line, Body&& body) -> decltype(body()) {
   } catch (const CException&) {
     throw;
   } catch (const std::bad_alloc&) {
-    throw CException(1, messageText(1), kSourceFile, line);
+    throw CException(1, _PEMBCommonErrorMsg[1], kSourceFile, line);
   } catch (const std::exception& e) {
     throw CException(1003, messageText(1003) + ": " + e.what(), kSourceFile, line);
   } catch (...) {
@@ -47,25 +48,44 @@ std::string IDvorex::langIdToString(int language) { return getLanguageNameFromId
 DvorexImp0::~DvorexImp0() {
   // The index component works on the dictionary, the dictionary on the
   // project: they go in that order.
-  delete index_;
-  delete dictionary_;
-  delete project_;
+  components_.release(index_);
+  components_.release(dictionary_);
+  components_.release(project_);
 }
 
 // ------------------------------------------------------------ components
 
+IDvmProject* DvorexComponents::makeProject(ICallback& callback) {
+  return DvmProjectFactory::createDvmProject(callback, 0);
+}
+
+DvmDico* DvorexComponents::makeDictionary(IDvmProject& project) { return new DvmDico(project); }
+
+DvmIndexImp0* DvorexComponents::makeIndex(DvmDico& dictionary) {
+  return DvmIndexFactory::createDvmIndex(dictionary, 0);
+}
+
+void DvorexComponents::release(DvmIndexImp0* index) { delete index; }
+void DvorexComponents::release(DvmDico* dictionary) { delete dictionary; }
+void DvorexComponents::release(IDvmProject* project) { delete project; }
+
+DvorexComponents& DvorexImp0::defaultComponents() {
+  static DvorexComponents components;
+  return components;
+}
+
 IDvmProject& DvorexImp0::getDvmProject() {
-  if (project_ == nullptr) project_ = DvmProjectFactory::createDvmProject(callback_, 0);
+  if (project_ == nullptr) project_ = components_.makeProject(callback_);
   return *project_;
 }
 
 DvmDico& DvorexImp0::getDvmDico() {
-  if (dictionary_ == nullptr) dictionary_ = new DvmDico(getDvmProject());
+  if (dictionary_ == nullptr) dictionary_ = components_.makeDictionary(getDvmProject());
   return *dictionary_;
 }
 
 DvmIndexImp0& DvorexImp0::getDvmIndex() {
-  if (index_ == nullptr) index_ = DvmIndexFactory::createDvmIndex(getDvmDico(), 0);
+  if (index_ == nullptr) index_ = components_.makeIndex(getDvmDico());
   return *index_;
 }
 

@@ -31,9 +31,26 @@ namespace PEMB {
 class DvmDico;
 class DvmIndexImp0;
 
+// How a facade makes and releases its components: by default through their
+// factories. A test passes its own to watch when each is made and released.
+class DvorexComponents {
+ public:
+  virtual ~DvorexComponents() = default;
+  virtual IDvmProject* makeProject(ICallback& callback);
+  virtual DvmDico* makeDictionary(IDvmProject& project);
+  virtual DvmIndexImp0* makeIndex(DvmDico& dictionary);
+  // Each may be given null.
+  virtual void release(DvmIndexImp0* index);
+  virtual void release(DvmDico* dictionary);
+  virtual void release(IDvmProject* project);
+};
+
 class DvorexImp0 : public IDvorex {
  public:
-  explicit DvorexImp0(ICallback& callback) : callback_(callback) {}
+  explicit DvorexImp0(ICallback& callback) : DvorexImp0(callback, defaultComponents()) {}
+  // `components` is borrowed and must outlive the facade.
+  DvorexImp0(ICallback& callback, DvorexComponents& components)
+      : callback_(callback), components_(components) {}
   ~DvorexImp0() override;
   DvorexImp0(const DvorexImp0&) = delete;
   DvorexImp0& operator=(const DvorexImp0&) = delete;
@@ -131,7 +148,10 @@ class DvorexImp0 : public IDvorex {
   DvmIndexImp0& getDvmIndex();
 
  private:
+  static DvorexComponents& defaultComponents();
+
   ICallback& callback_;
+  DvorexComponents& components_;
   IDvmProject* project_ = nullptr;
   DvmIndexImp0* index_ = nullptr;
   DvmDico* dictionary_ = nullptr;

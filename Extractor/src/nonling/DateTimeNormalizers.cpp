@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "Extractor/src/nonling/NonLingText.h"
 #include "Extractor/src/nonling/nonlingnorm.h"
 #include "common/FileUtil.h"
+#include "common/StringUtil.h"
 #include "common/UAlphab.h"
 
 namespace PEMB {
@@ -26,14 +26,9 @@ std::string format(const char* form, ...) {
   return out;
 }
 
-void removeEvery(std::string& text, const std::string& pattern) {
-  std::size_t pos = 0;
-  while ((pos = text.find(pattern, pos)) != std::string::npos) text.erase(pos, pattern.size());
-}
-
 bool allDigits(const std::string& text) {
   for (char c : text) {
-    if (!nonling::isDigit(c)) return false;
+    if (!xt::StringUtil::isDigit(c)) return false;
   }
   return true;
 }
@@ -50,7 +45,7 @@ int DateNormalizer::manageResourceLine(const std::string& line) {
     if (pieces[1] == "US") usFormat_ = true;
     return 0;
   }
-  const int month = nonling::leadingInt(pieces[0]);
+  const int month = xt::StringUtil::toInt(pieces[0]);
   if (month < 1 || month > 12) return 0;
   monthNames_[month - 1] = pieces[1];
   for (std::size_t i = 1; i < pieces.size(); ++i) monthNumbers_.emplace(pieces[i], month);
@@ -59,8 +54,8 @@ int DateNormalizer::manageResourceLine(const std::string& line) {
 
 int DateNormalizer::normalize(std::string& text) {
   std::string copy(text);
-  removeEvery(copy, "of");
-  removeEvery(copy, "de ");
+  xt::StringUtil::findandreplace(copy, "of", "");
+  xt::StringUtil::findandreplace(copy, "de ", "");
 
   // Thousands dots go ("1.000"); a dot after a day ("5. Mai") stays.
   if (copy.find_first_not_of("0123456789.") != std::string::npos) {
@@ -71,8 +66,9 @@ int DateNormalizer::normalize(std::string& text) {
       }
       const bool afterDigit = i == 0 || alphabet_->EstNum(copy[i - 1]);
       const bool threeFollow = copy.size() - i - 1 == 3;
-      const bool threeDigits = i + 3 < copy.size() && nonling::isDigit(copy[i + 1]) &&
-                               nonling::isDigit(copy[i + 2]) && nonling::isDigit(copy[i + 3]);
+      const bool threeDigits = i + 3 < copy.size() && xt::StringUtil::isDigit(copy[i + 1]) &&
+                               xt::StringUtil::isDigit(copy[i + 2]) &&
+                               xt::StringUtil::isDigit(copy[i + 3]);
       if (afterDigit && (threeFollow || threeDigits)) {
         copy.erase(i, 1);
       } else {
@@ -95,7 +91,7 @@ int DateNormalizer::normalize(std::string& text) {
   // A leading word glued to figures ("Dec5") is a field of its own; returns
   // where the rest begins.
   auto leadingWord = [&addField](const std::string& token) -> std::size_t {
-    if (token.empty() || nonling::isDigit(token[0])) return 0;
+    if (token.empty() || xt::StringUtil::isDigit(token[0])) return 0;
     const std::size_t digit = token.find_first_of("0123456789");
     if (digit == std::string::npos) return 0;
     addField(token.substr(0, digit));
@@ -111,7 +107,7 @@ int DateNormalizer::normalize(std::string& text) {
       std::string last = copy.substr(pos);
       last.erase(0, leadingWord(last));
       addField(last);
-      const int value = nonling::leadingInt(last);
+      const int value = xt::StringUtil::toInt(last);
       if (comma && value != 0) {
         year = value;
         fields.back().recognised = true;
@@ -137,13 +133,11 @@ int DateNormalizer::normalize(std::string& text) {
   for (std::size_t i = 0; i < fields.size(); ++i) {
     DateField& field = fields[i];
     if (field.recognised) continue;
-    field.value = nonling::leadingInt(field.text);
+    field.value = xt::StringUtil::toInt(field.text);
     if (field.value == 0) {
       int found = 0;
       for (auto it = monthNumbers_.rbegin(); it != monthNumbers_.rend(); ++it) {
-        if (field.text.size() <= it->first.size() &&
-            nonling::equalsIgnoreAsciiCase(field.text.data(), it->first.data(),
-                                           field.text.size())) {
+        if (xt::StringUtil::startsWithIgnoringCase(it->first, field.text)) {
           found = it->second;
           break;
         }
@@ -281,7 +275,7 @@ TimeWord classifyTimeWord(const std::string& token) {
       {MINUS, kMinus},     {NOON, kNoon},       {MIDNIGHT, kMidnight}, {AM, kAm}, {PM, kPm}};
   for (const Row& row : kRows) {
     for (const char* const* word = row.words; *word != nullptr; ++word) {
-      if (nonling::equalsIgnoreAsciiCase(token, *word)) return row.kind;
+      if (xt::StringUtil::equalsIgnoringCase(token, *word)) return row.kind;
     }
   }
   return token == "." ? IGNORED : NUMBER;
@@ -307,7 +301,8 @@ int TimeNormalizer::normalize(std::string& text) {
   std::string current;
   for (char c : work) {
     const bool boundary =
-        c == ' ' || (!current.empty() && nonling::isDigit(c) != nonling::isDigit(current.back()));
+        c == ' ' ||
+        (!current.empty() && xt::StringUtil::isDigit(c) != xt::StringUtil::isDigit(current.back()));
     if (boundary && !current.empty()) tokens.push_back(current), current.clear();
     if (c != ' ') current += c;
   }
@@ -366,7 +361,7 @@ int TimeNormalizer::normalize(std::string& text) {
         break;
       case NUMBER: {
         digit.normalize(token);
-        const int n = nonling::leadingInt(token);
+        const int n = xt::StringUtil::toInt(token);
         if (hour == -1) {
           hour = n;
         } else if (minute == kNotHeld) {

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Extractor/src/nonling/NonLingText.h"
 #include "Extractor/src/nonling/nonlingnorm.h"
+#include "common/StringUtil.h"
 
 namespace PEMB {
 
@@ -59,10 +59,12 @@ long powerOfTen(long exponent) {
   return value;
 }
 
-// Each occurrence of `pattern` goes, the search resuming where it stood.
-void removeEvery(std::string& text, const std::string& pattern) {
-  std::size_t pos = 0;
-  while ((pos = text.find(pattern, pos)) != std::string::npos) text.erase(pos, pattern.size());
+// Number words are matched on ASCII letters folded to lower case, whatever
+// the host locale says.
+void lowerAscii(std::string& text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
 }
 
 }  // namespace
@@ -176,14 +178,14 @@ void DigitNormalizer::manageDotComma(std::string& text, bool commaDecimal) {
 long DigitNormalizer::convert(const std::string& text, int& zeros, bool commaDecimal) {
   zeros = 0;
   std::string copy(text);
-  for (char& c : copy) c = nonling::asciiLower(c);
+  lowerAscii(copy);
   manageDotComma(copy, commaDecimal);
   if (copy.empty() || isFigures(copy)) return -1;
 
   static const char* const kConnectors[] = {" and ", " a ",  " of ", " und ", " de ",
                                             " de",   " d' ", " d'",  " et ",  " y ",
                                             " e ",   " di ", " en ", "-en-"};
-  for (const char* connector : kConnectors) removeEvery(copy, connector);
+  for (const char* connector : kConnectors) xt::StringUtil::findandreplace(copy, connector, "");
   stringReplaceSubString(copy, "tweeen", "twee");
   stringReplaceSubString(copy, "drieen", "drie");
   removeAll(copy, " -");
@@ -214,7 +216,7 @@ long DigitNormalizer::convert(const std::string& text, int& zeros, bool commaDec
       if (c == '.') {
         decimals = static_cast<int>(walked);
         if (walked > 0) dotInside = true;
-      } else if (nonling::isDigit(c)) {
+      } else if (xt::StringUtil::isDigit(c)) {
         const long place = static_cast<long>(walked) - (dotInside ? 1 : 0);
         const long digit = c - '0';
         if (digit != 0) {
@@ -304,17 +306,8 @@ void DigitNormalizer::combinePendingPower() {
 
 int DigitNormalizer::act(Litteral& litteral) {
   switch (litteral.action) {
-    case NUM: {
-      if (!powerStep(true)) return -1;
-      long value = litteral.value;
-      if (suffixValue_ != 0) {
-        if (__builtin_add_overflow(value, suffixValue_, &value)) return -1;
-        suffixValue_ = 0;
-      }
-      long amount = 0;
-      if (__builtin_mul_overflow(value, multiplier_, &amount)) return -1;
-      return combine(amount) ? 0 : -1;
-    }
+    case NUM:
+      return num(litteral.value, 0);
     case PREFIX:
       return prefix(litteral.value);
     case POWPREFIX:

@@ -8,10 +8,10 @@
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
 #include "Extractor/src/nonling/NonLingRegexMatcher.h"
-#include "Extractor/src/nonling/NonLingText.h"
 #include "Extractor/src/nonling/nonlingnorm.h"
 #include "common/CMessage.h"
 #include "common/ICallback.h"
+#include "common/StringUtil.h"
 #include "common/UAlphab.h"
 
 namespace PEMB {
@@ -21,6 +21,38 @@ void reportNonLingMessage(ICallback* callback, int code, const std::string& item
   callback->reportMessage(CMessage(code, CMessage::MSG_INFORMATION,
                                    messageText(code) + " (" + item + ")", "windows-1252"));
 }
+
+namespace {
+
+// True when a match may end before `next`, followed by `after`: not before a
+// letter or digit, nor before '-', '/' or ':' glued to more text, nor before
+// a decimal point.
+bool boundaryAllows(char next, char after) {
+  const UAlphab* alphabet = UAlphabFactory::getAlphab();
+  if (alphabet->EstAlphaNum(next)) return false;
+  if ((next == '-' || next == '/' || next == ':') && after != ' ') return false;
+  if (next == '.' && alphabet->EstNum(after)) return false;
+  return true;
+}
+
+// Runs `matchUpTo(allowed)` and shortens the match until it ends where a
+// token may end. `rest` reads the `restSize` bytes from the match start on;
+// the character after a match that leaves one byte or none is not examined.
+template <typename Bytes, typename MatchUpTo>
+int matchToBoundary(Bytes rest, std::size_t restSize, std::size_t allowed,
+                    const std::string& matched, MatchUpTo matchUpTo) {
+  for (;;) {
+    const int result = matchUpTo(allowed);
+    if (result < 0) return result;
+    const std::size_t length = matched.size();
+    if (length > allowed) return -1;  // the matcher ignored its limit
+    if (length + 1 >= restSize || boundaryAllows(rest[length], rest[length + 1])) return result;
+    if (length <= 1) return -1;
+    allowed = length - 1;
+  }
+}
+
+}  // namespace
 
 // ------------------------------------------------------------ one kind
 
@@ -74,19 +106,11 @@ int CNonLingEntity::addRegexp(IDvmResourceNonLingRegexp& item) {
     owner_.expand(expression);
     matcher_->addExpression(expression);
   } else if (name.compare(0, 13, "caseSensitive") == 0) {
-    matcher_->setCaseSensitive(nonling::leadingInt(item.getValue()) == 1);
+    matcher_->setCaseSensitive(xt::StringUtil::toInt(item.getValue()) == 1);
   } else if (name.compare(0, 15, "accentSensitive") == 0) {
-    matcher_->setAccentSensitive(nonling::leadingInt(item.getValue()) == 1);
+    matcher_->setAccentSensitive(xt::StringUtil::toInt(item.getValue()) == 1);
   }
   return 0;
-}
-
-bool CNonLingEntity::boundaryAllows(char next, char after) {
-  const UAlphab* alphabet = UAlphabFactory::getAlphab();
-  if (alphabet->EstAlphaNum(next)) return false;
-  if ((next == '-' || next == '/' || next == ':') && after != ' ') return false;
-  if (next == '.' && alphabet->EstNum(after)) return false;
-  return true;
 }
 
 void CNonLingEntity::reportMatchProblem() { reportNonLingMessage(callback_, 1303, name_); }
@@ -96,20 +120,13 @@ int CNonLingEntity::match(const char* text, int start, unsigned long maxLength,
   if (matcher_ == nullptr || text == nullptr || start < 0) return -1;
   const std::size_t size = std::strlen(text);
   if (static_cast<std::size_t>(start) > size) return -1;
-  unsigned long allowed = maxLength;
   try {
-    for (;;) {
-      const int limit = allowed > INT_MAX ? INT_MAX : static_cast<int>(allowed);
-      const int result = matcher_->match(text, start, limit, matched);
-      if (result < 0) return result;
-      const std::size_t length = matched.size();
-      if (length > allowed) return -1;  // the matcher ignored its limit
-      // The character after the match, when it is the last one, is not examined.
-      const char* end = text + start + length;
-      if (start + length + 1 >= size || boundaryAllows(end[0], end[1])) return result;
-      if (length <= 1) return -1;
-      allowed = length - 1;
-    }
+    return matchToBoundary(text + start, size - static_cast<std::size_t>(start), maxLength, matched,
+                           [&](std::size_t allowed) {
+                             const int limit =
+                                 allowed > INT_MAX ? INT_MAX : static_cast<int>(allowed);
+                             return matcher_->match(text, start, limit, matched);
+                           });
   } catch (...) {
     reportMatchProblem();
     return -1;
@@ -120,17 +137,10 @@ int CNonLingEntity::match(std::string::const_iterator begin, std::string::const_
                           std::string& matched) {
   if (matcher_ == nullptr || end < begin) return -1;
   const std::size_t size = static_cast<std::size_t>(end - begin);
-  std::size_t allowed = size;
   try {
-    for (;;) {
-      const int result = matcher_->matchRange(begin, begin + allowed, matched);
-      if (result < 0) return result;
-      const std::size_t length = matched.size();
-      if (length > allowed) return -1;
-      if (length + 1 >= size || boundaryAllows(begin[length], begin[length + 1])) return result;
-      if (length <= 1) return -1;
-      allowed = length - 1;
-    }
+    return matchToBoundary(begin, size, size, matched, [&](std::size_t allowed) {
+      return matcher_->matchRange(begin, begin + allowed, matched);
+    });
   } catch (...) {
     reportMatchProblem();
     return -1;

@@ -115,10 +115,6 @@ class CNonLingEntity {
   int normalize(std::string& text);
 
  private:
-  // True when a match may end before `next`, followed by `after`: not
-  // before a letter or digit, nor before '-', '/' or ':' glued to more
-  // text, nor before a decimal point.
-  static bool boundaryAllows(char next, char after);
   void reportMatchProblem();
 
   CNonLingEntities& owner_;

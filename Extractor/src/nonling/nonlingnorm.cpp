@@ -1,26 +1,14 @@
 #include "Extractor/src/nonling/nonlingnorm.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <memory>
 
 #include "Extractor/src/dvmResource/IDvmResource.h"
-#include "Extractor/src/nonling/NonLingText.h"
 #include "common/FileUtil.h"
 #include "common/StringUtil.h"
 #include "common/UAlphab.h"
 
 namespace PEMB {
-
-int nonling::leadingInt(const std::string& text) {
-  errno = 0;
-  const long value = std::strtol(text.c_str(), nullptr, 10);
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
 
 void stringReplaceSubString(std::string& text, const std::string& from, const std::string& to) {
   xt::StringUtil::findandreplace(text, from, to);
@@ -95,21 +83,16 @@ void removeChars(std::string& text, const std::string& which) {
              text.end());
 }
 
-bool startsWithIgnoreCase(const std::string& text, const char* prefix) {
-  const std::string p(prefix);
-  return text.size() >= p.size() && nonling::equalsIgnoreAsciiCase(text.data(), p.data(), p.size());
-}
-
 }  // namespace
 
 // ------------------------------------------------------------ fixed rules
 
 int URLNormalizer::normalize(std::string& text) {
-  if (startsWithIgnoreCase(text, "http://")) {
+  if (xt::StringUtil::startsWithIgnoringCase(text, "http://")) {
     text.erase(0, 7);
-  } else if (startsWithIgnoreCase(text, "ftp://")) {
+  } else if (xt::StringUtil::startsWithIgnoringCase(text, "ftp://")) {
     text.erase(0, 6);
-  } else if (startsWithIgnoreCase(text, "https://")) {
+  } else if (xt::StringUtil::startsWithIgnoringCase(text, "https://")) {
     text.erase(0, 8);
   }
   text.erase(0, std::min(text.size(), text.find_first_not_of('/')));

@@ -26,7 +26,7 @@
 #include <string>
 #include <vector>
 
-#include "Extractor/src/normalisation/NormalisationLists.h"
+#include "Extractor/src/normalisation/NormalisationVocabulary.h"
 #include "Extractor/src/normalisation/Setelems.h"
 #include "common/LanguageEncoding.h"
 

@@ -88,8 +88,8 @@ class Sentence {
   // The token of lowest offset whose value equals `form` lower-cased byte
   // by byte; null when none.
   Token* getTokenByForm(std::string form) const;
-  // The sentence must not be empty.
-  Token* getLastToken() const { return tokens_.back(); }
+  // Null for an empty sentence.
+  Token* getLastToken() const { return tokens_.empty() ? nullptr : tokens_.back(); }
 
   unsigned getId() const { return id_; }
   void setId(int id) { id_ = static_cast<unsigned>(id); }

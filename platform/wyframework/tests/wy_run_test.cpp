@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "testsupport/TempDir.h"
 
@@ -95,6 +97,56 @@ TEST(WyRun, ReportsFailuresCancellationAndBadUse) {
     EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
     EXPECT_NE(outcome.errors.find(c.errorPart), std::string::npos)
         << c.name << ": " << outcome.errors;
+  }
+}
+
+TEST(WyRun, ShowsTheProgressOfALongRunOnStandardErrorOnly) {
+  std::string input = "id:integer,body:string,score:real\n";
+  std::string expected = "id:integer,body:string,score:real,Echo:string,ModelBytes:integer\n";
+  for (int i = 1; i <= 2500; ++i) {
+    const std::string id = std::to_string(i);
+    input += id + ",record " + id + "," + id + "\n";
+    expected += id + ",record " + id + "," + id + ",record " + id + "!,10\n";
+  }
+  struct Case {
+    const char* name;
+    const char* options;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"every thousand records by default",
+       "",
+       {"wy-run: 1000 of 2500 input records, 999 output records",
+        "wy-run: 2000 of 2500 input records, 1999 output records"}},
+      {"every 700 records",
+       "--progress 700",
+       {"wy-run: 700 of 2500", "wy-run: 1400 of 2500", "wy-run: 2100 of 2500"}},
+      {"none", "--progress 0", {}},
+  };
+  for (const Case& c : cases) {
+    pemb_test::TempDir dir;
+    dir.writeFile("container/vornml", kModel);
+    dir.writeFile("settings.xml", kSettings);
+    dir.writeFile("in.csv", input);
+    const std::string command = std::string(WY_RUN) + " " + c.options + " '" + WY_ECHO_MODULE +
+                                "' '" + dir.file("container") + "' '" + dir.file("settings.xml") +
+                                "' '" + dir.file("in.csv") + "' - >'" + dir.file("out.csv") +
+                                "' 2>'" + dir.file("err.txt") + "'";
+    const int raw = std::system(command.c_str());
+    const std::string errors = pemb_test::ReadWholeFile(dir.file("err.txt"));
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << c.name << ": " << errors;
+    EXPECT_EQ(pemb_test::ReadWholeFile(dir.file("out.csv")), expected) << c.name;
+    // The progress lines, then the summary.
+    std::vector<std::string> progress;
+    std::istringstream lines(errors);
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(" of 2500 input records") != std::string::npos) progress.push_back(line);
+    }
+    ASSERT_EQ(progress.size(), c.lines.size()) << c.name << ": " << errors;
+    for (size_t i = 0; i < progress.size(); ++i) {
+      EXPECT_EQ(progress[i].rfind(c.lines[i], 0), 0u) << c.name << ": " << progress[i];
+    }
+    EXPECT_NE(errors.find("2500 input records, 2500 output records"), std::string::npos)
+        << c.name << ": " << errors;
   }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -118,6 +120,85 @@ TEST_F(SynoTableTest, ExcludedTermsForMatching) {
   EXPECT_EQ(FindAt(table, "new york", nullptr), "new york/new york");
 }
 
+// A table of plain-word rules against a map from word paths to rules: the
+// search must find the longest path holding a rule, the listing must show the
+// paths in key order, across a root with thousands of children.
+TEST_F(SynoTableTest, RandomRulesAgreeWithAPathMap) {
+  struct Node {
+    std::string rule;  // "source/target", empty when no rule ends here
+    std::map<std::string, Node> children;
+  };
+  struct Listing {
+    static void Write(const Node& node, int depth, std::ostream& out) {
+      const std::string tabs(static_cast<std::size_t>(depth), '\t');
+      if (!node.rule.empty()) out << tabs << "->" << node.rule << "\n";
+      for (const auto& entry : node.children) {
+        out << tabs << entry.first << "\n";
+        Write(entry.second, depth + 1, out);
+      }
+    }
+  };
+  std::mt19937 random(27);
+  std::vector<std::string> vocabulary;
+  for (int i = 0; i < 3000; ++i) vocabulary.push_back("w" + std::to_string(i));
+  // Mostly a few words, so that paths share prefixes and many rules replace
+  // earlier ones; the rest spread the root's children.
+  const auto pick = [&] {
+    return vocabulary[random() % 4 == 0 ? random() % vocabulary.size() : random() % 12];
+  };
+  const auto phrase = [&](int words, const char* blank) {
+    std::string out;
+    for (int i = 0; i < words; ++i) out += (i > 0 ? blank : "") + pick();
+    return out;
+  };
+  SynoTable table(*dico);
+  Node reference;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string source = phrase(1 + static_cast<int>(random() % 3), " ");
+    const std::string target = "T" + std::to_string(i);
+    ASSERT_EQ(table.addTerm(true, source + "\t" + target), 0) << source;
+    Node* node = &reference;
+    std::istringstream words(source);
+    for (std::string word; words >> word;) node = &node->children[word];
+    node->rule = "!" + source + "/" + target;  // the literal companion comes last
+  }
+  for (int i = 0; i < 3000; ++i) {
+    // Doubled blanks too: the search passes over every blank word.
+    const std::string form =
+        (i % 5 == 0 ? " " : "") + phrase(1 + static_cast<int>(random() % 5), i % 3 ? " " : "  ");
+    PEMB::DvmConcept concept(*dico, 0, form, 1);
+    std::vector<PEMB::DvmWord> words;
+    concept.createWordsList(words, true, true, false);
+    const auto skipBlanks = [&](std::size_t k) {
+      while (k < words.size() && words[k].form() == " ") ++k;
+      return k;
+    };
+    std::string expected = "none";
+    std::size_t expectedRest = skipBlanks(0);
+    const Node* node = &reference;
+    for (std::size_t k = skipBlanks(0); k < words.size(); k = skipBlanks(k)) {
+      const auto found = node->children.find(words[k].form());
+      if (found == node->children.end()) break;
+      node = &found->second;
+      ++k;
+      if (!node->rule.empty()) {
+        expected = node->rule;
+        expectedRest = skipBlanks(k);
+      }
+    }
+    std::string rest;
+    EXPECT_EQ(FindAt(table, form, &rest), expected) << '"' << form << '"';
+    std::string expectedRestText;
+    for (std::size_t k = expectedRest; k < words.size(); ++k) expectedRestText += words[k].form();
+    EXPECT_EQ(rest, expectedRestText) << '"' << form << '"';
+  }
+  std::ostringstream listing;
+  std::ostringstream expectedListing;
+  table.toString(listing, 0);
+  Listing::Write(reference, 0, expectedListing);
+  EXPECT_EQ(listing.str(), expectedListing.str());
+}
+
 class SubstitutionTest : public SynoTableTest {
  protected:
   void SetUp() override {
@@ -167,6 +248,25 @@ TEST_F(SubstitutionTest, ASelfMappingTargetIsSkippedOnTheNextPass) {
   EXPECT_TRUE(fully);
   EXPECT_EQ(synonyms.subtitute(first, second, applied, &fully, false), 0);
   EXPECT_EQ(second, "bank account");
+}
+
+TEST_F(SubstitutionTest, AppliedRulesCoverTheirTargetsTokens) {
+  PEMB::AppliedSyno applied(*dico);
+  applied.add("a", "x - y z", 3);  // three tokens: positions 3 to 5
+  applied.add("b", 0, 1);          // no token: nothing recorded
+  applied.add("a", 1, 9);
+  struct Case {
+    const char* source;
+    int position;
+    bool applied;
+  } cases[] = {
+      {"a", 2, false}, {"a", 3, true},   {"a", 5, true},  {"a", 6, false},
+      {"a", 9, true},  {"a", 10, false}, {"b", 1, false}, {"c", 3, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(applied.isAlreadyApplied(c.source, c.position), c.applied)
+        << c.source << " at " << c.position;
+  }
 }
 
 // Entity forms normalise to "date:" and the form for the type Date.

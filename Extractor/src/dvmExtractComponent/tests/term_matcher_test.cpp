@@ -528,9 +528,27 @@ TEST(TermMatcherTest, EraseEmptiesAndRefills) {
   EXPECT_EQ(dictionary.matcher.getFactory().leafBlockCount(), 1u);
 }
 
+// Lookups of the texts made of `forms` answer the same in both matchers.
+void ExpectSameAnswers(const Dictionary& leaves, const Dictionary& nodes,
+                       const std::vector<std::string>& texts, const std::string& what) {
+  for (const std::string& text : texts) {
+    MatchResult fromLeaves;
+    MatchResult fromNodes;
+    const std::string expected = nodes.lookUp(text, 1023, fromNodes);
+    EXPECT_EQ(leaves.lookUp(text, 1023, fromLeaves), expected)
+        << what << ", text \"" << text << "\"";
+    EXPECT_EQ(fromLeaves.getElem() != nullptr, fromNodes.getElem() != nullptr) << text;
+    if (fromLeaves.getElem() != nullptr && fromNodes.getElem() != nullptr) {
+      EXPECT_STREQ(fromLeaves.getElem()->getForm(), fromNodes.getElem()->getForm()) << text;
+    }
+  }
+}
+
 // Leaves holding many forms that share their first words (the leaves search
 // their entries by halves) answer as a trie of nodes only, over the forms, their
-// prefixes and longer texts, with forms added in a random order.
+// prefixes and longer texts, with forms added in a random order; then again
+// once some forms have changed in place (keeping their first two characters
+// and their rank), as a trie of nodes made over the new forms.
 TEST(TermMatcherTest, LargeLeavesAnswerAsNodes) {
   static const char* const kWords[] = {"a", "b", "ab", "ba", "abc", "c"};
   std::mt19937 random(5);
@@ -552,28 +570,61 @@ TEST(TermMatcherTest, LargeLeavesAnswerAsNodes) {
     Dictionary nodes({}, 2, settings);
     leaves.matcher.setDepth(2);
     nodes.matcher.setDepth(0);
+    std::vector<TestTerm*> stored;
     for (const std::string& form : forms) {
-      leaves.add(form.c_str(), kIndexed);
+      stored.push_back(&leaves.add(form.c_str(), kIndexed));
       nodes.add(form.c_str(), kIndexed);
     }
-    std::vector<std::string> texts;
-    for (const std::string& form : forms) {
-      texts.push_back(form);
-      texts.push_back(form + " " + phrase());
-      texts.push_back(form.substr(0, form.size() / 2));
-      texts.push_back(phrase() + ". " + form);
-    }
-    for (const std::string& text : texts) {
-      MatchResult fromLeaves;
-      MatchResult fromNodes;
-      const std::string expected = nodes.lookUp(text, 1023, fromNodes);
-      EXPECT_EQ(leaves.lookUp(text, 1023, fromLeaves), expected)
-          << "settings " << settings << ", text \"" << text << "\"";
-      EXPECT_EQ(fromLeaves.getElem() != nullptr, fromNodes.getElem() != nullptr) << text;
-      if (fromLeaves.getElem() != nullptr && fromNodes.getElem() != nullptr) {
-        EXPECT_STREQ(fromLeaves.getElem()->getForm(), fromNodes.getElem()->getForm()) << text;
+    auto textsOf = [&](const std::vector<std::string>& from) {
+      std::vector<std::string> texts;
+      for (const std::string& form : from) {
+        texts.push_back(form);
+        texts.push_back(form + " " + phrase());
+        texts.push_back(form.substr(0, form.size() / 2));
+        texts.push_back(phrase() + ". " + form);
+        std::string hyphened = form + " " + phrase();
+        for (char& c : hyphened) c = c == ' ' ? '-' : c;
+        texts.push_back(hyphened);
+      }
+      return texts;
+    };
+    const std::string what = "settings " + std::to_string(settings);
+    ExpectSameAnswers(leaves, nodes, textsOf(forms), what);
+
+    std::set<std::string> current(forms.begin(), forms.end());
+    std::vector<std::string> changed = forms;
+    size_t changes = 0;
+    for (size_t i = 0; i < changed.size(); ++i) {
+      const std::string old = changed[i];
+      if (old.size() <= 2) continue;  // not in a leaf
+      const std::string candidates[] = {old + " " + kWords[word(random)],
+                                        old.substr(0, old.size() - 1), old.substr(0, 2) + phrase()};
+      for (const std::string& candidate : candidates) {
+        if (candidate.size() <= 2 || candidate.compare(0, 2, old, 0, 2) != 0 ||
+            current.count(candidate) != 0) {
+          continue;
+        }
+        // No other form between the old and the new one: the rank stays.
+        const std::string& low = std::min(old, candidate);
+        const std::string& high = std::max(old, candidate);
+        auto between = current.upper_bound(low);
+        if (between != current.end() && *between == old) ++between;
+        if (between != current.end() && *between < high) continue;
+        current.erase(old);
+        current.insert(candidate);
+        changed[i] = candidate;
+        stored[i]->setForm(leaves.matcher, candidate);
+        ++changes;
+        break;
       }
     }
+    EXPECT_GT(changes, 100u) << what;
+    Dictionary remade({}, 2, settings);
+    remade.matcher.setDepth(0);
+    for (const std::string& form : changed) remade.add(form.c_str(), kIndexed);
+    std::vector<std::string> texts = textsOf(changed);
+    for (const std::string& form : forms) texts.push_back(form);
+    ExpectSameAnswers(leaves, remade, texts, what + ", forms changed");
   }
 }
 

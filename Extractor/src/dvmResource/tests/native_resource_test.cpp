@@ -9,6 +9,7 @@
 
 #include "Extractor/src/dvmResource/DvmNativeResource.h"
 #include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
 
@@ -49,15 +50,6 @@ class Native {
   pemb_test::RecordingCallback callback_;
   DvmNativeResource resource_;
 };
-
-int CodeOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const PEMB::CException& e) {
-    return e.getErrorCode();
-  }
-  return -1;
-}
 
 // ------------------------------------------------------------ preference file
 
@@ -122,7 +114,7 @@ TEST(NativePreferences, BadPreferenceFilePrintsLineAndKeepsTrying) {
 
   Native r(dir.path());
   testing::internal::CaptureStdout();
-  const int code = CodeOf([&] { r->getUserLanguage(); });
+  const int code = pemb_test::ErrorCode([&] { r->getUserLanguage(); });
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(1141, code);
   EXPECT_EQ(0u, out.find(" Error 1141 : at line number ")) << out;
@@ -137,7 +129,7 @@ TEST(NativePreferences, UnreadablePreferenceFileIsAnError) {
   pemb_test::TempDir dir;
   dir.writeFile("dvmpref.txt/inside", "");  // a directory where the file should be
   Native r(dir.path());
-  EXPECT_EQ(1137, CodeOf([&] { r->getTextLink(); }));
+  EXPECT_EQ(1137, pemb_test::ErrorCode([&] { r->getTextLink(); }));
 }
 
 TEST(NativePreferences, UninitializeRereadsTheFile) {

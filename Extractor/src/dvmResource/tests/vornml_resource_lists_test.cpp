@@ -11,7 +11,7 @@
 
 #include "Extractor/src/dvmResource/DvmVORNMLResource.h"
 #include "Extractor/src/dvmResource/tests/vornml_resource_test_util.h"
-#include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 #include "vornml/src/VORNML.h"
 
@@ -468,13 +468,7 @@ TEST(VornmlResourceHostileDocument, UnknownTargetCodeFailsOnlyWhereAGroupIsFound
   EXPECT_THAT(out, IsEmpty());
   EXPECT_FALSE(Own(resource.createTlaVariablesIterator())->hasMore());
   EXPECT_FALSE(Own(resource.createJmaIterator("dic"))->hasMore());
-  int code = 0;
-  try {
-    resource.getUserAddedTerms(out);
-  } catch (const PEMB::CException& e) {
-    code = e.getErrorCode();
-  }
-  EXPECT_EQ(1181, code);
+  EXPECT_EQ(1181, pemb_test::ErrorCode([&] { resource.getUserAddedTerms(out); }));
 }
 
 // A type that already holds the largest id leaves no id for structured

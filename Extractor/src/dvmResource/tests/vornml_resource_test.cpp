@@ -12,6 +12,7 @@
 #include "Extractor/src/dvmResource/DvmVORNMLResource.h"
 #include "Extractor/src/dvmResource/tests/vornml_resource_test_util.h"
 #include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
 #include "vornml/src/VORNML.h"
@@ -186,12 +187,7 @@ TEST(VornmlResourceSetUp, ParseFailuresOfFileAndBufferPassUnchanged) {
   {
     PEMB::DvmVORNMLResource resource(callback);
     std::string missing = dir.file("absent.xml");
-    try {
-      resource.setResourceWithXML(missing, directory);
-      FAIL() << "no exception";
-    } catch (const PEMB::CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 105);
-    }
+    EXPECT_EQ(pemb_test::ErrorCode([&] { resource.setResourceWithXML(missing, directory); }), 105);
   }
   // Neither failure reaches the document set-up, which would report 1180.
   EXPECT_TRUE(callback.messages().empty());
@@ -220,12 +216,7 @@ TEST(VornmlResourceSetUp, AllocationFailureIsRethrownAndOtherFailuresBecomeInval
   EXPECT_TRUE(callback.messages().empty());
 
   FailingTypesResource<LogicFailure> broken(callback);
-  try {
-    pemb_test::SetUpWithoutDefault(broken, model);
-    FAIL() << "no exception";
-  } catch (const PEMB::CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 1180);
-  }
+  EXPECT_EQ(pemb_test::ErrorCode([&] { pemb_test::SetUpWithoutDefault(broken, model); }), 1180);
   EXPECT_TRUE(callback.hasMessageId(1180));
 }
 

@@ -144,6 +144,93 @@ TEST_F(FacadeTest, ResultsNotSavedInARepositoryOnlySetTheDirectory) {
   EXPECT_NO_THROW(facade->createIndexesOutputRepository());
 }
 
+// Records when each component is made and released.
+class WatchedComponents : public DvorexComponents {
+ public:
+  IDvmProject* makeProject(ICallback& callback) override {
+    events.push_back("make project");
+    return DvorexComponents::makeProject(callback);
+  }
+  DvmDico* makeDictionary(IDvmProject& project) override {
+    events.push_back("make dictionary");
+    return DvorexComponents::makeDictionary(project);
+  }
+  DvmIndexImp0* makeIndex(DvmDico& dictionary) override {
+    events.push_back("make index");
+    return DvorexComponents::makeIndex(dictionary);
+  }
+  void release(DvmIndexImp0* index) override {
+    if (index != nullptr) events.push_back("release index");
+    DvorexComponents::release(index);
+  }
+  void release(DvmDico* dictionary) override {
+    if (dictionary != nullptr) events.push_back("release dictionary");
+    DvorexComponents::release(dictionary);
+  }
+  void release(IDvmProject* project) override {
+    if (project != nullptr) events.push_back("release project");
+    DvorexComponents::release(project);
+  }
+
+  std::vector<std::string> events;
+};
+
+using Events = std::vector<std::string>;
+
+TEST(FacadeComponents, MadeOnDemandReleasedIndexDictionaryProject) {
+  TempDir scratch;
+  RecordingCallback callback;
+  WatchedComponents components;
+  TextModelBuilder model;
+  model.Type(5, "Organization", "O").LeadTerm(5, 100, "bank");
+  {
+    DvorexImp0 facade(callback, components);
+    EXPECT_EQ(components.events, Events{}) << "a new facade makes nothing";
+    std::string root = scratch.path();
+    struct Step {
+      const char* name;
+      std::function<void()> call;
+      Events made;
+    } const steps[] = {
+        {"directory", [&] { facade.setRootDir(root); }, {"make project"}},
+        {"resource and model",
+         [&] {
+           facade.setResourceWithXML(model.Get());
+           facade.setInputRepositoryWithXML(model.Get());
+         },
+         {}},
+        {"loading the terms", [&] { facade.loadTerms(0, 0); }, {"make dictionary", "make index"}},
+        {"a record",
+         [&] {
+           facade.clearDocuments();
+           std::string text = "the bank";
+           facade.addDocumentBuffer(text);
+           std::unique_ptr<IDvmDocumentIterator> views(facade.createIndexedDocumentIterator());
+           while (views->hasMore()) views->next();
+         },
+         {}},
+    };
+    for (const Step& step : steps) {
+      const size_t before = components.events.size();
+      step.call();
+      EXPECT_EQ(
+          Events(components.events.begin() + static_cast<long>(before), components.events.end()),
+          step.made)
+          << step.name;
+    }
+    components.events.clear();
+  }
+  EXPECT_EQ(components.events, (Events{"release index", "release dictionary", "release project"}));
+
+  components.events.clear();
+  {
+    DvorexImp0 facade(callback, components);
+    facade.getRootDir();
+  }
+  EXPECT_EQ(components.events, (Events{"make project", "release project"}))
+      << "only what was made is released";
+}
+
 // Reports by throwing what it is told to.
 class ThrowingCallback : public RecordingCallback {
  public:
@@ -171,6 +258,13 @@ TEST(FacadeErrors, OnlyCExceptionLeaves) {
   for (const Case& c : cases) {
     callback.thrower = c.thrower;
     EXPECT_EQ(ErrorCode([&] { facade->setOutputRepositoryDir(impossible); }), c.code) << c.name;
+  }
+  callback.thrower = [] { throw std::bad_alloc(); };
+  try {
+    facade->setOutputRepositoryDir(impossible);
+    ADD_FAILURE() << "no failure";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.getMessage(), "A 'new' call did fail");
   }
 }
 

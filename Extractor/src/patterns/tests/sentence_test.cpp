@@ -297,6 +297,7 @@ TEST(SentenceTest, InitEmptiesAndReusesThePool) {
 
   sentence.init();
   EXPECT_EQ(sentence.getNbToken(kAnyTokenType), 0u);
+  EXPECT_EQ(sentence.getLastToken(), nullptr);
   EXPECT_FALSE(sentence.isValid());
   EXPECT_STREQ(sentence.getName(), "");
   EXPECT_EQ(sentence.getId(), 7u);

@@ -1,4 +1,4 @@
-#include "Extractor/src/normalisation/NormalisationLists.h"
+#include "Extractor/src/normalisation/NormalisationVocabulary.h"
 
 #include "common/LanguageEncoding.h"
 

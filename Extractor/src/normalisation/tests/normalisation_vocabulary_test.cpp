@@ -5,7 +5,7 @@
 #include <list>
 #include <string>
 
-#include "Extractor/src/normalisation/NormalisationLists.h"
+#include "Extractor/src/normalisation/NormalisationVocabulary.h"
 #include "Extractor/src/normalisation/Setelems.h"
 #include "Extractor/src/normalisation/WordNormalizer.h"
 #include "testsupport/CodePage.h"
@@ -118,7 +118,7 @@ TEST(NormalisationTablesTest, SizesAndSampleRowsMatchTheirSources) {
   }
 }
 
-class NormalisationListsTest : public pemb_test::ZefoFixture {
+class NormalisationVocabularyTest : public pemb_test::ZefoFixture {
  protected:
   void SetUp() override {
     zefo_.setDefaultEncoding("windows-1252");
@@ -129,7 +129,7 @@ class NormalisationListsTest : public pemb_test::ZefoFixture {
   Prefixes prefixes[PEMB::kNormalisationLanguages];
 };
 
-TEST_F(NormalisationListsTest, EntriesWithSeveralReplacementsKeepTheirOrder) {
+TEST_F(NormalisationVocabularyTest, EntriesWithSeveralReplacementsKeepTheirOrder) {
   struct Case {
     const char* name;
     int language;
@@ -164,7 +164,7 @@ TEST_F(NormalisationListsTest, EntriesWithSeveralReplacementsKeepTheirOrder) {
   }
 }
 
-TEST_F(NormalisationListsTest, LanguagesGetTheirListsAndNothingElse) {
+TEST_F(NormalisationVocabularyTest, LanguagesGetTheirListsAndNothingElse) {
   struct Case {
     const char* name;
     int language;
@@ -201,7 +201,7 @@ TEST_F(NormalisationListsTest, LanguagesGetTheirListsAndNothingElse) {
 
 // topoor has turned ae, oe and ue into single vowels before endings are
 // looked up, so German endings spelled with them can never match.
-TEST_F(NormalisationListsTest, GermanEndingsWithSpelledUmlautsAreUnreachable) {
+TEST_F(NormalisationVocabularyTest, GermanEndingsWithSpelledUmlautsAreUnreachable) {
   int unreachable = 0;
   for (const auto& entry : rules[PEMB::LANG_GERMAN].entries()) {
     std::string poor = entry.first;

@@ -8,8 +8,8 @@
 // only the lists it is given.
 //
 // Errors: nothing throws except std::bad_alloc.
-#ifndef PEMB_EXTRACTOR_NORMALISATION_NORMALISATIONLISTS_H_
-#define PEMB_EXTRACTOR_NORMALISATION_NORMALISATIONLISTS_H_
+#ifndef PEMB_EXTRACTOR_NORMALISATION_NORMALISATIONVOCABULARY_H_
+#define PEMB_EXTRACTOR_NORMALISATION_NORMALISATIONVOCABULARY_H_
 
 #include <cstddef>
 
@@ -58,4 +58,4 @@ void buildNormalisationLists(Emptywords (&stopWords)[kNormalisationLanguages],
 
 }  // namespace PEMB
 
-#endif  // PEMB_EXTRACTOR_NORMALISATION_NORMALISATIONLISTS_H_
+#endif  // PEMB_EXTRACTOR_NORMALISATION_NORMALISATIONVOCABULARY_H_
