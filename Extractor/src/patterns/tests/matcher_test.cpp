@@ -188,6 +188,18 @@ TEST_F(MatcherTest, VariableWordsAreMerged) {
   EXPECT_THAT(Parts(hits.front()), ElementsAre("love", "New York"));
 }
 
+TEST_F(MatcherTest, RefusedWordListMergesNothing) {
+  // One word of 250 parts nests its alternation deeper than the engine takes.
+  std::string deep = "a";
+  for (int i = 0; i < 249; ++i) deep += " a";
+  resource.variables = {{"City", {"NYC|" + deep}, {}}};
+  resource.sets = {{"s", {{"p", "1", "love $City", {}, {}}}}};
+  ASSERT_EQ(0, Init());
+  EXPECT_TRUE(Match({{"love", -1, ""}, {"NYC", -1, ""}}).empty());
+  EXPECT_FALSE(matcher.getVariableWordMatcher()->hasCompiledSet());
+  EXPECT_EQ(std::string("love NYC"), prepared->getTextForPtnmatching(false));
+}
+
 TEST_F(MatcherTest, UnknownTypeStaysPlain) {
   resource.sets = {{"s", {{"p", "1", "a", {}, {}}}}};
   ASSERT_EQ(0, Init());
