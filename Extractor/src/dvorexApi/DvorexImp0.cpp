@@ -4,6 +4,7 @@
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
+#include "Extractor/src/dvmGroupingComponent/IDvmGrouping.h"
 #include "Extractor/src/dvmIndexComponent/DvmIndexImp0.h"
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
@@ -45,8 +46,9 @@ IDvorex* DvorexFactory::createDvorex(ICallback& callback, int) {
 std::string IDvorex::langIdToString(int language) { return getLanguageNameFromId(language); }
 
 DvorexImp0::~DvorexImp0() {
-  // The index component works on the dictionary, the dictionary on the
-  // project: they go in that order.
+  // The grouping and index components work on the dictionary, the
+  // dictionary on the project: they go in that order.
+  delete grouping_;
   delete index_;
   delete dictionary_;
   delete project_;
@@ -62,6 +64,11 @@ IDvmProject& DvorexImp0::getDvmProject() {
 DvmDico& DvorexImp0::getDvmDico() {
   if (dictionary_ == nullptr) dictionary_ = new DvmDico(getDvmProject());
   return *dictionary_;
+}
+
+IDvmGrouping& DvorexImp0::getDvmGrouping() {
+  if (grouping_ == nullptr) grouping_ = DvmGroupingFactory::createDvmGrouping(getDvmDico(), 0);
+  return *grouping_;
 }
 
 DvmIndexImp0& DvorexImp0::getDvmIndex() {
@@ -247,7 +254,13 @@ DvmConcept* DvorexImp0::findConceptByPattern(std::string&) { notAvailable("extra
 void DvorexImp0::doTermTyping() { notAvailable("term typing", __LINE__); }
 void DvorexImp0::doTermForcing() { notAvailable("term forcing", __LINE__); }
 IDvmTypeIterator* DvorexImp0::createTypeIterator() { notAvailable("term typing", __LINE__); }
-int DvorexImp0::doTermGrouping() { notAvailable("grouping", __LINE__); }
+int DvorexImp0::doTermGrouping() {
+  // The grouping yields no value; no caller reads this one.
+  return guarded(__LINE__, [&] {
+    getDvmGrouping().doTermGrouping();
+    return 0;
+  });
+}
 IDvmConceptIterator* DvorexImp0::createConceptIterator(bool) {
   notAvailable("extraction", __LINE__);
 }
@@ -299,7 +312,9 @@ void DvorexImp0::saveSummary(std::vector<int>&) { notAvailable("saving results",
 void DvorexImp0::finaliseRepository(int, int*, int*) { notAvailable("saving results", __LINE__); }
 
 void DvorexImp0::clearExtraction() { notAvailable("extraction", __LINE__); }
-void DvorexImp0::clearGrouping() { notAvailable("grouping", __LINE__); }
+void DvorexImp0::clearGrouping() {
+  guarded(__LINE__, [&] { getDvmDico().clearGrouping(); });
+}
 void DvorexImp0::clearIndex() { notAvailable("batch indexing", __LINE__); }
 void DvorexImp0::postProcessConcepts() { notAvailable("extraction", __LINE__); }
 void DvorexImp0::postProcessRelations() { notAvailable("batch indexing", __LINE__); }

@@ -1,14 +1,14 @@
 // PEMB::DvorexImp0: the engine facade (the contract is IDvorex.h).
 //
 // Components are made on first need and kept until destruction: the project
-// hub, then the concept dictionary of that project, then the index
-// component on that dictionary; each operation makes what it forwards to and
-// nothing more. Destruction releases the index component, the dictionary,
-// then the project; the callback is the caller's.
+// hub, then the concept dictionary of that project, then the grouping and
+// index components on that dictionary; each operation makes what it forwards
+// to and nothing more. Destruction releases the grouping component, the
+// index component, the dictionary, then the project; the callback is the
+// caller's.
 //
-// Not part of this library yet: the extraction driver, the grouping
-// component, language identification, preprocessing, batch extraction and
-// indexing, and saving results. Their operations throw PEMB::CException 1003
+// Not part of this library yet: the extraction driver, language identification, preprocessing,
+// batch extraction and indexing, and saving results. Their operations throw PEMB::CException 1003
 // naming what is missing, so no caller mistakes them for done work.
 // setInputRepositoryWithXMLBuffer, setInputRepository and (when the resource
 // saves results in the repository) setOutputRepository do their part and
@@ -30,6 +30,7 @@ namespace PEMB {
 
 class DvmDico;
 class DvmIndexImp0;
+class IDvmGrouping;
 
 class DvorexImp0 : public IDvorex {
  public:
@@ -128,11 +129,13 @@ class DvorexImp0 : public IDvorex {
   // The components, made when missing.
   IDvmProject& getDvmProject();
   DvmDico& getDvmDico();
+  IDvmGrouping& getDvmGrouping();
   DvmIndexImp0& getDvmIndex();
 
  private:
   ICallback& callback_;
   IDvmProject* project_ = nullptr;
+  IDvmGrouping* grouping_ = nullptr;
   DvmIndexImp0* index_ = nullptr;
   DvmDico* dictionary_ = nullptr;
 };

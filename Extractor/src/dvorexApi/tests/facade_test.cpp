@@ -118,7 +118,6 @@ TEST_F(FacadeTest, MissingRepositoriesAndPartsSaySo) {
       {"XML text input", [&] { facade->setInputRepositoryWithXMLBuffer(L"<vornml/>"); }},
       {"stored input", [&] { facade->setInputRepository(path); }},
       {"extraction", [&] { facade->extractDocuments(); }},
-      {"grouping", [&] { facade->doTermGrouping(); }},
       {"batch indexing", [&] { facade->indexDocuments(false); }},
       {"saving", [&] { facade->saveConcepts(); }},
       {"output repository (results saved in it)", [&] { facade->setOutputRepository(path); }},
