@@ -38,12 +38,16 @@ int conceptCount() {
   return count > 0 ? count : 20000;
 }
 
+// Two to four consonant-vowel pairs: a word the normaliser leaves mostly
+// alone, so concepts group only where the workload makes variants.
 std::string word(std::mt19937& random) {
-  static const char* const kSyllables[] = {"ba", "ko", "ri", "tu", "me", "sa", "lo", "ni",
-                                           "pe", "da", "fu", "gi", "vo", "xa", "ze", "qu"};
+  static const char kConsonants[] = "bdgklmnprstvz";
+  static const char kVowels[] = "aeiou";
   std::string out;
-  const int syllables = 2 + static_cast<int>(random() % 3);
-  for (int i = 0; i < syllables; ++i) out += kSyllables[random() % 16];
+  for (int pairs = 2 + static_cast<int>(random() % 3); pairs > 0; --pairs) {
+    out += kConsonants[random() % 13];
+    out += kVowels[random() % 5];
+  }
   return out;
 }
 
