@@ -67,7 +67,9 @@ void DvmGroupingImp0::createFollowtermsList() {
     DvmConcept* concept = concepts->next();
     DvmConcept* lead = concept->getTermLeader();
     if (lead == nullptr || lead->getTypeId() == 0) continue;
-    if (!concept->isTermLeader()) lead->addAttachedTerm(concept);
+    // A grouping run again without clearing would attach the follower twice
+    // and count its occurrences twice in the lead's grouped count.
+    if (!concept->isTermLeader() && !lead->isAttachedTerm(concept)) lead->addAttachedTerm(concept);
     if (concept->getXtrCounter() != 0) {
       typeTally_[static_cast<signed char>(lead->getTypeId())] += concept->getXtrCounter();
     }

@@ -51,6 +51,8 @@ TEST_F(GroupingTest, GroupingGivesEveryConceptALeadAndSendsItsProgress) {
   // The driver sends 30 before the key step starts its own count at 30.
   EXPECT_EQ(Progress(), (std::vector<int>{0, 20, 30, 30, 50, 70, 90, 100}));
   EXPECT_EQ(Find("database")->getXtrGroupedCounter(), 8) << "the follower is attached";
+  Grouping().doTermGrouping();
+  EXPECT_EQ(Find("database")->getXtrGroupedCounter(), 8) << "again, without clearing: once";
 }
 
 TEST_F(GroupingTest, FrequencyThreshold) {
