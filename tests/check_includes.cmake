@@ -23,6 +23,7 @@ set(dvscoring_public Extractor/src/dvmPrefComponent/DvmPref.h
                      Extractor/src/dvmExtractComponent/IDvmRepository.h
                      Extractor/src/dvmProjectComponent/IDvmProject.h
                      Extractor/src/dvmExtractComponent/IDvmExtract.h
+                     Extractor/src/dvmGroupingComponent/IDvmGrouping.h
                      Extractor/src/dvmDocumentProcessor/documentProcessor.h
                      Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h
                      Extractor/src/dvmResource/UStruc.h)

@@ -366,7 +366,9 @@ DvmConcept* DvmDico::addTerm(const std::string& form, int typeId, unsigned id) {
   if (result != nullptr) {
     if (typeId != -1 && typeId != 1) result->setTypeId(typeId);
   } else {
+    // A form that starts with a NUL byte is empty to the trie.
     result = addNewTerm(*pool_.createTerm(kind, *this, form, typeId, id));
+    if (result == nullptr) return nullptr;
   }
   if (result->getMatchType() != MATCH_SENTENCE_END) result->setMatchType(kind);
   return result;

@@ -4,6 +4,7 @@
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
+#include "Extractor/src/dvmGroupingComponent/IDvmGrouping.h"
 #include "Extractor/src/dvmIndexComponent/DvmIndexImp0.h"
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
@@ -46,8 +47,9 @@ IDvorex* DvorexFactory::createDvorex(ICallback& callback, int) {
 std::string IDvorex::langIdToString(int language) { return getLanguageNameFromId(language); }
 
 DvorexImp0::~DvorexImp0() {
-  // The index component works on the dictionary, the dictionary on the
-  // project: they go in that order.
+  // The grouping and index components work on the dictionary, the
+  // dictionary on the project: they go in that order.
+  components_.release(grouping_);
   components_.release(index_);
   components_.release(dictionary_);
   components_.release(project_);
@@ -65,6 +67,11 @@ DvmIndexImp0* DvorexComponents::makeIndex(DvmDico& dictionary) {
   return DvmIndexFactory::createDvmIndex(dictionary, 0);
 }
 
+IDvmGrouping* DvorexComponents::makeGrouping(DvmDico& dictionary) {
+  return DvmGroupingFactory::createDvmGrouping(dictionary, 0);
+}
+
+void DvorexComponents::release(IDvmGrouping* grouping) { delete grouping; }
 void DvorexComponents::release(DvmIndexImp0* index) { delete index; }
 void DvorexComponents::release(DvmDico* dictionary) { delete dictionary; }
 void DvorexComponents::release(IDvmProject* project) { delete project; }
@@ -82,6 +89,11 @@ IDvmProject& DvorexImp0::getDvmProject() {
 DvmDico& DvorexImp0::getDvmDico() {
   if (dictionary_ == nullptr) dictionary_ = components_.makeDictionary(getDvmProject());
   return *dictionary_;
+}
+
+IDvmGrouping& DvorexImp0::getDvmGrouping() {
+  if (grouping_ == nullptr) grouping_ = components_.makeGrouping(getDvmDico());
+  return *grouping_;
 }
 
 DvmIndexImp0& DvorexImp0::getDvmIndex() {
@@ -267,7 +279,13 @@ DvmConcept* DvorexImp0::findConceptByPattern(std::string&) { notAvailable("extra
 void DvorexImp0::doTermTyping() { notAvailable("term typing", __LINE__); }
 void DvorexImp0::doTermForcing() { notAvailable("term forcing", __LINE__); }
 IDvmTypeIterator* DvorexImp0::createTypeIterator() { notAvailable("term typing", __LINE__); }
-int DvorexImp0::doTermGrouping() { notAvailable("grouping", __LINE__); }
+int DvorexImp0::doTermGrouping() {
+  // The grouping yields no value; no caller reads this one.
+  return guarded(__LINE__, [&] {
+    getDvmGrouping().doTermGrouping();
+    return 0;
+  });
+}
 IDvmConceptIterator* DvorexImp0::createConceptIterator(bool) {
   notAvailable("extraction", __LINE__);
 }
@@ -321,7 +339,9 @@ void DvorexImp0::saveSummary(std::vector<int>&) { notAvailable("saving results",
 void DvorexImp0::finaliseRepository(int, int*, int*) { notAvailable("saving results", __LINE__); }
 
 void DvorexImp0::clearExtraction() { notAvailable("extraction", __LINE__); }
-void DvorexImp0::clearGrouping() { notAvailable("grouping", __LINE__); }
+void DvorexImp0::clearGrouping() {
+  guarded(__LINE__, [&] { getDvmDico().clearGrouping(); });
+}
 void DvorexImp0::clearIndex() { notAvailable("batch indexing", __LINE__); }
 void DvorexImp0::postProcessConcepts() { notAvailable("extraction", __LINE__); }
 void DvorexImp0::postProcessRelations() { notAvailable("batch indexing", __LINE__); }

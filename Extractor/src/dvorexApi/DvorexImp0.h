@@ -1,14 +1,14 @@
 // PEMB::DvorexImp0: the engine facade (the contract is IDvorex.h).
 //
 // Components are made on first need and kept until destruction: the project
-// hub, then the concept dictionary of that project, then the index
-// component on that dictionary; each operation makes what it forwards to and
-// nothing more. Destruction releases the index component, the dictionary,
-// then the project; the callback is the caller's.
+// hub, then the concept dictionary of that project, then the grouping and
+// index components on that dictionary; each operation makes what it forwards
+// to and nothing more. Destruction releases the grouping component, the
+// index component, the dictionary, then the project; the callback is the
+// caller's.
 //
-// Not part of this library yet: the extraction driver, the grouping
-// component, language identification, preprocessing, batch extraction and
-// indexing, and saving results. Their operations throw PEMB::CException 1003
+// Not part of this library yet: the extraction driver, language identification, preprocessing,
+// batch extraction and indexing, and saving results. Their operations throw PEMB::CException 1003
 // naming what is missing, so no caller mistakes them for done work.
 // setInputRepositoryWithXMLBuffer, setInputRepository and (when the resource
 // saves results in the repository) setOutputRepository do their part and
@@ -30,6 +30,7 @@ namespace PEMB {
 
 class DvmDico;
 class DvmIndexImp0;
+class IDvmGrouping;
 
 // How a facade makes and releases its components: by default through their
 // factories. A test passes its own to watch when each is made and released.
@@ -39,7 +40,9 @@ class DvorexComponents {
   virtual IDvmProject* makeProject(ICallback& callback);
   virtual DvmDico* makeDictionary(IDvmProject& project);
   virtual DvmIndexImp0* makeIndex(DvmDico& dictionary);
+  virtual IDvmGrouping* makeGrouping(DvmDico& dictionary);
   // Each may be given null.
+  virtual void release(IDvmGrouping* grouping);
   virtual void release(DvmIndexImp0* index);
   virtual void release(DvmDico* dictionary);
   virtual void release(IDvmProject* project);
@@ -145,6 +148,7 @@ class DvorexImp0 : public IDvorex {
   // The components, made when missing.
   IDvmProject& getDvmProject();
   DvmDico& getDvmDico();
+  IDvmGrouping& getDvmGrouping();
   DvmIndexImp0& getDvmIndex();
 
  private:
@@ -153,6 +157,7 @@ class DvorexImp0 : public IDvorex {
   ICallback& callback_;
   DvorexComponents& components_;
   IDvmProject* project_ = nullptr;
+  IDvmGrouping* grouping_ = nullptr;
   DvmIndexImp0* index_ = nullptr;
   DvmDico* dictionary_ = nullptr;
 };

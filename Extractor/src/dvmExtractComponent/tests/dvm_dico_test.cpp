@@ -66,6 +66,7 @@ TEST_F(DicoTest, AddTermSetsKindAndTypeAndKeepsSeparatorsKind) {
     EXPECT_EQ(concept->getMatchType(), s.expectedKind) << s.name;
   }
   EXPECT_EQ(dico->addTerm("", 5, kNext), nullptr);
+  EXPECT_EQ(dico->addTerm(std::string("\0x", 2), 5, kNext), nullptr) << "empty up to its NUL";
 }
 
 // A pseudo term made while indexing must never take the id of a term a model

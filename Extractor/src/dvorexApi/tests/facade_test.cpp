@@ -118,7 +118,6 @@ TEST_F(FacadeTest, MissingRepositoriesAndPartsSaySo) {
       {"XML text input", [&] { facade->setInputRepositoryWithXMLBuffer(L"<vornml/>"); }},
       {"stored input", [&] { facade->setInputRepository(path); }},
       {"extraction", [&] { facade->extractDocuments(); }},
-      {"grouping", [&] { facade->doTermGrouping(); }},
       {"batch indexing", [&] { facade->indexDocuments(false); }},
       {"saving", [&] { facade->saveConcepts(); }},
       {"output repository (results saved in it)", [&] { facade->setOutputRepository(path); }},
@@ -159,6 +158,14 @@ class WatchedComponents : public DvorexComponents {
     events.push_back("make index");
     return DvorexComponents::makeIndex(dictionary);
   }
+  IDvmGrouping* makeGrouping(DvmDico& dictionary) override {
+    events.push_back("make grouping");
+    return DvorexComponents::makeGrouping(dictionary);
+  }
+  void release(IDvmGrouping* grouping) override {
+    if (grouping != nullptr) events.push_back("release grouping");
+    DvorexComponents::release(grouping);
+  }
   void release(DvmIndexImp0* index) override {
     if (index != nullptr) events.push_back("release index");
     DvorexComponents::release(index);
@@ -177,7 +184,7 @@ class WatchedComponents : public DvorexComponents {
 
 using Events = std::vector<std::string>;
 
-TEST(FacadeComponents, MadeOnDemandReleasedIndexDictionaryProject) {
+TEST(FacadeComponents, MadeOnDemandReleasedGroupingIndexDictionaryProject) {
   TempDir scratch;
   RecordingCallback callback;
   WatchedComponents components;
@@ -209,6 +216,7 @@ TEST(FacadeComponents, MadeOnDemandReleasedIndexDictionaryProject) {
            while (views->hasMore()) views->next();
          },
          {}},
+        {"grouping", [&] { facade.doTermGrouping(); }, {"make grouping"}},
     };
     for (const Step& step : steps) {
       const size_t before = components.events.size();
@@ -220,7 +228,8 @@ TEST(FacadeComponents, MadeOnDemandReleasedIndexDictionaryProject) {
     }
     components.events.clear();
   }
-  EXPECT_EQ(components.events, (Events{"release index", "release dictionary", "release project"}));
+  EXPECT_EQ(components.events,
+            (Events{"release grouping", "release index", "release dictionary", "release project"}));
 
   components.events.clear();
   {
