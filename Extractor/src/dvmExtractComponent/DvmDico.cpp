@@ -1,5 +1,6 @@
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 
+#include <list>
 #include <memory>
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
@@ -8,7 +9,10 @@
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
+#include "Extractor/src/patterns/PtnMatch.h"
+#include "Extractor/src/patterns/Sentence.h"
 #include "common/CException.h"
+#include "common/Tokenizer.h"
 
 namespace PEMB {
 
@@ -89,23 +93,90 @@ void DvmDico::initialise() {
   if (initialised_) return;
   IDvmResource& resource = *project_.getResource();
   if (resource.getLanguage() != LANG_JAPANESE && resource.getTextLink()) {
-    throw CException(1115, messageText(1115) + ": text-link matching is not available", __FILE__,
-                     __LINE__);
+    const int result = matcher_.initFromResource(&resource, this, false);
+    if (result == -10) throw CException(1116, messageText(1116), __FILE__, __LINE__);
+    if (result < 0) {
+      throw CException(1115, messageText(1115) + ": " + matcher_.getLastError(), __FILE__,
+                       __LINE__);
+    }
+    if (!resource.getTextLinkOutputMode().empty()) {
+      throw CException(1003,
+                       messageText(1003) + ": text-link match output (TLAOutputMode \"" +
+                           resource.getTextLinkOutputMode() + "\") is not available",
+                       __FILE__, __LINE__);
+    }
   }
   initialised_ = true;
 }
 
 bool DvmDico::checkTLARules() {
-  if (project_.getResource()->getTextLink()) {
-    throw CException(1115, messageText(1115) + ": text-link pattern checking is not available",
-                     __FILE__, __LINE__);
-  }
+  IDvmResource& resource = *project_.getResource();
+  if (resource.getTextLink()) matcher_.initFromResource(&resource, this, true);
   return true;
 }
 
-void DvmDico::doPtnMatching(Document&, Sentence&, int) {
-  throw CException(1003, messageText(1003) + ": text-link sentence matching is not available",
-                   __FILE__, __LINE__);
+void DvmDico::doPtnMatching(Document& doc, Sentence& sentence, int threadIndex) {
+  // Before the set-up (initialise with text links on) matching would find
+  // nothing and say nothing.
+  if (matcher_.getResource() == nullptr) {
+    throw CException(1003, messageText(1003) + ": text-link sentence matching is not set up",
+                     __FILE__, __LINE__);
+  }
+  SentenceForPtnmatching matching;
+  matcher_.prepareSentence(sentence, matching, threadIndex);
+  std::list<PtnMatch> hits;
+  if (matcher_.getMatches(matching, hits, threadIndex) <= 0) return;
+  // The match output cannot be opened yet (initialise refuses an output
+  // mode), so there is nothing to write to it.
+  std::string sentenceText = matching.getText();
+  std::string matchingText = matching.getTextForPtnmatching(false);
+  std::string line;
+  std::string plainLine;
+  for (PtnMatch& hit : hits) {
+    for (PtnOutputFmt& format : hit.getPattern()->getOutputFmts(E_OUTPUTFMT_OUTPUT)) {
+      hit.getOutput(format, line, PTNMATCH_FMT_LEADTERM, false);
+      hit.getOutput(format, plainLine, PTNMATCH_FMT_ORIG, false);
+      if (!line.empty()) {
+        addRelation(doc, line, &hit, sentenceText, matchingText, &sentence, plainLine);
+      }
+    }
+  }
+}
+
+void DvmDico::addRelation(Document& doc, const std::string& line, PtnMatch* match,
+                          std::string& sentenceText, std::string& matchingText, Sentence* sentence,
+                          std::string& plainLine) {
+  Tokenizer tokenizer(line, "\t");
+  std::vector<std::string> slots;
+  std::string token;
+  for (int n = 0; tokenizer.getNextToken(token) != Token::TOK_EOF; ++n) {
+    if (n % 4 == 0) slots.push_back(token);
+  }
+  std::string key = "tt";
+  int lastNonNull = 0;
+  for (size_t i = 0; i < slots.size(); ++i) {
+    std::string value = slots[i];
+    for (char& c : value) {
+      if (c == ' ') c = '_';
+    }
+    key += "_" + value;
+    if (slots[i] != "Null") lastNonNull = static_cast<int>(i) + 1;
+  }
+  if (key == "tt_Null_Null_Null_Null_Null_Null") return;
+  for (const std::string& value : slots) {
+    if (value.empty() || value == "\t") return;
+    DvmConcept* concept = findConcept(value);
+    if (concept != nullptr && concept->getTypeId() == 0) return;
+  }
+  if (doc.getNbSegments() == 0) addSegment(doc);
+  DvmIndexedRelation*& relation = relations_[key];
+  if (relation == nullptr) {
+    relation = new DvmIndexedRelation(*this, relationCounter_++, key,
+                                      match != nullptr ? match->getPattern()->getName() : key);
+  }
+  relation->incrementCounter(doc.getDocId());
+  relation->createEls(line, sentence, doc.getDocId(), plainLine, lastNonNull);
+  doc.addRelationInCurrentSegment(*relation, match, sentenceText, matchingText, line);
 }
 
 // ------------------------------------------------------------ corpus

@@ -25,9 +25,11 @@
 // the candidate map but keeps concepts, ids and relations.
 //
 // Errors (PEMB::CException): 1211 from the project when it has no resource;
-// 1115 "error while initializing ptnmatcher" from initialise and
-// checkTLARules while text-link matching is not available and the resource
-// asks for it. Empty forms give null, empty paths and texts register nothing.
+// from initialise with text links on, 1115 "error while initializing
+// ptnmatcher" (with the refusal) or 1116 when the pattern sets cannot be
+// compiled, and 1003 for a text-link output mode, since the match output
+// is not part of this library yet; 1003 from doPtnMatching before the
+// set-up. Empty forms give null, empty paths and texts register nothing.
 #ifndef PEMB_EXTRACTOR_DVMDICO_H_
 #define PEMB_EXTRACTOR_DVMDICO_H_
 
@@ -40,10 +42,12 @@
 #include "Extractor/src/dvmExtractComponent/IDvmExtract.h"
 #include "Extractor/src/dvmExtractComponent/PendingComponents.h"
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
+#include "Extractor/src/patterns/PtnMatcher.h"
 
 namespace PEMB {
 
 class Document;
+class PtnMatch;
 class Sentence;
 class IDvmProject;
 class Synonymes;
@@ -83,8 +87,8 @@ class DvmDico : public IDvmExtract {
   DvmDico& operator=(const DvmDico&) = delete;
 
   // ---------------------------------------------------------------- IDvmExtract
-  // Nothing to set up for language 12 or without text links; with text links
-  // CException 1115 until text-link matching is available.
+  // Sets the text-link matcher up from the resource, once, unless the
+  // language is 12 or text links are off.
   void initialise() override;
   void uninitialise() override {}
   int addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, bool, bool keepCounters) override;
@@ -109,7 +113,8 @@ class DvmDico : public IDvmExtract {
   int addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, std::string& other, bool flag,
               ICallback& callback, bool keepCounters) override;
   DvmConcept* addTerm(const std::string& form, int typeId, unsigned id) override;
-  // With text links on, CException 1115 until pattern checking is available.
+  // With text links on, sets the matcher up in check mode: each refused
+  // pattern is reported through the callback. Always true.
   bool checkTLARules() override;
 
   // ---------------------------------------------------------------- run state
@@ -199,8 +204,16 @@ class DvmDico : public IDvmExtract {
 
   // ---------------------------------------------------------------- text links
   // Matches one sentence of `doc` against the text-link patterns and counts
-  // the relations found in the document's current segment.
+  // the relations found in the document's current segment. CException 1003
+  // before the text links are set up (initialise or checkTLARules).
   void doPtnMatching(Document& doc, Sentence& sentence, int threadIndex);
+  // Records one rendering of a hit: the relation of its key ("tt" and the
+  // slot values), made on first use, counted in the document's current
+  // segment. Lines of six "Null" slots, with an empty slot, or naming an
+  // excluded concept (type 0) record nothing.
+  void addRelation(Document& doc, const std::string& line, PtnMatch* match,
+                   std::string& sentenceText, std::string& matchingText, Sentence* sentence,
+                   std::string& plainLine);
 
   // ---------------------------------------------------------------- segments
   // Closes the document's current segment and appends the next one of the

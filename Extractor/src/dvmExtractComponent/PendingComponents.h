@@ -1,11 +1,10 @@
 // Stand-ins for the parts of the extraction core that the concept dictionary
-// and the project hold but that are built later: the text-link matcher and
-// its match output and the map of extraction candidates (the term typer and
-// the fuzzy-key maker come from TermTyper.h and WordFuzzier.h). Each keeps the contract its holders
-// rely on with the least body that answers honestly: nothing here pretends to have worked.
+// and the project hold but that are built later: the text-link match output
+// and the map of extraction candidates (the term typer and the fuzzy-key
+// maker come from TermTyper.h and WordFuzzier.h). Each keeps the contract
+// its holders rely on with the least body that answers honestly: nothing
+// here pretends to have worked.
 //
-// - PtnMatcher: no patterns; the dictionary never calls it while text links
-//   cannot be set up (DvmDico::initialise raises instead).
 // - PtnMatcherOutputDocsManager: never initialised, so no output is opened.
 // - ExtractedConceptsManager: the form-to-candidate map itself; it never owns
 //   a concept (the dictionary's pool does).
@@ -28,8 +27,6 @@ namespace PEMB {
 
 class DvmConcept;
 class IDvmResource;
-
-class PtnMatcher {};
 
 class PtnMatcherOutputDocsManager {
  public:

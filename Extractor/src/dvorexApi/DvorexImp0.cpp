@@ -290,7 +290,9 @@ IDvmConceptIterator* DvorexImp0::createConceptIterator(bool) {
   notAvailable("extraction", __LINE__);
 }
 
-int DvorexImp0::checkTLARules() { notAvailable("batch indexing", __LINE__); }
+int DvorexImp0::checkTLARules() {
+  return guarded(__LINE__, [&] { return index_ != nullptr && index_->checkTLARules() ? 1 : 0; });
+}
 int DvorexImp0::indexDocuments(bool) { notAvailable("batch indexing", __LINE__); }
 int DvorexImp0::indexFile(std::string&, bool, bool) { notAvailable("batch indexing", __LINE__); }
 int DvorexImp0::indexMetaFile(std::string&, bool, bool) {

@@ -267,19 +267,27 @@ TEST_F(DicoTest, RegisteringACorpusResetsCountersUnlessKept) {
   EXPECT_EQ(dico->addFile(path, callback, true), 0);
 }
 
-TEST_F(DicoTest, InitialiseRaisesWhileTextLinksCannotBeSetUp) {
+TEST_F(DicoTest, InitialiseWithTextLinks) {
   Make();
   EXPECT_NO_THROW(dico->initialise());
   EXPECT_TRUE(dico->checkTLARules());
 
+  // Text links without pattern sets: nothing to compile, nothing refused.
   Make(pemb_test::StandardModel().Setting("IndexationSettings", "ApplyTLA", "1"));
+  EXPECT_NO_THROW(dico->initialise());
+  EXPECT_TRUE(dico->checkTLARules());
+
+  // The match output is not available: an output mode is refused.
+  Make(pemb_test::StandardModel()
+           .Setting("IndexationSettings", "ApplyTLA", "1")
+           .Setting("IndexationSettings", "TLAOutputMode", "xml"));
   try {
     dico->initialise();
-    FAIL() << "text links cannot be set up yet";
+    FAIL() << "no match output";
   } catch (const CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 1115);
+    EXPECT_EQ(e.getErrorCode(), 1003);
+    EXPECT_NE(e.getMessage().find("TLAOutputMode"), std::string::npos) << e.getMessage();
   }
-  EXPECT_THROW(dico->checkTLARules(), CException);
 }
 
 TEST(DicoWithoutResource, RaisesProblemInitializingExtractor) {

@@ -149,14 +149,17 @@ TEST_F(IndexTest, DictionaryFilesAreCreatedEmpty) {
 }
 
 TEST_F(IndexTest, FailedInitialisationIsTriedAgain) {
-  Make(pemb_test::StandardModel().Setting("IndexationSettings", "ApplyTLA", "1"));
+  // The match output cannot be opened yet, so an output mode fails each time.
+  Make(pemb_test::StandardModel()
+           .Setting("IndexationSettings", "ApplyTLA", "1")
+           .Setting("IndexationSettings", "TLAOutputMode", "xml"));
   indexer.reset(DvmIndexFactory::createDvmIndex(*dico, 0));
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       indexer->initialise();
       ADD_FAILURE() << "attempt " << attempt;
     } catch (const CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 1115) << "attempt " << attempt;
+      EXPECT_EQ(e.getErrorCode(), 1003) << "attempt " << attempt;
     }
   }
   std::string dicoFile = rootDir.file("dico.dat");
