@@ -1,5 +1,17 @@
 // The framework's two-call protocol, both sides: handing a text out into a
 // caller's buffer, and fetching one through a table function.
+//
+// Ownership: the caller owns every buffer and string passed in; nothing is
+// kept after a call returns.
+//
+// Thread-safety: the functions keep no state; calls may run at once on
+// different buffers and strings. FetchText calls `fetch` on the calling
+// thread, so it is as safe as `fetch` is.
+//
+// Errors: results are the framework's codes (WYTables.h). CopyOut returns
+// WY_OK or WY_BUFFER_TOO_SMALL and never throws; FetchText returns what
+// `fetch` returned last and throws only std::bad_alloc for its buffer and
+// whatever `fetch` throws.
 #ifndef PEMB_PLATFORM_WYFRAMEWORK_TWOCALL_H_
 #define PEMB_PLATFORM_WYFRAMEWORK_TWOCALL_H_
 
@@ -12,8 +24,9 @@
 
 namespace wyframework {
 
-// Writes the needed size (length + 1); 13 when the buffer is smaller,
-// otherwise copies the text with its zero; 0.
+// Writes the needed size (length + 1) to `needed` when given; returns
+// WY_BUFFER_TOO_SMALL, the buffer untouched, when `buffer` is null or smaller
+// than that, else copies the text with its zero and returns WY_OK.
 inline int CopyOut(const std::string& text, char* buffer, unsigned long size,
                    unsigned long* needed) {
   const unsigned long length = text.size() + 1;
@@ -23,8 +36,10 @@ inline int CopyOut(const std::string& text, char* buffer, unsigned long size,
   return WY_OK;
 }
 
-// Calls `fetch` with a buffer of `first` bytes and, on 13, once more with
-// the needed size; the text up to its first zero byte on 0.
+// Calls `fetch` with a buffer of `first` bytes (at least 1) and, on
+// WY_BUFFER_TOO_SMALL, once more with the size it reported plus one. Returns
+// the last call's result; on WY_OK `text` is the buffer up to its first zero
+// byte, otherwise `text` is unchanged.
 inline int FetchText(const std::function<int(char*, unsigned long, unsigned long*)>& fetch,
                      unsigned long first, std::string& text) {
   std::vector<char> buffer(first == 0 ? 1 : first, '\0');

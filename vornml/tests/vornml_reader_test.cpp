@@ -20,6 +20,7 @@
 #include <xercesc/util/XMLNetAccessor.hpp>
 
 #include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ZefoFixture.h"
 #include "vornml/src/SaxHandler.h"
@@ -506,15 +507,12 @@ TEST_P(ReaderFailureTest, ThrowsAndLeavesTheDocumentAsItWas) {
       R"(<vornml projectName="old"><types/><textService name="old"/><textModel/></vornml>)", 229);
   doc.nameIndex.emplace("kept", boost::make_shared<Term_>());
   const auto model = doc.textModel;
-  try {
-    doc.parseFromString(c.text, c.encodingId);
-    FAIL() << "no exception";
-  } catch (const CException& e) {
-    EXPECT_EQ(e.getErrorCode(), c.code);
-    EXPECT_EQ(e.getFileName(), c.file);
-    EXPECT_EQ(e.getLineNumber(), c.line);
-    EXPECT_FALSE(e.getMessage().empty());
-  }
+  const pemb_test::ThrownError thrown =
+      pemb_test::Thrown([&] { doc.parseFromString(c.text, c.encodingId); });
+  EXPECT_EQ(thrown.code, c.code);
+  EXPECT_EQ(thrown.file, c.file);
+  EXPECT_EQ(thrown.line, c.line);
+  EXPECT_FALSE(thrown.message.empty());
   EXPECT_EQ(doc.projectName, "old");
   EXPECT_EQ(doc.encoding, "utf-8");
   EXPECT_EQ(doc.textModel, model);
@@ -534,21 +532,13 @@ TEST_F(ReaderTest, ErrorReportsBecomeCodes101And102) {
   VORNML doc;
   SaxHandler handler(&doc);
   const xercesc::SAXParseException report(u"bad thing", nullptr, nullptr, 3, 4);
-  try {
-    handler.error(report);
-    FAIL() << "no exception";
-  } catch (const CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 101);
-    EXPECT_EQ(e.getMessage(), "bad thing");
-    EXPECT_EQ(e.getLineNumber(), 88);
-  }
-  try {
-    handler.fatalError(report);
-    FAIL() << "no exception";
-  } catch (const CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 102);
-    EXPECT_EQ(e.getLineNumber(), 93);
-  }
+  const pemb_test::ThrownError error = pemb_test::Thrown([&] { handler.error(report); });
+  EXPECT_EQ(error.code, 101);
+  EXPECT_EQ(error.message, "bad thing");
+  EXPECT_EQ(error.line, 88);
+  const pemb_test::ThrownError fatal = pemb_test::Thrown([&] { handler.fatalError(report); });
+  EXPECT_EQ(fatal.code, 102);
+  EXPECT_EQ(fatal.line, 93);
   handler.warning(report);  // ignored
 }
 
@@ -558,14 +548,10 @@ TEST_F(ReaderTest, FilesThatCannotBeReadThrow105) {
   const std::string good = dir.writeFile("good.xml", "<vornml projectName=\"file\"/>");
   for (const std::string& path : {dir.file("missing.xml"), empty, dir.path()}) {
     VORNML doc;
-    try {
-      doc.parseFromFile(path, 229);
-      FAIL() << path;
-    } catch (const CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 105) << path;
-      EXPECT_EQ(e.getFileName(), "src/VORNML");
-      EXPECT_EQ(e.getLineNumber(), 217);
-    }
+    const pemb_test::ThrownError thrown = pemb_test::Thrown([&] { doc.parseFromFile(path, 229); });
+    EXPECT_EQ(thrown.code, 105) << path;
+    EXPECT_EQ(thrown.file, "src/VORNML");
+    EXPECT_EQ(thrown.line, 217);
     EXPECT_EQ(doc.encoding, "windows-1252") << "untouched";
   }
   VORNML doc;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "common/CException.h"
 #include "common/StringUtil.h"
 #include "testsupport/ErrorCode.h"
 #include "vornml/src/VORNML.h"
@@ -16,7 +15,6 @@
 
 namespace {
 
-using PEMB::CException;
 using PEMB::ObjectType;
 using PEMB::VORNMLOutput;
 using PEMB::VORNMLUtil;
@@ -326,16 +324,12 @@ std::string Appended(VORNMLOutput& output, const std::string& text, bool escape)
 
 TEST(VORNMLOutputTest, UnknownEncodingThrows106) {
   for (const char* encoding : {"no-such-encoding", ""}) {
-    try {
-      VORNMLOutput output(encoding);
-      FAIL() << "no exception for \"" << encoding << "\"";
-    } catch (const CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 106);
-      EXPECT_EQ(e.getFileName(), "src/VORNMLOutput");
-      EXPECT_EQ(e.getLineNumber(), 53);
-      EXPECT_NE(e.getMessage().find(std::string("\"") + encoding + "\""), std::string::npos)
-          << e.getMessage();
-    }
+    const pemb_test::ThrownError thrown = pemb_test::Thrown([&] { VORNMLOutput output(encoding); });
+    EXPECT_EQ(thrown.code, 106) << "\"" << encoding << "\"";
+    EXPECT_EQ(thrown.file, "src/VORNMLOutput");
+    EXPECT_EQ(thrown.line, 53);
+    EXPECT_NE(thrown.message.find(std::string("\"") + encoding + "\""), std::string::npos)
+        << thrown.message;
   }
 }
 

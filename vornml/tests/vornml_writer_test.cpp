@@ -19,7 +19,6 @@
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 
-#include "common/CException.h"
 #include "testsupport/ErrorCode.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ZefoFixture.h"
@@ -930,13 +929,9 @@ class WriteFileTest : public WriterTest {
   }
 
   void ExpectFailure(const std::string& path) {
-    try {
-      doc_.writeToFile(path);
-      FAIL() << "no exception for " << path;
-    } catch (const CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 106);
-      EXPECT_NE(e.getMessage().find(path), std::string::npos) << e.getMessage();
-    }
+    const pemb_test::ThrownError thrown = pemb_test::Thrown([&] { doc_.writeToFile(path); });
+    EXPECT_EQ(thrown.code, 106) << path;
+    EXPECT_NE(thrown.message.find(path), std::string::npos) << thrown.message;
   }
 
   pemb_test::TempDir dir_;

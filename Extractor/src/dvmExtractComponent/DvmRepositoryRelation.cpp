@@ -1,10 +1,10 @@
 #include "Extractor/src/dvmExtractComponent/DvmRepositoryRelation.h"
 
-#include <cstdlib>
 #include <sstream>
 
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
+#include "common/StringUtil.h"
 
 namespace PEMB {
 
@@ -32,7 +32,7 @@ DvmRepositoryRelation::DvmRepositoryRelation(DvmDico& dictionary, int id, int nb
   std::istringstream in(elements);
   std::string field;
   while (in >> field) {
-    concepts_.push_back(dictionary.getConceptById(std::atoi(field.c_str())));
+    concepts_.push_back(dictionary.getConceptById(xt::StringUtil::toInt(field)));
   }
 }
 

@@ -1,6 +1,7 @@
 // The constant word and ending tables of the inflection rules, one block per
 // language, as 8-bit text in windows-1252. The rule code reads them in the
-// order given; tests compare them with their sources.
+// order given, so the order matters as much as the entries; tests pin each
+// table's size and a few entries, its first and last among them.
 //
 // Thread-safety: all constant; the tables built on first use are built once.
 #ifndef PEMB_EXTRACTOR_NORMALISATION_INFLECTIONTABLES_H_

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Classifier/src/Cls/WexLinkType.h"
-#include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 
 namespace {
 
@@ -48,15 +48,11 @@ TEST(WexLinkTypeTest, EveryTypeFollowsItsRow) {
     EXPECT_EQ(CWexLinkType::to_Wex_String(type), c.name) << c.value;
     EXPECT_EQ(CWexLinkType::isBidirectional(type), c.bidirectional) << c.value;
     if (c.inverse == kNoInverse) {
-      try {
-        CWexLinkType::invType(type);
-        ADD_FAILURE() << c.value << " has an inverse";
-      } catch (const PEMB::CException& e) {
-        EXPECT_EQ(e.getErrorCode(), 2019) << c.value;
-        EXPECT_EQ(e.getMessage(), "Can't provide inverse link type") << c.value;
-        EXPECT_EQ(e.getLineNumber(), 100) << c.value;
-        EXPECT_EQ(e.getFileName(), "Classifier/src/Cls/WexLinkType.cpp");
-      }
+      const pemb_test::ThrownError thrown = pemb_test::Thrown([&] { CWexLinkType::invType(type); });
+      EXPECT_EQ(thrown.code, 2019) << c.value;
+      EXPECT_EQ(thrown.message, "Can't provide inverse link type") << c.value;
+      EXPECT_EQ(thrown.line, 100) << c.value;
+      EXPECT_EQ(thrown.file, "Classifier/src/Cls/WexLinkType.cpp") << c.value;
     } else {
       EXPECT_EQ(CWexLinkType::invType(type), c.inverse) << c.value;
     }
@@ -69,14 +65,11 @@ TEST(WexLinkTypeTest, EveryTypeFollowsItsRow) {
 TEST(WexLinkTypeTest, UnreadNamesRaise2058WithTheName) {
   for (const std::string name :
        {"IS_INCLUDED_BY", "REPLACES", "NoSuchLinkType", "has_desc", "HAS_DESC ", ""}) {
-    try {
-      CWexLinkType::toLinkType(name);
-      ADD_FAILURE() << "\"" << name << "\" read";
-    } catch (const PEMB::CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 2058) << name;
-      EXPECT_EQ(e.getMessage(), "Unknown link name [" + name + "]") << name;
-      EXPECT_EQ(e.getLineNumber(), 142) << name;
-    }
+    const pemb_test::ThrownError thrown =
+        pemb_test::Thrown([&] { CWexLinkType::toLinkType(name); });
+    EXPECT_EQ(thrown.code, 2058) << "\"" << name << "\"";
+    EXPECT_EQ(thrown.message, "Unknown link name [" + name + "]") << name;
+    EXPECT_EQ(thrown.line, 142) << name;
   }
 }
 

@@ -6,6 +6,7 @@
 #include "Classifier/src/Cls/MsgListClassifier.h"
 #include "Classifier/src/Cls/WexMessage.h"
 #include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
 
@@ -71,13 +72,9 @@ TEST(WexMessageTest, IdsOutsideTheTableAreRefused) {
       {"id with texts", [] { WexMessage(3000, std::string("a"), std::string("b")); }},
   };
   for (const Case& c : cases) {
-    try {
-      c.make();
-      ADD_FAILURE() << c.name << " accepted";
-    } catch (const CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 2065) << c.name;
-      EXPECT_EQ(e.getMessage().rfind("Internal error [message id ", 0), 0u) << e.getMessage();
-    }
+    const pemb_test::ThrownError thrown = pemb_test::Thrown(c.make);
+    EXPECT_EQ(thrown.code, 2065) << c.name;
+    EXPECT_EQ(thrown.message.rfind("Internal error [message id ", 0), 0u) << thrown.message;
   }
 }
 
@@ -87,15 +84,12 @@ TEST(WexMessageTest, CheckGuardsTheTableAlignment) {
                                    PEMB::MsgListClassifier + PEMB::MSG_LIST_CLASSIFIER_SIZE);
   shifted.erase(shifted.begin() + 10);
   shifted.push_back("");
-  try {
-    PEMB::checkClassifierMessages(shifted.data());
-    ADD_FAILURE() << "a shifted table passed";
-  } catch (const CException& e) {
-    EXPECT_EQ(e.getErrorCode(), 2065);
-    EXPECT_EQ(e.getMessage(), "Inconsitant Classifier messages");
-    EXPECT_EQ(e.getLineNumber(), 33);
-    EXPECT_EQ(e.getFileName(), "Classifier/src/Cls/WexMessage.cpp");
-  }
+  const pemb_test::ThrownError thrown =
+      pemb_test::Thrown([&] { PEMB::checkClassifierMessages(shifted.data()); });
+  EXPECT_EQ(thrown.code, 2065) << "a shifted table";
+  EXPECT_EQ(thrown.message, "Inconsitant Classifier messages");
+  EXPECT_EQ(thrown.line, 33);
+  EXPECT_EQ(thrown.file, "Classifier/src/Cls/WexMessage.cpp");
 }
 
 TEST(WexMessageTest, HandleClsExceptionReportsAndRethrowsErrors) {

@@ -44,6 +44,8 @@ TEST_F(RelationRecordTest, DerivedTexts) {
       {"lead itself", "510", 1, "tt_bank_Null_Null_Null_Null_Null", "510", "510 5", false},
       {"unknown id is an empty place", "511 599", 2, "tt_bank_Null_Null_Null_Null_Null", "510 0",
        "510 5 0 0", false},
+      {"overlong id is an empty place", "511 99999999999999999999", 2,
+       "tt_bank_Null_Null_Null_Null_Null", "510 0", "510 5 0 0", false},
       {"seven places get no padding", "510 510 510 510 510 510 510", 7,
        "tt_bank_bank_bank_bank_bank_bank_bank", "510 510 510 510 510 510 510",
        "510 5 510 5 510 5 510 5 510 5 510 5 510 5", false},

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "Extractor/src/dvmPrefComponent/Prefer.h"
-#include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/TempDir.h"
 
 namespace pref_test {
@@ -39,13 +39,9 @@ inline std::string snapshotLine(PEMB::Prefer& pref, int k) {
 // `action` must throw `code` with `message` as its text.
 inline void expectPrefError(const std::function<void()>& action, int code,
                             const std::string& message) {
-  try {
-    action();
-    ADD_FAILURE() << "no exception, expected " << code;
-  } catch (const PEMB::CException& e) {
-    EXPECT_EQ(e.getErrorCode(), code);
-    EXPECT_EQ(e.getMessage(), message);
-  }
+  const pemb_test::ThrownError thrown = pemb_test::Thrown(action);
+  EXPECT_EQ(thrown.code, code);
+  EXPECT_EQ(thrown.message, message);
 }
 
 }  // namespace pref_test

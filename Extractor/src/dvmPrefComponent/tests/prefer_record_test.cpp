@@ -8,7 +8,7 @@
 #include "Extractor/src/dvmPrefComponent/DvmPref.h"
 #include "Extractor/src/dvmPrefComponent/Prefer.h"
 #include "Extractor/src/dvmPrefComponent/tests/pref_test_util.h"
-#include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/ZefoFixture.h"
 
 namespace {
@@ -121,14 +121,10 @@ TEST_F(PreferRecordTest, SettersRefuseOutOfRangeValuesAndKeepTheOldOne) {
       Prefer pref;
       pref.loadDefaultsFromNothing();
       const int before = row.get(pref);
-      try {
-        row.set(pref, value);
-        ADD_FAILURE() << "accepted " << value;
-      } catch (const CException& e) {
-        EXPECT_EQ(e.getErrorCode(), row.code);
-        EXPECT_EQ(e.getMessage(), row.message);
-        EXPECT_NE(e.getFileName().find("Prefer"), std::string::npos);
-      }
+      const pemb_test::ThrownError thrown = pemb_test::Thrown([&] { row.set(pref, value); });
+      EXPECT_EQ(thrown.code, row.code) << value;
+      EXPECT_EQ(thrown.message, row.message);
+      EXPECT_NE(thrown.file.find("Prefer"), std::string::npos) << thrown.file;
       EXPECT_EQ(row.get(pref), before);
       EXPECT_FALSE(pref.isParametersChanged());
     }

@@ -13,7 +13,6 @@
 #include "Extractor/src/dvmExtractComponent/TermTyper.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
-#include "common/CException.h"
 #include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
@@ -183,11 +182,9 @@ TEST_F(ProjectTest, MissingRepositoryKindsRaise) {
   EXPECT_TRUE(IsDirectory(out));
   EXPECT_EQ(project->getOutputRepositoryDir(), out);
   EXPECT_EQ(project->getOutputRepository(), nullptr);
-  try {
-    project->setInputRepository(model);
-  } catch (const CException& e) {
-    EXPECT_NE(e.getMessage().find("repository"), std::string::npos) << e.getMessage();
-  }
+  const pemb_test::ThrownError thrown =
+      pemb_test::Thrown([&] { project->setInputRepository(model); });
+  EXPECT_NE(thrown.message.find("repository"), std::string::npos) << thrown.message;
 }
 
 TEST_F(ProjectTest, TypersAreMadeForTheirPolicy) {

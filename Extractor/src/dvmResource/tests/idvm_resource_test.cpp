@@ -15,6 +15,7 @@
 #include "Extractor/src/dvmResource/IDvmResource.h"
 #include "Extractor/src/dvmResource/tests/vornml_resource_test_util.h"
 #include "common/CException.h"
+#include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 
 namespace {
@@ -62,13 +63,9 @@ TEST(ResourceInterfaceLanguage, UnknownTranslationTargetFailsEveryTime) {
   auto resource = MakeResource(callback, {{"DocumentSettings/Language", "lw"},
                                           {"TranslationSettings/TranslatorTargetLanguage", "xyz"}});
   for (int attempt = 0; attempt < 2; ++attempt) {
-    try {
-      resource->getLanguage();
-      FAIL() << "no exception";
-    } catch (const PEMB::CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 1181);
-      EXPECT_EQ(e.getMessage(), "Invalid three-letters code for LW target language (xyz)");
-    }
+    const pemb_test::ThrownError thrown = pemb_test::Thrown([&] { resource->getLanguage(); });
+    EXPECT_EQ(thrown.code, 1181) << "attempt " << attempt;
+    EXPECT_EQ(thrown.message, "Invalid three-letters code for LW target language (xyz)");
   }
   ASSERT_EQ(callback.messages().size(), 2u);
   EXPECT_EQ(callback.messages()[0].getMessageID(), 1181);
@@ -158,13 +155,10 @@ TEST(ResourceInterfacePaths, DictionaryPaths) {
 // of the dictionary directory.
 TEST(ResourceInterfacePaths, TypeNamesThatNameAPathAreRefused) {
   for (const std::string name : {"../secret", "..", "a/b", "/etc/passwd", "a\\b", "x..y"}) {
-    try {
-      PEMB::IDvmResource::getCompiledTypeDictionary("/r", name);
-      ADD_FAILURE() << "accepted '" << name << "'";
-    } catch (const PEMB::CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 1180) << name;
-      EXPECT_NE(e.getMessage().find(name), std::string::npos) << e.getMessage();
-    }
+    const pemb_test::ThrownError thrown =
+        pemb_test::Thrown([&] { PEMB::IDvmResource::getCompiledTypeDictionary("/r", name); });
+    EXPECT_EQ(thrown.code, 1180) << "'" << name << "'";
+    EXPECT_NE(thrown.message.find(name), std::string::npos) << thrown.message;
   }
 }
 

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "Extractor/src/dvmResource/DvmNativeResource.h"
-#include "common/CException.h"
 #include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
@@ -56,13 +55,9 @@ class Native {
 TEST(NativePreferences, NoPreferenceFileAnywhereThenRetried) {
   pemb_test::TempDir dir;
   Native r(dir.path());
-  try {
-    r->getTextLink();
-    FAIL() << "no exception";
-  } catch (const PEMB::CException& e) {
-    EXPECT_EQ(1101, e.getErrorCode());
-    EXPECT_EQ("No preference file found", e.getMessage());
-  }
+  const pemb_test::ThrownError thrown = pemb_test::Thrown([&] { r->getTextLink(); });
+  EXPECT_EQ(1101, thrown.code);
+  EXPECT_EQ("No preference file found", thrown.message);
   ASSERT_EQ(1u, r.callback().messages().size());
   EXPECT_EQ(1101, r.callback().messages()[0].getMessageID());
   EXPECT_EQ(PEMB::CMessage::MSG_INFORMATION, r.callback().messages()[0].getMessageLevel());

@@ -11,7 +11,6 @@
 
 #include "Extractor/src/dvmResource/DvmVORNMLResource.h"
 #include "Extractor/src/dvmResource/tests/vornml_resource_test_util.h"
-#include "common/CException.h"
 #include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
@@ -154,14 +153,11 @@ TEST(VornmlResourceSetUp, UnreadableDefaultDocumentGivesInvalidVornmlOnce) {
     PEMB::VORNML model;
     pemb_test::LoadRichModel(model);
     std::string directory = dir.path();
-    try {
-      resource.setResourceWithXML(model, directory);
-      FAIL() << "no exception";
-    } catch (const PEMB::CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 1180);
-      EXPECT_EQ(e.getMessage(), "Invalid VORNML");
-      EXPECT_EQ(e.getLineNumber(), 98);
-    }
+    const pemb_test::ThrownError thrown =
+        pemb_test::Thrown([&] { resource.setResourceWithXML(model, directory); });
+    EXPECT_EQ(thrown.code, 1180);
+    EXPECT_EQ(thrown.message, "Invalid VORNML");
+    EXPECT_EQ(thrown.line, 98);
     ASSERT_EQ(callback.messages().size(), 1u);
     EXPECT_EQ(callback.messages()[0].getMessageID(), 1180);
     EXPECT_EQ(callback.messages()[0].getMessageLevel(), PEMB::CMessage::MSG_INFORMATION);
@@ -176,13 +172,10 @@ TEST(VornmlResourceSetUp, ParseFailuresOfFileAndBufferPassUnchanged) {
   {
     PEMB::DvmVORNMLResource resource(callback);
     std::string broken = "<vornml><textService name=\"EXTRACTOR\">";
-    try {
-      resource.setResourceWithXMLBuffer(broken, directory);
-      FAIL() << "no exception";
-    } catch (const PEMB::CException& e) {
-      EXPECT_GE(e.getErrorCode(), 101);
-      EXPECT_LE(e.getErrorCode(), 104);
-    }
+    const int code =
+        pemb_test::ErrorCode([&] { resource.setResourceWithXMLBuffer(broken, directory); });
+    EXPECT_GE(code, 101);
+    EXPECT_LE(code, 104);
   }
   {
     PEMB::DvmVORNMLResource resource(callback);

@@ -17,7 +17,7 @@ namespace tables = PEMB::inflection_tables;
 
 class DutchFlexionTest : public pemb_test::FlexionTest {};
 
-TEST_F(DutchFlexionTest, TablesMatchTheirSources) {
+TEST_F(DutchFlexionTest, TablesHoldTheirEntries) {
   EXPECT_EQ(std::strlen(tables::kDutchConsonants1), 19u);
   EXPECT_EQ(std::strlen(tables::kDutchConsonants2), 16u);
   EXPECT_EQ(std::strlen(tables::kDutchConsonants3), 16u);

@@ -15,7 +15,7 @@ namespace tables = PEMB::inflection_tables;
 
 class EnglishFlexionTest : public pemb_test::FlexionTest {};
 
-TEST_F(EnglishFlexionTest, TablesMatchTheirSources) {
+TEST_F(EnglishFlexionTest, TablesHoldTheirEntries) {
   struct Case {
     const char* name;
     const PEMB::InflectionPair* table;

@@ -17,7 +17,7 @@ namespace tables = PEMB::inflection_tables;
 
 class FrenchFlexionTest : public pemb_test::FlexionTest {};
 
-TEST_F(FrenchFlexionTest, TablesMatchTheirSources) {
+TEST_F(FrenchFlexionTest, TablesHoldTheirEntries) {
   ASSERT_EQ(std::size(tables::kFrenchInvariant), 48u);
   EXPECT_STREQ(tables::kFrenchInvariant[0], "sans");
   EXPECT_EQ(tables::kFrenchInvariant[10], ToCodePage("accès"));

@@ -16,7 +16,7 @@ namespace tables = PEMB::inflection_tables;
 
 class ItalianFlexionTest : public pemb_test::FlexionTest {};
 
-TEST_F(ItalianFlexionTest, TablesMatchTheirSources) {
+TEST_F(ItalianFlexionTest, TablesHoldTheirEntries) {
   ASSERT_EQ(std::size(tables::kItalianIrregular), 5u);
   EXPECT_STREQ(tables::kItalianIrregular[4].from, "nemico");
   EXPECT_STREQ(tables::kItalianIrregular[4].to, "nemici");

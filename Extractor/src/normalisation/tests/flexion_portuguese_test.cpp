@@ -17,7 +17,7 @@ namespace tables = PEMB::inflection_tables;
 
 class PortugueseFlexionTest : public pemb_test::FlexionTest {};
 
-TEST_F(PortugueseFlexionTest, TablesMatchTheirSources) {
+TEST_F(PortugueseFlexionTest, TablesHoldTheirEntries) {
   const auto& forms = tables::portugueseWordForms();
   ASSERT_EQ(forms.size(), 13u);
   EXPECT_EQ(forms[0].ending, "ao");

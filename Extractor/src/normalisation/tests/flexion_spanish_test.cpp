@@ -16,7 +16,7 @@ namespace tables = PEMB::inflection_tables;
 
 class SpanishFlexionTest : public pemb_test::FlexionTest {};
 
-TEST_F(SpanishFlexionTest, TablesMatchTheirSources) {
+TEST_F(SpanishFlexionTest, TablesHoldTheirEntries) {
   const auto& forms = tables::spanishWordForms();
   ASSERT_EQ(forms.size(), 14u);
   EXPECT_EQ(forms[0].ending, "ar");

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Extractor/src/sjis/SJISText.h"
-#include "common/CException.h"
 #include "testsupport/CodePage.h"
+#include "testsupport/ErrorCode.h"
 
 namespace {
 
@@ -148,13 +148,10 @@ TEST(SJISTextTest, SplitterHandsOutThePieces) {
 
 TEST(SJISTextTest, SplitterRefusesAMaximumBelowTwo) {
   for (unsigned maximum : {0u, 1u}) {
-    try {
-      TextSplitterIterator splitter(sj("あ").c_str(), LANG_JAPANESE, maximum);
-      ADD_FAILURE() << "maximum " << maximum << " accepted";
-    } catch (const CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 1003) << maximum;
-      EXPECT_NE(e.getMessage().find("fewer than 2 bytes"), std::string::npos) << e.getMessage();
-    }
+    const pemb_test::ThrownError thrown = pemb_test::Thrown(
+        [&] { TextSplitterIterator splitter(sj("あ").c_str(), LANG_JAPANESE, maximum); });
+    EXPECT_EQ(thrown.code, 1003) << "maximum " << maximum;
+    EXPECT_NE(thrown.message.find("fewer than 2 bytes"), std::string::npos) << thrown.message;
   }
 }
 

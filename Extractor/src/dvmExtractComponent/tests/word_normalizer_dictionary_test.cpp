@@ -1,4 +1,5 @@
-// The word normaliser's lists built from the concept dictionary.
+// WordNormalizer's word and normalised lists filled from a DvmDico, looked up
+// and cleared.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,4 +1,4 @@
-// The concept dictionary: 100,000 concepts of one to three generated words
+// DvmDico: 100,000 concepts of one to three generated words
 // added with explicit ids (as a model's terms are loaded), every second one
 // then made a follow term of the one before it; then every form looked up
 // whole (findConcept). Baseline: the same inserts, lead links and finds in a

@@ -1,4 +1,4 @@
-// The scoring road's document intake, per 1 KB UTF-8 record: the corpus is
+// DocumentProcessorImp on the scoring road, per 1 KB UTF-8 record: the corpus is
 // emptied, the record given as a text, a cleaning indexing pass started and
 // its one document taken (chunker, cleanser with the UTF-8 conversion,
 // controller). Baseline: ICU's UTF-8 to windows-1252 conversion of the same

@@ -1,6 +1,6 @@
-// Grouping keys of a concept and the fuzzy filing that reads them: the plain,
-// sorted and glued keys, the exclusion step, and the parts of the fuzzy-key
-// maker that take a concept.
+// The key operations of DvmWord and DvmConcept (a word's normal or fuzzy key;
+// a concept's plain, sorted and glued keys with the exclusion step) and the
+// parts of WordFuzzier that take a concept.
 #include <algorithm>
 #include <string>
 #include <vector>
