@@ -28,11 +28,12 @@
 // trie, but the manager sends traces to one callback, so walks sharing a
 // manager must share a callback that accepts calls from them.
 //
-// Limits: a pattern of more than kMaxPatternCodes codes or more than
-// kMaxPatternChoices codes 'm' (which would add 2^j patterns) is refused:
-// addPoSPattern() answers false and loadPatterns() sends warning 1213. A
-// '*' line shorter than five characters names no two codes: loadPatterns()
-// sends warning 1211 and skips it.
+// Limits and bad lines: a pattern of more than kMaxPatternCodes codes or of
+// more than kMaxPatternChoices codes 'm' (j of them add 2^j patterns), and a
+// pattern holding the end mark '0', are refused: addPoSPattern() answers
+// false; loadPatterns() skips the line with a warning (level 4), 1213 for a
+// pattern too long, 1211 for the end mark and for a '*' line shorter than
+// five characters, which names no two codes.
 //
 // Errors: allocation failures throw std::bad_alloc; nothing else throws.
 #ifndef PEMB_EXTRACTOR_POSMANAGER_H_
@@ -73,7 +74,7 @@ class PoSManager {
   void loadPatterns(IDvmResource& resource, LanguageDictionnaryManager& dictionary);
 
   // Expands the pattern and adds every expansion, closed by '0', to the
-  // trie. False, adding nothing, for a pattern over the limits.
+  // trie. False, adding nothing, for a pattern refused (Limits above).
   bool addPoSPattern(std::string pattern);
 
   // Replaces the list by its expansion of 'm' codes from `position` on:
@@ -97,6 +98,8 @@ class PoSManager {
 
  private:
   bool tracing() const;
+  static bool isTooLong(const std::string& pattern);
+  void warnSkippedLine(int code, const char* reason, const std::string& line);
 
   ICallback* callback_ = nullptr;
   PoSMatcher matcher_;
