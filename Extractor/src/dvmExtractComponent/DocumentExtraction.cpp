@@ -25,14 +25,7 @@ void Document::extractOneDoc(DvmDico& dictionary, ParseProgress& progress, int t
   const size_t minimum = static_cast<size_t>(static_cast<long long>(minChars));
   if (text.size() < minimum) return;
 
-  const long sourceSize = item.getOriginalSize();
-  const size_t slot = static_cast<size_t>(thread < 0 ? 0 : thread);
-  if (progress.threadCounters.size() <= slot) progress.threadCounters.resize(slot + 1, 0);
-  ++progress.startedDocuments;
-  if (!text.empty()) {
-    progress.ratio = static_cast<double>(sourceSize) / static_cast<double>(text.size());
-  }
-  progress.threadCounters[slot] = static_cast<int>(sourceSize);
+  const size_t slot = progress.startDocument(thread, item.getOriginalSize(), text.size());
 
   const bool japanese = dictionary.getProject().getResource()->getLanguage() == LANG_JAPANESE;
   if (!japanese) {
@@ -80,8 +73,7 @@ void Document::extractOneDoc(DvmDico& dictionary, ParseProgress& progress, int t
   if (oneParseSolution && dictionary.getMatchOutput().isInitialised()) {
     dictionary.getMatchOutput().endDoc(thread);
   }
-  progress.done += static_cast<uint64_t>(progress.threadCounters[slot]);
-  progress.updateProgress(0);
+  progress.endDocument(slot);
 }
 
 void Document::manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDictionnaryTerm>& run,
