@@ -12,6 +12,9 @@
 //
 // Thread-safety: none; the driver walks one document at a time.
 //
+// Limits: each form is kept twice, in byte order for the copy and hashed
+// for lookups.
+//
 // Errors: only std::bad_alloc.
 #ifndef PEMB_EXTRACTOR_EXTRACTEDCONCEPTSMANAGER_H_
 #define PEMB_EXTRACTOR_EXTRACTEDCONCEPTSMANAGER_H_
@@ -19,6 +22,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <unordered_map>
 
 namespace PEMB {
 
@@ -42,13 +46,18 @@ class ExtractedConceptsManager {
   // concept now registered under it.
   DvmConcept* add(const std::string& form, DvmConcept* concept);
   DvmConcept* findConceptByForm(const std::string& form) const;
-  void erase() { concepts_.clear(); }
+  void erase() {
+    concepts_.clear();
+    index_.clear();
+  }
   size_t size() const { return concepts_.size(); }
   // The candidates in byte order of their forms.
   const Map& getConcepts() const { return concepts_; }
 
  private:
   Map concepts_;
+  // The same pairs for lookups: a walk asks for every candidate it meets.
+  std::unordered_map<std::string, DvmConcept*> index_;
 };
 
 }  // namespace PEMB
