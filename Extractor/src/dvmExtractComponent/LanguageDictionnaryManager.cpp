@@ -1,5 +1,6 @@
 #include "Extractor/src/dvmExtractComponent/LanguageDictionnaryManager.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "Extractor/src/dvmExtractComponent/LanguageDictionnaryReader.h"

@@ -195,6 +195,24 @@ TEST(LanguageDictionaryParserTest, PoolResetHandsTheFirstTermAgain) {
   EXPECT_EQ(static_cast<LanguageDictionnaryTerm*>(first)->getFormText(), "alpha");
 }
 
+TEST(LanguageDictionaryParserTest, LookupTakingNothingGivesItsFirstByte) {
+  // A trie in the whole-text mode cannot cut a text it does not hold.
+  PEMB::TokenDelimiter delimiter(12, "", nullptr, nullptr);
+  LanguageDictionnaryManager manager;
+  manager.setTokenDelimiter(&delimiter);
+  manager.getTrie().init(PEMB::LANG_JAPANESE);
+  LanguageDictionnaryParser parser(manager, 20);
+  const std::string text = "Ab";
+  parser.setText(text.begin(), text.end());
+  std::vector<std::string> items;
+  while (parser.hasMore() && items.size() < 5) {
+    const auto* term = static_cast<const LanguageDictionnaryTerm*>(parser.next());
+    items.push_back(term->getFormText() + "/" + term->getPoSText() + "/" +
+                    std::to_string(term->getMatchType()));
+  }
+  EXPECT_EQ(items, (std::vector<std::string>{"A//0", "b//0"}));
+}
+
 TEST(LanguageDictionaryParserTest, WithoutDelimiterFindsNothing) {
   LanguageDictionnaryManager manager;
   LanguageDictionnaryParser parser(manager, 20);
