@@ -3,6 +3,7 @@
 // forcing and typing, and the listing of the extracted concepts.
 #include <algorithm>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -108,8 +109,9 @@ void DvmExtractImp0::copyConceptsToTreeContainer() {
 
 bool DvmExtractImp0::ExtracControl1(std::string& form) {
   IDvmResource& resource = *dictionary_.getProject().getResource();
-  const int words =
-      UCompteMot(form.c_str(), static_cast<int>(std::min<size_t>(form.size(), 1u << 30)));
+  const int length = static_cast<int>(
+      std::min<size_t>(form.size(), static_cast<size_t>(std::numeric_limits<int>::max())));
+  const int words = UCompteMot(form.c_str(), length);
   if (words > resource.getExtractMaxWords()) return false;
   std::string work = form;
   if (form.find('@') != std::string::npos) {
