@@ -119,14 +119,13 @@ bool CThompsonParser::loop(bool inGroup, Fragment& f) {
       if (inGroup) return fail(n - 1);  // group never closed
       return true;
     }
+    // Every step takes one element with its postfix operators, so the counter
+    // numbers elements: in x? b the b is element 2, as in a b.
     if (!inGroup) ++element_;
     const CToken& tok = (*tokens_)[pos_];
     if (f.first == 0) {
       if (!startsElement(tok.kind)) return fail(pos_);
-      if (!element(f)) return false;
-    } else if (isPostfix(pos_)) {
-      ++pos_;
-      applyPostfix(tok, f);
+      if (!elementWithPostfix(f)) return false;
     } else if (tok.kind == TOKEN_JOIN) {
       if (!join(f)) return false;
     } else if (tok.kind == TOKEN_ALTERNATIVE) {

@@ -7,7 +7,8 @@
 // a blank joins, '|' alternates, '*', '?', {m}, {m,n} repeat, '@' is any
 // word, '!X' any word that X cannot start with, '(...)' groups and '[n]'
 // puts a score on what precedes it. Every state carries the number of the
-// top-level step of the line that made it (its element tag).
+// top-level element of the line that made it (its element tag): an element
+// with its postfix operators, or an alternative's right side, counts once.
 //
 // Limits: repeat counts above kMaxRepeat and scores above kMaxScore are
 // invalid tokens; an automaton above kMaxNfaStates or groups nested deeper

@@ -185,6 +185,46 @@ TEST(RexoMatch, TriplesCarryElementTags) {
   EXPECT_THAT(hit.tags, ElementsAre(ElementsAre(1, 2, 3)));
 }
 
+// A triple's tag is the number of the top-level element that took the word,
+// counted whether or not an earlier optional element took any: the text-link
+// matcher maps tags to pattern parts. Postfix operators belong to their
+// element, including on the first one.
+TEST(RexoMatch, ElementTagsCountElementsNotOperators) {
+  struct Case {
+    const char* pattern;
+    const char* text;
+    std::vector<std::string> words;
+    std::vector<int> tags;
+  };
+  const Case cases[] = {
+      {"x? b c", "b c", {"b", "c"}, {2, 3}},
+      {"x? b c", "x b c", {"x", "b", "c"}, {1, 2, 3}},
+      {"a x? c", "a c", {"a", "c"}, {1, 3}},
+      {"a x? c", "a x c", {"a", "x", "c"}, {1, 2, 3}},
+      {"(a b)? c", "c", {"c"}, {2}},
+      {"(a b)? c", "a b c", {"a", "b", "c"}, {1, 1, 2}},
+      {"a c?", "a", {"a"}, {1}},
+      {"a c?", "a c", {"a", "c"}, {1, 2}},
+      {"x* b", "b", {"b"}, {2}},
+      {"x* b", "x x b", {"x", "x", "b"}, {1, 1, 2}},
+      {"x{2} b", "x x b", {"x", "x", "b"}, {1, 1, 2}},
+      {"x{0,2}[3] b", "b", {"b"}, {2}},
+      {"x?* b", "b", {"b"}, {2}},
+      {"a[5] b", "a b", {"a", "b"}, {1, 2}},
+      {"(x? b) c", "b c", {"b", "c"}, {1, 2}},
+      {"!x? b", "b b", {"b", "b"}, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    Compiled compiled(c.pattern);
+    ASSERT_EQ(compiled.result, 1) << c.pattern;
+    const Hit hit = match(compiled.handle, c.text);
+    ASSERT_EQ(hit.returned, 1) << c.pattern << " / " << c.text;
+    ASSERT_EQ(hit.words.size(), 1u) << c.pattern << " / " << c.text;
+    EXPECT_EQ(hit.words[0], c.words) << c.pattern << " / " << c.text;
+    EXPECT_EQ(hit.tags[0], c.tags) << c.pattern << " / " << c.text;
+  }
+}
+
 // An automaton state reached from several elements keeps the tag of the one
 // its states meet first, however the words happen to be numbered.
 TEST(RexoMatch, SharedStateTagDoesNotDependOnWordNumbers) {

@@ -487,12 +487,10 @@ void PtnMatcher::addParts(const RexoResult& record, SentenceForPtnmatching& sent
     const unsigned char* end = words[w].end;
     while (w + 1 < words.size() && words[w + 1].tag == tag) end = words[++w].end;
     ++w;
-    // The first span goes to the first part: the engine's number for the
-    // first element is not reliable after a leading optional element.
-    if (nextPart > 0) {
-      for (int d = tag - previousTag; d > 1 && nextPart < parts.size(); --d) {
-        hit.addMatchPart(parts[nextPart++].get(), -1, -1, sentence);
-      }
+    // Element numbers count every element, so parts that matched nothing,
+    // leading ones included, are the gaps between them.
+    for (int d = tag - previousTag; d > 1 && nextPart < parts.size(); --d) {
+      hit.addMatchPart(parts[nextPart++].get(), -1, -1, sentence);
     }
     if (nextPart >= parts.size()) break;
     computeMatchParts(parts[nextPart++].get(), sentence, text, reinterpret_cast<const char*>(begin),
