@@ -234,6 +234,11 @@ TermMatcherLeaf::FormCopy TermMatcherLeaf::copyOf(const MatchedElem& entry) {
   copy.quoteFlag = entry.hasAposS();
   forms_.append(form, length + 1);
   if (std::memchr(form, '-', length) != nullptr) formsHoldHyphen_ = true;
+  if (!formsHoldCapitals_) {
+    const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+    formsHoldCapitals_ =
+        std::any_of(form, form + length, [&](char c) { return alphabet.MajusEnMinus(c) != c; });
+  }
   return copy;
 }
 
@@ -251,23 +256,30 @@ void TermMatcherLeaf::checkOrderAround(size_t at, const std::string& loweredForm
     formsOrdered_ = (!hasBefore || compareLowered(formAt(at - 1), loweredForm, alphabet) <= 0) &&
                     (!hasAfter || compareLowered(formAt(at + 1), loweredForm, alphabet) >= 0);
   }
-  for (int hyphenSensitive = 0; hyphenSensitive < 2; ++hyphenSensitive) {
-    for (int quoteTolerant = 0; quoteTolerant < 2; ++quoteTolerant) {
-      bool& ordered = readingOrdered_[hyphenSensitive][quoteTolerant];
-      if (!ordered) continue;
-      ordered = (!hasBefore || compareFromLevel(at - 1, at, hyphenSensitive, quoteTolerant) <= 0) &&
-                (!hasAfter || compareFromLevel(at, at + 1, hyphenSensitive, quoteTolerant) <= 0);
+  for (int lowered = 0; lowered < 2; ++lowered) {
+    for (int hyphenSensitive = 0; hyphenSensitive < 2; ++hyphenSensitive) {
+      for (int quoteTolerant = 0; quoteTolerant < 2; ++quoteTolerant) {
+        bool& ordered = readingOrdered_[lowered][hyphenSensitive][quoteTolerant];
+        if (!ordered) continue;
+        const Reading reading{hyphenSensitive != 0, quoteTolerant != 0,
+                              lowered != 0 ? &alphabet : nullptr};
+        ordered = (!hasBefore || compareFromLevel(at - 1, at, reading) <= 0) &&
+                  (!hasAfter || compareFromLevel(at, at + 1, reading) <= 0);
+      }
     }
   }
 }
 
-int TermMatcherLeaf::compareFromLevel(size_t a, size_t b, bool hyphenSensitive,
-                                      bool quoteTolerant) const {
-  FormReader first = readerAt(a, level_, hyphenSensitive, quoteTolerant);
-  FormReader second = readerAt(b, level_, hyphenSensitive, quoteTolerant);
+int TermMatcherLeaf::compareFromLevel(size_t a, size_t b, const Reading& reading) const {
+  FormReader first = readerAt(a, level_, reading.hyphenSensitive, reading.quoteTolerant);
+  FormReader second = readerAt(b, level_, reading.hyphenSensitive, reading.quoteTolerant);
+  auto read = [&](const FormReader& reader) {
+    const char c = reader.current();
+    return byteOf(reading.lowering != nullptr ? reading.lowering->MajusEnMinus(c) : c);
+  };
   for (;; first.advance(), second.advance()) {
-    const unsigned char x = byteOf(first.current());
-    const unsigned char y = byteOf(second.current());
+    const unsigned char x = read(first);
+    const unsigned char y = read(second);
     if (x != y) return x < y ? -1 : 1;
     if (x == 0) return 0;
   }

@@ -22,8 +22,10 @@
 // hyphen sensitive off / on when L is 12; case sensitive off / on when L is
 // 12; concept-ending and word-ending quote tolerance off; trade-mark tolerant
 // on / off when L is 12. A setting applies to later insertions and lookups;
-// stored entries keep the keys they were stored under. A case-insensitive
-// matcher expects lower-case forms: leaves compare entries as stored.
+// stored entries keep the keys they were stored under. A lookup that is not
+// case sensitive reads the characters of a leaf's entries lowered, as the
+// node levels hold them, so an entry matches in any case whatever the case
+// of its form past the node levels.
 //
 // Ownership: the matcher owns its nodes, leaves and edges, which come from
 // its pools in blocks (10000 nodes, 10000 leaves, 100000 edges) and are freed
@@ -72,8 +74,7 @@
 #include "Extractor/src/dvmExtractComponent/BlockPool.h"
 #include "Extractor/src/dvmExtractComponent/MatchedElem.h"
 #include "common/LanguageEncoding.h"
-
-class UAlphab;
+#include "common/UAlphab.h"
 
 namespace PEMB {
 
@@ -235,14 +236,27 @@ class TermMatcherLeaf : public ITermMatcher {
   // One pass; returns the end of the text characters it compared.
   iterator findHyphenSensitive(iterator& position, const TermLookup& lookup, unsigned& depthCounter,
                                bool hyphenSensitive) const;
+  // How a pass reads the entries: '-' as itself or as a blank, quote
+  // sequences skipped or not, characters lowered or as stored.
+  struct Reading {
+    bool hyphenSensitive;
+    bool quoteTolerant;
+    const UAlphab* lowering;  // null: as stored
+  };
+  // The reading of a pass of `lookup`.
+  Reading readingOf(const TermLookup& lookup, bool hyphenSensitive) const {
+    // Lowering changes no character of a leaf without capitals.
+    const bool lowered = !lookup.caseSensitive && formsHoldCapitals_;
+    return {hyphenSensitive, lookup.wordEndingQuoteTolerant, lowered ? &lookup.alphabet : nullptr};
+  }
   // Narrows [low, high] to the entries whose character at `depth` equals the
   // text character at `text`; false when none does.
   bool computeMinMaxTab(const iterator& text, const TermLookup& lookup, unsigned depth,
-                        bool hyphenSensitive, size_t& low, size_t& high) const;
+                        const Reading& reading, size_t& low, size_t& high) const;
   size_t getMinTabIndice(size_t hit, size_t low, char c, unsigned depth, bool mayHalve,
-                         bool hyphenSensitive, bool quoteTolerant) const;
+                         const Reading& reading) const;
   size_t getMaxTabIndice(size_t hit, size_t high, char c, unsigned depth, bool mayHalve,
-                         bool hyphenSensitive, bool quoteTolerant) const;
+                         const Reading& reading) const;
   void erase() override {}
   bool isLeaf() const override { return true; }
   size_t size() const override { return entries_.size(); }
@@ -276,9 +290,15 @@ class TermMatcherLeaf : public ITermMatcher {
                       quoteTolerant);
   }
   const char* formAt(size_t index) const { return forms_.data() + copies_[index].offset; }
+  // The entry's character at `position` as `reading` reads it.
+  char charAt(size_t index, unsigned position, const Reading& reading) const {
+    const char c = storedCharAt(index, position, reading.hyphenSensitive, reading.quoteTolerant);
+    return reading.lowering != nullptr ? reading.lowering->MajusEnMinus(c) : c;
+  }
   // The entry's character at `position` as getCharAtWithoutAposS reads it
   // (0 at and past the end of the form).
-  char charAt(size_t index, unsigned position, bool hyphenSensitive, bool quoteTolerant) const {
+  char storedCharAt(size_t index, unsigned position, bool hyphenSensitive,
+                    bool quoteTolerant) const {
     const FormCopy& copy = copies_[index];
     if (position >= copy.length) return 0;
     const char c =
@@ -290,7 +310,7 @@ class TermMatcherLeaf : public ITermMatcher {
   // Appends a copy of the entry's form to `forms_`.
   FormCopy copyOf(const MatchedElem& entry);
   // Compares the characters of two entries from the leaf's level on.
-  int compareFromLevel(size_t a, size_t b, bool hyphenSensitive, bool quoteTolerant) const;
+  int compareFromLevel(size_t a, size_t b, const Reading& reading) const;
   // Keeps the order flags true only while the entry at `at` agrees with its
   // neighbours.
   void checkOrderAround(size_t at, const std::string& loweredForm);
@@ -303,14 +323,20 @@ class TermMatcherLeaf : public ITermMatcher {
   std::string forms_;
   // Some form copied here holds a '-'.
   bool formsHoldHyphen_ = false;
+  // Some form copied here holds a character that lowering changes.
+  bool formsHoldCapitals_ = false;
   unsigned level_ = 0;
   // The lower-cased forms never decrease along the entries: insertion may
   // search by halves. Once false it stays false.
   bool formsOrdered_ = true;
-  // Per [hyphenSensitive][quoteTolerant] reading: the characters from the
-  // level on never decrease along the entries, so the entries sharing a
-  // character at a depth are found by halves.
-  bool readingOrdered_[2][2] = {{true, true}, {true, true}};
+  // Per [lowered][hyphenSensitive][quoteTolerant] reading: the characters
+  // from the level on never decrease along the entries, so the entries
+  // sharing a character at a depth are found by halves.
+  bool readingOrdered_[2][2][2] = {{{true, true}, {true, true}}, {{true, true}, {true, true}}};
+  bool ordered(const Reading& reading) const {
+    return readingOrdered_[reading.lowering != nullptr][reading.hyphenSensitive]
+                          [reading.quoteTolerant];
+  }
 };
 
 // The pools of one matcher.
@@ -504,11 +530,11 @@ bool isGoodTextEnding(const std::string::const_iterator& start,
                       bool conceptEndingQuoteTolerant, bool tradeMarkTolerant);
 
 // Verifies the rest of a leaf entry, read by `expected` from where the
-// lookup has come, against the text at `position`; on a match `position` is
-// where the match ends. `readEnd` is the end of the text characters it
-// compared.
+// lookup has come (lowered when `lowerExpected`), against the text at
+// `position`; on a match `position` is where the match ends. `readEnd` is
+// the end of the text characters it compared.
 bool compare(FormReader expected, std::string::const_iterator& position, const TermLookup& lookup,
-             bool hyphenSensitive, std::string::const_iterator& readEnd);
+             bool hyphenSensitive, bool lowerExpected, std::string::const_iterator& readEnd);
 
 // One saved place of an iteration.
 struct _TermMatcherPos {

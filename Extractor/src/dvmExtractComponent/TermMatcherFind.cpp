@@ -134,14 +134,15 @@ bool isGoodTextEnding(const iterator& start, iterator& position, const iterator&
 }
 
 bool compare(FormReader expected, iterator& position, const TermLookup& lookup,
-             bool hyphenSensitive, iterator& readEnd) {
+             bool hyphenSensitive, bool lowerExpected, iterator& readEnd) {
   const bool quoteTolerant = lookup.wordEndingQuoteTolerant;
   while (position != lookup.end) {
     if (quoteTolerant) {
       skipQuoteSequence(position, lookup, true);
       if (position == lookup.end) break;
     }
-    const char c = expected.current();
+    const char stored = expected.current();
+    const char c = lowerExpected ? lookup.alphabet.MajusEnMinus(stored) : stored;
     if (c == 0 || c != leafTextChar(*position, lookup, hyphenSensitive)) break;
     expected.advance();
     ++position;
@@ -243,11 +244,12 @@ TermMatcherLeaf::iterator TermMatcherLeaf::findHyphenSensitive(iterator& positio
                                                                bool hyphenSensitive) const {
   iterator readEnd = position;
   if (entries_.empty()) return readEnd;
-  const bool quoteTolerant = lookup.wordEndingQuoteTolerant;
+  const Reading reading = readingOf(lookup, hyphenSensitive);
+  const bool quoteTolerant = reading.quoteTolerant;
   auto verify = [&](size_t index, iterator text) {
     iterator compared;
     if (compare(readerAt(index, depthCounter, hyphenSensitive, quoteTolerant), text, lookup,
-                hyphenSensitive, compared)) {
+                hyphenSensitive, reading.lowering != nullptr, compared)) {
       recordEntry(entries_[index], text, lookup);
     }
     readEnd = std::max(readEnd, compared);
@@ -261,7 +263,7 @@ TermMatcherLeaf::iterator TermMatcherLeaf::findHyphenSensitive(iterator& positio
   iterator text = position;
   for (;;) {
     MatchedElem* first = entries_[low];
-    const char c = charAt(low, depthCounter, hyphenSensitive, quoteTolerant);
+    const char c = charAt(low, depthCounter, reading);
     if (c == '*') {
       recordWildCard(first, text, lookup);
     } else if (c == 0) {
@@ -276,7 +278,7 @@ TermMatcherLeaf::iterator TermMatcherLeaf::findHyphenSensitive(iterator& positio
       }
     }
     readEnd = std::max(readEnd, text + 1);
-    if (!computeMinMaxTab(text, lookup, depthCounter, hyphenSensitive, low, high)) break;
+    if (!computeMinMaxTab(text, lookup, depthCounter, reading, low, high)) break;
     if (low == high) {
       verify(low, text);
       break;
@@ -293,30 +295,27 @@ TermMatcherLeaf::iterator TermMatcherLeaf::findHyphenSensitive(iterator& positio
 }
 
 bool TermMatcherLeaf::computeMinMaxTab(const iterator& text, const TermLookup& lookup,
-                                       unsigned depth, bool hyphenSensitive, size_t& low,
+                                       unsigned depth, const Reading& reading, size_t& low,
                                        size_t& high) const {
-  const char c = leafTextChar(*text, lookup, hyphenSensitive);
+  const char c = leafTextChar(*text, lookup, reading.hyphenSensitive);
   // Entries ending here were looked at already; none reads past its end.
   if (c == 0) return false;
-  const bool quoteTolerant = lookup.wordEndingQuoteTolerant;
-  const bool inOrder = !lookup.formsChanged && readingOrdered_[hyphenSensitive][quoteTolerant];
+  const bool inOrder = !lookup.formsChanged && ordered(reading);
   // In order, a range whose ends both hold `c` holds it throughout: a step
   // that narrows nothing reads two entries, the ones the last step read.
-  if (inOrder && charAt(low, depth, hyphenSensitive, quoteTolerant) == c &&
-      charAt(high, depth, hyphenSensitive, quoteTolerant) == c) {
+  if (inOrder && charAt(low, depth, reading) == c && charAt(high, depth, reading) == c) {
     return true;
   }
   long lo = static_cast<long>(low);
   long hi = static_cast<long>(high);
   while (lo <= hi) {
     const long middle = (lo + hi) / 2;
-    const char stored = charAt(static_cast<size_t>(middle), depth, hyphenSensitive, quoteTolerant);
+    const char stored = charAt(static_cast<size_t>(middle), depth, reading);
     if (stored == c) {
       const size_t hit = static_cast<size_t>(middle);
       const bool mayHalve = !lookup.formsChanged;
-      const size_t min =
-          getMinTabIndice(hit, low, c, depth, mayHalve, hyphenSensitive, quoteTolerant);
-      high = getMaxTabIndice(hit, high, c, depth, mayHalve, hyphenSensitive, quoteTolerant);
+      const size_t min = getMinTabIndice(hit, low, c, depth, mayHalve, reading);
+      high = getMaxTabIndice(hit, high, c, depth, mayHalve, reading);
       low = min;
       return true;
     }
@@ -330,10 +329,9 @@ bool TermMatcherLeaf::computeMinMaxTab(const iterator& text, const TermLookup& l
 }
 
 size_t TermMatcherLeaf::getMinTabIndice(size_t hit, size_t low, char c, unsigned depth,
-                                        bool mayHalve, bool hyphenSensitive,
-                                        bool quoteTolerant) const {
-  auto at = [&](size_t index) { return charAt(index, depth, hyphenSensitive, quoteTolerant); };
-  if (mayHalve && readingOrdered_[hyphenSensitive][quoteTolerant]) {
+                                        bool mayHalve, const Reading& reading) const {
+  auto at = [&](size_t index) { return charAt(index, depth, reading); };
+  if (mayHalve && ordered(reading)) {
     // The entries narrowed so far share the characters before `depth`, so
     // theirs at `depth` never decrease: the first one not below `c`. Steps
     // out from the hit by doubling distances first, so a short run costs a
@@ -362,10 +360,9 @@ size_t TermMatcherLeaf::getMinTabIndice(size_t hit, size_t low, char c, unsigned
 }
 
 size_t TermMatcherLeaf::getMaxTabIndice(size_t hit, size_t high, char c, unsigned depth,
-                                        bool mayHalve, bool hyphenSensitive,
-                                        bool quoteTolerant) const {
-  auto at = [&](size_t index) { return charAt(index, depth, hyphenSensitive, quoteTolerant); };
-  if (mayHalve && readingOrdered_[hyphenSensitive][quoteTolerant]) {
+                                        bool mayHalve, const Reading& reading) const {
+  auto at = [&](size_t index) { return charAt(index, depth, reading); };
+  if (mayHalve && ordered(reading)) {
     // The last one not above `c`.
     if (at(high) == c) return high;
     for (size_t step = 1; hit < high; step *= 2) {

@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 #include "Extractor/src/dvmExtractComponent/tests/dico_test_util.h"
 #include "common/CException.h"
+#include "common/UAlphab.h"
 
 namespace {
 
@@ -141,6 +144,65 @@ TEST_F(DicoTest, FindMatchTakesTheLongestEntryAtThePosition) {
     EXPECT_EQ(result.getMatchType(), c.kind) << c.start;
     EXPECT_EQ(position - text.begin(), static_cast<long>(c.start + std::strlen(c.surface)))
         << c.start;
+  }
+}
+
+// Forms with capitals past the trie's node levels (the first five
+// characters) are found in any case, alone and at the start of a text, as
+// forms whose capitals lie within those levels are.
+TEST_F(DicoTest, FormsWithCapitalsFoundInAnyCase) {
+  Make();
+  struct Case {
+    const char* form;
+    const char* name;
+  } const cases[] = {
+      {"Acme Corp", "capitals in both words, first word of four letters"},
+      {"Blue Sky", "capitals in both words, first word of four letters"},
+      {"Acme Inc", "sharing the first word"},
+      {"Acmf Corp", "first word of four letters"},
+      {"dark Moon", "capital in the second word only"},
+      {"Bcde corp", "capital in the first word only"},
+      {"A Team", "first word of one letter"},
+      {"Ab Ltd", "first word of two letters"},
+      {"Abc Corp", "first word of three letters"},
+      {"Acm Corp", "first word of three letters"},
+      {"Red Sun", "first word of three letters"},
+      {"Acmeo Corp", "first word of five letters"},
+      {"Acmeco Corp", "first word of six letters"},
+      {"Abcdefg Hij", "capital past the first word's end"},
+      {"Acme Corp Group", "three words"},
+      {"gold coast Line", "capital in the third word only"},
+      {"Acme-Tec Lab", "hyphen"},
+      {"Beta-Max", "hyphen, one word"},
+      {"Abcd x", "lower-case second word"},
+      {"new york", "lower case"},
+      {"Abcdefg", "one word"},
+      {"Abcdxyz y", "lower-case second word past the node levels"},
+  };
+  std::vector<DvmConcept*> stored;
+  for (const Case& c : cases) stored.push_back(dico->addTerm(c.form, 5, kNext));
+  const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    ASSERT_NE(stored[i], nullptr) << c.form;
+    std::string lower = c.form;
+    alphabet.sMajusEnMinus(lower);
+    std::string upper = c.form;
+    alphabet.sMinusEnMajus(upper);
+    for (const std::string& text : {std::string(c.form), lower, upper}) {
+      const std::string what = std::string(c.name) + ": \"" + text + "\"";
+      EXPECT_EQ(dico->findConcept(text), stored[i]) << what;
+      for (const std::string& walked : {text, text + " said."}) {
+        std::string::const_iterator position = walked.begin();
+        std::string::const_iterator end = walked.end();
+        MatchResult result;
+        dico->findMatch(position, end, result, MatchTypeSet(192));
+        EXPECT_TRUE(result.isValidMatch()) << what << " in \"" << walked << "\"";
+        EXPECT_EQ(result.getElem(), stored[i]) << what << " in \"" << walked << "\"";
+        EXPECT_EQ(result.getSurface(), text) << what << " in \"" << walked << "\"";
+        EXPECT_EQ(position - walked.begin(), static_cast<long>(text.size())) << what;
+      }
+    }
   }
 }
 

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <deque>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <set>
@@ -153,6 +155,33 @@ TEST(TermMatcherTest, Lookups) {
        "-",
        0,
        nullptr},
+      {"capital past the node levels, any case",
+       {{"Acme Corp", kIndexed}},
+       2,
+       0,
+       "ACME corp said",
+       64,
+       "ACME corp",
+       kIndexed,
+       "Acme Corp"},
+      {"capital past the node levels, case sensitive",
+       {{"Acme Corp", kIndexed}},
+       2,
+       kCaseSensitive,
+       "Acme corp said",
+       64,
+       "-",
+       0,
+       nullptr},
+      {"capital past the node levels, case sensitive, as stored",
+       {{"Acme Corp", kIndexed}},
+       2,
+       kCaseSensitive,
+       "Acme Corp said",
+       64,
+       "Acme Corp",
+       kIndexed,
+       "Acme Corp"},
       {"hyphen read as blank",
        {{"e-mail", kIndexed}},
        2,
@@ -544,26 +573,38 @@ void ExpectSameAnswers(const Dictionary& leaves, const Dictionary& nodes,
   }
 }
 
+std::string Lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return text;
+}
+
+std::string Uppered(std::string text) {
+  for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return text;
+}
+
 // Leaves holding many forms that share their first words (the leaves search
 // their entries by halves) answer as a trie of nodes only, over the forms, their
-// prefixes and longer texts, with forms added in a random order; then again
+// prefixes and longer texts, in the forms' case, lower and upper case, with
+// forms (some with capitals in any word) added in a random order; then again
 // once some forms have changed in place (keeping their first two characters
 // and their rank), as a trie of nodes made over the new forms.
 TEST(TermMatcherTest, LargeLeavesAnswerAsNodes) {
-  static const char* const kWords[] = {"a", "b", "ab", "ba", "abc", "c"};
+  static const char* const kWords[] = {"a", "b", "ab", "ba", "abc", "c", "Ab", "B", "aBc"};
   std::mt19937 random(5);
-  std::uniform_int_distribution<int> word(0, 5);
+  std::uniform_int_distribution<int> word(0, static_cast<int>(std::size(kWords)) - 1);
   std::uniform_int_distribution<int> words(1, 4);
   auto phrase = [&] {
     std::string text = kWords[word(random)];
     for (int n = words(random); n > 1; --n) text += std::string(" ") + kWords[word(random)];
     return text;
   };
+  // One form per lowered form: the matcher keeps the first of those.
   std::vector<std::string> forms;
   std::set<std::string> seen;
   while (forms.size() < 600) {
     std::string form = phrase();
-    if (seen.insert(form).second) forms.push_back(form);
+    if (seen.insert(Lowered(form)).second) forms.push_back(form);
   }
   for (unsigned settings : {0u, unsigned{kHyphenSensitive}, unsigned{kWordQuote}}) {
     Dictionary leaves({}, 2, settings);
@@ -579,7 +620,10 @@ TEST(TermMatcherTest, LargeLeavesAnswerAsNodes) {
       std::vector<std::string> texts;
       for (const std::string& form : from) {
         texts.push_back(form);
-        texts.push_back(form + " " + phrase());
+        const std::string longer = form + " " + phrase();
+        texts.push_back(longer);
+        texts.push_back(Lowered(longer));
+        texts.push_back(Uppered(longer));
         texts.push_back(form.substr(0, form.size() / 2));
         texts.push_back(phrase() + ". " + form);
         std::string hyphened = form + " " + phrase();
@@ -591,7 +635,9 @@ TEST(TermMatcherTest, LargeLeavesAnswerAsNodes) {
     const std::string what = "settings " + std::to_string(settings);
     ExpectSameAnswers(leaves, nodes, textsOf(forms), what);
 
-    std::set<std::string> current(forms.begin(), forms.end());
+    // The leaves keep their entries in the order of the lowered forms.
+    std::set<std::string> current;
+    for (const std::string& form : forms) current.insert(Lowered(form));
     std::vector<std::string> changed = forms;
     size_t changes = 0;
     for (size_t i = 0; i < changed.size(); ++i) {
@@ -600,18 +646,20 @@ TEST(TermMatcherTest, LargeLeavesAnswerAsNodes) {
       const std::string candidates[] = {old + " " + kWords[word(random)],
                                         old.substr(0, old.size() - 1), old.substr(0, 2) + phrase()};
       for (const std::string& candidate : candidates) {
+        const std::string oldKey = Lowered(old);
+        const std::string key = Lowered(candidate);
         if (candidate.size() <= 2 || candidate.compare(0, 2, old, 0, 2) != 0 ||
-            current.count(candidate) != 0) {
+            current.count(key) != 0) {
           continue;
         }
         // No other form between the old and the new one: the rank stays.
-        const std::string& low = std::min(old, candidate);
-        const std::string& high = std::max(old, candidate);
+        const std::string& low = std::min(oldKey, key);
+        const std::string& high = std::max(oldKey, key);
         auto between = current.upper_bound(low);
-        if (between != current.end() && *between == old) ++between;
+        if (between != current.end() && *between == oldKey) ++between;
         if (between != current.end() && *between < high) continue;
-        current.erase(old);
-        current.insert(candidate);
+        current.erase(oldKey);
+        current.insert(key);
         changed[i] = candidate;
         stored[i]->setForm(leaves.matcher, candidate);
         ++changes;
