@@ -17,6 +17,7 @@
 #include "common/ICUEncodingConv.h"
 #include "common/ICallback.h"
 #include "testsupport/FakeResource.h"
+#include "testsupport/RecordingCallback.h"
 
 namespace {
 
@@ -35,14 +36,10 @@ const std::string& record() {
   return text;
 }
 
-class SilentCallback : public PEMB::ICallback {
- public:
-  void reportMessage(const PEMB::CMessage&) override {}
-  bool isCancelRequested() override { return false; }
-};
+using pemb_test::QuietCallback;
 
 void BM_IntakeRecord(benchmark::State& state) {
-  SilentCallback callback;
+  QuietCallback callback;
   pemb_test::FakeResource resource;
   resource.textEncoding = PEMB::ENCODING_UTF_8;
   PEMB::DocumentProcessorImp processor;

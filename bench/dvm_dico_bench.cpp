@@ -17,6 +17,7 @@
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "bench/alternated.h"
+#include "testsupport/RecordingCallback.h"
 #include "testsupport/TextModelBuilder.h"
 
 namespace {
@@ -24,11 +25,7 @@ namespace {
 constexpr size_t kConcepts = 100000;
 constexpr unsigned kFirstId = 1000;
 
-class QuietCallback : public PEMB::ICallback {
- public:
-  void reportMessage(const PEMB::CMessage&) override {}
-  bool isCancelRequested() override { return false; }
-};
+using pemb_test::QuietCallback;
 
 std::vector<std::string> makeForms() {
   std::mt19937 random(7);

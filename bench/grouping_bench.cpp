@@ -22,15 +22,12 @@
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "bench/alternated.h"
 #include "common/CMessage.h"
+#include "testsupport/RecordingCallback.h"
 #include "testsupport/TextModelBuilder.h"
 
 namespace {
 
-class QuietCallback : public PEMB::ICallback {
- public:
-  void reportMessage(const PEMB::CMessage&) override {}
-  bool isCancelRequested() override { return false; }
-};
+using pemb_test::QuietCallback;
 
 int conceptCount() {
   const char* text = std::getenv("PEMB_GROUPING_CONCEPTS");

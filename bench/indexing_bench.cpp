@@ -25,14 +25,11 @@
 #include "Extractor/src/dvorexApi/DvorexImp0.h"
 #include "bench/alternated.h"
 #include "bench/text_model_generator.h"
+#include "testsupport/RecordingCallback.h"
 
 namespace {
 
-class QuietCallback : public PEMB::ICallback {
- public:
-  void reportMessage(const PEMB::CMessage&) override {}
-  bool isCancelRequested() override { return false; }
-};
+using pemb_test::QuietCallback;
 
 PEMB::VORNML& model() {
   static PEMB::VORNML* document = [] {

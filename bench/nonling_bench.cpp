@@ -20,16 +20,13 @@
 #include "Extractor/src/nonling/NonLingEntity.h"
 #include "Extractor/src/nonling/tests/EntitySampleResources.h"
 #include "common/ICallback.h"
+#include "testsupport/RecordingCallback.h"
 
 namespace {
 
 constexpr std::size_t kTextBytes = 10u << 20;
 
-class QuietCallback : public PEMB::ICallback {
- public:
-  void reportMessage(const PEMB::CMessage&) override {}
-  bool isCancelRequested() override { return false; }
-};
+using pemb_test::QuietCallback;
 
 struct Corpus {
   std::string text;

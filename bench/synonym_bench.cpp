@@ -18,6 +18,7 @@
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "bench/alternated.h"
 #include "common/CMessage.h"
+#include "testsupport/RecordingCallback.h"
 #include "testsupport/TextModelBuilder.h"
 
 namespace {
@@ -26,11 +27,7 @@ constexpr int kRules = 10000;
 constexpr int kForms = 100000;
 constexpr int kBaselineForms = 1000;
 
-class QuietCallback : public PEMB::ICallback {
- public:
-  void reportMessage(const PEMB::CMessage&) override {}
-  bool isCancelRequested() override { return false; }
-};
+using pemb_test::QuietCallback;
 
 std::string word(std::mt19937& random) {
   static const char* const kSyllables[] = {"ba", "ko", "ri", "tu", "me", "sa", "lo", "ni",

@@ -22,6 +22,7 @@
 #include "Extractor/src/patterns/tests/TlaModel.h"
 #include "bench/alternated.h"
 #include "bench/text_model_generator.h"
+#include "testsupport/RecordingCallback.h"
 #include "testsupport/TextModelBuilder.h"
 
 namespace {
@@ -30,11 +31,7 @@ constexpr int kTerms = 10000;
 constexpr int kVariableWords = 1000;
 const char* const kPlain[] = {"the", "of", "and", "a", "report", "shows", "that"};
 
-class QuietCallback : public PEMB::ICallback {
- public:
-  void reportMessage(const PEMB::CMessage&) override {}
-  bool isCancelRequested() override { return false; }
-};
+using pemb_test::QuietCallback;
 
 std::string variableWord(int i) { return "w" + std::to_string(i) + " x" + std::to_string(i % 7); }
 

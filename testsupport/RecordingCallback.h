@@ -1,6 +1,8 @@
-// A PEMB::ICallback for tests: keeps a copy of every message it is sent and
-// answers isCancelRequested from a switch the test sets (optionally only
-// after a number of polls, to cancel in the middle of a run).
+// PEMB::ICallback for tests. RecordingCallback keeps a copy of every message
+// it is sent and answers isCancelRequested from a switch the test sets
+// (optionally only after a number of polls, to cancel in the middle of a
+// run). QuietCallback drops every message and never cancels, for fuzzers and
+// benchmarks that only need a callback to hand in.
 #ifndef PEMB_TESTSUPPORT_RECORDINGCALLBACK_H_
 #define PEMB_TESTSUPPORT_RECORDINGCALLBACK_H_
 
@@ -37,6 +39,12 @@ class RecordingCallback : public PEMB::ICallback {
   bool cancel_ = false;
   int cancelAfterPolls_ = -1;
   int polls_ = 0;
+};
+
+class QuietCallback : public PEMB::ICallback {
+ public:
+  void reportMessage(const PEMB::CMessage&) override {}
+  bool isCancelRequested() override { return false; }
 };
 
 }  // namespace pemb_test

@@ -37,6 +37,29 @@ void ParseProgress::startProgress(int nbThreads) {
 
 void ParseProgress::endProgress() { send(100); }
 
+void ParseProgress::startCorpus(uint64_t size, long files, int nbThreads) {
+  total = size == 0 ? kUnknownTotal : size;
+  expectedDocuments = files < 0 ? 0 : static_cast<uint64_t>(files);
+  reportInterval = files >= 100 ? static_cast<uint64_t>(files / 100) : 10;
+  startedDocuments = 0;
+  lastPercentage = 0;
+  startProgress(nbThreads);
+}
+
+size_t ParseProgress::startDocument(int thread, long sourceSize, size_t textLength) {
+  const size_t slot = static_cast<size_t>(thread < 0 ? 0 : thread);
+  if (threadCounters.size() <= slot) threadCounters.resize(slot + 1, 0);
+  ++startedDocuments;
+  if (textLength != 0) ratio = static_cast<double>(sourceSize) / static_cast<double>(textLength);
+  threadCounters[slot] = static_cast<int>(sourceSize);
+  return slot;
+}
+
+void ParseProgress::endDocument(size_t slot) {
+  done += static_cast<uint64_t>(threadCounters[slot]);
+  updateProgress(0);
+}
+
 void ParseProgress::updateProgress(unsigned long bytes) {
   const std::clock_t now = clock();
   if ((now - lastCheck) / CLOCKS_PER_SEC >= kCancelCheckSeconds) {

@@ -19,6 +19,7 @@
 #ifndef PEMB_EXTRACTOR_PARSEPROGRESS_H_
 #define PEMB_EXTRACTOR_PARSEPROGRESS_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <ctime>
 #include <vector>
@@ -50,6 +51,17 @@ struct ParseProgress {
   void startProgress(int nbThreads);
   // 100 % is sent.
   void endProgress();
+  // Restarts the record for a pass over a corpus of `size` bytes (unknown
+  // when 0) in `files` files, reported every hundredth file from 100 files
+  // on, else every 10 documents, then startProgress(nbThreads).
+  void startCorpus(uint64_t size, long files, int nbThreads);
+  // A document of `sourceSize` bytes and `textLength` bytes of text starts
+  // on `thread`'s counter (made when missing): counted, its ratio noted.
+  // Returns the counter's slot.
+  size_t startDocument(int thread, long sourceSize, size_t textLength);
+  // The document of `slot` is finished: its size joins the total, then
+  // updateProgress(0).
+  void endDocument(size_t slot);
   // Asks the callback about cancelling after 2 s of processor time, then sends
   // the new percentage when it is above the last one sent: with a known total
   // (bytes + done) / total, not limited to 100; with an unknown total, every

@@ -38,6 +38,13 @@ class BlockPool {
     used_ = blockSize_;
   }
 
+  // Objects of the first block are handed out again; later blocks are freed.
+  void rewind() {
+    if (blocks_.empty()) return;
+    blocks_.resize(1);
+    used_ = 0;
+  }
+
   size_t blockCount() const { return blocks_.size(); }
   size_t blockSize() const { return blockSize_; }
 

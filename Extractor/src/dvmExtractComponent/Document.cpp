@@ -213,15 +213,7 @@ void Document::addToSentence(DvmDico& dictionary, int thread, MatchResult& match
 void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thread,
                            IDocumentProcessorItem& item, bool textLinks) {
   const std::string text = item.getText() != nullptr ? item.getText() : "";
-  const long sourceSize = item.getOriginalSize();
-  const size_t slot = static_cast<size_t>(thread < 0 ? 0 : thread);
-  if (progress.threadCounters.size() <= slot) progress.threadCounters.resize(slot + 1, 0);
-
-  ++progress.startedDocuments;
-  if (!text.empty()) {
-    progress.ratio = static_cast<double>(sourceSize) / static_cast<double>(text.size());
-  }
-  progress.threadCounters[slot] = static_cast<int>(sourceSize);
+  const size_t slot = progress.startDocument(thread, item.getOriginalSize(), text.size());
 
   Sentence sentence;
   if (!text.empty()) {
@@ -262,8 +254,7 @@ void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thr
   }
   endCurrentSegment();
   if (dictionary.getMatchOutput().isInitialised()) dictionary.getMatchOutput().endDoc(thread);
-  progress.done += static_cast<uint64_t>(progress.threadCounters[slot]);
-  progress.updateProgress(0);
+  progress.endDocument(slot);
 }
 
 }  // namespace PEMB

@@ -1,6 +1,6 @@
-// PEMB::Document: one document while the indexing walk runs over its text,
-// with its segments (PEMB::IndexedSegment) and the occurrences of concepts
-// and text-link relations counted in each.
+// PEMB::Document: one document while the indexing or the extraction walk runs
+// over its text, with its segments (PEMB::IndexedSegment) and the occurrences
+// of concepts and text-link relations counted in each.
 //
 // Counting has two stages: while a segment is open, occurrences go into the
 // document's pending counts (ordered maps); closing the segment moves them
@@ -25,6 +25,7 @@
 #define PEMB_EXTRACTOR_DOCUMENT_H_
 
 #include <cstdint>
+#include <list>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,9 @@ class MatchResult;
 class Sentence;
 class IDocumentProcessorItem;
 class JmaIndexCallback;
+class LanguageDictionnaryParser;
+class LanguageDictionnaryTerm;
+class PoSManager;
 class PtnMatch;
 struct ParseProgress;
 
@@ -191,6 +195,26 @@ class Document {
   void indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thread,
                    IDocumentProcessorItem& item, bool textLinks);
   void indexOneDocJapanese(DvmDico&, JmaIndexCallback&, std::string&) {}
+
+  // The extraction walk of the item's text: the parser cuts it into
+  // language-dictionary terms; each run of terms up to a break or another
+  // character is cut by the patterns into candidates that become concepts
+  // of the dictionary's candidate map (typed when untyped, counted unless of
+  // type 0: in the segments with `oneParseSolution`, else only in the
+  // concept). A paragraph break after a run opens a segment. A text shorter
+  // than `minChars` (compared unsigned, so a negative minimum stops every
+  // text) does nothing; one exactly that long, or of language 12, is only
+  // counted in the progress. With `textLinks`, each sentence's words and
+  // concepts are matched by the dictionary's text-link step. The last
+  // segment is closed at the end. Errors pass as for indexOneDoc.
+  void extractOneDoc(DvmDico& dictionary, ParseProgress& progress, int thread,
+                     IDocumentProcessorItem& item, LanguageDictionnaryParser* parser,
+                     PoSManager& patterns, int minChars, bool oneParseSolution, bool textLinks);
+  // Turns a run of terms (emptied) into concepts as extractOneDoc says;
+  // `reserved` is not read, `tokenOffset` is every token's offset.
+  void manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDictionnaryTerm>& run,
+                            PoSManager& patterns, bool countInSegments, bool& textLinks,
+                            Sentence& sentence, int& reserved, int& tokenOffset);
 
  private:
   void deleteSegments();

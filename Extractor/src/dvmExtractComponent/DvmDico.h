@@ -39,6 +39,7 @@
 
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
 #include "Extractor/src/dvmExtractComponent/DvmRelation.h"
+#include "Extractor/src/dvmExtractComponent/ExtractedConceptsManager.h"
 #include "Extractor/src/dvmExtractComponent/IDvmExtract.h"
 #include "Extractor/src/dvmExtractComponent/PendingComponents.h"
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"

@@ -52,6 +52,9 @@ class TokenDelimiter {
   // Notes whether a normalisation manager was given; returns 0.
   int init();
 
+  // The language given at construction (the resource's main language).
+  int getLanguage() const { return language_; }
+
   // The verdict (0 to 4) for the byte at `position`, which must lie in
   // [start, end); `start` is where the current lookup began. The bool does
   // not change the verdict.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "Extractor/src/dvmExtractComponent/CompiledRecord.h"
 #include "common/DescriptorIO.h"
 #include "common/LineArray.h"
 
@@ -14,33 +15,22 @@ namespace {
 constexpr std::size_t kHeaderBytes = 8;
 constexpr std::size_t kRecordHeaderBytes = 9;
 
-std::int32_t readInt32(const char* p) {
-  const unsigned char* b = reinterpret_cast<const unsigned char*>(p);
-  const std::uint32_t v =
-      static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
-      (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-  return static_cast<std::int32_t>(v);
-}
-
 }  // namespace
 
 void readTypeTermImage(const char* data, std::size_t size, std::set<std::string>& terms) {
   if (size < kHeaderBytes) return;
-  const std::int32_t count = readInt32(data + 4);
+  const std::int32_t count = readLittleEndianInt32(data + 4);
   std::size_t offset = kHeaderBytes;
   for (std::int32_t record = 0; record < count; ++record) {
     if (size - offset < kRecordHeaderBytes) return;
-    const std::int32_t length = readInt32(data + offset + 5);
+    const std::int32_t length = readLittleEndianInt32(data + offset + 5);
     const std::size_t text = offset + kRecordHeaderBytes;
     if (length < 0 || static_cast<std::size_t>(length) > size - text) return;
     const std::size_t kept =
         static_cast<std::size_t>(length < kTypeTermMaxBytes ? length : kTypeTermMaxBytes);
-    std::string term;
-    for (std::size_t i = 0; i < kept; ++i) {
-      const char c = static_cast<char>(data[text + i] ^ kTypeTermScrambleKey[i]);
-      if (c == '\0') break;
-      term += c;
-    }
+    std::string term(data + text, kept);
+    scrambleCompiledText(&term[0], term.size(), kTypeTermScrambleKey);
+    term.resize(std::strlen(term.c_str()));
     terms.insert(term);
     offset = text + static_cast<std::size_t>(length);
   }

@@ -61,14 +61,8 @@ void DvmIndexImp0::initialise() {
 
 void DvmIndexImp0::startProgress(int nbThreads) {
   IDocumentProcessor* processor = dictionary_.getProject().getDocumentProcessor();
-  const uint64_t size = processor->getCorpusOrigSize();
-  const long files = processor->getCorpusOrigNbFiles();
-  progress_.total = size == 0 ? ParseProgress::kUnknownTotal : size;
-  progress_.expectedDocuments = files < 0 ? 0 : static_cast<uint64_t>(files);
-  progress_.reportInterval = files >= 100 ? static_cast<uint64_t>(files / 100) : 10;
-  progress_.startedDocuments = 0;
-  progress_.lastPercentage = 0;
-  progress_.startProgress(nbThreads);
+  progress_.startCorpus(processor->getCorpusOrigSize(), processor->getCorpusOrigNbFiles(),
+                        nbThreads);
 }
 
 unsigned DvmIndexImp0::index(ICallback&, bool) {

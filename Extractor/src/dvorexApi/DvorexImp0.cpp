@@ -4,6 +4,7 @@
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
+#include "Extractor/src/dvmExtractComponent/DvmExtractImp0.h"
 #include "Extractor/src/dvmGroupingComponent/IDvmGrouping.h"
 #include "Extractor/src/dvmIndexComponent/DvmIndexImp0.h"
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
@@ -47,8 +48,9 @@ IDvorex* DvorexFactory::createDvorex(ICallback& callback, int) {
 std::string IDvorex::langIdToString(int language) { return getLanguageNameFromId(language); }
 
 DvorexImp0::~DvorexImp0() {
-  // The grouping and index components work on the dictionary, the
+  // The driver, grouping and index components work on the dictionary, the
   // dictionary on the project: they go in that order.
+  components_.release(extract_);
   components_.release(grouping_);
   components_.release(index_);
   components_.release(dictionary_);
@@ -71,6 +73,11 @@ IDvmGrouping* DvorexComponents::makeGrouping(DvmDico& dictionary) {
   return DvmGroupingFactory::createDvmGrouping(dictionary, 0);
 }
 
+DvmExtractImp0* DvorexComponents::makeExtract(DvmDico& dictionary) {
+  return DvmExtractFactory::createDvmExtract(dictionary, 0);
+}
+
+void DvorexComponents::release(DvmExtractImp0* extract) { delete extract; }
 void DvorexComponents::release(IDvmGrouping* grouping) { delete grouping; }
 void DvorexComponents::release(DvmIndexImp0* index) { delete index; }
 void DvorexComponents::release(DvmDico* dictionary) { delete dictionary; }
@@ -94,6 +101,11 @@ DvmDico& DvorexImp0::getDvmDico() {
 IDvmGrouping& DvorexImp0::getDvmGrouping() {
   if (grouping_ == nullptr) grouping_ = components_.makeGrouping(getDvmDico());
   return *grouping_;
+}
+
+DvmExtractImp0& DvorexImp0::getDvmExtract() {
+  if (extract_ == nullptr) extract_ = components_.makeExtract(getDvmDico());
+  return *extract_;
 }
 
 DvmIndexImp0& DvorexImp0::getDvmIndex() {
@@ -269,15 +281,44 @@ IDocumentProcessorItem* DvorexImp0::createDocumentProcessorItem() {
   notAvailable("preprocessing", __LINE__);
 }
 
-void DvorexImp0::copyConceptsToTreeContainer() { notAvailable("extraction", __LINE__); }
-int DvorexImp0::extractDocuments() { notAvailable("extraction", __LINE__); }
-int DvorexImp0::extractFile(std::string&, bool) { notAvailable("extraction", __LINE__); }
-int DvorexImp0::extractMetaFile(std::string&, bool) { notAvailable("extraction", __LINE__); }
-int DvorexImp0::extractBuffer(std::string&, bool) { notAvailable("extraction", __LINE__); }
-DvmConcept* DvorexImp0::findConceptByForm(std::string&) { notAvailable("extraction", __LINE__); }
-DvmConcept* DvorexImp0::findConceptByPattern(std::string&) { notAvailable("extraction", __LINE__); }
-void DvorexImp0::doTermTyping() { notAvailable("term typing", __LINE__); }
-void DvorexImp0::doTermForcing() { notAvailable("term forcing", __LINE__); }
+void DvorexImp0::copyConceptsToTreeContainer() {
+  guarded(__LINE__, [&] { getDvmExtract().copyConceptsToTreeContainer(); });
+}
+int DvorexImp0::extractDocuments() {
+  return guarded(__LINE__, [&] {
+    if (getDvmProject().getResource()->getUserLanguage() == 0) {
+      notAvailable("extraction per detected language (preprocessing)", __LINE__);
+    }
+    DvmExtractImp0& extract = getDvmExtract();
+    extract.initialise();
+    std::string corpus;
+    return extract.extract(corpus, EXTRACT_CORPUS_REPOSITORY);
+  });
+}
+int DvorexImp0::extractFile(std::string& path, bool flag) {
+  return guarded(__LINE__, [&] {
+    return getDvmExtract().getDictionary().addFile(path, EXTRACT_CORPUS_DIRECTORY_OR_FILE, flag,
+                                                   false);
+  });
+}
+int DvorexImp0::extractMetaFile(std::string& path, bool flag) {
+  return guarded(__LINE__, [&] {
+    return getDvmExtract().getDictionary().addFile(path, EXTRACT_CORPUS_FILE_LIST, flag, false);
+  });
+}
+int DvorexImp0::extractBuffer(std::string& text, bool flag) {
+  return guarded(__LINE__, [&] { return getDvmExtract().addBuffer(text, flag, false, false); });
+}
+DvmConcept* DvorexImp0::findConceptByForm(std::string& form) {
+  return guarded(__LINE__, [&] { return getDvmExtract().findConceptByForm(form); });
+}
+DvmConcept* DvorexImp0::findConceptByPattern(std::string&) { return nullptr; }
+void DvorexImp0::doTermTyping() {
+  guarded(__LINE__, [&] { getDvmExtract().doTermTyping(); });
+}
+void DvorexImp0::doTermForcing() {
+  guarded(__LINE__, [&] { getDvmExtract().doTermForcing(); });
+}
 IDvmTypeIterator* DvorexImp0::createTypeIterator() { notAvailable("term typing", __LINE__); }
 int DvorexImp0::doTermGrouping() {
   // The grouping yields no value; no caller reads this one.
@@ -301,7 +342,9 @@ int DvorexImp0::indexMetaFile(std::string&, bool, bool) {
 int DvorexImp0::indexBuffer(const std::string&, bool, bool, bool) {
   notAvailable("batch indexing", __LINE__);
 }
-IDvmDocumentIterator* DvorexImp0::createDocumentIterator() { notAvailable("extraction", __LINE__); }
+IDvmDocumentIterator* DvorexImp0::createDocumentIterator() {
+  return guarded(__LINE__, [&] { return getDvmExtract().createDocumentIterator(); });
+}
 IDvmConceptIterator* DvorexImp0::createLeadTermIterator() {
   notAvailable("batch indexing", __LINE__);
 }

@@ -1,14 +1,15 @@
 // PEMB::DvorexImp0: the engine facade (the contract is IDvorex.h).
 //
 // Components are made on first need and kept until destruction: the project
-// hub, then the concept dictionary of that project, then the grouping and
-// index components on that dictionary; each operation makes what it forwards
-// to and nothing more. Destruction releases the grouping component, the
-// index component, the dictionary, then the project; the callback is the
-// caller's.
+// hub, then the concept dictionary of that project, then the extraction
+// driver, the grouping and the index components on that dictionary; each
+// operation makes what it forwards to and nothing more. Destruction releases
+// the extraction driver, the grouping component, the index component, the
+// dictionary, then the project; the callback is the caller's.
 //
-// Not part of this library yet: the extraction driver, language identification, preprocessing,
-// batch extraction and indexing, and saving results. Their operations throw PEMB::CException 1003
+// Not part of this library yet: language identification, preprocessing (and
+// with it extractDocuments without a user language), batch indexing, and
+// saving results. Their operations throw PEMB::CException 1003
 // naming what is missing, so no caller mistakes them for done work.
 // setInputRepositoryWithXMLBuffer, setInputRepository and (when the resource
 // saves results in the repository) setOutputRepository do their part and
@@ -29,6 +30,7 @@
 namespace PEMB {
 
 class DvmDico;
+class DvmExtractImp0;
 class DvmIndexImp0;
 class IDvmGrouping;
 
@@ -41,7 +43,9 @@ class DvorexComponents {
   virtual DvmDico* makeDictionary(IDvmProject& project);
   virtual DvmIndexImp0* makeIndex(DvmDico& dictionary);
   virtual IDvmGrouping* makeGrouping(DvmDico& dictionary);
+  virtual DvmExtractImp0* makeExtract(DvmDico& dictionary);
   // Each may be given null.
+  virtual void release(DvmExtractImp0* extract);
   virtual void release(IDvmGrouping* grouping);
   virtual void release(DvmIndexImp0* index);
   virtual void release(DvmDico* dictionary);
@@ -149,6 +153,7 @@ class DvorexImp0 : public IDvorex {
   IDvmProject& getDvmProject();
   DvmDico& getDvmDico();
   IDvmGrouping& getDvmGrouping();
+  DvmExtractImp0& getDvmExtract();
   DvmIndexImp0& getDvmIndex();
 
  private:
@@ -158,6 +163,7 @@ class DvorexImp0 : public IDvorex {
   DvorexComponents& components_;
   IDvmProject* project_ = nullptr;
   IDvmGrouping* grouping_ = nullptr;
+  DvmExtractImp0* extract_ = nullptr;
   DvmIndexImp0* index_ = nullptr;
   DvmDico* dictionary_ = nullptr;
 };

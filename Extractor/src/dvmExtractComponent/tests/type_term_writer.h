@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Extractor/src/dvmExtractComponent/CompiledRecord.h"
 #include "Extractor/src/dvmExtractComponent/TypeTermFile.h"
 #include "testsupport/ScrambledRecord.h"
 
@@ -16,11 +17,9 @@ namespace pemb_test {
 inline std::string TypeTermRecord(const std::string& text) {
   std::string out(5, 'r');
   out += Int32Bytes(static_cast<std::int32_t>(text.size()));
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char key = i < PEMB::kTypeTermScrambleKeyLength ? PEMB::kTypeTermScrambleKey[i] : 0;
-    out += static_cast<char>(text[i] ^ key);
-  }
-  return out;
+  std::string scrambled = text;
+  PEMB::scrambleCompiledText(&scrambled[0], scrambled.size(), PEMB::kTypeTermScrambleKey);
+  return out + scrambled;
 }
 
 // A whole image: 4 reserved bytes, the count and the records.

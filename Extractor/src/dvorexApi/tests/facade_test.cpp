@@ -117,7 +117,7 @@ TEST_F(FacadeTest, MissingRepositoriesAndPartsSaySo) {
   } const cases[] = {
       {"XML text input", [&] { facade->setInputRepositoryWithXMLBuffer(L"<vornml/>"); }},
       {"stored input", [&] { facade->setInputRepository(path); }},
-      {"extraction", [&] { facade->extractDocuments(); }},
+      {"preprocessing", [&] { facade->preprocessDocuments(); }},
       {"batch indexing", [&] { facade->indexDocuments(false); }},
       {"saving", [&] { facade->saveConcepts(); }},
       {"output repository (results saved in it)", [&] { facade->setOutputRepository(path); }},
@@ -127,6 +127,18 @@ TEST_F(FacadeTest, MissingRepositoriesAndPartsSaySo) {
   EXPECT_EQ(facade->getProject()->getOutputRepositoryDir(), path) << "the directory is set";
   DvorexVersion version;
   EXPECT_NO_THROW(facade->getVersionInfos(version));
+}
+
+TEST_F(FacadeTest, ExtractionWithAUserLanguageRunsOnceOverTheCorpus) {
+  SetUpRoad();
+  ASSERT_NE(facade->getResource()->getUserLanguage(), 0);
+  std::string text = "The bank of Paris lends to the bank.";
+  facade->addDocumentBuffer(text);
+  EXPECT_EQ(facade->extractDocuments(), 0) << "nothing saved in a repository";
+  std::string form = "bank";
+  EXPECT_NE(facade->findConceptByForm(form), nullptr);
+  EXPECT_TRUE(callback.hasMessageId(1190)) << "the run's summary";
+  EXPECT_EQ(facade->findConceptByPattern(form), nullptr);
 }
 
 TEST_F(FacadeTest, ResultsNotSavedInARepositoryOnlySetTheDirectory) {
@@ -162,6 +174,14 @@ class WatchedComponents : public DvorexComponents {
     events.push_back("make grouping");
     return DvorexComponents::makeGrouping(dictionary);
   }
+  DvmExtractImp0* makeExtract(DvmDico& dictionary) override {
+    events.push_back("make extraction");
+    return DvorexComponents::makeExtract(dictionary);
+  }
+  void release(DvmExtractImp0* extract) override {
+    if (extract != nullptr) events.push_back("release extraction");
+    DvorexComponents::release(extract);
+  }
   void release(IDvmGrouping* grouping) override {
     if (grouping != nullptr) events.push_back("release grouping");
     DvorexComponents::release(grouping);
@@ -184,7 +204,7 @@ class WatchedComponents : public DvorexComponents {
 
 using Events = std::vector<std::string>;
 
-TEST(FacadeComponents, MadeOnDemandReleasedGroupingIndexDictionaryProject) {
+TEST(FacadeComponents, MadeOnDemandReleasedExtractionGroupingIndexDictionaryProject) {
   TempDir scratch;
   RecordingCallback callback;
   WatchedComponents components;
@@ -217,6 +237,13 @@ TEST(FacadeComponents, MadeOnDemandReleasedGroupingIndexDictionaryProject) {
          },
          {}},
         {"grouping", [&] { facade.doTermGrouping(); }, {"make grouping"}},
+        {"a lookup through the extraction driver",
+         [&] {
+           std::string form = "bank";
+           EXPECT_NE(facade.findConceptByForm(form), nullptr);
+         },
+         {"make extraction"}},
+        {"forcing", [&] { facade.doTermForcing(); }, {}},
     };
     for (const Step& step : steps) {
       const size_t before = components.events.size();
@@ -228,8 +255,8 @@ TEST(FacadeComponents, MadeOnDemandReleasedGroupingIndexDictionaryProject) {
     }
     components.events.clear();
   }
-  EXPECT_EQ(components.events,
-            (Events{"release grouping", "release index", "release dictionary", "release project"}));
+  EXPECT_EQ(components.events, (Events{"release extraction", "release grouping", "release index",
+                                       "release dictionary", "release project"}));
 
   components.events.clear();
   {

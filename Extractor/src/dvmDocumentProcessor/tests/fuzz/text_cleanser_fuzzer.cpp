@@ -9,14 +9,11 @@
 
 #include "Extractor/src/dvmDocumentProcessor/TextCleanser.h"
 #include "common/ICallback.h"
+#include "testsupport/RecordingCallback.h"
 
 namespace {
 
-class SilentCallback : public PEMB::ICallback {
- public:
-  void reportMessage(const PEMB::CMessage&) override {}
-  bool isCancelRequested() override { return false; }
-};
+using pemb_test::QuietCallback;
 
 void check(bool condition) {
   if (!condition) std::abort();
@@ -26,7 +23,7 @@ void check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
-  static SilentCallback callback;
+  static QuietCallback callback;
   const uint8_t mode = data[0];
   std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
   const std::string original = text;

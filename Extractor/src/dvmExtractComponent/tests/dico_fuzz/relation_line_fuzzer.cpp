@@ -10,15 +10,12 @@
 #include "Extractor/src/dvmExtractComponent/DicoSup.h"
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
+#include "testsupport/RecordingCallback.h"
 #include "testsupport/TextModelBuilder.h"
 
 namespace {
 
-class QuietCallback : public PEMB::ICallback {
- public:
-  void reportMessage(const PEMB::CMessage&) override {}
-  bool isCancelRequested() override { return false; }
-};
+using pemb_test::QuietCallback;
 
 PEMB::DvmProjectImp0& project() {
   static QuietCallback callback;

@@ -17,14 +17,11 @@
 #include "Extractor/src/nonling/nonlingnorm.h"
 #include "Extractor/src/nonling/tests/EntitySampleResources.h"
 #include "common/ICallback.h"
+#include "testsupport/RecordingCallback.h"
 
 namespace {
 
-class QuietCallback : public PEMB::ICallback {
- public:
-  void reportMessage(const PEMB::CMessage&) override {}
-  bool isCancelRequested() override { return false; }
-};
+using pemb_test::QuietCallback;
 
 void check(bool condition) {
   if (!condition) std::abort();

@@ -1,0 +1,151 @@
+#include "Extractor/src/dvmExtractComponent/LanguageDictionnaryParser.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "Extractor/src/dvmExtractComponent/LanguageDictionnaryManager.h"
+#include "Extractor/src/dvmExtractComponent/TermMatcher.h"
+#include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
+#include "Extractor/src/nonling/NonLingEntity.h"
+#include "common/LanguageEncoding.h"
+#include "common/StringUtil.h"
+#include "common/UAlphab.h"
+
+namespace PEMB {
+
+namespace {
+
+constexpr char kEntityCode = static_cast<char>(0xD1);
+
+bool isBreakOrCharacter(MATCH_TYPE type) {
+  return type == MATCH_SENTENCE_END || type == MATCH_PARAGRAPH || type == MATCH_PUNCTUATION;
+}
+
+}  // namespace
+
+LanguageDictionnaryParser::LanguageDictionnaryParser(const LanguageDictionnaryManager& dictionary,
+                                                     int maxWordLength)
+    : trie_(&dictionary.getTrie()),
+      delimiter_(dictionary.getTokenDelimiter()),
+      entities_(dictionary.getNonLingEntities()),
+      maxWordLength_(maxWordLength),
+      alphabet_(UAlphabFactory::getAlphab()) {}
+
+LanguageDictionnaryTerm* LanguageDictionnaryParser::takeTerm(const std::string& form,
+                                                             const std::string& pos) {
+  LanguageDictionnaryTerm* term = pool_.createLanguageDictionnaryTerm();
+  term->init(form, pos);
+  return term;
+}
+
+bool LanguageDictionnaryParser::hasMore() {
+  if (delimiter_ == nullptr) return false;
+  do {
+    start_ = position_;
+    if (start_ == end_) return false;
+    entity_ = nullptr;
+    byteItem_ = false;
+    trie_->findElem(position_, end_, result_, set_, *delimiter_);
+    if (!result_.isValidMatch()) {
+      // Nothing taken: the first byte stands alone so that the walk goes on.
+      position_ = start_ + 1;
+      byteItem_ = true;
+      break;
+    }
+  } while (result_.getMatchType() == MATCH_BLANKS);
+
+  if (!byteItem_ &&
+      (result_.getMatchType() == MATCH_SENTENCE_END || result_.getMatchType() == MATCH_PARAGRAPH)) {
+    return true;
+  }
+  if (entities_ == nullptr) return true;
+  const iterator limit = end_ - start_ > static_cast<long>(CNonLingEntities::kMaxSearch)
+                             ? start_ + static_cast<long>(CNonLingEntities::kMaxSearch)
+                             : end_;
+  entitySurface_.clear();
+  CNonLingEntity* found = nullptr;
+  if (entities_->find(start_, limit, entitySurface_, found) < 0 || found == nullptr ||
+      entitySurface_.empty()) {
+    // An entity of no text would hold the walk where it is: none.
+    return true;
+  }
+  const auto covered = static_cast<std::size_t>(position_ - start_);
+  const auto* element =
+      static_cast<const LanguageDictionnaryTerm*>(byteItem_ ? nullptr : result_.getElem());
+  if (element != nullptr && element->isForced() && covered == entitySurface_.size()) {
+    return true;
+  }
+  entity_ = found;
+  byteItem_ = false;
+  const std::size_t taken =
+      std::min(entitySurface_.size(), static_cast<std::size_t>(end_ - start_));
+  position_ = start_ + static_cast<long>(taken);
+  return true;
+}
+
+MatchedElem* LanguageDictionnaryParser::next() {
+  if (entity_ != nullptr) {
+    alphabet_->sMajusEnMinus(entitySurface_);
+    LanguageDictionnaryTerm* term = takeTerm(xt::StringUtil::trim(entitySurface_, " \t"),
+                                             std::string(1, kEntityCode) + entity_->getPoS());
+    term->setTypeId(entity_->getTypeId());
+    return term;
+  }
+  if (byteItem_) {
+    LanguageDictionnaryTerm* term = takeTerm(std::string(1, *start_), "");
+    term->setMatchType(MATCH_PUNCTUATION);
+    return term;
+  }
+  const MATCH_TYPE type = result_.getMatchType();
+  const std::string& surface = result_.getSurface();
+  if (auto* entry = static_cast<LanguageDictionnaryTerm*>(result_.getElem())) {
+    const bool capital = type == MATCH_INDEXED_TERM && !entry->hasPoS('s') &&
+                         !entry->isPoSReplaced() && !surface.empty() &&
+                         alphabet_->EstMajus(surface[0]) != 0;
+    const std::string& form = entry->getFormText();
+    if (!capital && (form.empty() || form.back() != '*') && surface == form) return entry;
+    if (isBreakOrCharacter(type)) return entry;
+    std::string lowered = surface;
+    alphabet_->sMajusEnMinus(lowered);
+    LanguageDictionnaryTerm* term = takeTerm(lowered, "");
+    term->getPoS() = entry->getPoS();
+    term->setForced(entry->isForced());
+    term->setTypeId(entry->getTypeId());
+    if (capital) term->addPoS('Z');
+    term->setMatchType(MATCH_INDEXED_TERM);
+    return term;
+  }
+  std::string form = surface;
+  std::string codes;
+  if (type == MATCH_UNKNOWN_WORD && !form.empty()) {
+    const bool capital = alphabet_->EstMajus(form[0]) != 0;
+    alphabet_->sMajusEnMinus(form);
+    const int language = delimiter_->getLanguage();
+    if (alphabet_->EstAlpha(form[0]) == 0 || isStopWord(form)) {
+      codes = "s";
+    } else if ((language == LANG_GERMAN || language == LANG_DUTCH) && form.back() == '-') {
+      codes = "z";
+    } else {
+      codes = capital ? "uZ" : "u";
+    }
+  }
+  LanguageDictionnaryTerm* term = takeTerm(form, codes);
+  term->setMatchType(type);
+  return term;
+}
+
+bool LanguageDictionnaryParser::isStopWord(const std::string& word) const {
+  if (static_cast<long>(word.size()) > static_cast<long>(maxWordLength_)) return true;
+  if (delimiter_ == nullptr) return false;
+  std::vector<std::string> parts;
+  xt::StringUtil::tokenize(word, parts, "-");
+  MatchResult part;
+  for (const std::string& text : parts) {
+    trie_->findElem(text.c_str(), part, set_, *delimiter_);
+    if (!part.isValidMatch() || !part.isFullMatch() || part.getElem() == nullptr) continue;
+    if (static_cast<const LanguageDictionnaryTerm*>(part.getElem())->hasPoS('s')) return true;
+  }
+  return false;
+}
+
+}  // namespace PEMB
