@@ -1,5 +1,6 @@
 # Runs wy-run on an example once per scoring mode (MODES, "records fields"
-# unless given) and compares each output with its golden CSV. wy-run must
+# unless given) and compares each output with its golden CSV, written once to
+# a file and once to standard output (which must then hold the CSV alone). wy-run must
 # exit with STATUS (0 unless given) and, when ERROR_PART is given, say it on
 # standard error. The installation directory is a scratch one holding only
 # the default-encoding file.
@@ -14,23 +15,34 @@ file(MAKE_DIRECTORY ${WORK_DIR}/zefo/ext/bin/vorn.PEMBServer)
 file(COPY ${ZEFO_FILE} DESTINATION ${WORK_DIR}/zefo/ext/bin/vorn.PEMBServer)
 set(ENV{ZEFO} ${WORK_DIR}/zefo)
 foreach(mode ${MODES})
-  execute_process(
-    COMMAND ${WY_RUN} ${MODULE} ${EXAMPLE_DIR}/container ${EXAMPLE_DIR}/settings-${mode}.xml
-            ${EXAMPLE_DIR}/records.csv ${WORK_DIR}/scored-${mode}.csv
-    RESULT_VARIABLE result ERROR_VARIABLE errors)
-  if(NOT result EQUAL STATUS)
-    message(FATAL_ERROR "${mode}: wy-run exited with ${result}, not ${STATUS}:\n${errors}")
-  endif()
-  if(DEFINED ERROR_PART)
-    string(FIND "${errors}" "${ERROR_PART}" at)
-    if(at EQUAL -1)
-      message(FATAL_ERROR "${mode}: wy-run did not say \"${ERROR_PART}\":\n${errors}")
+  foreach(destination file stdout)
+    if(destination STREQUAL file)
+      set(output ${WORK_DIR}/scored-${mode}.csv)
+    else()
+      set(output -)
     endif()
-  endif()
-  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${EXAMPLE_DIR}/scored-${mode}.csv
-                          ${WORK_DIR}/scored-${mode}.csv RESULT_VARIABLE differs)
-  if(differs)
-    file(READ ${WORK_DIR}/scored-${mode}.csv scored)
-    message(FATAL_ERROR "${mode}: the output differs from scored-${mode}.csv:\n${scored}")
-  endif()
+    execute_process(
+      COMMAND ${WY_RUN} ${MODULE} ${EXAMPLE_DIR}/container ${EXAMPLE_DIR}/settings-${mode}.xml
+              ${EXAMPLE_DIR}/records.csv ${output}
+      RESULT_VARIABLE result OUTPUT_VARIABLE printed ERROR_VARIABLE errors)
+    if(NOT result EQUAL STATUS)
+      message(FATAL_ERROR "${mode} to ${destination}: wy-run exited with ${result}, not ${STATUS}:\n${errors}")
+    endif()
+    if(DEFINED ERROR_PART)
+      string(FIND "${errors}" "${ERROR_PART}" at)
+      if(at EQUAL -1)
+        message(FATAL_ERROR "${mode} to ${destination}: wy-run did not say \"${ERROR_PART}\":\n${errors}")
+      endif()
+    endif()
+    if(destination STREQUAL stdout)
+      file(WRITE ${WORK_DIR}/printed-${mode}.csv "${printed}")
+      set(output ${WORK_DIR}/printed-${mode}.csv)
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${EXAMPLE_DIR}/scored-${mode}.csv
+                            ${output} RESULT_VARIABLE differs)
+    if(differs)
+      file(READ ${output} scored)
+      message(FATAL_ERROR "${mode} to ${destination}: the output differs from scored-${mode}.csv:\n${scored}")
+    endif()
+  endforeach()
 endforeach()

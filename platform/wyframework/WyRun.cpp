@@ -6,19 +6,22 @@
 //
 // CONTAINER_DIR holds the container entries, one file per entry named as
 // the entry ("vornml"); SETTINGS is the settings document; OUTPUT_CSV "-"
-// is the standard output. The module's LibraryDetail path is its real path.
-// A long run shows its progress on standard error, a line per thousand input
+// is the standard output, which then carries the CSV alone: whatever the
+// module or the engine prints there goes to standard error instead. The module's LibraryDetail path
+// is its real path. A long run shows its progress on standard error, a line per thousand input
 // records read by the module. Exit status: 0 done, 1 the module failed,
 // 2 bad usage or input, 3 cancelled.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <limits.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ext/stdio_filebuf.h>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -384,8 +387,23 @@ int main(int argc, char** argv) {
 
   const bool toStdout = options.output == "-";
   std::ofstream file;
-  if (!toStdout) file.open(options.output, std::ios::binary | std::ios::trunc);
-  std::ostream& out = toStdout ? std::cout : file;
+  // The engine prints its text-link compilation figures on standard output;
+  // the CSV keeps the original descriptor and file descriptor 1 becomes
+  // standard error for everything else.
+  std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> csvBuffer;
+  if (toStdout) {
+    std::cout.flush();
+    const int csv = ::dup(STDOUT_FILENO);
+    if (csv == -1 || ::dup2(STDERR_FILENO, STDOUT_FILENO) == -1) {
+      std::fprintf(stderr, "wy-run: cannot write %s\n", options.output.c_str());
+      return 2;
+    }
+    csvBuffer.reset(new __gnu_cxx::stdio_filebuf<char>(csv, std::ios::out | std::ios::binary));
+  } else {
+    file.open(options.output, std::ios::binary | std::ios::trunc);
+  }
+  std::ostream csvOut(csvBuffer.get());
+  std::ostream& out = toStdout ? csvOut : file;
   if (!out) {
     std::fprintf(stderr, "wy-run: cannot write %s\n", options.output.c_str());
     return 2;
