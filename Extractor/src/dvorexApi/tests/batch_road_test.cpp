@@ -38,6 +38,13 @@ class BatchRoad : public ::testing::Test {
     model.Type(5, "Organization", "O").Type(6, "Location", "L");
     facade->setResourceWithXML(model.Get());
   }
+  // A new facade on the scratch directory, its callback emptied.
+  void Fresh(TextModelBuilder& model) {
+    facade.reset();
+    callback = RecordingCallback();
+    facade.reset(DvorexFactory::createDvorex(callback, 0));
+    Install(model);
+  }
   void Records(int count, const std::string& text) {
     for (int i = 0; i < count; ++i) {
       std::string record = text;
@@ -84,24 +91,13 @@ TEST_F(BatchRoad, PreprocessingReportsEveryIntervalOnce) {
       {"2,500 records: every 25", 2500, 2},
   };
   for (const Case& c : cases) {
-    TempDir scratchDir;
-    RecordingCallback cb;
-    std::unique_ptr<IDvorex> f(DvorexFactory::createDvorex(cb, 0));
-    std::string root = scratchDir.path();
-    f->setRootDir(root);
     TextModelBuilder model;
-    f->setResourceWithXML(model.Get());
-    for (int i = 0; i < c.records; ++i) {
-      std::string record = "word";
-      f->addDocumentBuffer(record);
-    }
+    Fresh(model);
+    Records(c.records, "word");
     CountingConverter converter;
-    cb.cancelAfter(2);
-    EXPECT_EQ(ErrorCode([&] { f->preprocessDocuments(); }), 0) << c.name;
-    std::vector<int> sent;
-    for (const CMessage& m : cb.messages()) {
-      if (m.getMessageID() == 1901) sent.push_back(m.getProgressStatus());
-    }
+    callback.cancelAfter(2);
+    EXPECT_EQ(ErrorCode([&] { facade->preprocessDocuments(); }), 0) << c.name;
+    const std::vector<int> sent = Percentages(1901);
     ASSERT_FALSE(sent.empty()) << c.name;
     EXPECT_EQ(sent.front(), 0) << c.name;
     EXPECT_EQ(sent.back(), c.lastPercentage) << c.name;
@@ -194,33 +190,24 @@ TEST_F(BatchRoad, ExtractionPerDetectedLanguage) {
       {"one language", {LANG_GERMAN}, LANG_GERMAN, 1},
   };
   for (const Case& c : cases) {
-    TempDir scratchDir;
-    RecordingCallback cb;
-    std::unique_ptr<IDvorex> f(DvorexFactory::createDvorex(cb, 0));
-    std::string root = scratchDir.path();
-    f->setRootDir(root);
     TextModelBuilder model;
-    model.Setting("DocumentSettings", "Language", "all").Type(5, "Organization", "O");
-    f->setResourceWithXML(model.Get());
-    ASSERT_EQ(f->getResource()->getUserLanguage(), LANG_ALL);
+    model.Setting("DocumentSettings", "Language", "all");
+    Fresh(model);
+    ASSERT_EQ(facade->getResource()->getUserLanguage(), LANG_ALL);
     int id = 1;
     for (eLang language : c.documents) {
-      const std::string text = "The central bank of Paris and the central bank of Rome.";
-      const std::string path = scratchDir.writeFile("d" + std::to_string(id) + ".txt", text);
-      f->getProject()->getDocumentProcessor()->addProcessedDocument(
-          path.c_str(), id, 0, 0, static_cast<int>(text.size()), "", language, 238, 0);
-      ++id;
+      StoredDocument(id++, "The central bank of Paris and the central bank of Rome.", language);
     }
-    f->extractDocuments();
+    facade->extractDocuments();
     int started = 0;
-    for (const CMessage& m : cb.messages()) {
+    for (const CMessage& m : callback.messages()) {
       if (m.getMessageID() == 1902 && m.getProgressStatus() == 0) ++started;
     }
     EXPECT_EQ(started, 2 * c.extractions)
         << c.name << ": each extraction announces its start, then its corpus at 0";
-    EXPECT_TRUE(cb.hasMessageId(1901)) << c.name << ": preprocessed first";
-    EXPECT_EQ(f->getResource()->getLanguage(), c.endsOn) << c.name;
-    std::unique_ptr<IDvmConceptIterator> concepts(f->createConceptIterator(true));
+    EXPECT_TRUE(callback.hasMessageId(1901)) << c.name << ": preprocessed first";
+    EXPECT_EQ(facade->getResource()->getLanguage(), c.endsOn) << c.name;
+    std::unique_ptr<IDvmConceptIterator> concepts(facade->createConceptIterator(true));
     EXPECT_TRUE(concepts->hasMore()) << c.name << ": candidates were kept";
   }
 }
@@ -238,7 +225,8 @@ TEST_F(BatchRoad, ExtractionWithAUserLanguageSkipsPreprocessing) {
   EXPECT_EQ(facade->findConceptByForm(form), nullptr) << "cleared";
   std::unique_ptr<IDvmConceptIterator> concepts(facade->createConceptIterator(false));
   EXPECT_FALSE(concepts->hasMore());
-  EXPECT_EQ(facade->extractDocuments(), 0) << "no language detected, nothing extracted";
+  EXPECT_EQ(facade->extractDocuments(), 0)
+      << "again over the corpus; nothing saved in a repository";
 }
 
 TEST_F(BatchRoad, TheWholeRoadWithResultsNotSaved) {
