@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/CMessage.h"
 #include "common/DvorexProgressMsg.h"
@@ -32,6 +33,59 @@ TEST(StepNamesTest, ProgressMessage) {
   EXPECT_EQ(m.getMessage(), "Pr\xC3\xA9-traitement");
   const PEMB::CMessage ja = PEMB::makeDvorexStepMessage(2, 0, PEMB::LANG_JAPANESE);
   EXPECT_EQ(ja.getMessage(), "\xE6\x8A\xBD\xE5\x87\xBA");  // 抽出
+}
+
+// Every name of every table, as UTF-8, and the table each interface language
+// selects.
+TEST(StepNamesTest, EveryNameOfEveryTable) {
+  struct Case {
+    const char* table;
+    std::vector<int> languages;
+    const char* names[PEMB::DVOREX_STEP_COUNT];
+  } const cases[] = {
+      {"English",
+       {2, 3, 6, 7, 8, 9, 11, 0, 13, -5},
+       {"LOAD DATA CACHE", "PREPROCESSING", "EXTRACTION", "FORCING", "TYPING", "GROUPING",
+        "INDEXING", "GETVIEW", "REPOSITORY INDEX", "SCORING", "CONCEPT MAP INDEX",
+        "DICTIONARY COMPILATION", "TLA COMPILATION"}},
+      {"French",
+       {1},
+       {"Chargement des données", "Pré-traitement", "Extraction", "Ajout des termes forcés",
+        "Typage", "Regroupement", "Indexation", "Obtention d'une partie des résultats",
+        "Création des index", "Affectation des documents dans les categories",
+        "Création des liens entre concepts", "Compilation du dictionnaire", "Compilation du TLA"}},
+      {"German",
+       {4},
+       {"DATENCACHE LADEN", "VORVERARBEITUNG", "EXTRAKTION", "FORCIEREN", "TYPISIEREN",
+        "GRUPPIEREN", "INDIZIEREN", "ANSICHTSABRUF", "REPOSITORY-INDEX", "SCORING",
+        "KONZEPTKARTENINDEX", "WÖRTERBUCHKOMPILIERUNG", "TLA-KOMPILATION"}},
+      {"Spanish",
+       {5},
+       {"CARGAR CACHÉ DE DATOS", "PREPROCESANDO", "EXTRACCIÓN", "FORZANDO", "ESCRIBIENDO",
+        "AGRUPANDO", "INDEXANDO", "OBTENER VISTA", "ÍNDICE DE REPOSITORIO", "PUNTUANDO",
+        "ÍNDICE DE MAPA DE CONCEPTOS", "COMPILACIÓN DE DICCIONARIO", "COMPILACIÓN TLA"}},
+      {"Italian",
+       {10},
+       {"CARICA CACHE DATI", "PRE-ELABORAZIONE", "ESTRAZIONE", "FORZATURA", "DIGITAZIONE",
+        "RAGGRUPPAMENTO", "INDICIZZAZIONE", "GETVIEW", "INDICE REPOSITORY", "CALCOLO DEL PUNTEGGIO",
+        "INDICE MAPPA CONCETTUALE", "COMPILAZIONE DEL DIZIONARIO", "COMPILAZIONE TLA"}},
+      {"Japanese",
+       {12},
+       {"データの取り込み", "前処理", "抽出", "強制語の追加", "タイプの識別", "再グループ化",
+        "インデクセーション", "結果の取得", "インデックスの作成",
+        "カテゴリへのドキュメントの割り当て", "CONCEPT MAP INDEX", "辞書のコンパイル",
+        "TLA コンパイル"}},
+  };
+  for (const Case& c : cases) {
+    for (int language : c.languages) {
+      for (int step = 0; step < PEMB::DVOREX_STEP_COUNT; ++step) {
+        const PEMB::CMessage m = PEMB::makeDvorexStepMessage(step, 0, language);
+        EXPECT_EQ(m.getMessage(), c.names[step])
+            << c.table << " table, language " << language << ", step " << step;
+        EXPECT_EQ(m.getMessageID(), 1900 + step);
+      }
+    }
+  }
 }
 
 }  // namespace

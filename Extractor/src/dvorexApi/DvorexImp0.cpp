@@ -1,16 +1,27 @@
 #include "Extractor/src/dvorexApi/DvorexImp0.h"
 
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <new>
 
+#include "Extractor/src/dvmDocumentProcessor/ConverterGuard.h"
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 #include "Extractor/src/dvmExtractComponent/DvmExtractImp0.h"
+#include "Extractor/src/dvmExtractComponent/IDvmDocument.h"
+#include "Extractor/src/dvmExtractComponent/IDvmRepository.h"
+#include "Extractor/src/dvmExtractComponent/IDvmType.h"
+#include "Extractor/src/dvmExtractComponent/TermTyper.h"
 #include "Extractor/src/dvmGroupingComponent/IDvmGrouping.h"
 #include "Extractor/src/dvmIndexComponent/DvmIndexImp0.h"
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
 #include "common/CException.h"
+#include "common/CMessage.h"
+#include "common/DvorexProgressMsg.h"
+#include "common/FileUtil.h"
 #include "common/ICallback.h"
 
 namespace PEMB {
@@ -33,10 +44,6 @@ auto guarded(int line, Body&& body) -> decltype(body()) {
   } catch (...) {
     throw CException(1003, messageText(1003), kSourceFile, line);
   }
-}
-
-[[noreturn]] void notAvailable(const char* what, int line) {
-  throw CException(1003, messageText(1003) + ": " + what + " is not available", kSourceFile, line);
 }
 
 }  // namespace
@@ -257,44 +264,212 @@ int DvorexImp0::loadTerms(int first, int second) {
   });
 }
 
-// ------------------------------------------------------------ not available yet
+// ------------------------------------------------------------ corpus intake
 
-int DvorexImp0::identifyLanguages(std::string&) {
-  notAvailable("language identification", __LINE__);
+namespace {
+
+[[noreturn]] void cancelled(int line) {
+  throw CException(0, _PEMBCommonErrorMsg[0], kSourceFile, line);
 }
 
-int DvorexImp0::identifyBufferLanguages(const std::string&) {
-  notAvailable("language identification", __LINE__);
+// The language of the first document of a corpus that only `processor` holds;
+// -1 when there is none or it is skipped.
+int firstDocumentLanguage(IDocumentProcessor& processor, IDvmResource* resource) {
+  std::unique_ptr<IDocumentProcessorItemIterator> documents(
+      processor.getDocuments(resource, 0, false, LANG_ALL));
+  std::unique_ptr<IDocumentProcessorItem> item(processor.createDocumentProcessorItem());
+  if (!documents->hasMore()) return -1;
+  documents->next(*item);
+  return item->isSkipped() ? -1 : item->getLanguage();
 }
 
-int DvorexImp0::addDocumentXtrRepository(std::string&) {
-  notAvailable("a result repository as corpus", __LINE__);
+// How a skipped document is named in its warning: a ".db" record by the start
+// of its unfiltered text, anything else by its path and extraction id.
+std::string skippedDocumentName(IDocumentProcessorItem& item) {
+  const char* path = item.getPath() != nullptr ? item.getPath() : "";
+  if (std::strcmp(getExtension(path), "db") == 0) {
+    const char* original = item.getOriginalText();
+    std::string text = original != nullptr ? original : "";
+    if (text.size() > 100) text = text.substr(0, 100) + "...";
+    return "[" + text + "]";
+  }
+  std::string name = path;
+  const char* extractId = item.getExtractId();
+  if (extractId != nullptr && *extractId != '\0') name += std::string("[") + extractId + "]";
+  return name;
 }
 
-int DvorexImp0::preprocessDocuments() { notAvailable("preprocessing", __LINE__); }
+}  // namespace
+
+int DvorexImp0::identifyLanguages(std::string& path) {
+  return guarded(__LINE__, [&] {
+    IDvmResource* resource = getDvmProject().getResource();
+    std::unique_ptr<IDocumentProcessor> processor(
+        DocumentProcessorFactory::createDocumentProcessor());
+    processor->addCorpusPath(path.c_str(), CORPUS_TYPE_DIRECTORY_OR_FILE, false, 0);
+    return firstDocumentLanguage(*processor, resource);
+  });
+}
+
+int DvorexImp0::identifyBufferLanguages(const std::string& text) {
+  // The text is one document, as a record is (addDocumentBuffer).
+  return guarded(__LINE__, [&] {
+    IDvmResource* resource = getDvmProject().getResource();
+    std::unique_ptr<IDocumentProcessor> processor(
+        DocumentProcessorFactory::createDocumentProcessor());
+    processor->addCorpusString(text.c_str(), true, false);
+    return firstDocumentLanguage(*processor, resource);
+  });
+}
+
+int DvorexImp0::addDocumentXtrRepository(std::string& path) {
+  return guarded(__LINE__, [&] {
+    return getDvmProject().getDocumentProcessor()->addCorpusPath(path.c_str(),
+                                                                 CORPUS_TYPE_REPOSITORY, true, 0);
+  });
+}
+
+int DvorexImp0::preprocessDocuments() {
+  return guarded(__LINE__, [&] {
+    IDvmProject& project = getDvmProject();
+    IDvmResource* resource = project.getResource();
+    ICallback& callback = project.getProcessCallback();
+    if (callback.isCancelRequested()) cancelled(__LINE__);
+    const int language = callback.language;
+    callback.reportMessage(makeDvorexStepMessage(1, 0, language));
+
+    IDocumentProcessor* processor = project.getDocumentProcessor();
+    const uint64_t size = processor->getCorpusOrigSize();
+    const long files = processor->getCorpusOrigNbFiles();
+    const long interval = files >= 100 ? files / 100 : 10;
+    const bool sized = size != 0 && size != UINT64_MAX;
+
+    long kept = 0;
+    long skipped = 0;
+    {
+      // Released on every way out of the loop, cancellation included.
+      ConverterGuard converter;
+      converter.initialise();
+      std::unique_ptr<IDocumentProcessorItemIterator> documents(
+          processor->getDocuments(resource, 0, false, LANG_ALL));
+      std::unique_ptr<IDocumentProcessorItem> item(processor->createDocumentProcessorItem());
+      long read = 0;
+      uint64_t bytes = 0;
+      int percentage = 0;
+      while (documents->hasMore()) {
+        ++read;
+        documents->next(*item);
+        const long original = item->getOriginalSize();
+        if (original > 0) bytes += static_cast<uint64_t>(original);
+        if (read % interval == 0) {
+          // With neither a size nor a file count there is nothing to divide
+          // by: the share stays 0 until the final 100.
+          int now = percentage;
+          if (sized) {
+            now = static_cast<int>(static_cast<double>(bytes) / static_cast<double>(size) * 100);
+          } else if (files > 0) {
+            now = static_cast<int>(static_cast<double>(read) / static_cast<double>(files) * 100);
+          }
+          if (now != percentage) {
+            percentage = now;
+            callback.reportMessage(makeDvorexStepMessage(1, percentage, language));
+          }
+          if (callback.isCancelRequested()) cancelled(__LINE__);
+        }
+        if (item->isSkipped()) {
+          ++skipped;
+          const int code = item->getSkippedErrorCode();
+          if (code != 1198) {
+            std::string reason;
+            callback.reportMessage(CMessage(1188, CMessage::MSG_WARNING,
+                                            "Skipped document: " + skippedDocumentName(*item) +
+                                                "- " + getFilteredErrorCodeToString(code, reason),
+                                            "windows-1252"));
+          }
+        } else {
+          ++kept;
+        }
+      }
+    }
+    callback.reportMessage(CMessage(1190, CMessage::MSG_INFORMATION,
+                                    "Preprocessing results: " + std::to_string(kept) +
+                                        " documents kept - " + std::to_string(skipped) +
+                                        " documents skipped",
+                                    "windows-1252"));
+    callback.reportMessage(makeDvorexStepMessage(1, 100, language));
+    if (callback.isCancelRequested()) cancelled(__LINE__);
+    return static_cast<int>(kept);
+  });
+}
 
 IDocumentProcessorItemIterator* DvorexImp0::getProcessedDocuments() {
-  notAvailable("preprocessing", __LINE__);
+  return guarded(__LINE__, [&] {
+    IDvmProject& project = getDvmProject();
+    IDvmResource* resource = project.getResource();
+    return project.getDocumentProcessor()->getDocuments(resource, 1, false, LANG_ALL);
+  });
 }
 
 IDocumentProcessorItem* DvorexImp0::createDocumentProcessorItem() {
-  notAvailable("preprocessing", __LINE__);
+  return guarded(__LINE__, [&] {
+    IDvmProject& project = getDvmProject();
+    project.getResource();  // 1211 without resource
+    return project.getDocumentProcessor()->createDocumentProcessorItem();
+  });
+}
+
+// ------------------------------------------------------------ extraction
+
+void DvorexImp0::switchLanguage(eLang language) {
+  IDvmProject& project = getDvmProject();
+  project.uninitialize();
+  project.getResource()->setLanguage(language);
+  project.initialize();
+}
+
+void DvorexImp0::moveToMostDetectedLanguage() {
+  IDvmProject& project = getDvmProject();
+  const eLang most = project.getDocumentProcessor()->getMostDetectedLanguage();
+  // A corpus with no detected language names none to move to.
+  if (most != LANG_ALL && project.getResource()->getLanguage() != most) switchLanguage(most);
 }
 
 void DvorexImp0::copyConceptsToTreeContainer() {
   guarded(__LINE__, [&] { getDvmExtract().copyConceptsToTreeContainer(); });
 }
+
 int DvorexImp0::extractDocuments() {
   return guarded(__LINE__, [&] {
-    if (getDvmProject().getResource()->getUserLanguage() == 0) {
-      notAvailable("extraction per detected language (preprocessing)", __LINE__);
-    }
+    if (getDvmProject().getResource()->getUserLanguage() == 0) return performMultilangExtraction();
     DvmExtractImp0& extract = getDvmExtract();
     extract.initialise();
     std::string corpus;
     return extract.extract(corpus, EXTRACT_CORPUS_REPOSITORY);
   });
 }
+
+int DvorexImp0::performMultilangExtraction() {
+  IDvmProject& project = getDvmProject();
+  project.getResource();  // 1211 without resource
+  preprocessDocuments();
+  IDocumentProcessor* processor = project.getDocumentProcessor();
+  processor->setLangIdentifier(nullptr);
+  int result = 0;
+  {
+    std::unique_ptr<DocumentProcessorDetectedLanguageIterator> languages(
+        processor->getDetectedLanguages());
+    while (languages->hasMore()) {
+      switchLanguage(languages->next().language);
+      DvmExtractImp0& extract = getDvmExtract();
+      extract.initialise();
+      std::string corpus;
+      result = extract.extract(corpus, EXTRACT_CORPUS_REPOSITORY);
+    }
+  }
+  moveToMostDetectedLanguage();
+  return result;
+}
+
 int DvorexImp0::extractFile(std::string& path, bool flag) {
   return guarded(__LINE__, [&] {
     return getDvmExtract().getDictionary().addFile(path, EXTRACT_CORPUS_DIRECTORY_OR_FILE, flag,
@@ -319,7 +494,11 @@ void DvorexImp0::doTermTyping() {
 void DvorexImp0::doTermForcing() {
   guarded(__LINE__, [&] { getDvmExtract().doTermForcing(); });
 }
-IDvmTypeIterator* DvorexImp0::createTypeIterator() { notAvailable("term typing", __LINE__); }
+IDvmTypeIterator* DvorexImp0::createTypeIterator() {
+  return guarded(__LINE__, [&]() -> IDvmTypeIterator* {
+    return getDvmProject().getTermTyper(TYPE_LOAD_COMPILED_AND_USER)->createTypeIterator();
+  });
+}
 int DvorexImp0::doTermGrouping() {
   // The grouping yields no value; no caller reads this one.
   return guarded(__LINE__, [&] {
@@ -327,66 +506,241 @@ int DvorexImp0::doTermGrouping() {
     return 0;
   });
 }
-IDvmConceptIterator* DvorexImp0::createConceptIterator(bool) {
-  notAvailable("extraction", __LINE__);
+IDvmConceptIterator* DvorexImp0::createConceptIterator(bool includeSuppressed) {
+  return guarded(__LINE__, [&] { return getDvmDico().createConceptIterator(includeSuppressed); });
+}
+
+void DvorexImp0::clearExtraction() {
+  guarded(__LINE__, [&] { getDvmDico().clear(); });
+}
+void DvorexImp0::clearGrouping() {
+  guarded(__LINE__, [&] { getDvmDico().clearGrouping(); });
+}
+void DvorexImp0::postProcessConcepts() {
+  guarded(__LINE__, [&] {
+    getDvmProject().getResource();  // 1211 without resource
+    getDvmDico().postProcessConcepts();
+  });
+}
+
+// ------------------------------------------------------------ indexing
+
+void DvorexImp0::initialiseIndexer(bool) {
+  DvmIndexImp0& index = getDvmIndex();
+  {
+    // Indexing counts the indexed and forced terms again from zero.
+    std::unique_ptr<IDvmConceptIterator> terms(getDvmDico().createIndexedAndForcedTermIterator());
+    while (terms->hasMore()) terms->next()->setXtrCounter(0);
+  }
+  if (getDvmProject().getResource()->getUserLanguage() == 0) moveToMostDetectedLanguage();
+  index.initialise();
 }
 
 int DvorexImp0::checkTLARules() {
-  return guarded(__LINE__, [&] { return index_ != nullptr && index_->checkTLARules() ? 1 : 0; });
+  return guarded(__LINE__, [&] { return getDvmIndex().checkTLARules() ? 1 : 0; });
 }
-int DvorexImp0::indexDocuments(bool) { notAvailable("batch indexing", __LINE__); }
-int DvorexImp0::indexFile(std::string&, bool, bool) { notAvailable("batch indexing", __LINE__); }
-int DvorexImp0::indexMetaFile(std::string&, bool, bool) {
-  notAvailable("batch indexing", __LINE__);
+int DvorexImp0::indexDocuments(bool flag) {
+  return guarded(__LINE__, [&] {
+    if (getDvmProject().getResource()->isOneParseSolution()) return 0;
+    initialiseIndexer(false);
+    return static_cast<int>(getDvmIndex().index(callback_, flag));
+  });
 }
-int DvorexImp0::indexBuffer(const std::string&, bool, bool, bool) {
-  notAvailable("batch indexing", __LINE__);
+int DvorexImp0::indexFile(std::string& path, bool first, bool second) {
+  return guarded(__LINE__, [&] {
+    return getDvmIndex().addFile(path, EXTRACT_CORPUS_DIRECTORY_OR_FILE, first, second);
+  });
+}
+int DvorexImp0::indexMetaFile(std::string& path, bool first, bool second) {
+  return guarded(__LINE__, [&] {
+    return getDvmIndex().addFile(path, EXTRACT_CORPUS_FILE_LIST, first, second);
+  });
+}
+int DvorexImp0::indexBuffer(const std::string& text, bool first, bool second, bool third) {
+  return guarded(__LINE__, [&] { return getDvmIndex().addBuffer(text, first, second, third); });
 }
 IDvmDocumentIterator* DvorexImp0::createDocumentIterator() {
   return guarded(__LINE__, [&] { return getDvmExtract().createDocumentIterator(); });
 }
 IDvmConceptIterator* DvorexImp0::createLeadTermIterator() {
-  notAvailable("batch indexing", __LINE__);
+  return guarded(__LINE__, [&] { return getDvmIndex().createLeadTermIterator(); });
 }
 IDvmConceptIterator* DvorexImp0::createLeadTermReverseOrderIterator() {
-  notAvailable("batch indexing", __LINE__);
+  return guarded(__LINE__, [&] { return getDvmIndex().createLeadTermReverseOrderIterator(); });
 }
 IDvmIndexedRelationsIterator* DvorexImp0::createIndexedRelationsIterator() {
-  notAvailable("batch indexing", __LINE__);
+  return guarded(__LINE__, [&] { return getDvmIndex().createIndexedRelationsIterator(); });
 }
 IDvmPseudoTermsIterator* DvorexImp0::createPseudoTermsIterator() {
-  notAvailable("batch indexing", __LINE__);
+  return guarded(__LINE__, [&] { return getDvmIndex().createPseudoTermsIterator(); });
 }
 IDvmPseudoTypesIterator* DvorexImp0::createPseudoTypesIterator() {
-  notAvailable("batch indexing", __LINE__);
+  return guarded(__LINE__, [&] { return getDvmIndex().createPseudoTypesIterator(); });
+}
+void DvorexImp0::clearIndex() {
+  guarded(__LINE__, [&] { getDvmDico().clearIndex(); });
+}
+void DvorexImp0::postProcessRelations() {
+  guarded(__LINE__, [&] { getDvmDico().postProcessRelations(); });
 }
 
-void DvorexImp0::saveLang(eLang) { notAvailable("saving results", __LINE__); }
-void DvorexImp0::saveDocument(IDocumentProcessorItem&) { notAvailable("saving results", __LINE__); }
-void DvorexImp0::saveDocuments(int*, int*) { notAvailable("saving results", __LINE__); }
-void DvorexImp0::saveTypes() { notAvailable("saving results", __LINE__); }
-void DvorexImp0::saveType(IDvmType&) { notAvailable("saving results", __LINE__); }
-int DvorexImp0::saveIndexedDocument(const IDvmDocument&) {
-  notAvailable("saving results", __LINE__);
-}
-void DvorexImp0::saveConcepts() { notAvailable("saving results", __LINE__); }
-void DvorexImp0::saveTerm(DvmConcept&) { notAvailable("saving results", __LINE__); }
-void DvorexImp0::saveLeadTerm(DvmConcept&) { notAvailable("saving results", __LINE__); }
-void DvorexImp0::saveRelations() { notAvailable("saving results", __LINE__); }
-void DvorexImp0::saveRelation(DvmIndexedRelation&) { notAvailable("saving results", __LINE__); }
-void DvorexImp0::savePseudoTerm(DvmConcept&) { notAvailable("saving results", __LINE__); }
-void DvorexImp0::savePseudoTerms() { notAvailable("saving results", __LINE__); }
-void DvorexImp0::savePseudoType(DvmPseudoType&) { notAvailable("saving results", __LINE__); }
-void DvorexImp0::savePseudoTypes() { notAvailable("saving results", __LINE__); }
-void DvorexImp0::saveSummary(std::vector<int>&) { notAvailable("saving results", __LINE__); }
-void DvorexImp0::finaliseRepository(int, int*, int*) { notAvailable("saving results", __LINE__); }
+// ------------------------------------------------------------ saving results
 
-void DvorexImp0::clearExtraction() { notAvailable("extraction", __LINE__); }
-void DvorexImp0::clearGrouping() {
-  guarded(__LINE__, [&] { getDvmDico().clearGrouping(); });
+IDvmRepository* DvorexImp0::savingRepository(int line) {
+  IDvmProject& project = getDvmProject();
+  if (!project.getResource()->getSaveResultInRepository()) return nullptr;
+  IDvmRepository* repository = project.getOutputRepository();
+  if (repository == nullptr) {
+    throw CException(1217, "Output Repository used whithout been initialized", kSourceFile, line);
+  }
+  return repository;
 }
-void DvorexImp0::clearIndex() { notAvailable("batch indexing", __LINE__); }
-void DvorexImp0::postProcessConcepts() { notAvailable("extraction", __LINE__); }
-void DvorexImp0::postProcessRelations() { notAvailable("batch indexing", __LINE__); }
+
+void DvorexImp0::saveLang(eLang language) {
+  guarded(__LINE__, [&] {
+    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveLang(language);
+  });
+}
+void DvorexImp0::saveDocument(IDocumentProcessorItem& item) {
+  guarded(__LINE__, [&] {
+    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveDocument(item);
+  });
+}
+void DvorexImp0::saveType(IDvmType& type) {
+  guarded(__LINE__, [&] {
+    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveType(type);
+  });
+}
+void DvorexImp0::saveTerm(DvmConcept& concept) {
+  guarded(__LINE__, [&] {
+    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveTerm(concept);
+  });
+}
+void DvorexImp0::saveLeadTerm(DvmConcept& concept) {
+  guarded(__LINE__, [&] {
+    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveLeadTerm(concept);
+  });
+}
+void DvorexImp0::saveRelation(DvmIndexedRelation& relation) {
+  guarded(__LINE__, [&] {
+    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveRelation(relation);
+  });
+}
+void DvorexImp0::savePseudoTerm(DvmConcept& concept) {
+  guarded(__LINE__, [&] {
+    if (IDvmRepository* repository = savingRepository(__LINE__)) {
+      repository->savePseudoTerm(concept);
+    }
+  });
+}
+void DvorexImp0::savePseudoType(DvmPseudoType& type) {
+  guarded(__LINE__, [&] {
+    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->savePseudoType(type);
+  });
+}
+void DvorexImp0::saveSummary(std::vector<int>& summary) {
+  guarded(__LINE__, [&] {
+    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveSummary(summary);
+  });
+}
+
+int DvorexImp0::saveIndexedDocument(const IDvmDocument& document) {
+  return guarded(__LINE__, [&] {
+    IDvmProject& project = getDvmProject();
+    IDvmResource* resource = project.getResource();
+    if (!resource->getSaveResultInRepository()) return 0;
+    if (resource->getSaveMatchInRepository()) {
+      return savingRepository(__LINE__)->saveIndexedDocument(document);
+    }
+    int frequencies = 0;
+    std::unique_ptr<IDvmDocumentTermIterator> terms(document.createDocumentTermIterator(false));
+    while (terms->hasMore()) frequencies += terms->next()->getTermFreq();
+    return frequencies;
+  });
+}
+
+void DvorexImp0::saveConcepts() {
+  guarded(__LINE__, [&] {
+    std::unique_ptr<IDvmConceptIterator> concepts(createConceptIterator(true));
+    while (concepts->hasMore()) {
+      DvmConcept* concept = concepts->next();
+      saveTerm(*concept);
+      saveLeadTerm(*concept);
+    }
+  });
+}
+void DvorexImp0::saveRelations() {
+  guarded(__LINE__, [&] {
+    std::unique_ptr<IDvmIndexedRelationsIterator> relations(createIndexedRelationsIterator());
+    while (relations->hasMore()) saveRelation(*relations->next());
+  });
+}
+void DvorexImp0::savePseudoTerms() {
+  guarded(__LINE__, [&] {
+    std::unique_ptr<IDvmPseudoTermsIterator> terms(createPseudoTermsIterator());
+    while (terms->hasMore()) savePseudoTerm(*terms->next());
+  });
+}
+void DvorexImp0::savePseudoTypes() {
+  guarded(__LINE__, [&] {
+    std::unique_ptr<IDvmPseudoTypesIterator> types(createPseudoTypesIterator());
+    while (types->hasMore()) savePseudoType(*types->next());
+  });
+}
+void DvorexImp0::saveTypes() {
+  guarded(__LINE__, [&] {
+    std::unique_ptr<IDvmTypeIterator> types(createTypeIterator());
+    while (types->hasMore()) saveType(*types->next());
+  });
+}
+void DvorexImp0::saveDocuments(int* skipped, int* total) {
+  guarded(__LINE__, [&] {
+    // A caller that keeps no counter gives null: count into a scratch one.
+    int unusedSkipped = 0;
+    int unusedTotal = 0;
+    if (skipped == nullptr) skipped = &unusedSkipped;
+    if (total == nullptr) total = &unusedTotal;
+    std::unique_ptr<IDocumentProcessorItemIterator> documents(getProcessedDocuments());
+    std::unique_ptr<IDocumentProcessorItem> item(createDocumentProcessorItem());
+    while (documents->hasMore()) {
+      ++*total;
+      documents->next(*item);
+      if (item->isSkipped()) ++*skipped;
+      saveDocument(*item);
+    }
+  });
+}
+
+void DvorexImp0::updateMatchTableFromRepository() {
+  guarded(__LINE__, [&] {
+    IDvmResource* resource = getDvmProject().getResource();
+    if (!resource->getSaveResultInRepository() || resource->getCreateMinimalModel()) return;
+    savingRepository(__LINE__)->updateMatchTableFromRepository();
+  });
+}
+
+void DvorexImp0::finaliseRepository(int n, int* skipped, int* total) {
+  guarded(__LINE__, [&] {
+    int unusedSkipped = 0;
+    int unusedTotal = 0;
+    if (skipped == nullptr) skipped = &unusedSkipped;
+    if (total == nullptr) total = &unusedTotal;
+    IDvmResource* resource = getResource();
+    saveLang(resource->getUserLanguage());
+    saveDocuments(skipped, total);
+    saveConcepts();
+    saveRelations();
+    if (resource->isOneParseSolution() || resource->getLanguage() == LANG_JAPANESE) {
+      postProcessRelations();
+    }
+    savePseudoTypes();
+    savePseudoTerms();
+    std::vector<int> summary{*total, *skipped, n};
+    saveSummary(summary);
+    saveTypes();
+    createIndexesOutputRepository();
+    updateMatchTableFromRepository();
+  });
+}
 
 }  // namespace PEMB

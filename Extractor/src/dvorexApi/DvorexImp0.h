@@ -7,13 +7,14 @@
 // the extraction driver, the grouping component, the index component, the
 // dictionary, then the project; the callback is the caller's.
 //
-// Not part of this library yet: language identification, preprocessing (and
-// with it extractDocuments without a user language), batch indexing, and
-// saving results. Their operations throw PEMB::CException 1003
-// naming what is missing, so no caller mistakes them for done work.
-// setInputRepositoryWithXMLBuffer, setInputRepository and (when the resource
-// saves results in the repository) setOutputRepository do their part and
-// then throw 1003: no repository of those kinds exists.
+// extractDocuments without a user language preprocesses the corpus, extracts
+// it once per detected language into the one dictionary and leaves the
+// resource on the most detected language; indexDocuments counts again from
+// zero on that language. The save operations do nothing unless the resource
+// saves results in the repository, and then raise 1217 without an output
+// repository. setInputRepositoryWithXMLBuffer, setInputRepository and (when
+// the resource saves results in the repository) setOutputRepository do their
+// part and then throw 1003: no repository of those kinds exists.
 //
 // Errors: only PEMB::CException leaves an operation. An allocation failure
 // becomes code 1 "A 'new' call did fail", any other exception code 1003.
@@ -158,6 +159,21 @@ class DvorexImp0 : public IDvorex {
 
  private:
   static DvorexComponents& defaultComponents();
+
+  // Preprocesses, then extracts once per detected language and leaves the
+  // resource on the most detected one; the last extraction's result.
+  int performMultilangExtraction();
+  // Counts the indexed and forced terms from zero, on the corpus's main
+  // language when no user language is set, and initialises the indexer.
+  void initialiseIndexer(bool);
+  void updateMatchTableFromRepository();
+  // The project initialised again on `language`.
+  void switchLanguage(eLang language);
+  // Does nothing when no language was detected.
+  void moveToMostDetectedLanguage();
+  // The output repository, or null when results are not saved; 1217 when
+  // they are and there is none.
+  IDvmRepository* savingRepository(int line);
 
   ICallback& callback_;
   DvorexComponents& components_;

@@ -108,7 +108,7 @@ TEST_F(FacadeTest, WithoutResource) {
   EXPECT_NE(facade->getProject(), nullptr);
 }
 
-TEST_F(FacadeTest, MissingRepositoriesAndPartsSaySo) {
+TEST_F(FacadeTest, MissingRepositoriesSaySo) {
   SetUpRoad();
   std::string path = scratch.file("repo");
   struct Case {
@@ -117,9 +117,6 @@ TEST_F(FacadeTest, MissingRepositoriesAndPartsSaySo) {
   } const cases[] = {
       {"XML text input", [&] { facade->setInputRepositoryWithXMLBuffer(L"<vornml/>"); }},
       {"stored input", [&] { facade->setInputRepository(path); }},
-      {"preprocessing", [&] { facade->preprocessDocuments(); }},
-      {"batch indexing", [&] { facade->indexDocuments(false); }},
-      {"saving", [&] { facade->saveConcepts(); }},
       {"output repository (results saved in it)", [&] { facade->setOutputRepository(path); }},
   };
   for (const Case& c : cases) EXPECT_EQ(ErrorCode(c.call), 1003) << c.name;
