@@ -2,6 +2,8 @@
 // of a hit becomes its concept's lead term and each type the concept's type
 // name. The output is never lost: the rewritten copy replaces it only once
 // written whole, and every failure is a warning.
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/split.hpp>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -24,19 +26,6 @@ namespace {
 
 constexpr int kJapanese = 12;
 constexpr size_t kRenderedFields = 12;
-
-// Every field, empty ones included, so that pairs never shift.
-std::vector<std::string> Fields(const std::string& line) {
-  std::vector<std::string> fields(1);
-  for (char c : line) {
-    if (c == '\t') {
-      fields.emplace_back();
-    } else {
-      fields.back() += c;
-    }
-  }
-  return fields;
-}
 
 bool Exists(const std::string& path) { return std::ifstream(path).is_open(); }
 
@@ -97,7 +86,9 @@ void DvmIndexImp0::updatePtnMatcher() {
   std::string line;
   while (std::getline(in, line)) {
     if (line.empty()) continue;
-    std::vector<std::string> fields = Fields(line);
+    // Empty fields are kept, so that pairs never shift.
+    std::vector<std::string> fields;
+    boost::split(fields, line, boost::is_any_of("\t"));
     if (fields.size() >= first + kRenderedFields) {
       for (size_t term = first; term < first + kRenderedFields; term += 2) {
         if (fields[term + 1] == "Null") continue;

@@ -14,6 +14,7 @@
 #include "common/CException.h"
 #include "common/FileUtil.h"
 #include "common/ICUEncodingConv.h"
+#include "common/StringUtil.h"
 #include "common/XMLCharData.h"
 
 namespace PEMB {
@@ -367,11 +368,7 @@ void PtnMatcherOutput::outputMatches(const char* t1, const char* t2, const char*
     std::string shown = sentenceText;
     for (const std::string& word : {text(t3), text(t4)}) {
       if (word.empty()) continue;
-      const std::string marked = "<*" + word + "*>";
-      for (size_t at = shown.find(word); at != std::string::npos;
-           at = shown.find(word, at + marked.size())) {
-        shown.replace(at, word.size(), marked);
-      }
+      xt::StringUtil::findandreplace(shown, word, "<*" + word + "*>");
     }
     for (char& c : shown) {
       if (c == '\n') c = ' ';

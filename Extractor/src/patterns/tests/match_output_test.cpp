@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <boost/algorithm/string/split.hpp>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -29,15 +30,10 @@ constexpr int kPerson = 3;
 constexpr int kOrg = 5;
 const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?><ptnmatcher>";
 
+// Every piece, empty ones included.
 std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> pieces(1);
-  for (char c : text) {
-    if (c == separator) {
-      pieces.emplace_back();
-    } else {
-      pieces.back() += c;
-    }
-  }
+  std::vector<std::string> pieces;
+  boost::split(pieces, text, [separator](char c) { return c == separator; });
   return pieces;
 }
 
