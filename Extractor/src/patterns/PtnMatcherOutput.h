@@ -49,7 +49,7 @@ class PtnMatcher;
 class SentenceForPtnmatching;
 
 // Numbers one bit of the match output's mode.
-enum OutputMode {
+enum OutputMode : int {
   OUTPUT_TWO_RENDERINGS = 0,
   OUTPUT_TEXT = 1,
   OUTPUT_BASE = 2,
