@@ -12,6 +12,8 @@
 #include "Extractor/src/patterns/PtnMatch.h"
 #include "Extractor/src/patterns/Sentence.h"
 #include "common/CException.h"
+#include "common/CMessage.h"
+#include "common/ICallback.h"
 #include "common/Tokenizer.h"
 
 namespace PEMB {
@@ -99,14 +101,23 @@ void DvmDico::initialise() {
       throw CException(1115, messageText(1115) + ": " + matcher_.getLastError(), __FILE__,
                        __LINE__);
     }
-    if (!resource.getTextLinkOutputMode().empty()) {
-      throw CException(1003,
-                       messageText(1003) + ": text-link match output (TLAOutputMode \"" +
-                           resource.getTextLinkOutputMode() + "\") is not available",
-                       __FILE__, __LINE__);
-    }
+    if (!resource.getTextLinkOutputMode().empty()) openMatchOutput(resource);
   }
   initialised_ = true;
+}
+
+void DvmDico::openMatchOutput(IDvmResource& resource) {
+  const std::string path =
+      MatchOutputPath(project_.getOutputRepositoryDir(), resource.getTextLinkOutputFile());
+  if (matchOutput_.init(resource.getTextLinkOutputMode().c_str(), path.c_str(),
+                        resource.getTextLinkHitOnly(), "windows-1252") != 0) {
+    project_.getProcessCallback().reportMessage(CMessage(0, CMessage::MSG_WARNING,
+                                                         "the text-link match output file \"" +
+                                                             path +
+                                                             "\" cannot be opened: no match "
+                                                             "output is written",
+                                                         "windows-1252"));
+  }
 }
 
 bool DvmDico::checkTLARules() {
@@ -125,9 +136,14 @@ void DvmDico::doPtnMatching(Document& doc, Sentence& sentence, int threadIndex) 
   SentenceForPtnmatching matching;
   matcher_.prepareSentence(sentence, matching, threadIndex);
   std::list<PtnMatch> hits;
-  if (matcher_.getMatches(matching, hits, threadIndex) <= 0) return;
-  // The match output cannot be opened yet (initialise refuses an output
-  // mode), so there is nothing to write to it.
+  const int found = matcher_.getMatches(matching, hits, threadIndex);
+  if (matchOutput_.isInitialised()) {
+    std::string docId;
+    matchOutput_.outputMatches(threadIndex, matcher_, static_cast<int>(sentence.getId()), matching,
+                               hits, doc.getCurrentDocIdForOutput(docId).c_str(),
+                               doc.getCurrentSegmentId());
+  }
+  if (found <= 0) return;
   std::string sentenceText = matching.getText();
   std::string matchingText = matching.getTextForPtnmatching(false);
   std::string line;

@@ -27,9 +27,10 @@
 // Errors (PEMB::CException): 1211 from the project when it has no resource;
 // from initialise with text links on, 1115 "error while initializing
 // ptnmatcher" (with the refusal) or 1116 when the pattern sets cannot be
-// compiled, and 1003 for a text-link output mode, since the match output
-// is not part of this library yet; 1003 from doPtnMatching before the
-// set-up. Empty forms give null, empty paths and texts register nothing.
+// compiled, and 1003 for a text-link output file name that would leave the
+// output directory (a file that cannot be opened is a warning and leaves
+// the match output closed); 1003 from doPtnMatching before the set-up.
+// Empty forms give null, empty paths and texts register nothing.
 #ifndef PEMB_EXTRACTOR_DVMDICO_H_
 #define PEMB_EXTRACTOR_DVMDICO_H_
 
@@ -41,9 +42,10 @@
 #include "Extractor/src/dvmExtractComponent/DvmRelation.h"
 #include "Extractor/src/dvmExtractComponent/ExtractedConceptsManager.h"
 #include "Extractor/src/dvmExtractComponent/IDvmExtract.h"
-#include "Extractor/src/dvmExtractComponent/PendingComponents.h"
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
+#include "Extractor/src/dvmExtractComponent/TermTyper.h"
 #include "Extractor/src/patterns/PtnMatcher.h"
+#include "Extractor/src/patterns/PtnMatcherOutput.h"
 
 namespace PEMB {
 
@@ -229,6 +231,9 @@ class DvmDico : public IDvmExtract {
   int nextRelationId() { return relationCounter_++; }
 
  private:
+  // The match output of `resource`, file name checked against the output
+  // directory; a file that cannot be opened is a warning.
+  void openMatchOutput(IDvmResource& resource);
   void resetCounters(bool keepCounters);
   IDocumentProcessor& documentProcessor();
 

@@ -46,7 +46,13 @@ DvmIndexImp0::DvmIndexImp0(DvmDico& dictionary) : dictionary_(dictionary) {
   progress_.threadCounters.assign(1, 0);
 }
 
-DvmIndexImp0::~DvmIndexImp0() = default;
+DvmIndexImp0::~DvmIndexImp0() {
+  try {
+    updatePtnMatcher();
+  } catch (...) {
+    // A destructor never throws; the match output stays as written.
+  }
+}
 
 void DvmIndexImp0::initialise() {
   if (dictionary_.getProject().getResource()->getLanguage() == kJapanese) {

@@ -17,9 +17,9 @@
 // Errors (PEMB::CException): initialise raises 1305 for a resource of
 // language 12 and passes the dictionary's set-up errors on, leaving the
 // indexer uninitialised so the next use tries again; indexing passes on the
-// walk's errors (code 0 for a cancellation, 1003 for text links, which are
-// not available yet); saveDicoAndSubsFiles raises 1124 and 1125 for files
-// it cannot create. The destructor rewrites no file and never throws.
+// walk's errors (code 0 for a cancellation); saveDicoAndSubsFiles raises
+// 1124 and 1125 for files it cannot create. The destructor rewrites the
+// text-link match output (updatePtnMatcher) and never throws.
 #ifndef PEMB_EXTRACTOR_DVMINDEXIMP0_H_
 #define PEMB_EXTRACTOR_DVMINDEXIMP0_H_
 
@@ -116,6 +116,13 @@ class PEMB_EXPORT DvmIndexImp0 {
   // corpus size (unknown when 0), the interval a hundredth of the files
   // from 100 files on, else 10.
   void startProgress(int nbThreads);
+
+  // Closes the text-link match output and, for its text, trace and
+  // two-rendering forms, rewrites each hit's terms and types as their
+  // concepts' lead terms and type names; the former file is kept with
+  // ".old". Nothing for an empty output mode or with speed optimisation on.
+  // Failures are warnings and never lose the output.
+  void updatePtnMatcher();
 
  private:
   DvmDico& dictionary_;

@@ -26,7 +26,8 @@
 
 #include <string>
 
-#include "Extractor/src/dvmExtractComponent/PendingComponents.h"
+#include "Extractor/src/dvmExtractComponent/TermTyper.h"
+#include "Extractor/src/dvmExtractComponent/WordFuzzier.h"
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
 #include "Extractor/src/normalisation/WordNormalizer.h"
 

@@ -339,17 +339,19 @@ TEST_F(DicoTest, InitialiseWithTextLinks) {
   EXPECT_NO_THROW(dico->initialise());
   EXPECT_TRUE(dico->checkTLARules());
 
-  // The match output is not available: an output mode is refused.
+  // A match output file outside the output directory is refused.
   Make(pemb_test::StandardModel()
            .Setting("IndexationSettings", "ApplyTLA", "1")
-           .Setting("IndexationSettings", "TLAOutputMode", "xml"));
+           .Setting("IndexationSettings", "TLAOutputMode", "xml")
+           .Setting("IndexationSettings", "TLAOutputFile", "../links.txt"));
   try {
     dico->initialise();
-    FAIL() << "no match output";
+    FAIL() << "a file outside the output directory";
   } catch (const CException& e) {
     EXPECT_EQ(e.getErrorCode(), 1003);
-    EXPECT_NE(e.getMessage().find("TLAOutputMode"), std::string::npos) << e.getMessage();
+    EXPECT_NE(e.getMessage().find("../links.txt"), std::string::npos) << e.getMessage();
   }
+  EXPECT_FALSE(dico->getMatchOutput().isInitialised());
 }
 
 TEST(DicoWithoutResource, RaisesProblemInitializingExtractor) {

@@ -149,10 +149,11 @@ TEST_F(IndexTest, DictionaryFilesAreCreatedEmpty) {
 }
 
 TEST_F(IndexTest, FailedInitialisationIsTriedAgain) {
-  // The match output cannot be opened yet, so an output mode fails each time.
+  // A match output file outside the output directory fails each time.
   Make(pemb_test::StandardModel()
            .Setting("IndexationSettings", "ApplyTLA", "1")
-           .Setting("IndexationSettings", "TLAOutputMode", "xml"));
+           .Setting("IndexationSettings", "TLAOutputMode", "xml")
+           .Setting("IndexationSettings", "TLAOutputFile", "../links.txt"));
   indexer.reset(DvmIndexFactory::createDvmIndex(*dico, 0));
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
