@@ -67,6 +67,15 @@ class BatchRoad : public ::testing::Test {
     }
     return found;
   }
+  // The road's steps from extraction to the concepts' post-processing.
+  void ExtractForceTypeGroup() {
+    facade->extractDocuments();
+    facade->copyConceptsToTreeContainer();
+    facade->doTermForcing();
+    facade->doTermTyping();
+    facade->doTermGrouping();
+    facade->postProcessConcepts();
+  }
   // A stored document of a detected language, as a result repository gives it.
   void StoredDocument(int id, const std::string& text, eLang language) {
     const std::string path = scratch.writeFile("doc" + std::to_string(id) + ".txt", text);
@@ -239,12 +248,7 @@ TEST_F(BatchRoad, TheWholeRoadWithResultsNotSaved) {
   StoredDocument(1, "The central bank of Paris met the central bank of Rome.", LANG_FRENCH);
   StoredDocument(2, "The central bank of Paris raised rates.", LANG_ENGLISH);
   StoredDocument(3, "A central bank in Paris.", LANG_ENGLISH);
-  facade->extractDocuments();
-  facade->copyConceptsToTreeContainer();
-  facade->doTermForcing();
-  facade->doTermTyping();
-  facade->doTermGrouping();
-  facade->postProcessConcepts();
+  ExtractForceTypeGroup();
   EXPECT_EQ(facade->getResource()->getLanguage(), LANG_ENGLISH);
 
   for (int pass = 0; pass < 2; ++pass) {
@@ -323,12 +327,7 @@ TEST_F(BatchRoad, TheWholeRoadWritesAndRewritesTextLinkMatches) {
   StoredDocument(2, "La banque centrale de Paris. John Smith works for Acme Corp.", LANG_FRENCH);
   StoredDocument(3, "The central bank of Rome.", LANG_ENGLISH);
   testing::internal::CaptureStdout();
-  facade->extractDocuments();
-  facade->copyConceptsToTreeContainer();
-  facade->doTermForcing();
-  facade->doTermTyping();
-  facade->doTermGrouping();
-  facade->postProcessConcepts();
+  ExtractForceTypeGroup();
   facade->indexDocuments(false);
   facade->postProcessRelations();
   facade.reset();
