@@ -2,6 +2,7 @@
 // typing, grouping, indexing, the result iterators and the final save.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +16,7 @@
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
 #include "Extractor/src/dvorexApi/DvorexImp0.h"
+#include "Extractor/src/patterns/tests/TlaModel.h"
 #include "common/CMessage.h"
 #include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
@@ -64,6 +66,15 @@ class BatchRoad : public ::testing::Test {
       if (m.getMessageID() == code) found.push_back(m.getMessage());
     }
     return found;
+  }
+  // The road's steps from extraction to the concepts' post-processing.
+  void ExtractForceTypeGroup() {
+    facade->extractDocuments();
+    facade->copyConceptsToTreeContainer();
+    facade->doTermForcing();
+    facade->doTermTyping();
+    facade->doTermGrouping();
+    facade->postProcessConcepts();
   }
   // A stored document of a detected language, as a result repository gives it.
   void StoredDocument(int id, const std::string& text, eLang language) {
@@ -237,12 +248,7 @@ TEST_F(BatchRoad, TheWholeRoadWithResultsNotSaved) {
   StoredDocument(1, "The central bank of Paris met the central bank of Rome.", LANG_FRENCH);
   StoredDocument(2, "The central bank of Paris raised rates.", LANG_ENGLISH);
   StoredDocument(3, "A central bank in Paris.", LANG_ENGLISH);
-  facade->extractDocuments();
-  facade->copyConceptsToTreeContainer();
-  facade->doTermForcing();
-  facade->doTermTyping();
-  facade->doTermGrouping();
-  facade->postProcessConcepts();
+  ExtractForceTypeGroup();
   EXPECT_EQ(facade->getResource()->getLanguage(), LANG_ENGLISH);
 
   for (int pass = 0; pass < 2; ++pass) {
@@ -286,6 +292,60 @@ TEST_F(BatchRoad, TheWholeRoadWithResultsNotSaved) {
   EXPECT_NO_THROW(facade->finaliseRepository(7, nullptr, nullptr));
   facade->clearIndex();
   EXPECT_EQ(bank->getXtrCounter(), 0);
+}
+
+// Text links on, matches written in text form: the road writes a line per
+// hit, and deleting the facade rewrites the file with lead terms and the
+// concepts' type names, keeping the written file as ".old". The hit's
+// rendering already names lead terms, so the rewrite leaves the lines alone.
+TEST_F(BatchRoad, TheWholeRoadWritesAndRewritesTextLinkMatches) {
+  constexpr int kPerson = 3;
+  constexpr int kOrg = 5;
+  TextModelBuilder model;
+  model.Setting("DocumentSettings", "Language", "all")
+      .Setting("ExtractionSettings", "SaveResultInRepository", "0")
+      .Setting("IndexationSettings", "ApplyTLA", "1")
+      .Setting("IndexationSettings", "TLAOutputMode", "T")
+      .Setting("IndexationSettings", "TLAOutputFile", "links.txt")
+      .Setting("IndexationSettings", "OptimiseSpeed", "0")
+      .Type(kPerson, "Person", "P")
+      .LeadTerm(kPerson, 100, "john smith")
+      .LeadTerm(kOrg, 200, "acme")
+      .FollowTerm(kOrg, 201, "acme corp", 200);
+  pemb_test::AddTextLinks(
+      model.Get(), LANG_ENGLISH, {}, {},
+      {{"employment",
+        {{"works", "1", "$Person works for $Organization", {"$1\t#1\t$4\t#4"}, {}}}}});
+  Install(model);
+  std::string output = scratch.file("out");
+  ASSERT_EQ(system(("mkdir -p " + output).c_str()), 0);
+  facade->setOutputRepositoryDir(output);
+  facade->setInputRepositoryWithXML(model.Get());
+  facade->loadTerms(0, 0);
+  StoredDocument(1, "John Smith works for Acme Corp. The central bank of Paris.", LANG_ENGLISH);
+  // Indexing runs in the language of most documents: its patterns serve all.
+  StoredDocument(2, "La banque centrale de Paris. John Smith works for Acme Corp.", LANG_FRENCH);
+  StoredDocument(3, "The central bank of Rome.", LANG_ENGLISH);
+  testing::internal::CaptureStdout();
+  ExtractForceTypeGroup();
+  facade->indexDocuments(false);
+  facade->postProcessRelations();
+  facade.reset();
+  testing::internal::GetCapturedStdout();
+
+  // The matched "Acme Corp" is a follow term: its lead "acme" is written.
+  std::string expected;
+  for (int id : {1, 2}) {
+    expected +=
+        "john smith\tPerson\tacme\tOrganization\tNull\tNull\tNull\tNull\tNull\tNull\tNull"
+        "\tNull\temployment/works\t" +
+        scratch.file("doc" + std::to_string(id) + ".txt") +
+        "\t<*John Smith*> works for <*Acme Corp*>\n";
+  }
+  EXPECT_EQ(scratch.readFile("out/links.txt.old"), expected)
+      << "as written: a line per hit, in document order";
+  EXPECT_EQ(scratch.readFile("out/links.txt"), expected) << "rewritten";
+  EXPECT_FALSE(std::ifstream(scratch.file("out/new_links.txt")).is_open());
 }
 
 TEST_F(BatchRoad, SavingWithoutOutputRepositoryStopsAtTheFirstSave) {
