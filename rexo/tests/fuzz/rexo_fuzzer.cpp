@@ -11,6 +11,7 @@
 
 #include "common/ICallback.h"
 #include "rexo/rexo.h"
+#include "testsupport/FuzzerArguments.h"
 
 namespace {
 
@@ -43,13 +44,8 @@ void checkHit(const RexoResult& r, int returned, const unsigned char* begin,
 // Keeps the library's diagnostic lines (one per bad pattern set) out of the
 // fuzzer's log.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static std::vector<char*> args;
   static char mask[] = "-close_fd_mask=3";
-  args.assign(*argv, *argv + *argc);
-  args.push_back(mask);
-  args.push_back(nullptr);
-  *argc = static_cast<int>(args.size() - 1);
-  *argv = args.data();
+  pemb_test::AddFuzzerArgument(argc, argv, mask);
   return 0;
 }
 

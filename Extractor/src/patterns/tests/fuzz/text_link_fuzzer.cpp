@@ -17,6 +17,7 @@
 #include "Extractor/src/patterns/PtnMatcher.h"
 #include "Extractor/src/patterns/Sentence.h"
 #include "Extractor/src/patterns/tests/TlaResource.h"
+#include "testsupport/FuzzerArguments.h"
 #include "testsupport/RecordingCallback.h"
 
 namespace {
@@ -30,13 +31,8 @@ void check(bool condition) {
 // Keeps the reports of refused sets and the engine's compile lines out of
 // the fuzzer's log.
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-  static std::vector<char*> args;
   static char mask[] = "-close_fd_mask=3";
-  args.assign(*argv, *argv + *argc);
-  args.push_back(mask);
-  args.push_back(nullptr);
-  *argc = static_cast<int>(args.size() - 1);
-  *argv = args.data();
+  pemb_test::AddFuzzerArgument(argc, argv, mask);
   return 0;
 }
 
