@@ -15,7 +15,7 @@ using PEMB::LanguageDictionnaryTerm;
 using PEMB::PoSManager;
 using PEMB::PoSNode;
 
-struct TermSpec {
+struct RunTerm {
   std::string form;
   std::string codes;
   bool forced = false;
@@ -23,15 +23,15 @@ struct TermSpec {
   bool inflected = false;
 };
 
-PoSNode::Run MakeRun(const std::vector<TermSpec>& specs) {
+PoSNode::Run MakeRun(const std::vector<RunTerm>& terms) {
   PoSNode::Run run;
-  for (const TermSpec& spec : specs) {
+  for (const RunTerm& wanted : terms) {
     run.emplace_back();
     LanguageDictionnaryTerm& term = run.back();
-    term.init(spec.form, spec.codes);
-    term.setForced(spec.forced);
-    term.setTypeId(spec.typeId);
-    term.setInflected(spec.inflected);
+    term.init(wanted.form, wanted.codes);
+    term.setForced(wanted.forced);
+    term.setTypeId(wanted.typeId);
+    term.setInflected(wanted.inflected);
   }
   return run;
 }
@@ -63,9 +63,9 @@ TEST(PoSMatcherTest, LongestPatternOfTheRunsHead) {
   for (const Case& c : cases) {
     PoSManager manager;
     AddPatterns(manager, c.patterns);
-    std::vector<TermSpec> specs;
-    for (const std::string& codes : c.runCodes) specs.push_back({"w", codes});
-    PoSNode::Run run = MakeRun(specs);
+    std::vector<RunTerm> terms;
+    for (const std::string& codes : c.runCodes) terms.push_back({"w", codes});
+    PoSNode::Run run = MakeRun(terms);
     EXPECT_EQ(manager.getMatcher().match(run), c.expected) << c.name;
     EXPECT_EQ(run.size(), c.runCodes.size()) << c.name << ": matching leaves the run";
   }
@@ -84,7 +84,7 @@ TEST(PoSManagerTest, FlushCutsTheRunIntoCandidates) {
   struct Case {
     const char* name;
     std::vector<std::string> patterns;
-    std::vector<TermSpec> run;
+    std::vector<RunTerm> run;
     std::vector<Expected> expected;
   } cases[] = {
       {"pattern of two, then a word",
@@ -167,7 +167,7 @@ TEST(PoSManagerTest, TracesTheRunAndEachPatternCandidate) {
   struct Case {
     const char* name;
     std::vector<std::string> patterns;
-    std::vector<TermSpec> run;
+    std::vector<RunTerm> run;
     std::vector<std::pair<int, std::string>> messages;
   } cases[] = {
       {"run, then a pattern candidate and a word",
