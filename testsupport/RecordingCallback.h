@@ -6,6 +6,7 @@
 #ifndef PEMB_TESTSUPPORT_RECORDINGCALLBACK_H_
 #define PEMB_TESTSUPPORT_RECORDINGCALLBACK_H_
 
+#include <string>
 #include <vector>
 
 #include "common/ICallback.h"
@@ -32,6 +33,22 @@ class RecordingCallback : public PEMB::ICallback {
       if (m.getMessageID() == id) return true;
     }
     return false;
+  }
+  // The texts, or the progress percentages, of the messages of `id`, in the
+  // order sent.
+  std::vector<std::string> texts(int id) const {
+    std::vector<std::string> found;
+    for (const auto& m : messages_) {
+      if (m.getMessageID() == id) found.push_back(m.getMessage());
+    }
+    return found;
+  }
+  std::vector<int> percentages(int id) const {
+    std::vector<int> found;
+    for (const auto& m : messages_) {
+      if (m.getMessageID() == id) found.push_back(m.getProgressStatus());
+    }
+    return found;
   }
 
  private:

@@ -92,13 +92,7 @@ struct ExtractionRun {
     return dico->getExtractedConcepts().findConceptByForm(form);
   }
   // The texts of the messages of `code`, in the order sent.
-  std::vector<std::string> texts(int code) const {
-    std::vector<std::string> found;
-    for (const PEMB::CMessage& m : callback.messages()) {
-      if (m.getMessageID() == code) found.push_back(m.getMessage());
-    }
-    return found;
-  }
+  std::vector<std::string> texts(int code) const { return callback.texts(code); }
 
   TempDir rootDir;
   RecordingCallback callback;

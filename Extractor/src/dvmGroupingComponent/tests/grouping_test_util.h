@@ -78,13 +78,7 @@ class GroupingTest : public ::testing::Test {
     return *grouping;
   }
   // The percentages of the grouping's progress messages.
-  std::vector<int> Progress() const {
-    std::vector<int> out;
-    for (const PEMB::CMessage& m : callback.messages()) {
-      if (m.getMessageID() == 1905) out.push_back(m.getProgressStatus());
-    }
-    return out;
-  }
+  std::vector<int> Progress() const { return callback.percentages(1905); }
 
   TempDir rootDir;
   RecordingCallback callback;

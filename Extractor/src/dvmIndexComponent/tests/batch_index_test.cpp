@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
+#include "Extractor/src/dvmDocumentProcessor/tests/CountingConverter.h"
 #include "Extractor/src/dvmExtractComponent/IDvmDocument.h"
 #include "Extractor/src/dvmExtractComponent/tests/dico_test_util.h"
 #include "Extractor/src/dvmIndexComponent/DvmIndexImp0.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "common/CException.h"
-#include "Extractor/src/dvmDocumentProcessor/tests/CountingConverter.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/TextModelBuilder.h"
@@ -42,13 +42,7 @@ struct IndexRun {
   }
   int count(const char* form) { return dico->findConceptAll(form)->getXtrCounter(); }
   // The percentages the indexing step reported.
-  std::vector<int> progress() const {
-    std::vector<int> sent;
-    for (const CMessage& m : callback.messages()) {
-      if (m.getMessageID() == 1906) sent.push_back(m.getProgressStatus());
-    }
-    return sent;
-  }
+  std::vector<int> progress() const { return callback.percentages(1906); }
 
   pemb_test::TempDir rootDir;
   pemb_test::RecordingCallback callback;

@@ -53,20 +53,8 @@ class BatchRoad : public ::testing::Test {
       facade->addDocumentBuffer(record);
     }
   }
-  std::vector<int> Percentages(int code) const {
-    std::vector<int> found;
-    for (const CMessage& m : callback.messages()) {
-      if (m.getMessageID() == code) found.push_back(m.getProgressStatus());
-    }
-    return found;
-  }
-  std::vector<std::string> Texts(int code) const {
-    std::vector<std::string> found;
-    for (const CMessage& m : callback.messages()) {
-      if (m.getMessageID() == code) found.push_back(m.getMessage());
-    }
-    return found;
-  }
+  std::vector<int> Percentages(int code) const { return callback.percentages(code); }
+  std::vector<std::string> Texts(int code) const { return callback.texts(code); }
   // The road's steps from extraction to the concepts' post-processing.
   void ExtractForceTypeGroup() {
     facade->extractDocuments();
