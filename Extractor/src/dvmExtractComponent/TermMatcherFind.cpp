@@ -158,30 +158,45 @@ bool compare(FormReader expected, iterator& position, const TermLookup& lookup,
 
 void TermMatcherNode::find(iterator& position, const TermLookup& lookup,
                            unsigned& depthCounter) const {
-  if (position == lookup.end) {
-    findAtNodeEnd(position, lookup, depthCounter);
-    return;
-  }
-  const char x = *position;
-  const iterator from = position;
-  const unsigned depth = depthCounter;
-  find(x, position, lookup, depthCounter);
-  if (!lookup.hyphenSensitive && (x == ' ' || x == '-') && from != lookup.start) {
-    position = from;
-    depthCounter = depth;
-    find(x == ' ' ? '-' : ' ', position, lookup, depthCounter);
+  // A loop down the nodes; only a blank or '-' read both ways branches.
+  const TermMatcherNode* node = this;
+  for (;;) {
+    if (position == lookup.end) {
+      node->findAtNodeEnd(position, lookup, depthCounter);
+      return;
+    }
+    const char x = *position;
+    if (!lookup.hyphenSensitive && (x == ' ' || x == '-') && position != lookup.start) {
+      const iterator from = position;
+      const unsigned depth = depthCounter;
+      node->find(x, position, lookup, depthCounter);
+      position = from;
+      depthCounter = depth;
+      node->find(x == ' ' ? '-' : ' ', position, lookup, depthCounter);
+      return;
+    }
+    node = node->step(x, position, lookup, depthCounter);
+    if (node == nullptr) return;
   }
 }
 
 void TermMatcherNode::find(char x, iterator& position, const TermLookup& lookup,
                            unsigned& depthCounter) const {
-  auto* child = static_cast<const ITermMatcher*>(children_.find(true, lowered(x, lookup)));
-  if (child == nullptr && lookup.wordEndingQuoteTolerant && *position == '\'') {
+  if (const TermMatcherNode* child = step(x, position, lookup, depthCounter)) {
+    child->find(position, lookup, depthCounter);
+  }
+}
+
+const TermMatcherNode* TermMatcherNode::step(char x, iterator& position, const TermLookup& lookup,
+                                             unsigned& depthCounter) const {
+  using Slot = CharTermPairContainer::Slot;
+  Slot child = children_.slotOf(lowered(x, lookup));
+  if (child == 0 && lookup.wordEndingQuoteTolerant && *position == '\'') {
     const iterator next = position + 1;
     if (next == lookup.end) {
       position = lookup.end;
       findAtNodeEnd(position, lookup, depthCounter);
-      return;
+      return nullptr;
     }
     if (*next == ' ') {
       position = next;
@@ -189,16 +204,16 @@ void TermMatcherNode::find(char x, iterator& position, const TermLookup& lookup,
       position = next + 1;
       if (position == lookup.end) {
         findAtNodeEnd(position, lookup, depthCounter);
-        return;
+        return nullptr;
       }
     }
     // A quote before anything else is looked up as a blank.
     const char looked = position == next + 1 ? *position : ' ';
-    child = static_cast<const ITermMatcher*>(children_.find(true, lowered(looked, lookup)));
+    child = children_.slotOf(lowered(looked, lookup));
   }
-  if (child == nullptr) {
+  if (child == 0) {
     findAtNodeEnd(position, lookup, depthCounter);
-    return;
+    return nullptr;
   }
   if (MatchedElem* entry = directTerm()) {
     if (lookup.delimiter.isDelimiter(lookup.start, position, lookup.end, true) != 4) {
@@ -208,7 +223,16 @@ void TermMatcherNode::find(char x, iterator& position, const TermLookup& lookup,
   }
   ++position;
   ++depthCounter;
-  child->find(position, lookup, depthCounter);
+  const auto* level = static_cast<const ITermMatcher*>(CharTermPairContainer::pointerOf(child));
+  if (CharTermPairContainer::isLeafSlot(child)) {
+    static_cast<const TermMatcherLeaf*>(level)->TermMatcherLeaf::find(position, lookup,
+                                                                      depthCounter);
+    return nullptr;
+  }
+  // A key's new nodes are taken one after the other from the pool: the
+  // node after the child is most often the grandchild.
+  __builtin_prefetch(reinterpret_cast<const char*>(level) + sizeof(TermMatcherNode));
+  return static_cast<const TermMatcherNode*>(level);
 }
 
 void TermMatcherNode::findAtNodeEnd(iterator& position, const TermLookup& lookup,
