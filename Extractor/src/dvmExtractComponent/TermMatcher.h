@@ -239,6 +239,7 @@ class alignas(64) TermMatcherNode : public ITermMatcher {
   size_t size() const override { return children_.size(); }
   void* at(size_t index) const override;
 
+  const CharTermPairContainer& children() const { return children_; }
   bool isEmpty() const { return children_.size() == 0; }
   // The first pair is an end marker.
   bool hasDirectTerm() const;
@@ -530,6 +531,12 @@ class TermMatcher : public TermMatcherNode {
  private:
   friend class IMatchIteratorImp;
   using FormMap = std::map<const char*, MatchedElem*, gtstr>;
+
+  // True when the text at `position` is one blank followed by the end or a
+  // character that, read after a blank, starts no key and none of the
+  // tolerance rules reads otherwise: the walk would record nothing, and the
+  // lookup gives the blank's token.
+  bool blankStartsNoKey(const iterator& position, const iterator& end, bool caseSensitive) const;
 
   int16_t depth_;
   eLang language_;

@@ -215,6 +215,14 @@ const TermMatcherNode* TermMatcherNode::step(char x, iterator& position, const T
     findAtNodeEnd(position, lookup, depthCounter);
     return nullptr;
   }
+  if (!CharTermPairContainer::isLeafSlot(child)) {
+    // The nodes a key adds are taken one after the other from the pool: the
+    // nodes after the child are most often its descendants on the walk.
+    const char* line = static_cast<const char*>(CharTermPairContainer::pointerOf(child));
+    __builtin_prefetch(line);
+    __builtin_prefetch(line + sizeof(TermMatcherNode));
+    __builtin_prefetch(line + 2 * sizeof(TermMatcherNode));
+  }
   if (MatchedElem* entry = directTerm()) {
     if (lookup.delimiter.isDelimiter(lookup.start, position, lookup.end, true) != 4) {
       iterator ending = position;
@@ -229,9 +237,6 @@ const TermMatcherNode* TermMatcherNode::step(char x, iterator& position, const T
                                                                       depthCounter);
     return nullptr;
   }
-  // A key's new nodes are taken one after the other from the pool: the
-  // node after the child is most often the grandchild.
-  __builtin_prefetch(reinterpret_cast<const char*>(level) + sizeof(TermMatcherNode));
   return static_cast<const TermMatcherNode*>(level);
 }
 
@@ -411,6 +416,23 @@ size_t TermMatcherLeaf::getMaxTabIndice(size_t hit, size_t high, char c, unsigne
   return hit;
 }
 
+bool TermMatcher::blankStartsNoKey(const iterator& position, const iterator& end,
+                                   bool caseSensitive) const {
+  if (position == end || *position != ' ') return false;
+  const iterator next = position + 1;
+  // A blank, '-' or quote after it may be read as another character.
+  if (next != end && (*next == ' ' || *next == '-' || *next == '\'')) return false;
+  using Slot = CharTermPairContainer::Slot;
+  const Slot blank = children().slotOf(' ');
+  if (blank == 0) return true;
+  if (CharTermPairContainer::isLeafSlot(blank)) return false;
+  const auto& node = *static_cast<const TermMatcherNode*>(CharTermPairContainer::pointerOf(blank));
+  if (node.hasDirectTerm() || node.hasWildCard()) return false;
+  if (next == end) return true;
+  const char c = caseSensitive ? *next : UAlphabFactory::getAlphab()->MajusEnMinus(*next);
+  return node.children().slotOf(c) == 0;
+}
+
 void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult& result,
                            const MatchTypeSet& set, const TokenDelimiter& delimiter,
                            bool caseSensitive) const {
@@ -425,6 +447,13 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
         result.record(found->second, found->second->getMatchType(), start, end, set)) {
       result.surface_ = form;
     }
+    return;
+  }
+  if (set.test(MATCH_UNKNOWN_WORD) && set.test(MATCH_BLANKS) &&
+      blankStartsNoKey(position, end, caseSensitive)) {
+    // What the walk and the fallback give: the token of the one blank.
+    result.record(nullptr, MATCH_BLANKS, start, start + 1, set);
+    position = result.validKeepedMatch();
     return;
   }
   const TermLookup lookup{start,
