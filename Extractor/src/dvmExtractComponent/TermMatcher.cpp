@@ -91,21 +91,29 @@ static_assert(sizeof(TermMatcherNode) == 64, "a node is one cache line");
 char CharTermPairContainer::lowered(char c) { return UAlphabFactory::getAlphab()->MajusEnMinus(c); }
 
 CharTermPairContainer::Slot CharTermPairContainer::outsideSlotOf(char c) const {
-  const char* characters = outside_.characters;
 #if defined(__SSE2__)
-  // The block holds whole groups of 16 characters; those past the size are
-  // masked out.
+  // Whole groups of 16 characters are read; those past the size are masked
+  // out.
   const __m128i wanted = _mm_set1_epi8(c);
+  auto hitsIn = [&wanted](const char* group) {
+    const __m128i read = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(read, wanted)));
+  };
+  if (size_ <= kInLine) {
+    uint64_t hits = hitsIn(outside_.characters) | hitsIn(outside_.characters + 16) << 16;
+    hits &= (uint64_t{1} << size_) - 1;
+    return hits != 0 ? outside_.slots[__builtin_ctzll(hits)] : 0;
+  }
+  const char* characters = this->characters();
   for (size_t group = 0; group < size_; group += 16) {
-    const __m128i read = _mm_loadu_si128(reinterpret_cast<const __m128i*>(characters + group));
-    unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(read, wanted)));
+    uint32_t hits = hitsIn(characters + group);
     if (size_ - group < 16) hits &= (1u << (size_ - group)) - 1;
     if (hits != 0) return outside_.slots[group + static_cast<size_t>(__builtin_ctz(hits))];
   }
   return 0;
 #else
   const size_t at = lowerBound(c);
-  return at < size_ && characters[at] == c ? outside_.slots[at] : 0;
+  return at < size_ && characters()[at] == c ? outside_.slots[at] : 0;
 #endif
 }
 
@@ -144,29 +152,37 @@ void CharTermPairContainer::insertAt(size_t index, char c, Slot slot, CharTermPa
     insideCharacters_[index] = c;
     insideSlots_[index] = slot;
   } else {
+    char* characters;
+    Slot* slots;
     if (size == kInside || size % 16 == 0) {
-      // A new block of the next multiple of 16, zeroed so that a search
-      // reads no undefined byte.
-      const size_t capacity = size + 16 - size % 16;
+      // A new block for one more group of 16, zeroed so that a search reads
+      // no undefined byte.
+      const size_t capacity = capacityFor(size + 1);
       char* block = new char[capacity * (1 + sizeof(Slot))]();
-      auto* slots = reinterpret_cast<Slot*>(block + capacity);
-      std::copy(characters(), characters() + size, block);
+      characters = block;
+      slots = reinterpret_cast<Slot*>(block + capacity);
+      std::copy(this->characters(), this->characters() + size, characters);
       std::copy(this->slots(), this->slots() + size, slots);
-      if (size > kInside) delete[] outside_.characters;
-      outside_.characters = block;
-      outside_.slots = slots;
+      if (size > kInside) delete[] this->characters();
+    } else {
+      characters = const_cast<char*>(this->characters());
+      slots = outside_.slots;
     }
-    std::copy_backward(outside_.characters + index, outside_.characters + size,
-                       outside_.characters + size + 1);
-    std::copy_backward(outside_.slots + index, outside_.slots + size, outside_.slots + size + 1);
-    outside_.characters[index] = c;
-    outside_.slots[index] = slot;
+    std::copy_backward(characters + index, characters + size, characters + size + 1);
+    std::copy_backward(slots + index, slots + size, slots + size + 1);
+    characters[index] = c;
+    slots[index] = slot;
+    outside_.slots = slots;
+    if (size + 1 <= kInLine) {
+      std::fill(std::copy(characters, characters + size + 1, outside_.characters),
+                outside_.characters + kInLine, '\0');
+    }
   }
   size_ = static_cast<uint16_t>(size + 1);
 }
 
 void CharTermPairContainer::erase() {
-  if (size_ > kInside) delete[] outside_.characters;
+  if (size_ > kInside) delete[] characters();
   delete[] pairs_;
   pairs_ = nullptr;
   size_ = 0;

@@ -29,7 +29,8 @@
 //
 // Ownership: the matcher owns its nodes, leaves and edges, which come from
 // its pools in blocks (10000 nodes, 10000 leaves, 100000 edges) and are freed
-// only all together (erase, destructor); it never owns an entry. Entries must
+// only all together (erase, destructor), with the arrays a node keeps of its
+// pairs (see CharTermPairContainer); it never owns an entry. Entries must
 // outlive their registration (the Japanese map keys on the pointer that
 // getForm returns). An iterator is owned by its caller and valid while the
 // matcher is neither changed nor erased.
@@ -138,17 +139,22 @@ struct CharTermPair {
 
 // The pairs of a node, sorted by character as an unsigned byte. The pairs
 // themselves come from the matcher's pool and serve at(); a lookup reads
-// only the characters and pointers kept beside them: inside the container
-// for up to kInside pairs, so that a node with few children is one cache
-// line, else in one block of their own (the wide nodes are the few near the
-// root, which stay in cache). A child pointer keeps whether the child is a
-// leaf in its low bit, so that the walk needs no call to learn it.
+// only the characters and pointers kept beside them, so that it reads one
+// cache line per node of up to kInside pairs, and two (the node, then the
+// child's pointer) up to kInLine pairs:
+// - up to kInside pairs, characters and pointers inside the container;
+// - beyond, characters and pointers in one block of their own, the
+//   characters copied inside the container too while they are at most
+//   kInLine (the wider nodes are the few near the root).
+// A child pointer keeps whether the child is a leaf in its low bit, so that
+// the walk needs no call to learn it.
 class CharTermPairContainer {
  public:
   // A stored pointer with the leaf bit; 0 for none.
   using Slot = uintptr_t;
   static constexpr Slot kLeafBit = 1;
   static constexpr size_t kInside = 5;
+  static constexpr size_t kInLine = 32;
 
   CharTermPairContainer() = default;
   ~CharTermPairContainer() { erase(); }
@@ -192,8 +198,12 @@ class CharTermPairContainer {
 
  private:
   static char lowered(char c);
+  // The capacity of the block for `size` pairs: a multiple of 16, so that a
+  // search reads whole groups of 16 characters.
+  static size_t capacityFor(size_t size) { return (size + 15) / 16 * 16; }
   const char* characters() const {
-    return size_ <= kInside ? insideCharacters_ : outside_.characters;
+    return size_ <= kInside ? insideCharacters_
+                            : reinterpret_cast<const char*>(outside_.slots) - capacityFor(size_);
   }
   const Slot* slots() const { return size_ <= kInside ? insideSlots_ : outside_.slots; }
   Slot outsideSlotOf(char c) const;
@@ -207,10 +217,10 @@ class CharTermPairContainer {
   char insideCharacters_[kInside] = {};  // while size_ <= kInside
   union {
     Slot insideSlots_[kInside];  // while size_ <= kInside
-    // Beyond: one block of capacity characters then capacity slots, the
-    // capacity a multiple of 16 so that a search reads whole groups of 16.
+    // Beyond: the block holds capacityFor(size_) characters, then as many
+    // slots; `slots` points at the first slot.
     struct {
-      char* characters;
+      char characters[kInLine];  // while size_ <= kInLine, zero-padded
       Slot* slots;
     } outside_;
   };
@@ -492,6 +502,13 @@ class TermMatcher : public TermMatcherNode {
                 const TokenDelimiter& delimiter, bool caseSensitive) const;
   void findElem(const char* text, MatchResult& result, const MatchTypeSet& set,
                 const TokenDelimiter& delimiter) const;
+  // Starts fetching the nodes that a lookup at `position` (after one blank
+  // there) reads below the first kFetchAheadLevels levels, which a large
+  // dictionary keeps in cache: a walker calls it when it hands out an item,
+  // so that the fetch overlaps the caller's work. It reads only the matcher
+  // and changes nothing.
+  static constexpr int kFetchAheadLevels = 3;
+  void fetchAhead(iterator position, const iterator& end) const;
   // The entry that findElem over the whole of `form` gives when its match
   // covers all of it (by either case sensitivity), else null, found without
   // walking the trie: true with `entry` set when the form is plain, no key

@@ -433,6 +433,24 @@ bool TermMatcher::blankStartsNoKey(const iterator& position, const iterator& end
   return node.children().slotOf(c) == 0;
 }
 
+void TermMatcher::fetchAhead(iterator position, const iterator& end) const {
+  if (language_ == LANG_JAPANESE) return;
+  if (position != end && *position == ' ') ++position;
+  const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+  const TermMatcherNode* node = this;
+  for (int level = 0; level < kFetchAheadLevels && position != end; ++level, ++position) {
+    const char c = caseSensitive_ ? *position : alphabet.MajusEnMinus(*position);
+    const CharTermPairContainer::Slot slot = node->children().slotOf(c);
+    if (slot == 0) return;
+    const char* line = static_cast<const char*>(CharTermPairContainer::pointerOf(slot));
+    __builtin_prefetch(line);
+    __builtin_prefetch(line + sizeof(TermMatcherNode));
+    __builtin_prefetch(line + 2 * sizeof(TermMatcherNode));
+    if (CharTermPairContainer::isLeafSlot(slot)) return;
+    node = reinterpret_cast<const TermMatcherNode*>(line);
+  }
+}
+
 void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult& result,
                            const MatchTypeSet& set, const TokenDelimiter& delimiter,
                            bool caseSensitive) const {
