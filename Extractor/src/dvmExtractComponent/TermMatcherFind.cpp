@@ -63,6 +63,16 @@ void skipTradeMarkSign(iterator& position, const iterator& end) {
   }
 }
 
+// Starts fetching the node (or leaf) at `level` and the two nodes after it:
+// the nodes a key adds are taken one after the other from the pool, so the
+// nodes after a node are most often its descendants on a walk.
+void fetchNode(const void* level) {
+  const char* line = static_cast<const char*>(level);
+  __builtin_prefetch(line);
+  __builtin_prefetch(line + sizeof(TermMatcherNode));
+  __builtin_prefetch(line + 2 * sizeof(TermMatcherNode));
+}
+
 void recordEntry(MatchedElem* entry, const iterator& matchEnd, const TermLookup& lookup) {
   lookup.result.record(entry, entry->getMatchType(), lookup.start, matchEnd, lookup.set);
 }
@@ -215,14 +225,7 @@ const TermMatcherNode* TermMatcherNode::step(char x, iterator& position, const T
     findAtNodeEnd(position, lookup, depthCounter);
     return nullptr;
   }
-  if (!CharTermPairContainer::isLeafSlot(child)) {
-    // The nodes a key adds are taken one after the other from the pool: the
-    // nodes after the child are most often its descendants on the walk.
-    const char* line = static_cast<const char*>(CharTermPairContainer::pointerOf(child));
-    __builtin_prefetch(line);
-    __builtin_prefetch(line + sizeof(TermMatcherNode));
-    __builtin_prefetch(line + 2 * sizeof(TermMatcherNode));
-  }
+  if (!CharTermPairContainer::isLeafSlot(child)) fetchNode(CharTermPairContainer::pointerOf(child));
   if (MatchedElem* entry = directTerm()) {
     if (lookup.delimiter.isDelimiter(lookup.start, position, lookup.end, true) != 4) {
       iterator ending = position;
@@ -442,12 +445,10 @@ void TermMatcher::fetchAhead(iterator position, const iterator& end) const {
     const char c = caseSensitive_ ? *position : alphabet.MajusEnMinus(*position);
     const CharTermPairContainer::Slot slot = node->children().slotOf(c);
     if (slot == 0) return;
-    const char* line = static_cast<const char*>(CharTermPairContainer::pointerOf(slot));
-    __builtin_prefetch(line);
-    __builtin_prefetch(line + sizeof(TermMatcherNode));
-    __builtin_prefetch(line + 2 * sizeof(TermMatcherNode));
+    void* child = CharTermPairContainer::pointerOf(slot);
+    fetchNode(child);
     if (CharTermPairContainer::isLeafSlot(slot)) return;
-    node = reinterpret_cast<const TermMatcherNode*>(line);
+    node = static_cast<const TermMatcherNode*>(static_cast<const ITermMatcher*>(child));
   }
 }
 
