@@ -108,7 +108,7 @@ void PoSManager::match(PoSNode::Run& run, std::vector<DvmConcept>& candidates) {
   if (codes.empty() || (codes == "Z" && !first.hasPoS('u') && !first.isForced())) {
     // A term no pattern covers, or a dictionary word that only the bare
     // capital pattern covers, stands alone.
-    const std::string form = first.getFormText();
+    const std::string& form = first.getFormText();
     if (!codes.empty()) {
       candidates.emplace_back(form, -1, false, MATCH_UNKNOWN_WORD);
     } else if (first.isForced()) {
@@ -172,6 +172,7 @@ std::vector<DvmConcept> PoSManager::flush(PoSNode::Run& run) {
     }
   }
   std::vector<DvmConcept> candidates;
+  candidates.reserve(run.size());
   while (!run.empty()) match(run, candidates);
   return candidates;
 }
