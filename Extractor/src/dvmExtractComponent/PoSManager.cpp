@@ -17,6 +17,7 @@ const int kTraceCandidate = 1215;
 const int kTraceRun = 1216;
 const int kBadLine = 1211;
 const int kPatternTooLong = 1213;
+const size_t kFirstCandidates = 6;
 
 bool endsWith(const std::string& text, const char* tail, size_t length) {
   return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
@@ -172,7 +173,9 @@ std::vector<DvmConcept> PoSManager::flush(PoSNode::Run& run) {
     }
   }
   std::vector<DvmConcept> candidates;
-  candidates.reserve(run.size());
+  // At most one candidate per term; a first block of a few candidates stays
+  // small enough for the allocator's per-thread cache, a longer cut grows it.
+  candidates.reserve(std::min(run.size(), kFirstCandidates));
   while (!run.empty()) match(run, candidates);
   return candidates;
 }

@@ -59,8 +59,11 @@ class PoSNode {
 
   // The child under `code`, null when none.
   const PoSNode* child(char code) const {
-    const std::string::size_type at = codes_.find(code);
-    return at == std::string::npos ? nullptr : children_[at];
+    // A plain loop: a node has a handful of codes.
+    for (size_t i = 0; i < codes_.size(); ++i) {
+      if (codes_[i] == code) return children_[i];
+    }
+    return nullptr;
   }
   bool empty() const { return codes_.empty(); }
   void clear() {
