@@ -53,6 +53,7 @@ bool LanguageDictionnaryParser::hasMore() {
       break;
     }
   } while (result_.getMatchType() == MATCH_BLANKS);
+  trie_->fetchAhead(position_, end_);
 
   if (!byteItem_ &&
       (result_.getMatchType() == MATCH_SENTENCE_END || result_.getMatchType() == MATCH_PARAGRAPH)) {
@@ -92,44 +93,48 @@ MatchedElem* LanguageDictionnaryParser::next() {
     return term;
   }
   if (byteItem_) {
-    LanguageDictionnaryTerm* term = takeTerm(std::string(1, *start_), "");
+    scratch_.assign(1, *start_);
+    codes_.clear();
+    LanguageDictionnaryTerm* term = takeTerm(scratch_, codes_);
     term->setMatchType(MATCH_PUNCTUATION);
     return term;
   }
   const MATCH_TYPE type = result_.getMatchType();
   const std::string& surface = result_.getSurface();
   if (auto* entry = static_cast<LanguageDictionnaryTerm*>(result_.getElem())) {
-    const bool capital = type == MATCH_INDEXED_TERM && !entry->hasPoS('s') &&
-                         !entry->isPoSReplaced() && !surface.empty() &&
-                         alphabet_->EstMajus(surface[0]) != 0;
+    // The text's first byte is tested before the entry's codes: most words
+    // are in lower case.
+    const bool capital = type == MATCH_INDEXED_TERM && !surface.empty() &&
+                         alphabet_->EstMajus(surface[0]) != 0 && !entry->isPoSReplaced() &&
+                         !entry->hasPoS('s');
     const std::string& form = entry->getFormText();
     if (!capital && (form.empty() || form.back() != '*') && surface == form) return entry;
     if (isBreakOrCharacter(type)) return entry;
-    std::string lowered = surface;
-    alphabet_->sMajusEnMinus(lowered);
-    LanguageDictionnaryTerm* term = takeTerm(lowered, "");
-    term->getPoS() = entry->getPoS();
+    scratch_ = surface;
+    alphabet_->sMajusEnMinus(scratch_);
+    LanguageDictionnaryTerm* term = takeTerm(scratch_, entry->getPoS());
     term->setForced(entry->isForced());
     term->setTypeId(entry->getTypeId());
     if (capital) term->addPoS('Z');
     term->setMatchType(MATCH_INDEXED_TERM);
     return term;
   }
-  std::string form = surface;
-  std::string codes;
+  std::string& form = scratch_;
+  form = surface;
+  codes_.clear();
   if (type == MATCH_UNKNOWN_WORD && !form.empty()) {
     const bool capital = alphabet_->EstMajus(form[0]) != 0;
     alphabet_->sMajusEnMinus(form);
     const int language = delimiter_->getLanguage();
     if (alphabet_->EstAlpha(form[0]) == 0 || isStopWord(form)) {
-      codes = "s";
+      codes_ = "s";
     } else if ((language == LANG_GERMAN || language == LANG_DUTCH) && form.back() == '-') {
-      codes = "z";
+      codes_ = "z";
     } else {
-      codes = capital ? "uZ" : "u";
+      codes_ = capital ? "uZ" : "u";
     }
   }
-  LanguageDictionnaryTerm* term = takeTerm(form, codes);
+  LanguageDictionnaryTerm* term = takeTerm(form, codes_);
   term->setMatchType(type);
   return term;
 }
@@ -137,15 +142,21 @@ MatchedElem* LanguageDictionnaryParser::next() {
 bool LanguageDictionnaryParser::isStopWord(const std::string& word) const {
   if (static_cast<long>(word.size()) > static_cast<long>(maxWordLength_)) return true;
   if (delimiter_ == nullptr) return false;
+  // Without a '-' the split gives the word itself: no list to build.
+  if (word.find('-') == std::string::npos) return !word.empty() && isStopPart(word);
   std::vector<std::string> parts;
   xt::StringUtil::tokenize(word, parts, "-");
-  MatchResult part;
   for (const std::string& text : parts) {
-    trie_->findElem(text.c_str(), part, set_, *delimiter_);
-    if (!part.isValidMatch() || !part.isFullMatch() || part.getElem() == nullptr) continue;
-    if (static_cast<const LanguageDictionnaryTerm*>(part.getElem())->hasPoS('s')) return true;
+    if (isStopPart(text)) return true;
   }
   return false;
+}
+
+bool LanguageDictionnaryParser::isStopPart(const std::string& part) const {
+  MatchResult found;
+  trie_->findElem(part.c_str(), found, set_, *delimiter_);
+  return found.isValidMatch() && found.isFullMatch() && found.getElem() != nullptr &&
+         static_cast<const LanguageDictionnaryTerm*>(found.getElem())->hasPoS('s');
 }
 
 }  // namespace PEMB

@@ -88,6 +88,8 @@ class LanguageDictionnaryParser {
 
  private:
   LanguageDictionnaryTerm* takeTerm(const std::string& form, const std::string& pos);
+  // A whole dictionary entry with the code 's'.
+  bool isStopPart(const std::string& part) const;
 
   const TermMatcher* trie_;
   MatchResult result_;
@@ -100,6 +102,9 @@ class LanguageDictionnaryParser {
   iterator end_;
   iterator start_;  // where the last lookup began
   std::string entitySurface_;
+  // Reused by next() for the form and the codes of a pooled term.
+  std::string scratch_;
+  std::string codes_;
   CNonLingEntity* entity_ = nullptr;
   // The last lookup took nothing: its first byte is the item.
   bool byteItem_ = false;

@@ -20,31 +20,11 @@ void LanguageDictionnaryTerm::init() {
 
 void LanguageDictionnaryTerm::init(const std::string& form, const std::string& pos) {
   form_ = form;
-  setPoS(pos);
+  pos_ = pos;
   inflected_ = 0;
   forced_ = 0;
   typeId_ = -1;
   codesReplaced_ = 0;
-}
-
-std::string LanguageDictionnaryTerm::getPoSText() const {
-  std::string text;
-  text.reserve(pos_.size());
-  for (const PartOfSpeech& code : pos_) text += code.getCode();
-  return text;
-}
-
-bool LanguageDictionnaryTerm::hasPoS(char code) const {
-  for (const PartOfSpeech& held : pos_) {
-    if (held.getCode() == code) return true;
-  }
-  return false;
-}
-
-void LanguageDictionnaryTerm::setPoS(const std::string& pos) {
-  pos_.clear();
-  pos_.reserve(pos.size());
-  for (char code : pos) pos_.emplace_back(code);
 }
 
 LanguageDictionnaryTerm* LanguageDictionnaryTermFactory::createLanguageDictionnaryTerm() {

@@ -22,14 +22,13 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "Extractor/src/dvmExtractComponent/BlockPool.h"
 #include "Extractor/src/dvmExtractComponent/MatchedElem.h"
 
 namespace PEMB {
 
-// One part-of-speech code.
+// One part-of-speech code, as a pattern is added to the pattern trie.
 class PartOfSpeech {
  public:
   PartOfSpeech() = default;
@@ -64,14 +63,19 @@ class LanguageDictionnaryTerm : public MatchedElem {
   const std::string& getFormText() const { return form_; }
   void setForm(const std::string& form) { form_ = form; }
 
-  const std::vector<PartOfSpeech>& getPoS() const { return pos_; }
-  std::vector<PartOfSpeech>& getPoS() { return pos_; }
-  // The codes as a text, in order.
-  std::string getPoSText() const;
-  bool hasPoS(char code) const;
-  void addPoS(char code) { pos_.emplace_back(code); }
+  // The codes, one character each, in order.
+  const std::string& getPoS() const { return pos_; }
+  std::string& getPoS() { return pos_; }
+  const std::string& getPoSText() const { return pos_; }
+  bool hasPoS(char code) const {
+    for (const char held : pos_) {
+      if (held == code) return true;
+    }
+    return false;
+  }
+  void addPoS(char code) { pos_.push_back(code); }
   // One code per character of `pos`, replacing the codes held.
-  void setPoS(const std::string& pos);
+  void setPoS(const std::string& pos) { pos_ = pos; }
 
   bool isInflected() const { return inflected_ != 0; }
   void setInflected(bool on) { inflected_ = on ? 1 : 0; }
@@ -86,7 +90,7 @@ class LanguageDictionnaryTerm : public MatchedElem {
 
  private:
   std::string form_;
-  std::vector<PartOfSpeech> pos_;
+  std::string pos_;
   unsigned char inflected_ = 0;
   unsigned char forced_ = 0;
   int typeId_ = -1;

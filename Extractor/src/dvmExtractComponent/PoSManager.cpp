@@ -17,6 +17,7 @@ const int kTraceCandidate = 1215;
 const int kTraceRun = 1216;
 const int kBadLine = 1211;
 const int kPatternTooLong = 1213;
+const size_t kFirstCandidates = 6;
 
 bool endsWith(const std::string& text, const char* tail, size_t length) {
   return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
@@ -108,7 +109,7 @@ void PoSManager::match(PoSNode::Run& run, std::vector<DvmConcept>& candidates) {
   if (codes.empty() || (codes == "Z" && !first.hasPoS('u') && !first.isForced())) {
     // A term no pattern covers, or a dictionary word that only the bare
     // capital pattern covers, stands alone.
-    const std::string form = first.getFormText();
+    const std::string& form = first.getFormText();
     if (!codes.empty()) {
       candidates.emplace_back(form, -1, false, MATCH_UNKNOWN_WORD);
     } else if (first.isForced()) {
@@ -172,6 +173,9 @@ std::vector<DvmConcept> PoSManager::flush(PoSNode::Run& run) {
     }
   }
   std::vector<DvmConcept> candidates;
+  // At most one candidate per term; a first block of a few candidates stays
+  // small enough for the allocator's per-thread cache, a longer cut grows it.
+  candidates.reserve(std::min(run.size(), kFirstCandidates));
   while (!run.empty()) match(run, candidates);
   return candidates;
 }

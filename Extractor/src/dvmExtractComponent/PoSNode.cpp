@@ -1,25 +1,30 @@
 #include "Extractor/src/dvmExtractComponent/PoSNode.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include "Extractor/src/dvmExtractComponent/PoSMatcher.h"
 
 namespace PEMB {
 
-bool PoSNode::CodeOrder::operator()(const PartOfSpeech& a, const PartOfSpeech& b) const {
-  return static_cast<signed char>(a.getCode()) < static_cast<signed char>(b.getCode());
-}
-
 void PoSNode::add(PoSMatcher& matcher, std::vector<PartOfSpeech>& codes, size_t depth) {
   PoSNode* node = this;
-  for (; depth < codes.size(); ++depth) {
-    PoSNode*& next = node->children_[codes[depth]];
-    if (next == nullptr) next = matcher.getFactory().createPoSNode();
-    node = next;
-  }
+  for (; depth < codes.size(); ++depth) node = node->childOrNew(matcher, codes[depth].getCode());
 }
 
-const PoSNode* PoSNode::child(char code) const {
-  auto it = children_.find(PartOfSpeech(code));
-  return it == children_.end() ? nullptr : it->second;
+PoSNode* PoSNode::childOrNew(PoSMatcher& matcher, char code) {
+  const auto at = std::lower_bound(codes_.begin(), codes_.end(), code, [](char a, char b) {
+    return static_cast<signed char>(a) < static_cast<signed char>(b);
+  });
+  const auto index = static_cast<size_t>(at - codes_.begin());
+  if (at != codes_.end() && *at == code) return children_[index];
+  // Room first, so that the two arrays never disagree.
+  codes_.reserve(codes_.size() + 1);
+  children_.reserve(children_.size() + 1);
+  PoSNode* made = matcher.getFactory().createPoSNode();
+  children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), made);
+  codes_.insert(index, 1, code);
+  return made;
 }
 
 std::string PoSNode::find(Run& run, Run::iterator position, std::string prefix) const {
@@ -37,10 +42,10 @@ void PoSNode::findLongest(Run::iterator position, Run::iterator end, std::string
                           std::string& best) const {
   if (position == end) return;
   Run::iterator after = std::next(position);
-  for (const PartOfSpeech& code : position->getPoS()) {
-    const PoSNode* next = child(code.getCode());
+  for (const char code : position->getPoS()) {
+    const PoSNode* next = child(code);
     if (next == nullptr) continue;
-    path.push_back(code.getCode());
+    path.push_back(code);
     if (path.size() > best.size() && next->child(kPoSEndMark) != nullptr) best = path;
     next->findLongest(after, end, path, best);
     path.pop_back();

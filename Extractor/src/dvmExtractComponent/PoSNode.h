@@ -7,6 +7,10 @@
 // language-dictionary terms down the trie, trying every code of every term,
 // and answers the longest pattern the head of the run matches.
 //
+// Layout: a node keeps its children as two arrays side by side, the codes
+// (ordered as signed chars) in a string and the child pointers in a vector,
+// so that looking a code up reads a few bytes next to each other.
+//
 // Ownership: nodes belong to the pool (blocks of 20000) and are freed only
 // all together, when the pool is emptied or destroyed; a node keeps plain
 // pointers to its children and never frees one. Emptying the pool leaves
@@ -25,7 +29,6 @@
 
 #include <cstddef>
 #include <list>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -55,20 +58,27 @@ class PoSNode {
   std::string find(Run& run, Run::iterator position, std::string prefix) const;
 
   // The child under `code`, null when none.
-  const PoSNode* child(char code) const;
-  bool empty() const { return children_.empty(); }
-  void clear() { children_.clear(); }
+  const PoSNode* child(char code) const {
+    // A plain loop: a node has a handful of codes.
+    for (size_t i = 0; i < codes_.size(); ++i) {
+      if (codes_[i] == code) return children_[i];
+    }
+    return nullptr;
+  }
+  bool empty() const { return codes_.empty(); }
+  void clear() {
+    codes_.clear();
+    children_.clear();
+  }
 
  private:
-  // Ordered by the code as a signed char.
-  struct CodeOrder {
-    bool operator()(const PartOfSpeech& a, const PartOfSpeech& b) const;
-  };
-
+  // The child under `code`, made from the matcher's pool when missing.
+  PoSNode* childOrNew(PoSMatcher& matcher, char code);
   void findLongest(Run::iterator position, Run::iterator end, std::string& path,
                    std::string& best) const;
 
-  std::map<PartOfSpeech, PoSNode*, CodeOrder> children_;
+  std::string codes_;               // ordered by the code as a signed char
+  std::vector<PoSNode*> children_;  // children_[i] is the child under codes_[i]
 };
 
 // The node pool: hands out default-constructed nodes from blocks of

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "common/UAlphab.h"
 
 namespace PEMB {
@@ -77,26 +81,50 @@ bool isPlainForm(const char* form, size_t length) {
   return true;
 }
 
+// The leaf bit of a child's pointer and the end marker's entry pointer share
+// the low bit.
+static_assert(alignof(TermMatcherLeaf) > 1 && alignof(MatchedElem) > 1, "no room for the leaf bit");
+static_assert(sizeof(TermMatcherNode) == 64, "a node is one cache line");
+
 }  // namespace
 
-void PairPointers::insert(size_t index, void* pointer) {
-  if (size_ < kInside) {
-    for (size_t i = size_; i > index; --i) inside_[i] = inside_[i - 1];
-    inside_[index] = pointer;
-  } else {
-    if (size_ == kInside) more_.assign(inside_, inside_ + kInside);
-    more_.insert(more_.begin() + static_cast<long>(index), pointer);
+char CharTermPairContainer::lowered(char c) { return UAlphabFactory::getAlphab()->MajusEnMinus(c); }
+
+CharTermPairContainer::Slot CharTermPairContainer::outsideSlotOf(char c) const {
+#if defined(__SSE2__)
+  // Whole groups of 16 characters are read; those past the size are masked
+  // out.
+  const __m128i wanted = _mm_set1_epi8(c);
+  auto hitsIn = [&wanted](const char* group) {
+    const __m128i read = _mm_loadu_si128(reinterpret_cast<const __m128i*>(group));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(read, wanted)));
+  };
+  if (size_ <= kInLine) {
+    uint64_t hits = hitsIn(outside_.characters) | hitsIn(outside_.characters + 16) << 16;
+    hits &= (uint64_t{1} << size_) - 1;
+    return hits != 0 ? outside_.slots[__builtin_ctzll(hits)] : 0;
   }
-  ++size_;
+  const char* characters = this->characters();
+  for (size_t group = 0; group < size_; group += 16) {
+    uint32_t hits = hitsIn(characters + group);
+    if (size_ - group < 16) hits &= (1u << (size_ - group)) - 1;
+    if (hits != 0) return outside_.slots[group + static_cast<size_t>(__builtin_ctz(hits))];
+  }
+  return 0;
+#else
+  const size_t at = lowerBound(c);
+  return at < size_ && characters()[at] == c ? outside_.slots[at] : 0;
+#endif
 }
 
 size_t CharTermPairContainer::lowerBound(char c) const {
   const unsigned char value = byteOf(c);
+  const char* sorted = characters();
   size_t low = 0;
-  size_t high = characters_.size();
+  size_t high = size_;
   while (low < high) {
     const size_t middle = (low + high) / 2;
-    if (byteOf(characters_[middle]) < value) {
+    if (byteOf(sorted[middle]) < value) {
       low = middle + 1;
     } else {
       high = middle;
@@ -105,28 +133,71 @@ size_t CharTermPairContainer::lowerBound(char c) const {
   return low;
 }
 
-void* CharTermPairContainer::find(bool caseSensitive, char c) const {
-  if (!caseSensitive) c = UAlphabFactory::getAlphab()->MajusEnMinus(c);
-  // The pair of 0 is the end marker, not a child: a 0 byte in a text leads
-  // nowhere.
-  if (c == 0) return nullptr;
-  const size_t at = lowerBound(c);
-  return at < characters_.size() && characters_[at] == c ? pointers_[at] : nullptr;
+void CharTermPairContainer::insertAt(size_t index, char c, Slot slot, CharTermPair* pair) {
+  const size_t size = size_;
+  // The pairs' array doubles at each power of two.
+  if ((size & (size - 1)) == 0) {
+    auto* grown = new CharTermPair*[size == 0 ? 1 : 2 * size];
+    std::copy(pairs_, pairs_ + size, grown);
+    delete[] pairs_;
+    pairs_ = grown;
+  }
+  std::copy_backward(pairs_ + index, pairs_ + size, pairs_ + size + 1);
+  pairs_[index] = pair;
+
+  if (size < kInside) {
+    std::copy_backward(insideCharacters_ + index, insideCharacters_ + size,
+                       insideCharacters_ + size + 1);
+    std::copy_backward(insideSlots_ + index, insideSlots_ + size, insideSlots_ + size + 1);
+    insideCharacters_[index] = c;
+    insideSlots_[index] = slot;
+  } else {
+    char* characters;
+    Slot* slots;
+    if (size == kInside || size % 16 == 0) {
+      // A new block for one more group of 16, zeroed so that a search reads
+      // no undefined byte.
+      const size_t capacity = capacityFor(size + 1);
+      char* block = new char[capacity * (1 + sizeof(Slot))]();
+      characters = block;
+      slots = reinterpret_cast<Slot*>(block + capacity);
+      std::copy(this->characters(), this->characters() + size, characters);
+      std::copy(this->slots(), this->slots() + size, slots);
+      if (size > kInside) delete[] this->characters();
+    } else {
+      characters = const_cast<char*>(this->characters());
+      slots = outside_.slots;
+    }
+    std::copy_backward(characters + index, characters + size, characters + size + 1);
+    std::copy_backward(slots + index, slots + size, slots + size + 1);
+    characters[index] = c;
+    slots[index] = slot;
+    outside_.slots = slots;
+    if (size + 1 <= kInLine) {
+      std::fill(std::copy(characters, characters + size + 1, outside_.characters),
+                outside_.characters + kInLine, '\0');
+    }
+  }
+  size_ = static_cast<uint16_t>(size + 1);
+}
+
+void CharTermPairContainer::erase() {
+  if (size_ > kInside) delete[] characters();
+  delete[] pairs_;
+  pairs_ = nullptr;
+  size_ = 0;
 }
 
 void* CharTermPairContainer::insert(char c, ITermMatcher* child, TermMatcher& matcher) {
   const size_t at = lowerBound(c);
-  if (at < characters_.size() && characters_[at] == c) return pointers_[at];
-  pairs_.insert(pairs_.begin() + static_cast<long>(at), matcher.getFactory().getTermPair(c, child));
-  characters_.insert(characters_.begin() + static_cast<long>(at), c);
-  pointers_.insert(at, child);
+  if (at < size_ && characters()[at] == c) return pointerOf(slots()[at]);
+  const Slot slot = reinterpret_cast<Slot>(child) | (child->isLeaf() ? kLeafBit : 0);
+  insertAt(at, c, slot, matcher.getFactory().getTermPair(c, child));
   return child;
 }
 
 void CharTermPairContainer::insertEndMarker(MatchedElem* entry, TermMatcher& matcher) {
-  pairs_.insert(pairs_.begin(), matcher.getFactory().getTermPair(0, entry));
-  characters_.insert(characters_.begin(), '\0');
-  pointers_.insert(0, entry);
+  insertAt(0, '\0', reinterpret_cast<Slot>(entry), matcher.getFactory().getTermPair(0, entry));
 }
 
 MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iterator& end,

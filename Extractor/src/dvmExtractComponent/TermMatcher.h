@@ -29,7 +29,8 @@
 //
 // Ownership: the matcher owns its nodes, leaves and edges, which come from
 // its pools in blocks (10000 nodes, 10000 leaves, 100000 edges) and are freed
-// only all together (erase, destructor); it never owns an entry. Entries must
+// only all together (erase, destructor), with the arrays a node keeps of its
+// pairs (see CharTermPairContainer); it never owns an entry. Entries must
 // outlive their registration (the Japanese map keys on the pointer that
 // getForm returns). An iterator is owned by its caller and valid while the
 // matcher is neither changed nor erased.
@@ -136,64 +137,98 @@ struct CharTermPair {
   void* pointer = nullptr;
 };
 
-// The pair pointers of one node in pair order; a node's first two stay
-// inside the node, next to its other nodes in the pool, so a lookup through
-// a node of one or two children touches no other memory.
-class PairPointers {
- public:
-  size_t size() const { return size_; }
-  void* operator[](size_t index) const { return size_ <= kInside ? inside_[index] : more_[index]; }
-  void insert(size_t index, void* pointer);
-  void clear() {
-    more_.clear();
-    size_ = 0;
-  }
-
- private:
-  static constexpr size_t kInside = 2;
-  void* inside_[kInside] = {};
-  std::vector<void*> more_;  // all of them, once there are more than two
-  size_t size_ = 0;
-};
-
-// The pairs of a node, sorted by character as an unsigned byte.
+// The pairs of a node, sorted by character as an unsigned byte. The pairs
+// themselves come from the matcher's pool and serve at(); a lookup reads
+// only the characters and pointers kept beside them, so that it reads one
+// cache line per node of up to kInside pairs, and two (the node, then the
+// child's pointer) up to kInLine pairs:
+// - up to kInside pairs, characters and pointers inside the container;
+// - beyond, characters and pointers in one block of their own, the
+//   characters copied inside the container too while they are at most
+//   kInLine (the wider nodes are the few near the root).
+// A child pointer keeps whether the child is a leaf in its low bit, so that
+// the walk needs no call to learn it.
 class CharTermPairContainer {
  public:
+  // A stored pointer with the leaf bit; 0 for none.
+  using Slot = uintptr_t;
+  static constexpr Slot kLeafBit = 1;
+  static constexpr size_t kInside = 5;
+  static constexpr size_t kInLine = 32;
+
+  CharTermPairContainer() = default;
+  ~CharTermPairContainer() { erase(); }
+  CharTermPairContainer(const CharTermPairContainer&) = delete;
+  CharTermPairContainer& operator=(const CharTermPairContainer&) = delete;
+
   // The child under `c`, lowered unless case sensitive; null when there is
   // none, and for 0 (the end marker is no child).
-  void* find(bool caseSensitive, char c) const;
+  void* find(bool caseSensitive, char c) const {
+    if (!caseSensitive) c = lowered(c);
+    return pointerOf(slotOf(c));
+  }
+  // The slot of the child under `c` as given; 0 when there is none, and for
+  // 0.
+  Slot slotOf(char c) const {
+    if (c == 0) return 0;
+    if (size_ <= kInside) {
+      for (size_t i = 0; i < size_; ++i) {
+        if (insideCharacters_[i] == c) return insideSlots_[i];
+      }
+      return 0;
+    }
+    return outsideSlotOf(c);
+  }
+  static void* pointerOf(Slot slot) { return reinterpret_cast<void*>(slot & ~kLeafBit); }
+  static bool isLeafSlot(Slot slot) { return (slot & kLeafBit) != 0; }
+
   // Puts a pool pair (c, child) at its sorted place unless `c` is present
   // already; returns the pointer now under `c`.
   void* insert(char c, ITermMatcher* child, TermMatcher& matcher);
   // Puts a pool end marker for `entry` first.
   void insertEndMarker(MatchedElem* entry, TermMatcher& matcher);
-  const CharTermPair* at(size_t index) const {
-    return index < pairs_.size() ? pairs_[index] : nullptr;
-  }
-  size_t size() const { return pairs_.size(); }
+  const CharTermPair* at(size_t index) const { return index < size_ ? pairs_[index] : nullptr; }
+  size_t size() const { return size_; }
   void* pointerAt(size_t index) const {
-    return index < pointers_.size() ? pointers_[index] : nullptr;
+    return index < size_ ? pointerOf(slots()[index]) : nullptr;
   }
   // The first pair is an end marker.
-  bool startsWithEndMarker() const { return !characters_.empty() && characters_[0] == 0; }
-  void erase() {
-    pairs_.clear();
-    characters_.clear();
-    pointers_.clear();
-  }
+  bool startsWithEndMarker() const { return size_ != 0 && characters()[0] == 0; }
+  void erase();
 
  private:
+  static char lowered(char c);
+  // The capacity of the block for `size` pairs: a multiple of 16, so that a
+  // search reads whole groups of 16 characters.
+  static size_t capacityFor(size_t size) { return (size + 15) / 16 * 16; }
+  const char* characters() const {
+    return size_ <= kInside ? insideCharacters_
+                            : reinterpret_cast<const char*>(outside_.slots) - capacityFor(size_);
+  }
+  const Slot* slots() const { return size_ <= kInside ? insideSlots_ : outside_.slots; }
+  Slot outsideSlotOf(char c) const;
   // The index of the first pair whose character is not below `c`.
   size_t lowerBound(char c) const;
+  void insertAt(size_t index, char c, Slot slot, CharTermPair* pair);
 
-  std::vector<CharTermPair*> pairs_;
-  // The pairs' characters and pointers in the same order: a lookup reads
-  // these instead of following a pair pointer at every step.
-  std::string characters_;
-  PairPointers pointers_;
+  // The pool pairs in pair order, in an array of the next power of two.
+  CharTermPair** pairs_ = nullptr;
+  uint16_t size_ = 0;
+  char insideCharacters_[kInside] = {};  // while size_ <= kInside
+  union {
+    Slot insideSlots_[kInside];  // while size_ <= kInside
+    // Beyond: the block holds capacityFor(size_) characters, then as many
+    // slots; `slots` points at the first slot.
+    struct {
+      char characters[kInLine];  // while size_ <= kInLine, zero-padded
+      Slot* slots;
+    } outside_;
+  };
 };
 
-class TermMatcherNode : public ITermMatcher {
+// A node and its children's characters and pointers fill one cache line
+// while it has at most CharTermPairContainer::kInside pairs.
+class alignas(64) TermMatcherNode : public ITermMatcher {
  public:
   MatchedElem* addMatch(int depth, iterator& position, const iterator& end, MatchedElem& entry,
                         TermMatcher& matcher, bool caseSensitive, bool hyphenSensitive,
@@ -204,11 +239,17 @@ class TermMatcherNode : public ITermMatcher {
   void find(iterator& position, const TermLookup& lookup, unsigned& depthCounter) const override;
   // The node step for the character `x` at `position`.
   void find(char x, iterator& position, const TermLookup& lookup, unsigned& depthCounter) const;
+  // The node step for `x` up to the child: returns the child node the walk
+  // goes on with, or null when the step has ended (no child; a leaf child
+  // has searched).
+  const TermMatcherNode* step(char x, iterator& position, const TermLookup& lookup,
+                              unsigned& depthCounter) const;
   void erase() override { children_.erase(); }
   bool isLeaf() const override { return false; }
   size_t size() const override { return children_.size(); }
   void* at(size_t index) const override;
 
+  const CharTermPairContainer& children() const { return children_; }
   bool isEmpty() const { return children_.size() == 0; }
   // The first pair is an end marker.
   bool hasDirectTerm() const;
@@ -461,6 +502,13 @@ class TermMatcher : public TermMatcherNode {
                 const TokenDelimiter& delimiter, bool caseSensitive) const;
   void findElem(const char* text, MatchResult& result, const MatchTypeSet& set,
                 const TokenDelimiter& delimiter) const;
+  // Starts fetching the nodes that a lookup at `position` (after one blank
+  // there) reads below the first kFetchAheadLevels levels, which a large
+  // dictionary keeps in cache: a walker calls it when it hands out an item,
+  // so that the fetch overlaps the caller's work. It reads only the matcher
+  // and changes nothing.
+  static constexpr int kFetchAheadLevels = 3;
+  void fetchAhead(iterator position, const iterator& end) const;
   // The entry that findElem over the whole of `form` gives when its match
   // covers all of it (by either case sensitivity), else null, found without
   // walking the trie: true with `entry` set when the form is plain, no key
@@ -500,6 +548,12 @@ class TermMatcher : public TermMatcherNode {
  private:
   friend class IMatchIteratorImp;
   using FormMap = std::map<const char*, MatchedElem*, gtstr>;
+
+  // True when the text at `position` is one blank followed by the end or a
+  // character that, read after a blank, starts no key and none of the
+  // tolerance rules reads otherwise: the walk would record nothing, and the
+  // lookup gives the blank's token.
+  bool blankStartsNoKey(const iterator& position, const iterator& end, bool caseSensitive) const;
 
   int16_t depth_;
   eLang language_;

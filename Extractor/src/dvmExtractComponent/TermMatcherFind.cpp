@@ -63,6 +63,16 @@ void skipTradeMarkSign(iterator& position, const iterator& end) {
   }
 }
 
+// Starts fetching the node (or leaf) at `level` and the two nodes after it:
+// the nodes a key adds are taken one after the other from the pool, so the
+// nodes after a node are most often its descendants on a walk.
+void fetchNode(const void* level) {
+  const char* line = static_cast<const char*>(level);
+  __builtin_prefetch(line);
+  __builtin_prefetch(line + sizeof(TermMatcherNode));
+  __builtin_prefetch(line + 2 * sizeof(TermMatcherNode));
+}
+
 void recordEntry(MatchedElem* entry, const iterator& matchEnd, const TermLookup& lookup) {
   lookup.result.record(entry, entry->getMatchType(), lookup.start, matchEnd, lookup.set);
 }
@@ -158,30 +168,45 @@ bool compare(FormReader expected, iterator& position, const TermLookup& lookup,
 
 void TermMatcherNode::find(iterator& position, const TermLookup& lookup,
                            unsigned& depthCounter) const {
-  if (position == lookup.end) {
-    findAtNodeEnd(position, lookup, depthCounter);
-    return;
-  }
-  const char x = *position;
-  const iterator from = position;
-  const unsigned depth = depthCounter;
-  find(x, position, lookup, depthCounter);
-  if (!lookup.hyphenSensitive && (x == ' ' || x == '-') && from != lookup.start) {
-    position = from;
-    depthCounter = depth;
-    find(x == ' ' ? '-' : ' ', position, lookup, depthCounter);
+  // A loop down the nodes; only a blank or '-' read both ways branches.
+  const TermMatcherNode* node = this;
+  for (;;) {
+    if (position == lookup.end) {
+      node->findAtNodeEnd(position, lookup, depthCounter);
+      return;
+    }
+    const char x = *position;
+    if (!lookup.hyphenSensitive && (x == ' ' || x == '-') && position != lookup.start) {
+      const iterator from = position;
+      const unsigned depth = depthCounter;
+      node->find(x, position, lookup, depthCounter);
+      position = from;
+      depthCounter = depth;
+      node->find(x == ' ' ? '-' : ' ', position, lookup, depthCounter);
+      return;
+    }
+    node = node->step(x, position, lookup, depthCounter);
+    if (node == nullptr) return;
   }
 }
 
 void TermMatcherNode::find(char x, iterator& position, const TermLookup& lookup,
                            unsigned& depthCounter) const {
-  auto* child = static_cast<const ITermMatcher*>(children_.find(true, lowered(x, lookup)));
-  if (child == nullptr && lookup.wordEndingQuoteTolerant && *position == '\'') {
+  if (const TermMatcherNode* child = step(x, position, lookup, depthCounter)) {
+    child->find(position, lookup, depthCounter);
+  }
+}
+
+const TermMatcherNode* TermMatcherNode::step(char x, iterator& position, const TermLookup& lookup,
+                                             unsigned& depthCounter) const {
+  using Slot = CharTermPairContainer::Slot;
+  Slot child = children_.slotOf(lowered(x, lookup));
+  if (child == 0 && lookup.wordEndingQuoteTolerant && *position == '\'') {
     const iterator next = position + 1;
     if (next == lookup.end) {
       position = lookup.end;
       findAtNodeEnd(position, lookup, depthCounter);
-      return;
+      return nullptr;
     }
     if (*next == ' ') {
       position = next;
@@ -189,17 +214,18 @@ void TermMatcherNode::find(char x, iterator& position, const TermLookup& lookup,
       position = next + 1;
       if (position == lookup.end) {
         findAtNodeEnd(position, lookup, depthCounter);
-        return;
+        return nullptr;
       }
     }
     // A quote before anything else is looked up as a blank.
     const char looked = position == next + 1 ? *position : ' ';
-    child = static_cast<const ITermMatcher*>(children_.find(true, lowered(looked, lookup)));
+    child = children_.slotOf(lowered(looked, lookup));
   }
-  if (child == nullptr) {
+  if (child == 0) {
     findAtNodeEnd(position, lookup, depthCounter);
-    return;
+    return nullptr;
   }
+  if (!CharTermPairContainer::isLeafSlot(child)) fetchNode(CharTermPairContainer::pointerOf(child));
   if (MatchedElem* entry = directTerm()) {
     if (lookup.delimiter.isDelimiter(lookup.start, position, lookup.end, true) != 4) {
       iterator ending = position;
@@ -208,7 +234,13 @@ void TermMatcherNode::find(char x, iterator& position, const TermLookup& lookup,
   }
   ++position;
   ++depthCounter;
-  child->find(position, lookup, depthCounter);
+  const auto* level = static_cast<const ITermMatcher*>(CharTermPairContainer::pointerOf(child));
+  if (CharTermPairContainer::isLeafSlot(child)) {
+    static_cast<const TermMatcherLeaf*>(level)->TermMatcherLeaf::find(position, lookup,
+                                                                      depthCounter);
+    return nullptr;
+  }
+  return static_cast<const TermMatcherNode*>(level);
 }
 
 void TermMatcherNode::findAtNodeEnd(iterator& position, const TermLookup& lookup,
@@ -387,6 +419,39 @@ size_t TermMatcherLeaf::getMaxTabIndice(size_t hit, size_t high, char c, unsigne
   return hit;
 }
 
+bool TermMatcher::blankStartsNoKey(const iterator& position, const iterator& end,
+                                   bool caseSensitive) const {
+  if (position == end || *position != ' ') return false;
+  const iterator next = position + 1;
+  // A blank, '-' or quote after it may be read as another character.
+  if (next != end && (*next == ' ' || *next == '-' || *next == '\'')) return false;
+  using Slot = CharTermPairContainer::Slot;
+  const Slot blank = children().slotOf(' ');
+  if (blank == 0) return true;
+  if (CharTermPairContainer::isLeafSlot(blank)) return false;
+  const auto& node = *static_cast<const TermMatcherNode*>(CharTermPairContainer::pointerOf(blank));
+  if (node.hasDirectTerm() || node.hasWildCard()) return false;
+  if (next == end) return true;
+  const char c = caseSensitive ? *next : UAlphabFactory::getAlphab()->MajusEnMinus(*next);
+  return node.children().slotOf(c) == 0;
+}
+
+void TermMatcher::fetchAhead(iterator position, const iterator& end) const {
+  if (language_ == LANG_JAPANESE) return;
+  if (position != end && *position == ' ') ++position;
+  const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+  const TermMatcherNode* node = this;
+  for (int level = 0; level < kFetchAheadLevels && position != end; ++level, ++position) {
+    const char c = caseSensitive_ ? *position : alphabet.MajusEnMinus(*position);
+    const CharTermPairContainer::Slot slot = node->children().slotOf(c);
+    if (slot == 0) return;
+    void* child = CharTermPairContainer::pointerOf(slot);
+    fetchNode(child);
+    if (CharTermPairContainer::isLeafSlot(slot)) return;
+    node = static_cast<const TermMatcherNode*>(static_cast<const ITermMatcher*>(child));
+  }
+}
+
 void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult& result,
                            const MatchTypeSet& set, const TokenDelimiter& delimiter,
                            bool caseSensitive) const {
@@ -401,6 +466,13 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
         result.record(found->second, found->second->getMatchType(), start, end, set)) {
       result.surface_ = form;
     }
+    return;
+  }
+  if (set.test(MATCH_UNKNOWN_WORD) && set.test(MATCH_BLANKS) &&
+      blankStartsNoKey(position, end, caseSensitive)) {
+    // What the walk and the fallback give: the token of the one blank.
+    result.record(nullptr, MATCH_BLANKS, start, start + 1, set);
+    position = result.validKeepedMatch();
     return;
   }
   const TermLookup lookup{start,

@@ -3,6 +3,7 @@
 // apostrophe joins and the trace messages.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,8 @@ TEST(PoSMatcherTest, LongestPatternOfTheRunsHead) {
       {"prefix of a pattern only", {"nn"}, {"n", "v"}, ""},
       {"empty run", {"n"}, {}, ""},
       {"entity code", {"\xD1"}, {"\xD1x"}, "\xD1"},
+      {"code behind many others", {"n", "an"}, {"abcdefghijklmopqrstuvwxyz", "xyzn"}, "an"},
+      {"codes of a signed char's both halves", {"\xE9n", "\x7Fn"}, {"\x7F\xE9", "n"}, "\x7Fn"},
   };
   for (const Case& c : cases) {
     PoSManager manager;
@@ -68,6 +71,67 @@ TEST(PoSMatcherTest, LongestPatternOfTheRunsHead) {
     PoSNode::Run run = MakeRun(terms);
     EXPECT_EQ(manager.getMatcher().match(run), c.expected) << c.name;
     EXPECT_EQ(run.size(), c.runCodes.size()) << c.name << ": matching leaves the run";
+  }
+}
+
+// The plain reading of the longest match: every pattern (after 'm' is
+// expanded) that the head of the run matches, the longest kept, of equal
+// lengths the one whose codes come first in the terms' code lists.
+std::string PlainLongestMatch(const std::vector<std::string>& patterns,
+                              const std::vector<std::string>& runCodes) {
+  std::string best;
+  std::vector<size_t> bestPlaces;
+  for (const std::string& pattern : patterns) {
+    std::vector<std::string> expansions{pattern};
+    PoSManager::developPattern(expansions, 0);
+    for (const std::string& expansion : expansions) {
+      if (expansion.size() > runCodes.size()) continue;
+      std::vector<size_t> places;
+      for (size_t i = 0; i < expansion.size(); ++i) {
+        const size_t at = runCodes[i].find(expansion[i]);
+        if (at == std::string::npos) break;
+        places.push_back(at);
+      }
+      if (places.size() != expansion.size()) continue;
+      if (expansion.size() > best.size() ||
+          (expansion.size() == best.size() && !best.empty() && places < bestPlaces)) {
+        best = expansion;
+        bestPlaces = places;
+      }
+    }
+  }
+  return best;
+}
+
+TEST(PoSMatcherTest, RandomRunsMatchAsThePlainReading) {
+  std::mt19937 random(17);
+  const std::string kCodes = "anuvZsm";
+  auto codesOf = [&](size_t most, bool withM) {
+    std::string codes;
+    for (size_t n = random() % most + 1; n > 0; --n) {
+      const char code = kCodes[random() % kCodes.size()];
+      if (code != 'm' || withM) codes += code;
+    }
+    return codes;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<std::string> patterns;
+    for (int n = static_cast<int>(random() % 8) + 1; n > 0; --n)
+      patterns.push_back(codesOf(4, true));
+    std::vector<std::string> runCodes;
+    std::vector<RunTerm> terms;
+    for (int n = static_cast<int>(random() % 6); n > 0; --n) {
+      runCodes.push_back(codesOf(round % 3 == 0 ? 20 : 4, false));
+      terms.push_back({"w", runCodes.back()});
+    }
+    PoSManager manager;
+    AddPatterns(manager, patterns);
+    PoSNode::Run run = MakeRun(terms);
+    std::string shown;
+    for (const std::string& pattern : patterns) shown += pattern + " ";
+    shown += "/";
+    for (const std::string& codes : runCodes) shown += " " + codes;
+    EXPECT_EQ(manager.getMatcher().match(run), PlainLongestMatch(patterns, runCodes)) << shown;
   }
 }
 

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <deque>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <random>
 #include <set>
@@ -326,6 +328,65 @@ TEST(TermMatcherTest, Lookups) {
       {"punctuation token", {}, 2, 0, ", ab", 1023, ",", PEMB::MATCH_PUNCTUATION, nullptr},
       {"sentence-end run", {}, 2, 0, "... ab", 1023, "...", PEMB::MATCH_SENTENCE_END, nullptr},
       {"blank run", {}, 2, 0, "  a", 1023, "  ", PEMB::MATCH_BLANKS, nullptr},
+      // One blank: the blanks' token unless a key or a tolerance rule reads
+      // on from it.
+      {"one blank before a word",
+       {{" - ", PEMB::MATCH_SENTENCE_END}},
+       2,
+       0,
+       " word",
+       1023,
+       " ",
+       PEMB::MATCH_BLANKS,
+       nullptr},
+      {"one blank at the end",
+       {{" - ", kIndexed}},
+       2,
+       0,
+       " ",
+       1023,
+       " ",
+       PEMB::MATCH_BLANKS,
+       nullptr},
+      {"one blank, blanks' kind left out", {{" - ", kIndexed}}, 2, 0, " a", 1021, "-", 0, nullptr},
+      {"one blank, word kind left out", {{" - ", kIndexed}}, 2, 0, " a", 1019, "-", 0, nullptr},
+      {"key going on after a blank", {{" x", kIndexed}}, 2, 0, " X y", 1023, " X", kIndexed, " x"},
+      {"blank entry of the blanks' kind",
+       {{" ", PEMB::MATCH_BLANKS}},
+       2,
+       0,
+       " a",
+       1023,
+       " ",
+       PEMB::MATCH_BLANKS,
+       " "},
+      {"blank wildcard entry",
+       {{" *", PEMB::MATCH_BLANKS}},
+       2,
+       0,
+       " ab",
+       1023,
+       " ",
+       PEMB::MATCH_BLANKS,
+       " *"},
+      {"hyphen after a blank read as a blank",
+       {{"  x", kIndexed}},
+       2,
+       0,
+       " -x",
+       1023,
+       " -x",
+       kIndexed,
+       "  x"},
+      {"quote after a blank read as a blank",
+       {{"  x", kIndexed}},
+       2,
+       kWordQuote | kHyphenSensitive,
+       " 'x",
+       1023,
+       " 'x",
+       kIndexed,
+       "  x"},
       {"non-breaking blank", {}, 2, 0, "\xA0x", 1023, "\xA0", PEMB::MATCH_BLANKS, nullptr},
       {"word with trade-mark sign",
        {},
@@ -690,6 +751,127 @@ TEST(TermMatcherTest, PoolBlocksRollOver) {
   EXPECT_EQ(factory.leafBlockCount(), 2u);
   factory.erase();
   EXPECT_EQ(factory.pairBlockCount() + factory.nodeBlockCount() + factory.leafBlockCount(), 0u);
+}
+
+// A node's pairs answer as a map from character to pointer while they grow
+// past the characters kept inside the node and through wider blocks, in a
+// random order, with children that are nodes and leaves, an end marker and
+// 8-bit characters; then again once erased and refilled.
+TEST(TermMatcherTest, NodePairsAnswerAsAMap) {
+  using PEMB::CharTermPairContainer;
+  std::mt19937 random(8);
+  const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+  TermMatcher matcher;
+  TestTerm entry("entry", kIndexed);
+  for (int trial = 0; trial < 40; ++trial) {
+    CharTermPairContainer pairs;
+    for (int fill = 0; fill < 2; ++fill) {
+      pairs.erase();
+      std::vector<int> characters(255);
+      for (int c = 1; c < 256; ++c) characters[static_cast<size_t>(c - 1)] = c;
+      std::shuffle(characters.begin(), characters.end(), random);
+      characters.resize(1 + random() % 255);
+      const size_t endMarkerAt = random() % (characters.size() + 1);
+      std::map<unsigned char, void*> expected;
+      for (size_t i = 0; i <= characters.size(); ++i) {
+        if (i == endMarkerAt) {
+          pairs.insertEndMarker(&entry, matcher);
+          expected[0] = &entry;
+        }
+        if (i == characters.size()) break;
+        const char c = static_cast<char>(characters[i]);
+        PEMB::ITermMatcher* child =
+            random() % 2 == 0 ? static_cast<PEMB::ITermMatcher*>(matcher.getFactory().getNode())
+                              : matcher.getFactory().getLeaf();
+        EXPECT_EQ(pairs.insert(c, child, matcher), child);
+        EXPECT_EQ(pairs.insert(c, matcher.getFactory().getNode(), matcher), child) << "kept";
+        expected[static_cast<unsigned char>(c)] = child;
+
+        const std::string what = "trial " + std::to_string(trial) + " fill " +
+                                 std::to_string(fill) + " size " + std::to_string(pairs.size());
+        ASSERT_EQ(pairs.size(), expected.size()) << what;
+        size_t index = 0;
+        for (const auto& [character, pointer] : expected) {
+          ASSERT_NE(pairs.at(index), nullptr) << what;
+          EXPECT_EQ(static_cast<unsigned char>(pairs.at(index)->character), character) << what;
+          EXPECT_EQ(pairs.at(index)->pointer, pointer) << what;
+          EXPECT_EQ(pairs.pointerAt(index), pointer) << what << " index " << index;
+          ++index;
+        }
+        EXPECT_EQ(pairs.at(index), nullptr) << what;
+        EXPECT_EQ(pairs.pointerAt(index), nullptr) << what;
+        EXPECT_EQ(pairs.startsWithEndMarker(), expected.count(0) != 0) << what;
+        for (int b = 0; b < 256; ++b) {
+          const char c = static_cast<char>(b);
+          auto childOf = [&](char key) -> void* {
+            auto found = expected.find(static_cast<unsigned char>(key));
+            return key == 0 || found == expected.end() ? nullptr : found->second;
+          };
+          ASSERT_EQ(pairs.find(true, c), childOf(c)) << what << " character " << b;
+          ASSERT_EQ(pairs.find(false, c), childOf(alphabet.MajusEnMinus(c)))
+              << what << " character " << b << " lowered";
+          const CharTermPairContainer::Slot slot = pairs.slotOf(c);
+          if (slot != 0) {
+            EXPECT_EQ(
+                CharTermPairContainer::isLeafSlot(slot),
+                static_cast<PEMB::ITermMatcher*>(CharTermPairContainer::pointerOf(slot))->isLeaf())
+                << what << " character " << b;
+          }
+        }
+      }
+    }
+  }
+}
+
+// Tries whose nodes have many children (letters, digits, capitals, 8-bit
+// letters, blanks, keys ending inside others) answer as tries that keep all
+// but the first character in sorted leaves, and walk their entries in the
+// same order; then again once erased and refilled. ('*' keys are left out:
+// a leaf takes a '*' on its way, a node only where the text leaves it.)
+TEST(TermMatcherTest, WideNodesAnswerAsLeaves) {
+  std::mt19937 random(13);
+  const std::string characters = "abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGH\xE0\xE9\xE8\xC9 ";
+  auto pick = [&] { return characters[random() % characters.size()]; };
+  auto makeForm = [&] {
+    // Short forms share their first characters, so that nodes fill up.
+    std::string form(1, "abcd"[random() % 4]);
+    for (size_t n = random() % 4; n > 0; --n) form += pick();
+    return form;
+  };
+  for (unsigned settings : {0u, unsigned{kHyphenSensitive}}) {
+    Dictionary leaves({}, 2, settings);
+    Dictionary nodes({}, 2, settings);
+    leaves.matcher.setDepth(1);
+    nodes.matcher.setDepth(0);
+    for (int fill = 0; fill < 2; ++fill) {
+      leaves.matcher.erase();
+      nodes.matcher.erase();
+      std::vector<std::string> forms;
+      std::set<std::string> seen;
+      while (forms.size() < 3000) {
+        const std::string form = makeForm();
+        std::string key = form;
+        UAlphabFactory::getAlphab()->sMajusEnMinus(key);
+        if (form.back() == ' ' || !seen.insert(key).second) continue;
+        forms.push_back(form);
+        leaves.add(form.c_str(), kIndexed);
+        nodes.add(form.c_str(), kIndexed);
+      }
+      std::vector<std::string> texts;
+      for (const std::string& form : forms) {
+        texts.push_back(form);
+        texts.push_back(Uppered(form));
+        texts.push_back(form + " " + makeForm());
+        texts.push_back(form + pick());
+        texts.push_back(form.substr(0, form.size() - 1));
+      }
+      const std::string what =
+          "settings " + std::to_string(settings) + " fill " + std::to_string(fill);
+      ExpectSameAnswers(leaves, nodes, texts, what);
+      EXPECT_EQ(leaves.walk(false), nodes.walk(false)) << what;
+      EXPECT_EQ(leaves.walk(true), nodes.walk(true)) << what;
+    }
+  }
 }
 
 // findWholeForm answers only where the trie's walk over the whole text gives
