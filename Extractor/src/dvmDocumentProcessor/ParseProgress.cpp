@@ -1,5 +1,6 @@
 #include "Extractor/src/dvmDocumentProcessor/ParseProgress.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +14,7 @@ namespace PEMB {
 namespace {
 
 const std::clock_t kCancelCheckSeconds = 2;
+const int64_t kClockReadInterval = 1000000;  // 1 ms in nanoseconds
 
 // Truncates, keeping a value too large for an int at INT_MAX.
 int truncatedPercentage(double percentage) {
@@ -60,13 +62,25 @@ void ParseProgress::endDocument(size_t slot) {
   updateProgress(0);
 }
 
+bool ParseProgress::clockDue() {
+  if (clock != &std::clock) return true;
+  const int64_t wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                           std::chrono::steady_clock::now().time_since_epoch())
+                           .count();
+  if (wall - lastClockRead < kClockReadInterval && lastClockRead != 0) return false;
+  lastClockRead = wall;
+  return true;
+}
+
 void ParseProgress::updateProgress(unsigned long bytes) {
-  const std::clock_t now = clock();
-  if ((now - lastCheck) / CLOCKS_PER_SEC >= kCancelCheckSeconds) {
-    if (callback != nullptr && callback->isCancelRequested()) {
-      throw CException(0, _PEMBCommonErrorMsg[0], __FILE__, __LINE__);
+  if (clockDue()) {
+    const std::clock_t now = clock();
+    if ((now - lastCheck) / CLOCKS_PER_SEC >= kCancelCheckSeconds) {
+      if (callback != nullptr && callback->isCancelRequested()) {
+        throw CException(0, _PEMBCommonErrorMsg[0], __FILE__, __LINE__);
+      }
+      lastCheck = now;
     }
-    lastCheck = now;
   }
   int percentage;
   if (total != kUnknownTotal) {

@@ -45,6 +45,11 @@ struct ParseProgress {
   std::clock_t lastCheck = 0;
   // Processor time; replaceable so tests can drive the cancellation check.
   std::clock_t (*clock)() = &std::clock;
+  // The steady clock's time, in nanoseconds, when updateProgress last read
+  // the standard processor clock: that read is a system call, so it is made
+  // at most once a millisecond of wall time (the cancellation check is then
+  // at most that late). An injected clock is read at every update.
+  int64_t lastClockRead = 0;
 
   // With more than one thread the counters become that many zeros; done and
   // the check time restart; 0 % is sent.
@@ -70,6 +75,8 @@ struct ParseProgress {
 
  private:
   void send(int percentage);
+  // Whether updateProgress reads the processor clock now.
+  bool clockDue();
 };
 
 // The local calendar time of 00:00:00 on a "day:month:year" date; -1 for a

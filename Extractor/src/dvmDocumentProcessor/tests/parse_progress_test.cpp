@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -147,6 +148,31 @@ TEST(ParseProgressTest, CheckTimeMovesOnWhenNotCancelled) {
   callback.requestCancel();
   gNow = 4 * CLOCKS_PER_SEC;
   EXPECT_NO_THROW(progress.updateProgress(2)) << "one second since the last check";
+}
+
+// The processor clock is read sparingly; a check that is due still comes.
+TEST(ParseProgressTest, TheProcessorClockStillLeadsToTheCheck) {
+  RecordingCallback callback;
+  ParseProgress progress{};
+  progress.callback = &callback;
+  progress.stepId = 1902;
+  progress.total = 100;
+  progress.startProgress(1);
+  progress.updateProgress(1);
+  callback.requestCancel();
+  progress.lastCheck = std::clock() - 3 * CLOCKS_PER_SEC;
+  const auto start = std::chrono::steady_clock::now();
+  bool cancelled = false;
+  // Due within a millisecond of wall time; a second is ample.
+  while (!cancelled && std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
+    try {
+      progress.updateProgress(2);
+    } catch (const PEMB::CException& e) {
+      EXPECT_EQ(0, e.getErrorCode());
+      cancelled = true;
+    }
+  }
+  EXPECT_TRUE(cancelled);
 }
 
 TEST(ParseProgressTest, StepNamesFollowTheCallbackLanguage) {
