@@ -1,5 +1,8 @@
 #include "Extractor/src/dvmExtractComponent/Document.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
 #include "Extractor/src/dvmDocumentProcessor/ParseProgress.h"
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
@@ -28,15 +31,24 @@ class ListIterator : public Interface {
   typename std::vector<Element*>::const_iterator end_;
 };
 
-// Takes the pending counts into `array` unless there are none.
-template <class Map, class Count>
-void takePending(Map& pending, std::vector<Count*>& array) {
-  if (pending.empty()) return;
-  for (Count* count : array) delete count;
-  array.clear();
-  array.reserve(pending.size());
-  for (const auto& entry : pending) array.push_back(entry.second);
-}
+// Positions over the counts a segment keeps by value; the segment stays
+// unchanged while the iterator lives.
+class TermArrayIterator : public IIndexedSegmentTermsIterator {
+ public:
+  explicit TermArrayIterator(const std::vector<IndexedSegmentTerm>& terms)
+      : at_(terms.data()), end_(terms.data() + terms.size()) {}
+  bool hasMore() override { return at_ != end_; }
+  // The counts were handed out modifiable when the segment held pointers.
+  IndexedSegmentTerm* next() override { return const_cast<IndexedSegmentTerm*>(at_++); }
+
+ private:
+  const IndexedSegmentTerm* at_;
+  const IndexedSegmentTerm* end_;
+};
+
+// Pending concept counts below this many entries are merged only when the
+// segment closes.
+constexpr size_t kPendingTermsBeforeMerge = 4096;
 
 // Every this many matches the walk reports how far it got.
 constexpr int kMatchesPerReport = 1001;
@@ -51,19 +63,28 @@ const std::string& IndexedSegment::getXmlId(std::string& out) const {
 }
 
 IIndexedSegmentTermsIterator* IndexedSegment::getSegmentTerms() const {
-  return new ListIterator<IIndexedSegmentTermsIterator, IndexedSegmentTerm>(terms_);
+  return new TermArrayIterator(terms_);
 }
 
 IIndexedSegmentRelationsIterator* IndexedSegment::getSegmentRelations() const {
   return new ListIterator<IIndexedSegmentRelationsIterator, IndexedSegmentRelation>(relations_);
 }
 
-void IndexedSegment::addTerms(PendingTerms& pending) { takePending(pending, terms_); }
+void IndexedSegment::addTerms(const PendingTerms& pending) {
+  if (pending.empty()) return;
+  // An exact copy: the pending list keeps its room for the next segment.
+  std::vector<IndexedSegmentTerm>(pending.begin(), pending.end()).swap(terms_);
+}
 
-void IndexedSegment::addRelations(PendingRelations& pending) { takePending(pending, relations_); }
+void IndexedSegment::addRelations(PendingRelations& pending) {
+  if (pending.empty()) return;
+  for (IndexedSegmentRelation* count : relations_) delete count;
+  relations_.clear();
+  relations_.reserve(pending.size());
+  for (const auto& entry : pending) relations_.push_back(entry.second);
+}
 
 void IndexedSegment::clear() {
-  for (IndexedSegmentTerm* term : terms_) delete term;
   terms_.clear();
   for (IndexedSegmentRelation* relation : relations_) delete relation;
   relations_.clear();
@@ -84,8 +105,8 @@ void Document::deleteSegments() {
 }
 
 void Document::deletePending() {
-  for (auto& entry : pendingTerms_) delete entry.second;
   pendingTerms_.clear();
+  pendingLimit_ = 0;
   for (auto& entry : pendingRelations_) delete entry.second;
   pendingRelations_.clear();
 }
@@ -137,16 +158,40 @@ IIndexedSegmentIterator* Document::getSegments() const {
 void Document::endCurrentSegment() {
   IndexedSegment* last = getLastSegment();
   if (last == nullptr) return;
+  mergePendingTerms();
   last->addTerms(pendingTerms_);
   pendingTerms_.clear();
+  pendingLimit_ = 0;
   last->addRelations(pendingRelations_);
   pendingRelations_.clear();
 }
 
 void Document::addConceptInCurrentSegment(DvmConcept& concept) {
-  IndexedSegmentTerm*& count = pendingTerms_[&concept];
-  if (count == nullptr) count = new IndexedSegmentTerm(concept);
-  count->incrementCounter();
+  // A segment holds tens of occurrences: appending and sorting once when it
+  // closes beats keeping a tree up to date.
+  pendingTerms_.emplace_back(concept, 1);
+  if (pendingTerms_.size() >= std::max(pendingLimit_, kPendingTermsBeforeMerge)) {
+    mergePendingTerms();
+    pendingLimit_ = 2 * pendingTerms_.size();
+  }
+}
+
+void Document::mergePendingTerms() {
+  if (pendingTerms_.size() < 2) return;
+  std::less<const DvmConcept*> before;
+  std::sort(pendingTerms_.begin(), pendingTerms_.end(),
+            [&](const IndexedSegmentTerm& a, const IndexedSegmentTerm& b) {
+              return before(a.getTerm(), b.getTerm());
+            });
+  auto kept = pendingTerms_.begin();
+  for (auto at = kept + 1; at != pendingTerms_.end(); ++at) {
+    if (at->getTerm() == kept->getTerm()) {
+      *kept = IndexedSegmentTerm(*kept->getTerm(), kept->getCounter() + at->getCounter());
+    } else {
+      *++kept = *at;
+    }
+  }
+  pendingTerms_.erase(kept + 1, pendingTerms_.end());
 }
 
 void Document::addRelationInCurrentSegment(DvmIndexedRelation& relation, PtnMatch*, std::string&,

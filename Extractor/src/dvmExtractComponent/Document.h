@@ -3,14 +3,16 @@
 // of concepts and text-link relations counted in each.
 //
 // Counting has two stages: while a segment is open, occurrences go into the
-// document's pending counts (ordered maps); closing the segment moves them
-// into the segment as fixed arrays, which the readers walk by index. The
+// document's pending counts; closing the segment moves them into the segment
+// as fixed arrays, which the readers walk by index: concepts ordered by
+// address (std::less), relations by string key. The
 // concept dictionary opens segments and numbers them (DvmDico::addSegment);
 // the document only stores them. One document is reused item after item:
 // init() before each walk.
 //
 // Ownership: the document owns its segments and its pending counts; a
-// segment owns its count objects. Concepts and relations are the
+// segment owns its count objects (the concept counts by value, so a count's
+// address lives as long as its segment). Concepts and relations are the
 // dictionary's. The next init() or clear() deletes the segments, so every
 // iterator and view over them must be gone by then. Iterators copy
 // positions, not data, and the caller deletes them.
@@ -50,7 +52,8 @@ struct ParseProgress;
 
 class IndexedSegmentTerm {
  public:
-  explicit IndexedSegmentTerm(DvmConcept& concept) : concept_(&concept) {}
+  explicit IndexedSegmentTerm(DvmConcept& concept, int counter = 0)
+      : concept_(&concept), counter_(counter) {}
   DvmConcept* getTerm() const { return concept_; }
   int getCounter() const { return counter_; }
   void incrementCounter() { ++counter_; }
@@ -95,9 +98,9 @@ class IIndexedSegmentIterator {
   virtual IndexedSegment* next() = 0;
 };
 
-// Pending counts of an open segment, ordered by concept address and by the
-// relation's string key.
-using PendingTerms = std::map<DvmConcept*, IndexedSegmentTerm*>;
+// Pending counts of an open segment: the concepts' occurrences as they come
+// (Document merges them by address), the relations by string key.
+using PendingTerms = std::vector<IndexedSegmentTerm>;
 using PendingRelations = std::map<std::string, IndexedSegmentRelation*>;
 
 class IndexedSegment {
@@ -116,16 +119,16 @@ class IndexedSegment {
   // New iterators over the counts in array order.
   IIndexedSegmentTermsIterator* getSegmentTerms() const;
   IIndexedSegmentRelationsIterator* getSegmentRelations() const;
-  // Take the pending counts (in map order) unless the map is empty, which
-  // leaves the segment unchanged; the caller then empties its map without
-  // deleting the counts.
-  void addTerms(PendingTerms& pending);
+  // Take the pending counts (concepts merged and in address order;
+  // relations in map order) unless there are none, which leaves the segment
+  // unchanged; the caller then empties its map without deleting the counts.
+  void addTerms(const PendingTerms& pending);
   void addRelations(PendingRelations& pending);
   // Deletes every count.
   void clear();
 
  private:
-  std::vector<IndexedSegmentTerm*> terms_;
+  std::vector<IndexedSegmentTerm> terms_;
   std::vector<IndexedSegmentRelation*> relations_;
   Document* document_;
   int id_;
@@ -219,6 +222,9 @@ class Document {
  private:
   void deleteSegments();
   void deletePending();
+  // Sorts the pending concept counts by address and merges each concept's
+  // into one.
+  void mergePendingTerms();
   // One match of the walk into the open sentence, or the end of it.
   void addToSentence(DvmDico& dictionary, int thread, MatchResult& match, int offset,
                      Sentence& sentence, bool& open, int& number);
@@ -232,7 +238,11 @@ class Document {
   int errorCode_ = 0;
   int nbWords_ = 0;
   int nbConcepts_ = 0;
+  // One entry per occurrence since the last merge; merging once the list
+  // reaches `pendingLimit_` keeps it within about twice the distinct
+  // concepts of a long segment.
   PendingTerms pendingTerms_;
+  size_t pendingLimit_ = 0;
   PendingRelations pendingRelations_;
   MatchTypeSet matchTypes_{127};
 };
