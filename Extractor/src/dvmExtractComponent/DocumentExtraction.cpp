@@ -1,5 +1,6 @@
 // The extraction walk of one document: runs of language-dictionary terms
 // cut by the part-of-speech patterns into candidate concepts.
+#include <string>
 #include <vector>
 
 #include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
@@ -80,6 +81,12 @@ void Document::manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDicti
                                     PoSManager& patterns, bool countInSegments, bool& textLinks,
                                     Sentence& sentence, int&, int& tokenOffset) {
   std::vector<DvmConcept> candidates = patterns.flush(run);
+  ExtractedConceptsManager& known = dictionary.getExtractedConcepts();
+  // The run's lookups then find their first slots on the way.
+  for (const DvmConcept& candidate : candidates) {
+    if (candidate.getMatchType() != MATCH_UNKNOWN_WORD) known.prefetch(candidate.getForm());
+  }
+  std::string form;
   for (DvmConcept& candidate : candidates) {
     if (candidate.getMatchType() == MATCH_UNKNOWN_WORD) {
       if (textLinks) {
@@ -88,8 +95,9 @@ void Document::manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDicti
       }
       continue;
     }
-    DvmConcept* concept = dictionary.getExtractedConcepts().addMatch(
-        dictionary, candidate.getForm(), candidate.getTypeId(), candidate.isInflectedTerm());
+    form.assign(candidate.getForm());  // one buffer for the run's forms
+    DvmConcept* concept =
+        known.addMatch(dictionary, form, candidate.getTypeId(), candidate.isInflectedTerm());
     if (concept == nullptr) continue;  // an empty form makes no concept
     if (concept->getTypeId() == -1) dictionary.forceTypeConcept(concept);
     if (concept->getTypeId() != 0) {
