@@ -119,9 +119,10 @@ class IndexedSegment {
   // New iterators over the counts in array order.
   IIndexedSegmentTermsIterator* getSegmentTerms() const;
   IIndexedSegmentRelationsIterator* getSegmentRelations() const;
-  // Take the pending counts (concepts merged and in address order;
-  // relations in map order) unless there are none, which leaves the segment
-  // unchanged; the caller then empties its map without deleting the counts.
+  // Take the pending counts (concepts merged and in address order, copied;
+  // relations in map order, owned from then on) unless there are none,
+  // which leaves the segment unchanged; the caller then empties its lists
+  // without deleting the relation counts.
   void addTerms(const PendingTerms& pending);
   void addRelations(PendingRelations& pending);
   // Deletes every count.
