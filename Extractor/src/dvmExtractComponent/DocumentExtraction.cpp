@@ -1,5 +1,6 @@
 // The extraction walk of one document: runs of language-dictionary terms
 // cut by the part-of-speech patterns into candidate concepts.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -82,12 +83,19 @@ void Document::manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDicti
                                     Sentence& sentence, int&, int& tokenOffset) {
   std::vector<DvmConcept> candidates = patterns.flush(run);
   ExtractedConceptsManager& known = dictionary.getExtractedConcepts();
-  // The run's lookups then find their first slots on the way.
-  for (const DvmConcept& candidate : candidates) {
-    if (candidate.getMatchType() != MATCH_UNKNOWN_WORD) known.prefetch(candidate.getForm());
+  // The lookups of the run's first candidates then find their first slots
+  // on the way.
+  constexpr size_t kPrefetched = 32;
+  size_t hashes[kPrefetched];
+  const size_t prefetched = std::min(candidates.size(), kPrefetched);
+  for (size_t i = 0; i < prefetched; ++i) {
+    if (candidates[i].getMatchType() == MATCH_UNKNOWN_WORD) continue;
+    hashes[i] = ExtractedConceptsManager::hashOf(candidates[i].getForm());
+    known.prefetch(hashes[i]);
   }
   std::string form;
-  for (DvmConcept& candidate : candidates) {
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    DvmConcept& candidate = candidates[i];
     if (candidate.getMatchType() == MATCH_UNKNOWN_WORD) {
       if (textLinks) {
         sentence.addToken(candidate.getForm(), tokenOffset, -1, nullptr);
@@ -96,8 +104,9 @@ void Document::manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDicti
       continue;
     }
     form.assign(candidate.getForm());  // one buffer for the run's forms
+    const size_t hash = i < prefetched ? hashes[i] : ExtractedConceptsManager::hashOf(form);
     DvmConcept* concept =
-        known.addMatch(dictionary, form, candidate.getTypeId(), candidate.isInflectedTerm());
+        known.addMatch(dictionary, form, hash, candidate.getTypeId(), candidate.isInflectedTerm());
     if (concept == nullptr) continue;  // an empty form makes no concept
     if (concept->getTypeId() == -1) dictionary.forceTypeConcept(concept);
     if (concept->getTypeId() != 0) {

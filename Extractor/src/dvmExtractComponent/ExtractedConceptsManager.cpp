@@ -8,11 +8,9 @@
 
 namespace PEMB {
 
-namespace {
-
-size_t hashOf(std::string_view form) { return std::hash<std::string_view>()(form); }
-
-}  // namespace
+size_t ExtractedConceptsManager::hashOf(std::string_view form) {
+  return std::hash<std::string_view>()(form);
+}
 
 size_t ExtractedConceptsManager::slotOf(std::string_view form, size_t hash) const {
   const size_t mask = slots_.size() - 1;
@@ -51,9 +49,13 @@ void ExtractedConceptsManager::grow() {
 }
 
 DvmConcept* ExtractedConceptsManager::addMatch(DvmDico& dictionary, const std::string& form,
-                                               int typeId, bool) {
+                                               int typeId, bool inflected) {
+  return addMatch(dictionary, form, hashOf(form), typeId, inflected);
+}
+
+DvmConcept* ExtractedConceptsManager::addMatch(DvmDico& dictionary, const std::string& form,
+                                               size_t hash, int typeId, bool) {
   if (DvmConcept* known = dictionary.findConceptIndexAndSup(form)) return known;
-  const size_t hash = hashOf(form);
   size_t at = 0;
   if (!slots_.empty()) {
     at = slotOf(form, hash);
@@ -81,9 +83,9 @@ DvmConcept* ExtractedConceptsManager::findConceptByForm(const std::string& form)
   return slot.offset == kFree ? nullptr : slot.concept;
 }
 
-void ExtractedConceptsManager::prefetch(std::string_view form) const {
+void ExtractedConceptsManager::prefetch(size_t hash) const {
   if (used_ == 0) return;
-  __builtin_prefetch(&slots_[hashOf(form) & (slots_.size() - 1)]);
+  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
 void ExtractedConceptsManager::erase() {

@@ -49,14 +49,19 @@ class ExtractedConceptsManager {
   // candidate made earlier, else a new pool concept of match type 5 (type
   // id 0) or 6 recorded under the form. `inflected` is not used.
   DvmConcept* addMatch(DvmDico& dictionary, const std::string& form, int typeId, bool inflected);
+  // The same with the form's hashOf.
+  DvmConcept* addMatch(DvmDico& dictionary, const std::string& form, size_t hash, int typeId,
+                       bool inflected);
   // Registers `concept` under `form` unless the form is there; returns the
   // concept now registered under it.
   DvmConcept* add(const std::string& form, DvmConcept* concept);
   DvmConcept* findConceptByForm(const std::string& form) const;
-  // Asks the memory for the slot a lookup of `form` reads first, so that
-  // the lookups of a run's candidates wait for it side by side. Changes
-  // nothing.
-  void prefetch(std::string_view form) const;
+  // The hash of `form` the lookups use.
+  static size_t hashOf(std::string_view form);
+  // Asks the memory for the slot a lookup of the form of hash `hash` reads
+  // first, so that the lookups of a run's candidates wait for it side by
+  // side. Changes nothing.
+  void prefetch(size_t hash) const;
   void erase();
   size_t size() const { return used_; }
   // The candidates in byte order of their forms (unsigned bytes, a form
