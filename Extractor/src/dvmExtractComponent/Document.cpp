@@ -47,8 +47,29 @@ class TermArrayIterator : public IIndexedSegmentTermsIterator {
 };
 
 // Pending concept counts below this many entries are merged only when the
-// segment closes.
+// segment is read.
 constexpr size_t kPendingTermsBeforeMerge = 4096;
+
+// Sorts `terms` by concept address and merges each concept's counts into
+// one; the first `merged` are so already.
+void mergeCounts(std::vector<IndexedSegmentTerm>& terms, size_t merged) {
+  if (terms.size() < 2 || merged == terms.size()) return;
+  const auto before = [](const IndexedSegmentTerm& a, const IndexedSegmentTerm& b) {
+    return std::less<const DvmConcept*>()(a.getTerm(), b.getTerm());
+  };
+  const auto tail = terms.begin() + static_cast<std::ptrdiff_t>(merged);
+  std::sort(tail, terms.end(), before);
+  std::inplace_merge(terms.begin(), tail, terms.end(), before);
+  auto kept = terms.begin();
+  for (auto at = kept + 1; at != terms.end(); ++at) {
+    if (at->getTerm() == kept->getTerm()) {
+      *kept = IndexedSegmentTerm(*kept->getTerm(), kept->getCounter() + at->getCounter());
+    } else {
+      *++kept = *at;
+    }
+  }
+  terms.erase(kept + 1, terms.end());
+}
 
 // Every this many matches the walk reports how far it got.
 constexpr int kMatchesPerReport = 1001;
@@ -63,17 +84,24 @@ const std::string& IndexedSegment::getXmlId(std::string& out) const {
 }
 
 IIndexedSegmentTermsIterator* IndexedSegment::getSegmentTerms() const {
+  mergeTerms();
   return new TermArrayIterator(terms_);
+}
+
+void IndexedSegment::mergeTerms() const {
+  mergeCounts(terms_, termsMerged_);
+  termsMerged_ = terms_.size();
 }
 
 IIndexedSegmentRelationsIterator* IndexedSegment::getSegmentRelations() const {
   return new ListIterator<IIndexedSegmentRelationsIterator, IndexedSegmentRelation>(relations_);
 }
 
-void IndexedSegment::addTerms(const PendingTerms& pending) {
+void IndexedSegment::addTerms(const PendingTerms& pending, size_t merged) {
   if (pending.empty()) return;
   // An exact copy: the pending list keeps its room for the next segment.
   std::vector<IndexedSegmentTerm>(pending.begin(), pending.end()).swap(terms_);
+  termsMerged_ = merged;
 }
 
 void IndexedSegment::addRelations(PendingRelations& pending) {
@@ -86,6 +114,7 @@ void IndexedSegment::addRelations(PendingRelations& pending) {
 
 void IndexedSegment::clear() {
   terms_.clear();
+  termsMerged_ = 0;
   for (IndexedSegmentRelation* relation : relations_) delete relation;
   relations_.clear();
 }
@@ -106,6 +135,7 @@ void Document::deleteSegments() {
 
 void Document::deletePending() {
   pendingTerms_.clear();
+  pendingMerged_ = 0;
   pendingLimit_ = 0;
   for (auto& entry : pendingRelations_) delete entry.second;
   pendingRelations_.clear();
@@ -158,9 +188,9 @@ IIndexedSegmentIterator* Document::getSegments() const {
 void Document::endCurrentSegment() {
   IndexedSegment* last = getLastSegment();
   if (last == nullptr) return;
-  mergePendingTerms();
-  last->addTerms(pendingTerms_);
+  last->addTerms(pendingTerms_, pendingMerged_);
   pendingTerms_.clear();
+  pendingMerged_ = 0;
   pendingLimit_ = 0;
   last->addRelations(pendingRelations_);
   pendingRelations_.clear();
@@ -168,30 +198,13 @@ void Document::endCurrentSegment() {
 
 void Document::addConceptInCurrentSegment(DvmConcept& concept) {
   // A segment holds tens of occurrences: appending and sorting once when it
-  // closes beats keeping a tree up to date.
+  // is read beats keeping a tree up to date.
   pendingTerms_.emplace_back(concept, 1);
   if (pendingTerms_.size() >= std::max(pendingLimit_, kPendingTermsBeforeMerge)) {
-    mergePendingTerms();
-    pendingLimit_ = 2 * pendingTerms_.size();
+    mergeCounts(pendingTerms_, pendingMerged_);
+    pendingMerged_ = pendingTerms_.size();
+    pendingLimit_ = 2 * pendingMerged_;
   }
-}
-
-void Document::mergePendingTerms() {
-  if (pendingTerms_.size() < 2) return;
-  std::less<const DvmConcept*> before;
-  std::sort(pendingTerms_.begin(), pendingTerms_.end(),
-            [&](const IndexedSegmentTerm& a, const IndexedSegmentTerm& b) {
-              return before(a.getTerm(), b.getTerm());
-            });
-  auto kept = pendingTerms_.begin();
-  for (auto at = kept + 1; at != pendingTerms_.end(); ++at) {
-    if (at->getTerm() == kept->getTerm()) {
-      *kept = IndexedSegmentTerm(*kept->getTerm(), kept->getCounter() + at->getCounter());
-    } else {
-      *++kept = *at;
-    }
-  }
-  pendingTerms_.erase(kept + 1, pendingTerms_.end());
 }
 
 void Document::addRelationInCurrentSegment(DvmIndexedRelation& relation, PtnMatch*, std::string&,

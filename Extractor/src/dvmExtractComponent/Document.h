@@ -5,7 +5,9 @@
 // Counting has two stages: while a segment is open, occurrences go into the
 // document's pending counts; closing the segment moves them into the segment
 // as fixed arrays, which the readers walk by index: concepts ordered by
-// address (std::less), relations by string key. The
+// address (std::less), one count each, relations by string key. A segment
+// merges its concepts' occurrences into counts when first read: a walk whose
+// segments nobody reads does not pay for it. The
 // concept dictionary opens segments and numbers them (DvmDico::addSegment);
 // the document only stores them. One document is reused item after item:
 // init() before each walk.
@@ -17,7 +19,9 @@
 // iterator and view over them must be gone by then. Iterators copy
 // positions, not data, and the caller deletes them.
 //
-// Thread-safety: none; a document belongs to one thread slot.
+// Thread-safety: none; a document belongs to one thread slot. Reading a
+// segment's concept counts may merge them, so not even two readers of one
+// segment may run at once.
 //
 // Errors: indexOneDoc passes on the progress reporter's cancellation
 // (PEMB::CException 0) and the dictionary's exceptions, leaving the counts
@@ -26,6 +30,7 @@
 #ifndef PEMB_EXTRACTOR_DOCUMENT_H_
 #define PEMB_EXTRACTOR_DOCUMENT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -99,7 +104,7 @@ class IIndexedSegmentIterator {
 };
 
 // Pending counts of an open segment: the concepts' occurrences as they come
-// (Document merges them by address), the relations by string key.
+// (merged by address in the end), the relations by string key.
 using PendingTerms = std::vector<IndexedSegmentTerm>;
 using PendingRelations = std::map<std::string, IndexedSegmentRelation*>;
 
@@ -114,22 +119,32 @@ class IndexedSegment {
   Document* getDocument() const { return document_; }
   // "s" and the id.
   const std::string& getXmlId(std::string& out) const;
-  uint64_t getNbTerms() const { return terms_.size(); }
+  uint64_t getNbTerms() const {
+    mergeTerms();
+    return terms_.size();
+  }
   uint64_t getNbRelations() const { return relations_.size(); }
   // New iterators over the counts in array order.
   IIndexedSegmentTermsIterator* getSegmentTerms() const;
   IIndexedSegmentRelationsIterator* getSegmentRelations() const;
-  // Take the pending counts (concepts merged and in address order, copied;
-  // relations in map order, owned from then on) unless there are none,
-  // which leaves the segment unchanged; the caller then empties its lists
-  // without deleting the relation counts.
-  void addTerms(const PendingTerms& pending);
+  // Take the pending counts (concepts copied, the first `merged` of them
+  // merged already, the rest when first read; relations in map order, owned
+  // from then on) unless there are none, which leaves the segment
+  // unchanged; the caller then empties its lists without deleting the
+  // relation counts.
+  void addTerms(const PendingTerms& pending, size_t merged);
   void addRelations(PendingRelations& pending);
   // Deletes every count.
   void clear();
 
  private:
-  std::vector<IndexedSegmentTerm> terms_;
+  // Merges the concept counts unless done.
+  void mergeTerms() const;
+
+  // The first `termsMerged_` are merged; the rest are occurrences, merged
+  // when read.
+  mutable std::vector<IndexedSegmentTerm> terms_;
+  mutable size_t termsMerged_ = 0;
   std::vector<IndexedSegmentRelation*> relations_;
   Document* document_;
   int id_;
@@ -223,9 +238,6 @@ class Document {
  private:
   void deleteSegments();
   void deletePending();
-  // Sorts the pending concept counts by address and merges each concept's
-  // into one.
-  void mergePendingTerms();
   // One match of the walk into the open sentence, or the end of it.
   void addToSentence(DvmDico& dictionary, int thread, MatchResult& match, int offset,
                      Sentence& sentence, bool& open, int& number);
@@ -239,10 +251,11 @@ class Document {
   int errorCode_ = 0;
   int nbWords_ = 0;
   int nbConcepts_ = 0;
-  // One entry per occurrence since the last merge; merging once the list
-  // reaches `pendingLimit_` keeps it within about twice the distinct
-  // concepts of a long segment.
+  // The first `pendingMerged_` are merged counts, then one entry per
+  // occurrence; merging once the list reaches `pendingLimit_` keeps it
+  // within about twice the distinct concepts of a long segment.
   PendingTerms pendingTerms_;
+  size_t pendingMerged_ = 0;
   size_t pendingLimit_ = 0;
   PendingRelations pendingRelations_;
   MatchTypeSet matchTypes_{127};

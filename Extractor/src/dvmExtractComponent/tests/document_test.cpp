@@ -132,13 +132,16 @@ TEST_F(DicoTest, SegmentCountsAreThoseOfAnAddressOrderedMap) {
     std::unique_ptr<IIndexedSegmentIterator> segments(document.getSegments());
     while (segments->hasMore()) {
       IndexedSegment* segment = segments->next();
+      // Either reader may come first.
+      const uint64_t size = round % 2 == 0 ? segment->getNbTerms() : 0;
       counted.emplace_back();
       std::unique_ptr<IIndexedSegmentTermsIterator> terms(segment->getSegmentTerms());
       while (terms->hasMore()) {
         IndexedSegmentTerm* term = terms->next();
         counted.back().emplace_back(term->getTerm(), term->getCounter());
       }
-      EXPECT_EQ(segment->getNbTerms(), counted.back().size()) << "round " << round;
+      EXPECT_EQ(round % 2 == 0 ? size : segment->getNbTerms(), counted.back().size())
+          << "round " << round;
     }
     EXPECT_EQ(counted, expected) << "round " << round;
   }
