@@ -259,6 +259,9 @@ class Document {
   size_t pendingLimit_ = 0;
   PendingRelations pendingRelations_;
   MatchTypeSet matchTypes_{127};
+  // The form of the candidate manageExtractedTerms looks up, kept for its
+  // room.
+  std::string candidateForm_;
 };
 
 }  // namespace PEMB

@@ -1,7 +1,6 @@
 // The extraction walk of one document: runs of language-dictionary terms
 // cut by the part-of-speech patterns into candidate concepts.
 #include <algorithm>
-#include <string>
 #include <vector>
 
 #include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
@@ -93,7 +92,7 @@ void Document::manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDicti
     hashes[i] = ExtractedConceptsManager::hashOf(candidates[i].getForm());
     known.prefetch(hashes[i]);
   }
-  std::string form;
+  std::string& form = candidateForm_;
   for (size_t i = 0; i < candidates.size(); ++i) {
     DvmConcept& candidate = candidates[i];
     if (candidate.getMatchType() == MATCH_UNKNOWN_WORD) {
@@ -103,7 +102,7 @@ void Document::manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDicti
       }
       continue;
     }
-    form.assign(candidate.getForm());  // one buffer for the run's forms
+    form.assign(candidate.getForm());
     const size_t hash = i < prefetched ? hashes[i] : ExtractedConceptsManager::hashOf(form);
     DvmConcept* concept =
         known.addMatch(dictionary, form, hash, candidate.getTypeId(), candidate.isInflectedTerm());
