@@ -17,8 +17,11 @@ size_t ExtractedConceptsManager::slotOf(std::string_view form, size_t hash) cons
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (slot.offset == kFree) return at;
-    if (slot.hash == hash && slot.length == form.size() &&
-        std::memcmp(form.data(), forms_.data() + slot.offset, slot.length) == 0) {
+    if (slot.hash != hash || slot.length != form.size()) continue;
+    const size_t inside = std::min(slot.length, kInside);
+    if (std::memcmp(form.data(), slot.inside, inside) == 0 &&
+        std::memcmp(form.data() + inside, forms_.data() + slot.offset + inside,
+                    slot.length - inside) == 0) {
       return at;
     }
   }
@@ -30,14 +33,19 @@ DvmConcept* ExtractedConceptsManager::insert(std::string_view form, size_t hash,
     grow();
     at = slotOf(form, hash);
   }
-  slots_[at] = Slot{hash, forms_.size(), form.size(), concept};
+  Slot& slot = slots_[at];
+  slot.hash = hash;
+  slot.offset = forms_.size();
+  slot.length = form.size();
+  slot.concept = concept;
+  std::memcpy(slot.inside, form.data(), std::min(form.size(), kInside));
   forms_.append(form.data(), form.size());
   ++used_;
   return concept;
 }
 
 void ExtractedConceptsManager::grow() {
-  std::vector<Slot> old(std::max<size_t>(1024, 2 * slots_.size()), Slot{0, kFree, 0, nullptr});
+  std::vector<Slot> old(std::max<size_t>(1024, 2 * slots_.size()), Slot{0, kFree, 0, nullptr, {}});
   old.swap(slots_);
   const size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {

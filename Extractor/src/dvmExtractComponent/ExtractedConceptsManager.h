@@ -15,10 +15,10 @@
 // Thread-safety: none; the driver walks one document at a time.
 //
 // Limits: the forms lie one after another in one buffer and the lookups go
-// through one open-addressing array of slots (hash, form, concept), at most
-// half of them used; a walk asks for every candidate it meets, and neither
-// adding nor looking up allocates per form. The byte order of the forms is
-// made only when asked (getConcepts).
+// through one open-addressing array of 64-byte slots (hash, the form's place
+// and first 32 bytes, concept), at most half of them used; a walk asks for
+// every candidate it meets, and neither adding nor looking up allocates per
+// form. The byte order of the forms is made only when asked (getConcepts).
 //
 // Errors: only std::bad_alloc.
 #ifndef PEMB_EXTRACTOR_EXTRACTEDCONCEPTSMANAGER_H_
@@ -70,11 +70,15 @@ class ExtractedConceptsManager {
 
  private:
   static constexpr size_t kFree = static_cast<size_t>(-1);
-  struct Slot {
+  // Bytes of a form kept in its slot: a lookup of a form that short reads
+  // no other memory before the concept.
+  static constexpr size_t kInside = 32;
+  struct alignas(64) Slot {
     size_t hash;
     size_t offset;  // of the form in forms_; kFree: the slot is free
     size_t length;
     DvmConcept* concept;
+    char inside[kInside];  // the form's first bytes
   };
 
   // The slot holding `form`, or the free slot where it would go; the array
