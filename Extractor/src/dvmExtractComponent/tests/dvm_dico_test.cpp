@@ -256,11 +256,16 @@ TEST_F(DicoTest, CandidatesAnswerAsAnOrderedMapOfTheirForms) {
   ExtractedConceptsManager& candidates = dico->getExtractedConcepts();
   std::map<std::string, DvmConcept*> expected;
   std::mt19937 random(3);
-  // Few letters: prefixes, shared hashes' neighbours and repeats; bytes above
-  // 127, a blank and a zero byte order as unsigned bytes.
+  // Few letters: prefixes and repeats; bytes above 127, a blank and a zero
+  // byte order as unsigned bytes.
   const std::string letters("ab \xe9\xff\0", 6);
   auto randomForm = [&] {
-    std::string form;
+    // Now and then a long run of one letter first: forms that differ only
+    // far in.
+    std::string form(std::uniform_int_distribution<int>(0, 3)(random) == 0
+                         ? std::uniform_int_distribution<size_t>(28, 36)(random)
+                         : 0,
+                     'a');
     for (int n = std::uniform_int_distribution<int>(0, 4)(random); n > 0; --n) {
       form += letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(random)];
     }
