@@ -1,5 +1,8 @@
 #include "Extractor/src/dvmExtractComponent/Document.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
 #include "Extractor/src/dvmDocumentProcessor/ParseProgress.h"
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
@@ -28,14 +31,44 @@ class ListIterator : public Interface {
   typename std::vector<Element*>::const_iterator end_;
 };
 
-// Takes the pending counts into `array` unless there are none.
-template <class Map, class Count>
-void takePending(Map& pending, std::vector<Count*>& array) {
-  if (pending.empty()) return;
-  for (Count* count : array) delete count;
-  array.clear();
-  array.reserve(pending.size());
-  for (const auto& entry : pending) array.push_back(entry.second);
+// Positions over the counts a segment keeps by value; the segment stays
+// unchanged while the iterator lives.
+class TermArrayIterator : public IIndexedSegmentTermsIterator {
+ public:
+  explicit TermArrayIterator(const std::vector<IndexedSegmentTerm>& terms)
+      : at_(terms.data()), end_(terms.data() + terms.size()) {}
+  bool hasMore() override { return at_ != end_; }
+  // The counts were handed out modifiable when the segment held pointers.
+  IndexedSegmentTerm* next() override { return const_cast<IndexedSegmentTerm*>(at_++); }
+
+ private:
+  const IndexedSegmentTerm* at_;
+  const IndexedSegmentTerm* end_;
+};
+
+// Pending concept counts below this many entries are merged only when the
+// segment is read.
+constexpr size_t kPendingTermsBeforeMerge = 4096;
+
+// Sorts `terms` by concept address and merges each concept's counts into
+// one; the first `merged` are so already.
+void mergeCounts(std::vector<IndexedSegmentTerm>& terms, size_t merged) {
+  if (terms.size() < 2 || merged == terms.size()) return;
+  const auto before = [](const IndexedSegmentTerm& a, const IndexedSegmentTerm& b) {
+    return std::less<const DvmConcept*>()(a.getTerm(), b.getTerm());
+  };
+  const auto tail = terms.begin() + static_cast<std::ptrdiff_t>(merged);
+  std::sort(tail, terms.end(), before);
+  std::inplace_merge(terms.begin(), tail, terms.end(), before);
+  auto kept = terms.begin();
+  for (auto at = kept + 1; at != terms.end(); ++at) {
+    if (at->getTerm() == kept->getTerm()) {
+      *kept = IndexedSegmentTerm(*kept->getTerm(), kept->getCounter() + at->getCounter());
+    } else {
+      *++kept = *at;
+    }
+  }
+  terms.erase(kept + 1, terms.end());
 }
 
 // Every this many matches the walk reports how far it got.
@@ -51,20 +84,37 @@ const std::string& IndexedSegment::getXmlId(std::string& out) const {
 }
 
 IIndexedSegmentTermsIterator* IndexedSegment::getSegmentTerms() const {
-  return new ListIterator<IIndexedSegmentTermsIterator, IndexedSegmentTerm>(terms_);
+  mergeTerms();
+  return new TermArrayIterator(terms_);
+}
+
+void IndexedSegment::mergeTerms() const {
+  mergeCounts(terms_, termsMerged_);
+  termsMerged_ = terms_.size();
 }
 
 IIndexedSegmentRelationsIterator* IndexedSegment::getSegmentRelations() const {
   return new ListIterator<IIndexedSegmentRelationsIterator, IndexedSegmentRelation>(relations_);
 }
 
-void IndexedSegment::addTerms(PendingTerms& pending) { takePending(pending, terms_); }
+void IndexedSegment::addTerms(const PendingTerms& pending, size_t merged) {
+  if (pending.empty()) return;
+  // An exact copy: the pending list keeps its room for the next segment.
+  std::vector<IndexedSegmentTerm>(pending.begin(), pending.end()).swap(terms_);
+  termsMerged_ = merged;
+}
 
-void IndexedSegment::addRelations(PendingRelations& pending) { takePending(pending, relations_); }
+void IndexedSegment::addRelations(PendingRelations& pending) {
+  if (pending.empty()) return;
+  for (IndexedSegmentRelation* count : relations_) delete count;
+  relations_.clear();
+  relations_.reserve(pending.size());
+  for (const auto& entry : pending) relations_.push_back(entry.second);
+}
 
 void IndexedSegment::clear() {
-  for (IndexedSegmentTerm* term : terms_) delete term;
   terms_.clear();
+  termsMerged_ = 0;
   for (IndexedSegmentRelation* relation : relations_) delete relation;
   relations_.clear();
 }
@@ -84,8 +134,9 @@ void Document::deleteSegments() {
 }
 
 void Document::deletePending() {
-  for (auto& entry : pendingTerms_) delete entry.second;
   pendingTerms_.clear();
+  pendingMerged_ = 0;
+  pendingLimit_ = 0;
   for (auto& entry : pendingRelations_) delete entry.second;
   pendingRelations_.clear();
 }
@@ -137,16 +188,23 @@ IIndexedSegmentIterator* Document::getSegments() const {
 void Document::endCurrentSegment() {
   IndexedSegment* last = getLastSegment();
   if (last == nullptr) return;
-  last->addTerms(pendingTerms_);
+  last->addTerms(pendingTerms_, pendingMerged_);
   pendingTerms_.clear();
+  pendingMerged_ = 0;
+  pendingLimit_ = 0;
   last->addRelations(pendingRelations_);
   pendingRelations_.clear();
 }
 
 void Document::addConceptInCurrentSegment(DvmConcept& concept) {
-  IndexedSegmentTerm*& count = pendingTerms_[&concept];
-  if (count == nullptr) count = new IndexedSegmentTerm(concept);
-  count->incrementCounter();
+  // A segment holds tens of occurrences: appending and sorting once when it
+  // is read beats keeping a tree up to date.
+  pendingTerms_.emplace_back(concept, 1);
+  if (pendingTerms_.size() >= std::max(pendingLimit_, kPendingTermsBeforeMerge)) {
+    mergeCounts(pendingTerms_, pendingMerged_);
+    pendingMerged_ = pendingTerms_.size();
+    pendingLimit_ = 2 * pendingMerged_;
+  }
 }
 
 void Document::addRelationInCurrentSegment(DvmIndexedRelation& relation, PtnMatch*, std::string&,

@@ -3,19 +3,25 @@
 // of concepts and text-link relations counted in each.
 //
 // Counting has two stages: while a segment is open, occurrences go into the
-// document's pending counts (ordered maps); closing the segment moves them
-// into the segment as fixed arrays, which the readers walk by index. The
+// document's pending counts; closing the segment moves them into the segment
+// as fixed arrays, which the readers walk by index: concepts ordered by
+// address (std::less), one count each, relations by string key. A segment
+// merges its concepts' occurrences into counts when first read: a walk whose
+// segments nobody reads does not pay for it. The
 // concept dictionary opens segments and numbers them (DvmDico::addSegment);
 // the document only stores them. One document is reused item after item:
 // init() before each walk.
 //
 // Ownership: the document owns its segments and its pending counts; a
-// segment owns its count objects. Concepts and relations are the
+// segment owns its count objects (the concept counts by value, so a count's
+// address lives as long as its segment). Concepts and relations are the
 // dictionary's. The next init() or clear() deletes the segments, so every
 // iterator and view over them must be gone by then. Iterators copy
 // positions, not data, and the caller deletes them.
 //
-// Thread-safety: none; a document belongs to one thread slot.
+// Thread-safety: none; a document belongs to one thread slot. Reading a
+// segment's concept counts may merge them, so not even two readers of one
+// segment may run at once.
 //
 // Errors: indexOneDoc passes on the progress reporter's cancellation
 // (PEMB::CException 0) and the dictionary's exceptions, leaving the counts
@@ -24,6 +30,7 @@
 #ifndef PEMB_EXTRACTOR_DOCUMENT_H_
 #define PEMB_EXTRACTOR_DOCUMENT_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <map>
@@ -50,7 +57,8 @@ struct ParseProgress;
 
 class IndexedSegmentTerm {
  public:
-  explicit IndexedSegmentTerm(DvmConcept& concept) : concept_(&concept) {}
+  explicit IndexedSegmentTerm(DvmConcept& concept, int counter = 0)
+      : concept_(&concept), counter_(counter) {}
   DvmConcept* getTerm() const { return concept_; }
   int getCounter() const { return counter_; }
   void incrementCounter() { ++counter_; }
@@ -95,9 +103,9 @@ class IIndexedSegmentIterator {
   virtual IndexedSegment* next() = 0;
 };
 
-// Pending counts of an open segment, ordered by concept address and by the
-// relation's string key.
-using PendingTerms = std::map<DvmConcept*, IndexedSegmentTerm*>;
+// Pending counts of an open segment: the concepts' occurrences as they come
+// (merged by address in the end), the relations by string key.
+using PendingTerms = std::vector<IndexedSegmentTerm>;
 using PendingRelations = std::map<std::string, IndexedSegmentRelation*>;
 
 class IndexedSegment {
@@ -111,21 +119,32 @@ class IndexedSegment {
   Document* getDocument() const { return document_; }
   // "s" and the id.
   const std::string& getXmlId(std::string& out) const;
-  uint64_t getNbTerms() const { return terms_.size(); }
+  uint64_t getNbTerms() const {
+    mergeTerms();
+    return terms_.size();
+  }
   uint64_t getNbRelations() const { return relations_.size(); }
   // New iterators over the counts in array order.
   IIndexedSegmentTermsIterator* getSegmentTerms() const;
   IIndexedSegmentRelationsIterator* getSegmentRelations() const;
-  // Take the pending counts (in map order) unless the map is empty, which
-  // leaves the segment unchanged; the caller then empties its map without
-  // deleting the counts.
-  void addTerms(PendingTerms& pending);
+  // Take the pending counts (concepts copied, the first `merged` of them
+  // merged already, the rest when first read; relations in map order, owned
+  // from then on) unless there are none, which leaves the segment
+  // unchanged; the caller then empties its lists without deleting the
+  // relation counts.
+  void addTerms(const PendingTerms& pending, size_t merged);
   void addRelations(PendingRelations& pending);
   // Deletes every count.
   void clear();
 
  private:
-  std::vector<IndexedSegmentTerm*> terms_;
+  // Merges the concept counts unless done.
+  void mergeTerms() const;
+
+  // The first `termsMerged_` are merged; the rest are occurrences, merged
+  // when read.
+  mutable std::vector<IndexedSegmentTerm> terms_;
+  mutable size_t termsMerged_ = 0;
   std::vector<IndexedSegmentRelation*> relations_;
   Document* document_;
   int id_;
@@ -232,9 +251,17 @@ class Document {
   int errorCode_ = 0;
   int nbWords_ = 0;
   int nbConcepts_ = 0;
+  // The first `pendingMerged_` are merged counts, then one entry per
+  // occurrence; merging once the list reaches `pendingLimit_` keeps it
+  // within about twice the distinct concepts of a long segment.
   PendingTerms pendingTerms_;
+  size_t pendingMerged_ = 0;
+  size_t pendingLimit_ = 0;
   PendingRelations pendingRelations_;
   MatchTypeSet matchTypes_{127};
+  // The form of the candidate manageExtractedTerms looks up, kept for its
+  // room.
+  std::string candidateForm_;
 };
 
 }  // namespace PEMB

@@ -1,5 +1,6 @@
 // The extraction walk of one document: runs of language-dictionary terms
 // cut by the part-of-speech patterns into candidate concepts.
+#include <algorithm>
 #include <vector>
 
 #include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
@@ -80,7 +81,20 @@ void Document::manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDicti
                                     PoSManager& patterns, bool countInSegments, bool& textLinks,
                                     Sentence& sentence, int&, int& tokenOffset) {
   std::vector<DvmConcept> candidates = patterns.flush(run);
-  for (DvmConcept& candidate : candidates) {
+  ExtractedConceptsManager& known = dictionary.getExtractedConcepts();
+  // The lookups of the run's first candidates then find their first slots
+  // on the way.
+  constexpr size_t kPrefetched = 32;
+  size_t hashes[kPrefetched];
+  const size_t prefetched = std::min(candidates.size(), kPrefetched);
+  for (size_t i = 0; i < prefetched; ++i) {
+    if (candidates[i].getMatchType() == MATCH_UNKNOWN_WORD) continue;
+    hashes[i] = ExtractedConceptsManager::hashOf(candidates[i].getForm());
+    known.prefetch(hashes[i]);
+  }
+  std::string& form = candidateForm_;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    DvmConcept& candidate = candidates[i];
     if (candidate.getMatchType() == MATCH_UNKNOWN_WORD) {
       if (textLinks) {
         sentence.addToken(candidate.getForm(), tokenOffset, -1, nullptr);
@@ -88,8 +102,10 @@ void Document::manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDicti
       }
       continue;
     }
-    DvmConcept* concept = dictionary.getExtractedConcepts().addMatch(
-        dictionary, candidate.getForm(), candidate.getTypeId(), candidate.isInflectedTerm());
+    form.assign(candidate.getForm());
+    const size_t hash = i < prefetched ? hashes[i] : ExtractedConceptsManager::hashOf(form);
+    DvmConcept* concept =
+        known.addMatch(dictionary, form, hash, candidate.getTypeId(), candidate.isInflectedTerm());
     if (concept == nullptr) continue;  // an empty form makes no concept
     if (concept->getTypeId() == -1) dictionary.forceTypeConcept(concept);
     if (concept->getTypeId() != 0) {

@@ -1,27 +1,117 @@
 #include "Extractor/src/dvmExtractComponent/ExtractedConceptsManager.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 
 namespace PEMB {
 
+size_t ExtractedConceptsManager::hashOf(std::string_view form) {
+  return std::hash<std::string_view>()(form);
+}
+
+size_t ExtractedConceptsManager::slotOf(std::string_view form, size_t hash) const {
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.offset == kFree) return at;
+    if (slot.hash != hash || slot.length != form.size()) continue;
+    const size_t inside = std::min(slot.length, kInside);
+    if (std::memcmp(form.data(), slot.inside, inside) == 0 &&
+        std::memcmp(form.data() + inside, forms_.data() + slot.offset + inside,
+                    slot.length - inside) == 0) {
+      return at;
+    }
+  }
+}
+
+DvmConcept* ExtractedConceptsManager::insert(std::string_view form, size_t hash, size_t at,
+                                             DvmConcept* concept) {
+  if (2 * (used_ + 1) > slots_.size()) {
+    grow();
+    at = slotOf(form, hash);
+  }
+  Slot& slot = slots_[at];
+  slot.hash = hash;
+  slot.offset = forms_.size();
+  slot.length = form.size();
+  slot.concept = concept;
+  std::memcpy(slot.inside, form.data(), std::min(form.size(), kInside));
+  forms_.append(form.data(), form.size());
+  ++used_;
+  return concept;
+}
+
+void ExtractedConceptsManager::grow() {
+  std::vector<Slot> old(std::max<size_t>(1024, 2 * slots_.size()), Slot{0, kFree, 0, nullptr, {}});
+  old.swap(slots_);
+  const size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.offset == kFree) continue;
+    size_t at = slot.hash & mask;
+    while (slots_[at].offset != kFree) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+}
+
 DvmConcept* ExtractedConceptsManager::addMatch(DvmDico& dictionary, const std::string& form,
-                                               int typeId, bool) {
+                                               int typeId, bool inflected) {
+  return addMatch(dictionary, form, hashOf(form), typeId, inflected);
+}
+
+DvmConcept* ExtractedConceptsManager::addMatch(DvmDico& dictionary, const std::string& form,
+                                               size_t hash, int typeId, bool) {
   if (DvmConcept* known = dictionary.findConceptIndexAndSup(form)) return known;
-  if (DvmConcept* candidate = findConceptByForm(form)) return candidate;
-  return add(form,
-             dictionary.getConceptFactory().createTerm(
-                 typeId == 0 ? MATCH_EXCLUDED_TERM : MATCH_INDEXED_TERM, dictionary, form, typeId));
+  size_t at = 0;
+  if (!slots_.empty()) {
+    at = slotOf(form, hash);
+    if (slots_[at].offset != kFree) return slots_[at].concept;
+  }
+  return insert(
+      form, hash, at,
+      dictionary.getConceptFactory().createTerm(
+          typeId == 0 ? MATCH_EXCLUDED_TERM : MATCH_INDEXED_TERM, dictionary, form, typeId));
 }
 
 DvmConcept* ExtractedConceptsManager::add(const std::string& form, DvmConcept* concept) {
-  DvmConcept* registered = concepts_.emplace(form, concept).first->second;
-  index_.emplace(form, registered);
-  return registered;
+  const size_t hash = hashOf(form);
+  size_t at = 0;
+  if (!slots_.empty()) {
+    at = slotOf(form, hash);
+    if (slots_[at].offset != kFree) return slots_[at].concept;
+  }
+  return insert(form, hash, at, concept);
 }
 
 DvmConcept* ExtractedConceptsManager::findConceptByForm(const std::string& form) const {
-  auto found = index_.find(form);
-  return found == index_.end() ? nullptr : found->second;
+  if (used_ == 0) return nullptr;
+  const Slot& slot = slots_[slotOf(form, hashOf(form))];
+  return slot.offset == kFree ? nullptr : slot.concept;
+}
+
+void ExtractedConceptsManager::prefetch(size_t hash) const {
+  if (used_ == 0) return;
+  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
+void ExtractedConceptsManager::erase() {
+  std::vector<Slot>().swap(slots_);
+  used_ = 0;
+  std::string().swap(forms_);
+}
+
+std::vector<ExtractedConceptsManager::Entry> ExtractedConceptsManager::getConcepts() const {
+  std::vector<Entry> entries;
+  entries.reserve(used_);
+  for (const Slot& slot : slots_) {
+    if (slot.offset == kFree) continue;
+    entries.emplace_back(std::string_view(forms_.data() + slot.offset, slot.length), slot.concept);
+  }
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.first < b.first; });
+  return entries;
 }
 
 }  // namespace PEMB

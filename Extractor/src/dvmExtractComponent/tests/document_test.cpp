@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
@@ -77,6 +80,71 @@ TEST_F(DicoTest, SegmentsTakeThePendingCountsWhenClosed) {
   document.endCurrentSegment();
   EXPECT_EQ(SegmentIds(document), (std::vector<int>{4}));
   EXPECT_EQ(Counts(document), (Segments{{"beta=1"}}));
+}
+
+// The counts against a plain reading: an ordered map of concept addresses
+// per open segment, handed to the last segment when it closes (unless
+// empty), kept when there is no segment. Long segments merge their pending
+// occurrences on the way.
+TEST_F(DicoTest, SegmentCountsAreThoseOfAnAddressOrderedMap) {
+  Make();
+  std::vector<DvmConcept*> concepts;
+  for (int i = 0; i < 300; ++i) {
+    concepts.push_back(dico->addTerm("c" + std::to_string(i), 5, kNext));
+  }
+  using Counts = std::vector<std::pair<DvmConcept*, int>>;
+  std::mt19937 random(7);
+  for (int round = 0; round < 20; ++round) {
+    Document document;
+    document.init(round, "", 0, "", "", 0);
+    std::map<DvmConcept*, int> pending;
+    std::vector<Counts> expected;
+    // Each step: closing without opening, opening a segment, or a run of
+    // occurrences (now and then one long enough to merge several times).
+    for (int step = 0; step < 60; ++step) {
+      const int dice = std::uniform_int_distribution<int>(0, 9)(random);
+      if (dice == 0 || dice == 1) {
+        if (!expected.empty() && !pending.empty())
+          expected.back().assign(pending.begin(), pending.end());
+        if (!expected.empty()) pending.clear();
+        if (dice == 0) {
+          document.endCurrentSegment();
+        } else {
+          dico->addSegment(document);
+          expected.emplace_back();
+        }
+        continue;
+      }
+      const int occurrences = dice == 9 ? 20000 : std::uniform_int_distribution<int>(0, 80)(random);
+      const size_t distinct = std::uniform_int_distribution<size_t>(1, concepts.size())(random);
+      for (int n = 0; n < occurrences; ++n) {
+        DvmConcept* concept =
+            concepts[std::uniform_int_distribution<size_t>(0, distinct - 1)(random)];
+        ++pending[concept];
+        document.addConceptInCurrentSegment(*concept);
+      }
+    }
+    if (!expected.empty() && !pending.empty())
+      expected.back().assign(pending.begin(), pending.end());
+    document.endCurrentSegment();
+
+    std::vector<Counts> counted;
+    std::unique_ptr<IIndexedSegmentIterator> segments(document.getSegments());
+    while (segments->hasMore()) {
+      IndexedSegment* segment = segments->next();
+      // Either reader may come first.
+      const uint64_t size = round % 2 == 0 ? segment->getNbTerms() : 0;
+      counted.emplace_back();
+      std::unique_ptr<IIndexedSegmentTermsIterator> terms(segment->getSegmentTerms());
+      while (terms->hasMore()) {
+        IndexedSegmentTerm* term = terms->next();
+        counted.back().emplace_back(term->getTerm(), term->getCounter());
+      }
+      EXPECT_EQ(round % 2 == 0 ? size : segment->getNbTerms(), counted.back().size())
+          << "round " << round;
+    }
+    EXPECT_EQ(counted, expected) << "round " << round;
+  }
 }
 
 TEST_F(DicoTest, RelationsShareACountByStringKey) {

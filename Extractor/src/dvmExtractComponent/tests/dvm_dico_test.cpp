@@ -4,7 +4,9 @@
 
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,67 @@ TEST_F(DicoTest, CaseSensitiveLookupFallsBackToTheCandidates) {
   EXPECT_EQ(dico->findConcept("wolf"), nullptr);
   dico->clear();
   EXPECT_EQ(dico->findConcept("wolf", true), nullptr);
+}
+
+// The candidate map against an ordered map of the forms it was given: the
+// same answers and the same byte order, whatever the forms look like later.
+TEST_F(DicoTest, CandidatesAnswerAsAnOrderedMapOfTheirForms) {
+  Make();
+  ExtractedConceptsManager& candidates = dico->getExtractedConcepts();
+  std::map<std::string, DvmConcept*> expected;
+  std::mt19937 random(3);
+  // Few letters: prefixes and repeats; bytes above 127, a blank and a zero
+  // byte order as unsigned bytes.
+  const std::string letters("ab \xe9\xff\0", 6);
+  auto randomForm = [&] {
+    // Now and then a long run of one letter first: forms that differ only
+    // far in.
+    std::string form(std::uniform_int_distribution<int>(0, 3)(random) == 0
+                         ? std::uniform_int_distribution<size_t>(28, 36)(random)
+                         : 0,
+                     'a');
+    for (int n = std::uniform_int_distribution<int>(0, 4)(random); n > 0; --n) {
+      form += letters[std::uniform_int_distribution<size_t>(0, letters.size() - 1)(random)];
+    }
+    return form;
+  };
+  auto check = [&](const char* step) {
+    ASSERT_EQ(candidates.size(), expected.size()) << step;
+    const std::vector<ExtractedConceptsManager::Entry> listed = candidates.getConcepts();
+    ASSERT_EQ(listed.size(), expected.size()) << step;
+    auto want = expected.begin();
+    for (const ExtractedConceptsManager::Entry& entry : listed) {
+      EXPECT_EQ(std::string(entry.first), want->first) << step;
+      EXPECT_EQ(entry.second, want->second) << step << ": " << want->first;
+      ++want;
+    }
+    for (int i = 0; i < 2000; ++i) {
+      const std::string form = randomForm();
+      auto found = expected.find(form);
+      EXPECT_EQ(candidates.findConceptByForm(form),
+                found == expected.end() ? nullptr : found->second)
+          << step << ": " << form;
+    }
+  };
+  // Past the first growth of the slots.
+  for (int i = 0; i < 3000; ++i) {
+    const std::string form = randomForm();
+    DvmConcept* concept =
+        dico->getConceptFactory().createTerm(MATCH_INDEXED_TERM, *dico, form + "#", 5);
+    DvmConcept* registered = expected.emplace(form, concept).first->second;
+    ASSERT_EQ(candidates.add(form, concept), registered) << form;
+  }
+  check("added");
+  // The copy may change a candidate's form: it stays under the form it came with.
+  for (auto& entry : expected) entry.second->setSurface("changed " + entry.first);
+  check("forms changed");
+  candidates.erase();
+  expected.clear();
+  check("erased");
+  DvmConcept* again = dico->getConceptFactory().createTerm(MATCH_INDEXED_TERM, *dico, "b", 5);
+  expected.emplace("b", again);
+  EXPECT_EQ(candidates.add("b", again), again);
+  check("added after erasing");
 }
 
 TEST_F(DicoTest, AddMadeConceptUpdatesTheStoredOne) {
