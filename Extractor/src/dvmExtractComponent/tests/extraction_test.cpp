@@ -3,7 +3,6 @@
 // documents iterator, and the loading of the run's language data.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <ctime>
 #include <list>
 #include <memory>
@@ -202,24 +201,6 @@ std::vector<std::string> CandidatesOf(DvmDico& dico) {
   return out;
 }
 
-// Each segment's counts as "form=count", in form order.
-std::vector<std::vector<std::string>> SegmentCountsOf(Document& document) {
-  std::vector<std::vector<std::string>> out;
-  std::unique_ptr<IIndexedSegmentIterator> segments(document.getSegments());
-  while (segments->hasMore()) {
-    std::vector<std::string> counts;
-    std::unique_ptr<IIndexedSegmentTermsIterator> terms(segments->next()->getSegmentTerms());
-    while (terms->hasMore()) {
-      const IndexedSegmentTerm* term = terms->next();
-      counts.push_back(std::string(term->getTerm()->getForm()) + "=" +
-                       std::to_string(term->getCounter()));
-    }
-    std::sort(counts.begin(), counts.end());
-    out.push_back(counts);
-  }
-  return out;
-}
-
 // Random runs, some of many candidates, handled by manageExtractedTerms and
 // by the plain reading in two equal runs: the same concepts (ids, types,
 // counters), segment counts, sentence tokens and traces.
@@ -277,7 +258,7 @@ TEST(ManageExtractedTerms, RandomRunsAsThePlainReading) {
   fastDocument.endCurrentSegment();
   plainDocument.endCurrentSegment();
   EXPECT_EQ(CandidatesOf(*fast.dico), CandidatesOf(*plain.dico));
-  EXPECT_EQ(SegmentCountsOf(fastDocument), SegmentCountsOf(plainDocument));
+  EXPECT_EQ(pemb_test::SegmentCounts(fastDocument), pemb_test::SegmentCounts(plainDocument));
   EXPECT_EQ(fast.texts(1216), plain.texts(1216));
   EXPECT_EQ(fast.texts(1215), plain.texts(1215));
   EXPECT_FALSE(fast.texts(1215).empty());
