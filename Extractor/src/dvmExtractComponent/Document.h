@@ -52,6 +52,7 @@ class JmaIndexCallback;
 class LanguageDictionnaryParser;
 class LanguageDictionnaryTerm;
 class PoSManager;
+struct PoSCandidate;
 class PtnMatch;
 struct ParseProgress;
 
@@ -259,9 +260,10 @@ class Document {
   size_t pendingLimit_ = 0;
   PendingRelations pendingRelations_;
   MatchTypeSet matchTypes_{127};
-  // The form of the candidate manageExtractedTerms looks up, kept for its
-  // room.
-  std::string candidateForm_;
+  // The candidates of manageExtractedTerms' last run and the hashes of
+  // their forms, kept for their room (forms included).
+  std::vector<PoSCandidate> candidates_;
+  std::vector<size_t> candidateHashes_;
 };
 
 }  // namespace PEMB

@@ -80,44 +80,63 @@ void Document::extractOneDoc(DvmDico& dictionary, ParseProgress& progress, int t
 void Document::manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDictionnaryTerm>& run,
                                     PoSManager& patterns, bool countInSegments, bool& textLinks,
                                     Sentence& sentence, int&, int& tokenOffset) {
-  std::vector<DvmConcept> candidates = patterns.flush(run);
   ExtractedConceptsManager& known = dictionary.getExtractedConcepts();
-  // The lookups of the run's first candidates then find their first slots
-  // on the way.
-  constexpr size_t kPrefetched = 32;
-  size_t hashes[kPrefetched];
-  const size_t prefetched = std::min(candidates.size(), kPrefetched);
-  for (size_t i = 0; i < prefetched; ++i) {
-    if (candidates[i].getMatchType() == MATCH_UNKNOWN_WORD) continue;
-    hashes[i] = ExtractedConceptsManager::hashOf(candidates[i].getForm());
-    known.prefetch(hashes[i]);
+  // Each candidate's first slot is asked for as soon as the candidate is
+  // cut: the memory answers while the rest of the run is cut.
+  patterns.traceRun(run);
+  size_t count = 0;
+  while (!run.empty()) {
+    if (count == candidates_.size()) {
+      candidates_.emplace_back();
+      candidateHashes_.emplace_back();
+    }
+    PoSCandidate& candidate = candidates_[count];
+    patterns.cutHead(run, candidate);
+    if (candidate.matchType != MATCH_UNKNOWN_WORD) {
+      candidateHashes_[count] = ExtractedConceptsManager::hashOf(candidate.form);
+      known.prefetch(candidateHashes_[count]);
+    }
+    ++count;
   }
-  std::string& form = candidateForm_;
-  for (size_t i = 0; i < candidates.size(); ++i) {
-    DvmConcept& candidate = candidates[i];
-    if (candidate.getMatchType() == MATCH_UNKNOWN_WORD) {
+  // The concepts of a block of candidates are all found (and asked for)
+  // before the first is typed and counted. Finding makes no use of types
+  // or counts, so the concepts and their order of making stay the same.
+  constexpr size_t kBlock = 16;
+  DvmConcept* concepts[kBlock];
+  for (size_t begin = 0; begin < count; begin += kBlock) {
+    const size_t end = std::min(count, begin + kBlock);
+    for (size_t i = begin; i < end; ++i) {
+      const PoSCandidate& candidate = candidates_[i];
+      DvmConcept*& concept = concepts[i - begin];
+      concept = nullptr;
+      if (candidate.matchType == MATCH_UNKNOWN_WORD) continue;
+      concept = known.addMatch(dictionary, candidate.form, candidateHashes_[i], candidate.typeId,
+                               candidate.inflected);
+      if (concept != nullptr) concept->prefetchCounters();
+    }
+    for (size_t i = begin; i < end; ++i) {
+      const PoSCandidate& candidate = candidates_[i];
+      if (candidate.matchType == MATCH_UNKNOWN_WORD) {
+        if (textLinks) {
+          sentence.addToken(candidate.form.c_str(), tokenOffset, -1, nullptr);
+          sentence.setValid();
+        }
+        continue;
+      }
+      DvmConcept* concept = concepts[i - begin];
+      if (concept == nullptr) continue;  // an empty form makes no concept
+      if (concept->getTypeId() == -1) dictionary.forceTypeConcept(concept);
+      if (concept->getTypeId() != 0) {
+        if (countInSegments) {
+          dictionary.incrementCounterWithoutGrpDoc(*this, *concept);
+        } else {
+          concept->incrementXtrCounter(1);
+        }
+      }
       if (textLinks) {
-        sentence.addToken(candidate.getForm(), tokenOffset, -1, nullptr);
+        sentence.addToken(concept->getForm(), tokenOffset, concept->getTypeId(), nullptr);
         sentence.setValid();
       }
-      continue;
-    }
-    form.assign(candidate.getForm());
-    const size_t hash = i < prefetched ? hashes[i] : ExtractedConceptsManager::hashOf(form);
-    DvmConcept* concept =
-        known.addMatch(dictionary, form, hash, candidate.getTypeId(), candidate.isInflectedTerm());
-    if (concept == nullptr) continue;  // an empty form makes no concept
-    if (concept->getTypeId() == -1) dictionary.forceTypeConcept(concept);
-    if (concept->getTypeId() != 0) {
-      if (countInSegments) {
-        dictionary.incrementCounterWithoutGrpDoc(*this, *concept);
-      } else {
-        concept->incrementXtrCounter(1);
-      }
-    }
-    if (textLinks) {
-      sentence.addToken(concept->getForm(), tokenOffset, concept->getTypeId(), nullptr);
-      sentence.setValid();
     }
   }
 }

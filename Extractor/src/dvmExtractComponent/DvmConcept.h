@@ -103,6 +103,12 @@ class DvmConcept : public MatchedElem {
 
   // ---------------------------------------------------------------- counters
   int getXtrCounter() const { return xtrCounter_; }
+  // Asks the memory for the type id and the occurrence counter, which a
+  // walk counting many concepts then reads side by side. Changes nothing.
+  void prefetchCounters() const {
+    __builtin_prefetch(&typeId_);
+    __builtin_prefetch(&xtrCounter_);
+  }
   void setXtrCounter(int value) { xtrCounter_ = value; }
   int incrementXtrCounter(int n) { return xtrCounter_ += n; }
   // One occurrence; the document number does not change the concept.

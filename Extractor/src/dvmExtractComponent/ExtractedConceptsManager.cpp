@@ -1,6 +1,7 @@
 #include "Extractor/src/dvmExtractComponent/ExtractedConceptsManager.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 
@@ -12,14 +13,38 @@ size_t ExtractedConceptsManager::hashOf(std::string_view form) {
   return std::hash<std::string_view>()(form);
 }
 
+namespace {
+
+// Whether two heads of ExtractedConceptsManager's slot size are equal, read
+// as whole words.
+bool sameHead(const char* a, const char* b) {
+  uint64_t differ = 0;
+  for (size_t at = 0; at < 32; at += sizeof(uint64_t)) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + at, sizeof x);
+    std::memcpy(&y, b + at, sizeof y);
+    differ |= x ^ y;
+  }
+  return differ == 0;
+}
+
+}  // namespace
+
 size_t ExtractedConceptsManager::slotOf(std::string_view form, size_t hash) const {
+  static_assert(kInside == 32, "sameHead reads 32 bytes");
+  // The form's head as a slot keeps it, zero-padded: a form of up to
+  // kInside bytes is settled by the hash, the length and one compare of
+  // whole words.
+  char head[kInside] = {};
+  const size_t inside = std::min(form.size(), kInside);
+  std::memcpy(head, form.data(), inside);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (slot.offset == kFree) return at;
-    if (slot.hash != hash || slot.length != form.size()) continue;
-    const size_t inside = std::min(slot.length, kInside);
-    if (std::memcmp(form.data(), slot.inside, inside) == 0 &&
+    if (slot.hash != hash || slot.length != form.size() || !sameHead(head, slot.inside)) continue;
+    if (slot.length == inside ||
         std::memcmp(form.data() + inside, forms_.data() + slot.offset + inside,
                     slot.length - inside) == 0) {
       return at;
@@ -89,11 +114,6 @@ DvmConcept* ExtractedConceptsManager::findConceptByForm(const std::string& form)
   if (used_ == 0) return nullptr;
   const Slot& slot = slots_[slotOf(form, hashOf(form))];
   return slot.offset == kFree ? nullptr : slot.concept;
-}
-
-void ExtractedConceptsManager::prefetch(size_t hash) const {
-  if (used_ == 0) return;
-  __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
 }
 
 void ExtractedConceptsManager::erase() {

@@ -61,7 +61,9 @@ class ExtractedConceptsManager {
   // Asks the memory for the slot a lookup of the form of hash `hash` reads
   // first, so that the lookups of a run's candidates wait for it side by
   // side. Changes nothing.
-  void prefetch(size_t hash) const;
+  void prefetch(size_t hash) const {
+    if (used_ != 0) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+  }
   void erase();
   size_t size() const { return used_; }
   // The candidates in byte order of their forms (unsigned bytes, a form
@@ -78,7 +80,7 @@ class ExtractedConceptsManager {
     size_t offset;  // of the form in forms_; kFree: the slot is free
     size_t length;
     DvmConcept* concept;
-    char inside[kInside];  // the form's first bytes
+    char inside[kInside];  // the form's first bytes, then zeros
   };
 
   // The slot holding `form`, or the free slot where it would go; the array

@@ -19,10 +19,6 @@ const int kBadLine = 1211;
 const int kPatternTooLong = 1213;
 const size_t kFirstCandidates = 6;
 
-bool endsWith(const std::string& text, const char* tail, size_t length) {
-  return text.size() >= length && text.compare(text.size() - length, length, tail) == 0;
-}
-
 }  // namespace
 
 void PoSManager::loadPatterns(IDvmResource& resource, LanguageDictionnaryManager& dictionary) {
@@ -103,31 +99,45 @@ bool PoSManager::tracing() const { return callback_ != nullptr && callback_->sen
 
 void PoSManager::match(PoSNode::Run& run, std::vector<DvmConcept>& candidates) {
   if (run.empty()) return;
+  PoSCandidate candidate;
+  cutHead(run, candidate);
+  candidates.emplace_back(candidate.form, candidate.typeId, candidate.inflected,
+                          candidate.matchType);
+}
+
+void PoSManager::cutHead(PoSNode::Run& run, PoSCandidate& candidate) {
   const std::string codes = matcher_.match(run);
   const LanguageDictionnaryTerm& first = run.front();
+  std::string& form = candidate.form;
 
-  if (codes.empty() || (codes == "Z" && !first.hasPoS('u') && !first.isForced())) {
+  if (codes.empty() ||
+      (codes.size() == 1 && codes[0] == 'Z' && !first.hasPoS('u') && !first.isForced())) {
     // A term no pattern covers, or a dictionary word that only the bare
     // capital pattern covers, stands alone.
-    const std::string& form = first.getFormText();
-    if (!codes.empty()) {
-      candidates.emplace_back(form, -1, false, MATCH_UNKNOWN_WORD);
-    } else if (first.isForced()) {
-      candidates.emplace_back(form, first.getTypeId(), first.isInflected(), MATCH_INDEXED_TERM);
-    } else if (form.find(' ') != std::string::npos) {
-      candidates.emplace_back(form, 0, false, MATCH_INDEXED_TERM);
-    } else {
-      candidates.emplace_back(form, -1, false, MATCH_UNKNOWN_WORD);
+    form = first.getFormText();
+    candidate.typeId = -1;
+    candidate.inflected = false;
+    candidate.matchType = MATCH_UNKNOWN_WORD;
+    if (codes.empty()) {
+      if (first.isForced()) {
+        candidate.typeId = first.getTypeId();
+        candidate.inflected = first.isInflected();
+        candidate.matchType = MATCH_INDEXED_TERM;
+      } else if (form.find(' ') != std::string::npos) {
+        candidate.typeId = 0;
+        candidate.matchType = MATCH_INDEXED_TERM;
+      }
     }
     run.pop_front();
     return;
   }
 
   const bool trace = tracing();
-  std::string form;
   std::string traceText;
-  int typeId = -1;
-  bool inflected = false;
+  form.clear();
+  candidate.typeId = -1;
+  candidate.inflected = false;
+  candidate.matchType = MATCH_INDEXED_TERM;
   for (size_t i = 0; i < codes.size() && !run.empty(); ++i) {
     const LanguageDictionnaryTerm& term = run.front();
     if (!form.empty()) {
@@ -137,8 +147,8 @@ void PoSManager::match(PoSNode::Run& run, std::vector<DvmConcept>& candidates) {
     form += term.getFormText();
     if (trace) traceText += term.getFormText();
     if (codes.size() == 1) {
-      typeId = term.getTypeId();
-      inflected = term.isInflected();
+      candidate.typeId = term.getTypeId();
+      candidate.inflected = term.isInflected();
     }
     run.pop_front();
   }
@@ -147,8 +157,9 @@ void PoSManager::match(PoSNode::Run& run, std::vector<DvmConcept>& candidates) {
       form.pop_back();
       if (trace && !traceText.empty()) traceText.pop_back();
     }
-    if (form.size() >= 3 && endsWith(form, "'s", 2)) {
-      form.resize(form.size() - 2);
+    const size_t size = form.size();
+    if (size >= 3 && form[size - 2] == '\'' && form[size - 1] == 's') {
+      form.resize(size - 2);
       if (trace && traceText.size() >= 2) traceText.resize(traceText.size() - 2);
     }
   }
@@ -156,22 +167,24 @@ void PoSManager::match(PoSNode::Run& run, std::vector<DvmConcept>& candidates) {
     callback_->reportMessage(CMessage(kTraceCandidate, CMessage::MSG_DETAIL,
                                       codes + '\t' + traceText, kInternalEncoding));
   }
-  candidates.emplace_back(form, typeId, inflected, MATCH_INDEXED_TERM);
+}
+
+void PoSManager::traceRun(const PoSNode::Run& run) {
+  if (!tracing()) return;
+  std::string text;
+  for (const LanguageDictionnaryTerm& term : run) {
+    text += term.getFormText();
+    text += " [";
+    text += term.getPoSText();
+    text += "] ";
+  }
+  if (tracing()) {
+    callback_->reportMessage(CMessage(kTraceRun, CMessage::MSG_DETAIL, text, kInternalEncoding));
+  }
 }
 
 std::vector<DvmConcept> PoSManager::flush(PoSNode::Run& run) {
-  if (tracing()) {
-    std::string text;
-    for (const LanguageDictionnaryTerm& term : run) {
-      text += term.getFormText();
-      text += " [";
-      text += term.getPoSText();
-      text += "] ";
-    }
-    if (tracing()) {
-      callback_->reportMessage(CMessage(kTraceRun, CMessage::MSG_DETAIL, text, kInternalEncoding));
-    }
-  }
+  traceRun(run);
   std::vector<DvmConcept> candidates;
   // At most one candidate per term; a first block of a few candidates stays
   // small enough for the allocator's per-thread cache, a longer cut grows it.

@@ -14,7 +14,9 @@
 // pattern the head matches makes the next candidate of as many terms; a term
 // no pattern covers stands alone (a forced term or a multi-word entry as a
 // term, any other as a word that is no term, match type 2). The candidates
-// are free-standing PEMB::DvmConcept values owned by the caller.
+// are free-standing PEMB::DvmConcept values owned by the caller; cutHead()
+// gives the same candidate as a plain PEMB::PoSCandidate, into storage the
+// caller keeps from run to run.
 //
 // Traces: with a callback whose sendDetails is on, flush() sends the run
 // (1216) and every candidate of patterns (1215) as detail messages; with it
@@ -55,6 +57,15 @@ class LanguageDictionnaryManager;
 // The code of a non-linguistic entity, first of an entity term's codes.
 constexpr char kPoSEntityCode = '\xD1';
 
+// One candidate of a cut: what the free-standing PEMB::DvmConcept is made
+// of, without a concept's other fields.
+struct PoSCandidate {
+  std::string form;
+  int typeId = -1;
+  bool inflected = false;
+  MATCH_TYPE matchType = MATCH_UNKNOWN_WORD;
+};
+
 class PoSManager {
  public:
   static constexpr size_t kMaxPatternCodes = 64;
@@ -90,6 +101,13 @@ class PoSManager {
   // Cuts the whole run into candidates, in text order; the run is empty
   // afterwards.
   std::vector<DvmConcept> flush(PoSNode::Run& run);
+
+  // flush() in steps, for a caller that keeps its candidates' storage:
+  // traceRun() sends the run's trace (1216) when traces are on, then each
+  // cutHead() takes the next candidate off the head of the non-empty run
+  // into `candidate` (its form's room is reused), as match() does.
+  void traceRun(const PoSNode::Run& run);
+  void cutHead(PoSNode::Run& run, PoSCandidate& candidate);
 
   // Forgets every pattern and frees every node.
   void erase() { matcher_.clear(); }

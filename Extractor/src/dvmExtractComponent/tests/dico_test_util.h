@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Extractor/src/dvmExtractComponent/Document.h"
+#include "Extractor/src/dvmExtractComponent/DvmConcept.h"
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "testsupport/RecordingCallback.h"
@@ -41,6 +44,25 @@ class EntityProject : public PEMB::DvmProjectImp0 {
   }
   std::vector<int> entityTypes;
 };
+
+// (concept form, counter) of each segment of `document`, in segment order;
+// forms sorted so that no expectation depends on concept addresses.
+inline std::vector<std::vector<std::string>> SegmentCounts(const PEMB::Document& document) {
+  std::vector<std::vector<std::string>> result;
+  std::unique_ptr<PEMB::IIndexedSegmentIterator> segments(document.getSegments());
+  while (segments->hasMore()) {
+    std::vector<std::string> counts;
+    std::unique_ptr<PEMB::IIndexedSegmentTermsIterator> terms(segments->next()->getSegmentTerms());
+    while (terms->hasMore()) {
+      PEMB::IndexedSegmentTerm* term = terms->next();
+      counts.push_back(std::string(term->getTerm()->getForm()) + "=" +
+                       std::to_string(term->getCounter()));
+    }
+    std::sort(counts.begin(), counts.end());
+    result.push_back(counts);
+  }
+  return result;
+}
 
 class DicoTest : public ::testing::Test {
  protected:

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <random>
@@ -21,25 +20,7 @@ namespace {
 using namespace PEMB;
 using pemb_test::DicoTest;
 using pemb_test::kNext;
-
-// (concept form, counter) of each segment, in segment order; forms sorted
-// so that no expectation depends on concept addresses.
-std::vector<std::vector<std::string>> Counts(const Document& document) {
-  std::vector<std::vector<std::string>> result;
-  std::unique_ptr<IIndexedSegmentIterator> segments(document.getSegments());
-  while (segments->hasMore()) {
-    std::vector<std::string> counts;
-    std::unique_ptr<IIndexedSegmentTermsIterator> terms(segments->next()->getSegmentTerms());
-    while (terms->hasMore()) {
-      IndexedSegmentTerm* term = terms->next();
-      counts.push_back(std::string(term->getTerm()->getForm()) + "=" +
-                       std::to_string(term->getCounter()));
-    }
-    std::sort(counts.begin(), counts.end());
-    result.push_back(counts);
-  }
-  return result;
-}
+using pemb_test::SegmentCounts;
 
 std::vector<int> SegmentIds(const Document& document) {
   std::vector<int> ids;
@@ -67,7 +48,7 @@ TEST_F(DicoTest, SegmentsTakeThePendingCountsWhenClosed) {
   dico->incrementCounter(0, document, *a);
   dico->addSegment(document);    // the second closes with one count
   document.endCurrentSegment();  // the third closes empty
-  EXPECT_EQ(Counts(document), (Segments{{"alpha=3", "beta=1"}, {"alpha=1"}, {}}));
+  EXPECT_EQ(SegmentCounts(document), (Segments{{"alpha=3", "beta=1"}, {"alpha=1"}, {}}));
   EXPECT_EQ(a->getXtrCounter(), 3) << "only the dictionary's counting moves the concept's counter";
   EXPECT_EQ(SegmentIds(document), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(document.getLastSegment()->getNbRelations(), 0u);
@@ -79,7 +60,7 @@ TEST_F(DicoTest, SegmentsTakeThePendingCountsWhenClosed) {
   dico->incrementCounter(0, document, *b);
   document.endCurrentSegment();
   EXPECT_EQ(SegmentIds(document), (std::vector<int>{4}));
-  EXPECT_EQ(Counts(document), (Segments{{"beta=1"}}));
+  EXPECT_EQ(SegmentCounts(document), (Segments{{"beta=1"}}));
 }
 
 // The counts against a plain reading: an ordered map of concept addresses
@@ -249,7 +230,7 @@ TEST_F(IndexWalkTest, CountsAndSegments) {
     MakeWith(c.unity);
     Walk(c.text);
     EXPECT_EQ(document.getNbWords(), c.words) << c.name;
-    EXPECT_EQ(Counts(document), c.segments) << c.name;
+    EXPECT_EQ(SegmentCounts(document), c.segments) << c.name;
   }
 }
 
@@ -257,7 +238,7 @@ TEST_F(IndexWalkTest, SuppressedConceptsAreNotCounted) {
   MakeWith("1");
   dico->addTerm("void", 5, kNext)->setMatchType(MATCH_EXCLUDED_TERM);
   Walk("void bank");
-  EXPECT_EQ(Counts(document), (Segments{{"bank=1"}}));
+  EXPECT_EQ(SegmentCounts(document), (Segments{{"bank=1"}}));
 }
 
 TEST_F(IndexWalkTest, ProgressOfEachDocument) {
@@ -293,7 +274,7 @@ TEST_F(IndexWalkTest, SentencesHandedToTheTextLinkStep) {
     dico->addTerm("void", 5, kNext)->setMatchType(MATCH_EXCLUDED_TERM);
     Walk(c.text);
     const int allWords = document.getNbWords();
-    const Segments withoutLinks = Counts(document);
+    const Segments withoutLinks = SegmentCounts(document);
 
     document.init(1, "", 0, "", "", 0);
     bool matched = false;
@@ -307,7 +288,7 @@ TEST_F(IndexWalkTest, SentencesHandedToTheTextLinkStep) {
     EXPECT_EQ(matched, c.matched) << c.name;
     if (!matched) {
       EXPECT_EQ(document.getNbWords(), allWords) << c.name;
-      EXPECT_EQ(Counts(document), withoutLinks) << c.name << ": the same walk";
+      EXPECT_EQ(SegmentCounts(document), withoutLinks) << c.name << ": the same walk";
       EXPECT_EQ(document.getNbSegments(), c.segmentsAtMatch) << c.name;
       continue;
     }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <list>
 #include <memory>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,7 +16,9 @@
 #include "Extractor/src/dvmExtractComponent/Document.h"
 #include "Extractor/src/dvmExtractComponent/IDvmDocument.h"
 #include "Extractor/src/dvmExtractComponent/LanguageDictionnaryParser.h"
+#include "Extractor/src/dvmExtractComponent/PoSManager.h"
 #include "Extractor/src/dvmExtractComponent/tests/extraction_test_util.h"
+#include "Extractor/src/patterns/Sentence.h"
 #include "common/CException.h"
 #include "testsupport/ErrorCode.h"
 
@@ -145,6 +149,119 @@ TEST(ExtractOneDoc, WalksRunsIntoCandidates) {
       }
     }
   }
+}
+
+// The plain reading of a run's handling: the whole cut first, then each
+// candidate found, typed, counted and added to the sentence in turn.
+void HandleRunPlainly(DvmDico& dico, Document& document, PoSManager& patterns,
+                      std::list<LanguageDictionnaryTerm>& run, bool count, Sentence& sentence) {
+  std::vector<DvmConcept> candidates = patterns.flush(run);
+  for (const DvmConcept& candidate : candidates) {
+    if (candidate.getMatchType() == MATCH_UNKNOWN_WORD) {
+      sentence.addToken(candidate.getForm(), 0, -1, nullptr);
+      sentence.setValid();
+      continue;
+    }
+    DvmConcept* concept = dico.getExtractedConcepts().addMatch(
+        dico, candidate.getForm(), candidate.getTypeId(), candidate.isInflectedTerm());
+    if (concept == nullptr) continue;
+    if (concept->getTypeId() == -1) dico.forceTypeConcept(concept);
+    if (concept->getTypeId() != 0) {
+      if (count) {
+        dico.incrementCounterWithoutGrpDoc(document, *concept);
+      } else {
+        concept->incrementXtrCounter(1);
+      }
+    }
+    sentence.addToken(concept->getForm(), 0, concept->getTypeId(), nullptr);
+    sentence.setValid();
+  }
+}
+
+std::vector<std::string> TokensOf(const Sentence& sentence) {
+  std::vector<std::string> tokens;
+  for (unsigned n = 0; n < sentence.getNbToken(kAnyTokenType); ++n) {
+    const Token* token = sentence.getNthToken(n, kAnyTokenType);
+    tokens.push_back(std::to_string(token->getType()) + "|" + token->getValue() + "|" +
+                     std::to_string(token->getTag()));
+  }
+  return tokens;
+}
+
+// Every candidate with its id, type, counter and kind, in form order.
+std::vector<std::string> CandidatesOf(DvmDico& dico) {
+  std::vector<std::string> out;
+  for (const auto& entry : dico.getExtractedConcepts().getConcepts()) {
+    const DvmConcept& concept = *entry.second;
+    out.push_back(std::string(entry.first) + "|" + std::to_string(concept.getId()) + "|" +
+                  std::to_string(concept.getTypeId()) + "|" +
+                  std::to_string(concept.getXtrCounter()) + "|" +
+                  std::to_string(concept.getMatchType()));
+  }
+  return out;
+}
+
+// Random runs, some of many candidates, handled by manageExtractedTerms and
+// by the plain reading in two equal runs: the same concepts (ids, types,
+// counters), segment counts, sentence tokens and traces.
+TEST(ManageExtractedTerms, RandomRunsAsThePlainReading) {
+  ExtractionRun fast;
+  ExtractionRun plain;
+  for (ExtractionRun* run : {&fast, &plain}) {
+    run->resource().patterns = {"nn", "an", "ann", "aan", "Z"};
+    run->callback.sendDetails = true;
+    run->driver().initialise();
+  }
+  const char* const forms[] = {"bank",  "loan", "rate",   "fund",        "cash",
+                               "bank'", "o'",   "risk's", "credit card", "tax law"};
+  const char* const codes[] = {"n", "a", "u", "an", "na", "x", "Z", "nZ", "uZ"};
+  const int forcedTypes[] = {-1, 0, 1, 2};
+  std::mt19937 random(7);
+  Document fastDocument;
+  Document plainDocument;
+  fastDocument.init(1, "", 0, "", "", 0);
+  plainDocument.init(1, "", 0, "", "", 0);
+  Sentence fastSentence;
+  Sentence plainSentence;
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::list<LanguageDictionnaryTerm> run;
+    const int length = 1 + static_cast<int>(random() % 45);
+    for (int i = 0; i < length; ++i) {
+      LanguageDictionnaryTerm term(forms[random() % 10], codes[random() % 9]);
+      if (random() % 8 == 0) {
+        term.setForced(true);
+        term.setTypeId(forcedTypes[random() % 4]);
+      }
+      term.setInflected(random() % 2 == 0);
+      run.push_back(term);
+    }
+    std::list<LanguageDictionnaryTerm> copy = run;
+    const bool count = random() % 4 != 0;
+    if (random() % 5 == 0) {
+      fast.dico->addSegment(fastDocument);
+      plain.dico->addSegment(plainDocument);
+    }
+    bool links = true;
+    int reserved = 0;
+    int offset = 0;
+    fastSentence.init();
+    plainSentence.init();
+    fastDocument.manageExtractedTerms(*fast.dico, run, fast.driver().getPatterns(), count, links,
+                                      fastSentence, reserved, offset);
+    HandleRunPlainly(*plain.dico, plainDocument, plain.driver().getPatterns(), copy, count,
+                     plainSentence);
+    EXPECT_TRUE(run.empty());
+    ASSERT_EQ(TokensOf(fastSentence), TokensOf(plainSentence));
+    ASSERT_EQ(fastSentence.isValid(), plainSentence.isValid());
+  }
+  fastDocument.endCurrentSegment();
+  plainDocument.endCurrentSegment();
+  EXPECT_EQ(CandidatesOf(*fast.dico), CandidatesOf(*plain.dico));
+  EXPECT_EQ(pemb_test::SegmentCounts(fastDocument), pemb_test::SegmentCounts(plainDocument));
+  EXPECT_EQ(fast.texts(1216), plain.texts(1216));
+  EXPECT_EQ(fast.texts(1215), plain.texts(1215));
+  EXPECT_FALSE(fast.texts(1215).empty());
 }
 
 TEST(ExtractionDriver, Language12FailsWith1305) {
