@@ -28,9 +28,11 @@
 // of its form past the node levels.
 //
 // Ownership: the matcher owns its nodes, leaves and edges, which come from
-// its pools in blocks (10000 nodes, 10000 leaves, 100000 edges) and are freed
+// its pools in blocks (32768 nodes, 10000 leaves, 100000 edges) and are freed
 // only all together (erase, destructor), with the arrays a node keeps of its
-// pairs (see CharTermPairContainer); it never owns an entry. Entries must
+// pairs (see CharTermPairContainer); it never owns an entry. A block of nodes
+// is 2 MB on large pages: a lookup reads nodes at random, and on small pages
+// most of its node reads would also miss the address translation. Entries must
 // outlive their registration (the Japanese map keys on the pointer that
 // getForm returns). An iterator is owned by its caller and valid while the
 // matcher is neither changed nor erased.
@@ -384,7 +386,7 @@ class TermMatcherLeaf : public ITermMatcher {
 class TermMatcherFactory {
  public:
   static constexpr size_t kPairsPerBlock = 100000;
-  static constexpr size_t kNodesPerBlock = 10000;
+  static constexpr size_t kNodesPerBlock = 32768;
   static constexpr size_t kLeavesPerBlock = 10000;
 
   TermMatcherFactory() = default;
@@ -408,7 +410,7 @@ class TermMatcherFactory {
 
  private:
   BlockPool<CharTermPair> pairs_{kPairsPerBlock};
-  BlockPool<TermMatcherNode> nodes_{kNodesPerBlock};
+  BlockPool<TermMatcherNode> nodes_{kNodesPerBlock, true};
   BlockPool<TermMatcherLeaf> leaves_{kLeavesPerBlock};
 };
 
