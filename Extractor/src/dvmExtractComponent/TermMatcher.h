@@ -504,13 +504,39 @@ class TermMatcher : public TermMatcherNode {
                 const TokenDelimiter& delimiter, bool caseSensitive) const;
   void findElem(const char* text, MatchResult& result, const MatchTypeSet& set,
                 const TokenDelimiter& delimiter) const;
-  // Starts fetching the nodes that a lookup at `position` (after one blank
-  // there) reads below the first kFetchAheadLevels levels, which a large
-  // dictionary keeps in cache: a walker calls it when it hands out an item,
-  // so that the fetch overlaps the caller's work. It reads only the matcher
-  // and changes nothing.
+  // What a walker over one text fetches ahead: the lookups of the next few
+  // words, each taken one memory fetch further at every call, so that by the
+  // time the walker looks a word up its nodes and its entry are in cache. A
+  // word is guessed to start at a byte above 0x20 after one at most 0x20 and
+  // to run to the next such byte; the guess decides only what is fetched.
+  class FetchAhead {
+   public:
+    // Forgets the words ahead: the walker's text or position has changed.
+    void reset() { count_ = 0; }
+
+   private:
+    friend class TermMatcher;
+    static constexpr int kWords = 4;
+    struct Cursor {
+      iterator start;
+      iterator position;            // the next text character to look up
+      const TermMatcherNode* node;  // where the walk stands; null once done
+      uintptr_t fetched;            // the first line the last fetch asked for
+      int depth;
+    };
+    Cursor cursors_[kWords];
+    int first_ = 0;
+    int count_ = 0;
+    iterator scan_;  // where the next word is looked for
+    iterator end_;
+  };
+  // The first levels, which a large dictionary keeps in cache: fetching ahead
+  // reads them at once.
   static constexpr int kFetchAheadLevels = 3;
-  void fetchAhead(iterator position, const iterator& end) const;
+  // Called by a walker when it hands out an item that ends at `position`:
+  // forgets the words ahead that start before it, takes the others one fetch
+  // further and adds words up to four. Reads only the matcher.
+  void fetchAhead(FetchAhead& ahead, const iterator& position, const iterator& end) const;
   // The entry that findElem over the whole of `form` gives when its match
   // covers all of it (by either case sensitivity), else null, found without
   // walking the trie: true with `entry` set when the form is plain, no key
