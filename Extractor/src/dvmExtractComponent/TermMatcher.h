@@ -172,14 +172,22 @@ class CharTermPairContainer {
   // The slot of the child under `c` as given; 0 when there is none, and for
   // 0.
   Slot slotOf(char c) const {
-    if (c == 0) return 0;
+    const Slot* at = slotAddressOf(c);
+    return at != nullptr ? *at : 0;
+  }
+  // Where the slot of the child under `c` (as given) is kept, inside the
+  // container or in its block, found without reading the block while the
+  // characters are kept inside (at most kInLine); null when there is none,
+  // and for 0. Lets a walker fetch a slot before reading it.
+  const Slot* slotAddressOf(char c) const {
+    if (c == 0) return nullptr;
     if (size_ <= kInside) {
       for (size_t i = 0; i < size_; ++i) {
-        if (insideCharacters_[i] == c) return insideSlots_[i];
+        if (insideCharacters_[i] == c) return &insideSlots_[i];
       }
-      return 0;
+      return nullptr;
     }
-    return outsideSlotOf(c);
+    return outsideSlotAddressOf(c);
   }
   static void* pointerOf(Slot slot) { return reinterpret_cast<void*>(slot & ~kLeafBit); }
   static bool isLeafSlot(Slot slot) { return (slot & kLeafBit) != 0; }
@@ -208,7 +216,7 @@ class CharTermPairContainer {
                             : reinterpret_cast<const char*>(outside_.slots) - capacityFor(size_);
   }
   const Slot* slots() const { return size_ <= kInside ? insideSlots_ : outside_.slots; }
-  Slot outsideSlotOf(char c) const;
+  const Slot* outsideSlotAddressOf(char c) const;
   // The index of the first pair whose character is not below `c`.
   size_t lowerBound(char c) const;
   void insertAt(size_t index, char c, Slot slot, CharTermPair* pair);
@@ -516,13 +524,16 @@ class TermMatcher : public TermMatcherNode {
 
    private:
     friend class TermMatcher;
-    static constexpr int kWords = 4;
+    static constexpr int kWords = 6;
     struct Cursor {
       iterator start;
       iterator position;            // the next text character to look up
       const TermMatcherNode* node;  // where the walk stands; null once done
-      uintptr_t fetched;            // the first line the last fetch asked for
-      int depth;
+      // The slot of `node` for the character before `position`, asked for
+      // by the last fetch; null when the last fetch asked for `node`.
+      const CharTermPairContainer::Slot* slot;
+      uintptr_t fetched;  // the first line of the last node fetch
+      int depth;          // the level of `node`
     };
     Cursor cursors_[kWords];
     int first_ = 0;
@@ -530,12 +541,12 @@ class TermMatcher : public TermMatcherNode {
     iterator scan_;  // where the next word is looked for
     iterator end_;
   };
-  // The first levels, which a large dictionary keeps in cache: fetching ahead
-  // reads them at once.
+  // The nodes of the first levels, and the slots of the first two, which a
+  // large dictionary keeps in cache: fetching ahead reads them at once.
   static constexpr int kFetchAheadLevels = 3;
   // Called by a walker when it hands out an item that ends at `position`:
   // forgets the words ahead that start before it, takes the others one fetch
-  // further and adds words up to four. Reads only the matcher.
+  // further and adds words up to six. Reads only the matcher.
   void fetchAhead(FetchAhead& ahead, const iterator& position, const iterator& end) const;
   // The entry that findElem over the whole of `form` gives when its match
   // covers all of it (by either case sensitivity), else null, found without

@@ -459,12 +459,24 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
     if (node == nullptr) return;
     for (;;) {
       const CharTermPairContainer& children = node->children();
-      Slot slot = 0;
-      if (cursor.position != end) {
+      const Slot* at = cursor.slot;
+      cursor.slot = nullptr;
+      if (at == nullptr && cursor.position != end) {
         const char x = *cursor.position;
-        slot = children.slotOf(caseSensitive_ ? x : alphabet.MajusEnMinus(x));
+        at = children.slotAddressOf(caseSensitive_ ? x : alphabet.MajusEnMinus(x));
+        if (at != nullptr) {
+          ++cursor.position;
+          if (cursor.depth >= kFetchAheadLevels - 1 &&
+              children.size() > CharTermPairContainer::kInside) {
+            // The slot is in the node's block.
+            __builtin_prefetch(at);
+            cursor.slot = at;
+            cursor.node = node;
+            return;
+          }
+        }
       }
-      if (slot == 0) {
+      if (at == nullptr) {
         // The lookup ends here and reads the entry ending here, if any.
         if (children.startsWithEndMarker()) {
           const char* entry = static_cast<const char*>(children.pointerAt(0));
@@ -474,8 +486,8 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
         cursor.node = nullptr;
         return;
       }
+      const Slot slot = *at;
       const char* child = static_cast<const char*>(CharTermPairContainer::pointerOf(slot));
-      ++cursor.position;
       ++cursor.depth;
       if (CharTermPairContainer::isLeafSlot(slot)) {
         fetchNode(child);
@@ -500,7 +512,7 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
     while (scan != end && byteOf(*scan) <= 0x20) ++scan;
     if (scan == end) break;
     Cursor& cursor = ahead.cursors_[(ahead.first_ + ahead.count_) % kWords];
-    cursor = Cursor{scan, scan, this, 0, 0};
+    cursor = Cursor{scan, scan, this, nullptr, 0, 0};
     ++ahead.count_;
     while (scan != end && byteOf(*scan) > 0x20) ++scan;
     advance(cursor);
