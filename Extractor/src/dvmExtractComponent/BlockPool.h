@@ -7,19 +7,33 @@
 // Ownership: the pool owns its blocks; a handed-out pointer is valid until
 // the next clear(). Thread-safety: one thread at a time. Errors: allocation
 // failure throws std::bad_alloc.
+//
+// Large pages: a pool made with `largePages` aligns each block on 2 MB,
+// rounds its memory up to whole 2 MB and asks the system (Linux) to back it
+// with large pages before its objects are made, so that a big pool read at
+// random (the nodes of a large trie) misses far fewer address translations.
+// Meant for blocks of about 2 MB: a smaller block still takes 2 MB. The
+// request is advice; where it is refused the pool only runs slower.
 #ifndef PEMB_EXTRACTOR_BLOCKPOOL_H_
 #define PEMB_EXTRACTOR_BLOCKPOOL_H_
 
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace PEMB {
 
 template <typename T>
 class BlockPool {
  public:
-  explicit BlockPool(size_t blockSize) : blockSize_(blockSize), used_(blockSize) {}
+  explicit BlockPool(size_t blockSize, bool largePages = false)
+      : blockSize_(blockSize), used_(blockSize), largePages_(largePages) {}
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
 
@@ -27,7 +41,7 @@ class BlockPool {
   T* take() {
     if (used_ == blockSize_) {
       blocks_.reserve(blocks_.size() + 1);
-      blocks_.push_back(std::make_unique<T[]>(blockSize_));
+      blocks_.push_back(largePages_ ? largeBlock() : Block(new T[blockSize_](), Release{0}));
       used_ = 0;
     }
     return &blocks_.back()[used_++];
@@ -49,9 +63,46 @@ class BlockPool {
   size_t blockSize() const { return blockSize_; }
 
  private:
+  static constexpr size_t kLargePage = size_t{2} << 20;
+
+  // Frees a block: with `largeCount` 0 one made by new[], else one of
+  // `largeCount` objects in large-page memory.
+  struct Release {
+    size_t largeCount;
+    void operator()(T* objects) const {
+      if (largeCount == 0) {
+        delete[] objects;
+        return;
+      }
+      for (size_t i = largeCount; i > 0; --i) objects[i - 1].~T();
+      std::free(objects);
+    }
+  };
+  using Block = std::unique_ptr<T[], Release>;
+
+  Block largeBlock() const {
+    const size_t bytes = (blockSize_ * sizeof(T) + kLargePage - 1) / kLargePage * kLargePage;
+    void* memory = std::aligned_alloc(kLargePage, bytes);
+    if (memory == nullptr) throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    madvise(memory, bytes, MADV_HUGEPAGE);
+#endif
+    T* objects = static_cast<T*>(memory);
+    size_t made = 0;
+    try {
+      for (; made < blockSize_; ++made) new (objects + made) T();
+    } catch (...) {
+      while (made > 0) objects[--made].~T();
+      std::free(memory);
+      throw;
+    }
+    return Block(objects, Release{blockSize_});
+  }
+
   size_t blockSize_;
   size_t used_;  // objects handed out from the current block
-  std::vector<std::unique_ptr<T[]>> blocks_;
+  bool largePages_;
+  std::vector<Block> blocks_;
 };
 
 }  // namespace PEMB

@@ -103,7 +103,8 @@ class LanguageDictionnaryManager {
 
   MatchTypeSet lookupSet_{1u << MATCH_INDEXED_TERM};
   TermMatcher trie_;
-  LanguageDictionnaryTermFactory pool_;
+  // The lookups of the extraction walk read these entries at random.
+  LanguageDictionnaryTermFactory pool_{true};
   TokenDelimiter* delimiter_ = nullptr;
   CNonLingEntities* entities_ = nullptr;
 };

@@ -53,7 +53,7 @@ bool LanguageDictionnaryParser::hasMore() {
       break;
     }
   } while (result_.getMatchType() == MATCH_BLANKS);
-  trie_->fetchAhead(position_, end_);
+  trie_->fetchAhead(ahead_, position_, end_);
 
   if (!byteItem_ &&
       (result_.getMatchType() == MATCH_SENTENCE_END || result_.getMatchType() == MATCH_PARAGRAPH)) {

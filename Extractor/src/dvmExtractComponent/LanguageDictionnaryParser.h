@@ -42,6 +42,7 @@
 
 #include "Extractor/src/dvmExtractComponent/LanguageDictionnaryTerm.h"
 #include "Extractor/src/dvmExtractComponent/MatchedElem.h"
+#include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 
 class UAlphab;
 
@@ -50,7 +51,6 @@ namespace PEMB {
 class CNonLingEntities;
 class CNonLingEntity;
 class LanguageDictionnaryManager;
-class TermMatcher;
 class TokenDelimiter;
 
 class LanguageDictionnaryParser {
@@ -68,10 +68,17 @@ class LanguageDictionnaryParser {
   void setText(const iterator& begin, const iterator& end) {
     begin_ = position_ = begin;
     end_ = end;
+    ahead_.reset();
   }
   void setBegin(const iterator& begin) { begin_ = begin; }
-  void setPosition(const iterator& position) { position_ = position; }
-  void setEnd(const iterator& end) { end_ = end; }
+  void setPosition(const iterator& position) {
+    position_ = position;
+    ahead_.reset();
+  }
+  void setEnd(const iterator& end) {
+    end_ = end;
+    ahead_.reset();
+  }
   const iterator& getBegin() const { return begin_; }
   const iterator& getPosition() const { return position_; }
   const iterator& getEnd() const { return end_; }
@@ -108,6 +115,8 @@ class LanguageDictionnaryParser {
   CNonLingEntity* entity_ = nullptr;
   // The last lookup took nothing: its first byte is the item.
   bool byteItem_ = false;
+  // The words after the last item, fetched ahead for the coming lookups.
+  TermMatcher::FetchAhead ahead_;
   LanguageDictionnaryTermFactory pool_;
   const UAlphab* alphabet_;
 };

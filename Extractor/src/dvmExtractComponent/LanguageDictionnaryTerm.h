@@ -7,7 +7,7 @@
 // paragraph break (3) or a sentence break (4). The dictionary's trie stores
 // such terms; the dictionary parser hands them out for the words of a text.
 //
-// Ownership: terms are made in blocks of 100 by a
+// Ownership: terms are made in blocks of 100 (a dictionary's: of 2 MB) by a
 // PEMB::LanguageDictionnaryTermFactory, which owns them; they are never freed
 // one by one: erase() frees every block, reset() every block but the first,
 // whose terms are then handed out again. A term may also live on its own
@@ -101,8 +101,14 @@ class LanguageDictionnaryTerm : public MatchedElem {
 class LanguageDictionnaryTermFactory {
  public:
   static constexpr std::size_t kTermsPerBlock = 100;
+  static constexpr std::size_t kTermsPerLargeBlock =
+      (std::size_t{2} << 20) / sizeof(LanguageDictionnaryTerm);
 
   LanguageDictionnaryTermFactory() = default;
+  // With `largePages`, blocks of about 2 MB on large pages (see BlockPool),
+  // for a pool of many terms read at random, as a dictionary's entries are.
+  explicit LanguageDictionnaryTermFactory(bool largePages)
+      : pool_(largePages ? kTermsPerLargeBlock : kTermsPerBlock, largePages) {}
   virtual ~LanguageDictionnaryTermFactory() = default;
   LanguageDictionnaryTermFactory(const LanguageDictionnaryTermFactory&) = delete;
   LanguageDictionnaryTermFactory& operator=(const LanguageDictionnaryTermFactory&) = delete;

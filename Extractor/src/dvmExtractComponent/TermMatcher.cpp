@@ -90,7 +90,7 @@ static_assert(sizeof(TermMatcherNode) == 64, "a node is one cache line");
 
 char CharTermPairContainer::lowered(char c) { return UAlphabFactory::getAlphab()->MajusEnMinus(c); }
 
-CharTermPairContainer::Slot CharTermPairContainer::outsideSlotOf(char c) const {
+const CharTermPairContainer::Slot* CharTermPairContainer::outsideSlotAddressOf(char c) const {
 #if defined(__SSE2__)
   // Whole groups of 16 characters are read; those past the size are masked
   // out.
@@ -102,18 +102,18 @@ CharTermPairContainer::Slot CharTermPairContainer::outsideSlotOf(char c) const {
   if (size_ <= kInLine) {
     uint64_t hits = hitsIn(outside_.characters) | hitsIn(outside_.characters + 16) << 16;
     hits &= (uint64_t{1} << size_) - 1;
-    return hits != 0 ? outside_.slots[__builtin_ctzll(hits)] : 0;
+    return hits != 0 ? &outside_.slots[__builtin_ctzll(hits)] : nullptr;
   }
   const char* characters = this->characters();
   for (size_t group = 0; group < size_; group += 16) {
     uint32_t hits = hitsIn(characters + group);
     if (size_ - group < 16) hits &= (1u << (size_ - group)) - 1;
-    if (hits != 0) return outside_.slots[group + static_cast<size_t>(__builtin_ctz(hits))];
+    if (hits != 0) return &outside_.slots[group + static_cast<size_t>(__builtin_ctz(hits))];
   }
-  return 0;
+  return nullptr;
 #else
   const size_t at = lowerBound(c);
-  return at < size_ && characters()[at] == c ? outside_.slots[at] : 0;
+  return at < size_ && characters()[at] == c ? &outside_.slots[at] : nullptr;
 #endif
 }
 

@@ -28,9 +28,11 @@
 // of its form past the node levels.
 //
 // Ownership: the matcher owns its nodes, leaves and edges, which come from
-// its pools in blocks (10000 nodes, 10000 leaves, 100000 edges) and are freed
+// its pools in blocks (32768 nodes, 10000 leaves, 100000 edges) and are freed
 // only all together (erase, destructor), with the arrays a node keeps of its
-// pairs (see CharTermPairContainer); it never owns an entry. Entries must
+// pairs (see CharTermPairContainer); it never owns an entry. A block of nodes
+// is 2 MB on large pages: a lookup reads nodes at random, and on small pages
+// most of its node reads would also miss the address translation. Entries must
 // outlive their registration (the Japanese map keys on the pointer that
 // getForm returns). An iterator is owned by its caller and valid while the
 // matcher is neither changed nor erased.
@@ -170,14 +172,22 @@ class CharTermPairContainer {
   // The slot of the child under `c` as given; 0 when there is none, and for
   // 0.
   Slot slotOf(char c) const {
-    if (c == 0) return 0;
+    const Slot* at = slotAddressOf(c);
+    return at != nullptr ? *at : 0;
+  }
+  // Where the slot of the child under `c` (as given) is kept, inside the
+  // container or in its block, found without reading the block while the
+  // characters are kept inside (at most kInLine); null when there is none,
+  // and for 0. Lets a walker fetch a slot before reading it.
+  const Slot* slotAddressOf(char c) const {
+    if (c == 0) return nullptr;
     if (size_ <= kInside) {
       for (size_t i = 0; i < size_; ++i) {
-        if (insideCharacters_[i] == c) return insideSlots_[i];
+        if (insideCharacters_[i] == c) return &insideSlots_[i];
       }
-      return 0;
+      return nullptr;
     }
-    return outsideSlotOf(c);
+    return outsideSlotAddressOf(c);
   }
   static void* pointerOf(Slot slot) { return reinterpret_cast<void*>(slot & ~kLeafBit); }
   static bool isLeafSlot(Slot slot) { return (slot & kLeafBit) != 0; }
@@ -206,7 +216,7 @@ class CharTermPairContainer {
                             : reinterpret_cast<const char*>(outside_.slots) - capacityFor(size_);
   }
   const Slot* slots() const { return size_ <= kInside ? insideSlots_ : outside_.slots; }
-  Slot outsideSlotOf(char c) const;
+  const Slot* outsideSlotAddressOf(char c) const;
   // The index of the first pair whose character is not below `c`.
   size_t lowerBound(char c) const;
   void insertAt(size_t index, char c, Slot slot, CharTermPair* pair);
@@ -384,7 +394,7 @@ class TermMatcherLeaf : public ITermMatcher {
 class TermMatcherFactory {
  public:
   static constexpr size_t kPairsPerBlock = 100000;
-  static constexpr size_t kNodesPerBlock = 10000;
+  static constexpr size_t kNodesPerBlock = 32768;
   static constexpr size_t kLeavesPerBlock = 10000;
 
   TermMatcherFactory() = default;
@@ -408,7 +418,7 @@ class TermMatcherFactory {
 
  private:
   BlockPool<CharTermPair> pairs_{kPairsPerBlock};
-  BlockPool<TermMatcherNode> nodes_{kNodesPerBlock};
+  BlockPool<TermMatcherNode> nodes_{kNodesPerBlock, true};
   BlockPool<TermMatcherLeaf> leaves_{kLeavesPerBlock};
 };
 
@@ -502,13 +512,42 @@ class TermMatcher : public TermMatcherNode {
                 const TokenDelimiter& delimiter, bool caseSensitive) const;
   void findElem(const char* text, MatchResult& result, const MatchTypeSet& set,
                 const TokenDelimiter& delimiter) const;
-  // Starts fetching the nodes that a lookup at `position` (after one blank
-  // there) reads below the first kFetchAheadLevels levels, which a large
-  // dictionary keeps in cache: a walker calls it when it hands out an item,
-  // so that the fetch overlaps the caller's work. It reads only the matcher
-  // and changes nothing.
+  // What a walker over one text fetches ahead: the lookups of the next few
+  // words, each taken one memory fetch further at every call, so that by the
+  // time the walker looks a word up its nodes and its entry are in cache. A
+  // word is guessed to start at a byte above 0x20 after one at most 0x20 and
+  // to run to the next such byte; the guess decides only what is fetched.
+  class FetchAhead {
+   public:
+    // Forgets the words ahead: the walker's text or position has changed.
+    void reset() { count_ = 0; }
+
+   private:
+    friend class TermMatcher;
+    static constexpr int kWords = 6;
+    struct Cursor {
+      iterator start;
+      iterator position;            // the next text character to look up
+      const TermMatcherNode* node;  // where the walk stands; null once done
+      // The slot of `node` for the character before `position`, asked for
+      // by the last fetch; null when the last fetch asked for `node`.
+      const CharTermPairContainer::Slot* slot;
+      uintptr_t fetched;  // the first line of the last node fetch
+      int depth;          // the level of `node`
+    };
+    Cursor cursors_[kWords];
+    int first_ = 0;
+    int count_ = 0;
+    iterator scan_;  // where the next word is looked for
+    iterator end_;
+  };
+  // The nodes of the first levels, and the slots of the first two, which a
+  // large dictionary keeps in cache: fetching ahead reads them at once.
   static constexpr int kFetchAheadLevels = 3;
-  void fetchAhead(iterator position, const iterator& end) const;
+  // Called by a walker when it hands out an item that ends at `position`:
+  // forgets the words ahead that start before it, takes the others one fetch
+  // further and adds words up to six. Reads only the matcher.
+  void fetchAhead(FetchAhead& ahead, const iterator& position, const iterator& end) const;
   // The entry that findElem over the whole of `form` gives when its match
   // covers all of it (by either case sensitivity), else null, found without
   // walking the trie: true with `entry` set when the form is plain, no key

@@ -436,19 +436,86 @@ bool TermMatcher::blankStartsNoKey(const iterator& position, const iterator& end
   return node.children().slotOf(c) == 0;
 }
 
-void TermMatcher::fetchAhead(iterator position, const iterator& end) const {
+void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
+                             const iterator& end) const {
   if (language_ == LANG_JAPANESE) return;
-  if (position != end && *position == ' ') ++position;
+  using Cursor = FetchAhead::Cursor;
+  using Slot = CharTermPairContainer::Slot;
+  constexpr int kWords = FetchAhead::kWords;
+  if (ahead.count_ == 0 || ahead.end_ != end || ahead.scan_ < position) {
+    ahead.count_ = 0;
+    ahead.scan_ = position;
+    ahead.end_ = end;
+  }
+  while (ahead.count_ > 0 && ahead.cursors_[ahead.first_].start < position) {
+    ahead.first_ = (ahead.first_ + 1) % kWords;
+    --ahead.count_;
+  }
   const UAlphab& alphabet = *UAlphabFactory::getAlphab();
-  const TermMatcherNode* node = this;
-  for (int level = 0; level < kFetchAheadLevels && position != end; ++level, ++position) {
-    const char c = caseSensitive_ ? *position : alphabet.MajusEnMinus(*position);
-    const CharTermPairContainer::Slot slot = node->children().slotOf(c);
-    if (slot == 0) return;
-    void* child = CharTermPairContainer::pointerOf(slot);
-    fetchNode(child);
-    if (CharTermPairContainer::isLeafSlot(slot)) return;
-    node = static_cast<const TermMatcherNode*>(static_cast<const ITermMatcher*>(child));
+  // Walks on from where the last fetch was asked for, through the lines
+  // that came with it, up to the next line that must be fetched.
+  auto advance = [&](Cursor& cursor) {
+    const TermMatcherNode* node = cursor.node;
+    if (node == nullptr) return;
+    for (;;) {
+      const CharTermPairContainer& children = node->children();
+      const Slot* at = cursor.slot;
+      cursor.slot = nullptr;
+      if (at == nullptr && cursor.position != end) {
+        const char x = *cursor.position;
+        at = children.slotAddressOf(caseSensitive_ ? x : alphabet.MajusEnMinus(x));
+        if (at != nullptr) {
+          ++cursor.position;
+          if (cursor.depth >= kFetchAheadLevels - 1 &&
+              children.size() > CharTermPairContainer::kInside) {
+            // The slot is in the node's block.
+            __builtin_prefetch(at);
+            cursor.slot = at;
+            cursor.node = node;
+            return;
+          }
+        }
+      }
+      if (at == nullptr) {
+        // The lookup ends here and reads the entry ending here, if any.
+        if (children.startsWithEndMarker()) {
+          const char* entry = static_cast<const char*>(children.pointerAt(0));
+          __builtin_prefetch(entry);
+          __builtin_prefetch(entry + 64);
+        }
+        cursor.node = nullptr;
+        return;
+      }
+      const Slot slot = *at;
+      const char* child = static_cast<const char*>(CharTermPairContainer::pointerOf(slot));
+      ++cursor.depth;
+      if (CharTermPairContainer::isLeafSlot(slot)) {
+        fetchNode(child);
+        cursor.node = nullptr;
+        return;
+      }
+      node = static_cast<const TermMatcherNode*>(reinterpret_cast<const ITermMatcher*>(child));
+      // fetchNode asked for three lines.
+      const uintptr_t offset = reinterpret_cast<uintptr_t>(child) - cursor.fetched;
+      const bool inCache = cursor.depth < kFetchAheadLevels || offset < 3 * sizeof(TermMatcherNode);
+      if (!inCache) {
+        fetchNode(child);
+        cursor.fetched = reinterpret_cast<uintptr_t>(child);
+        cursor.node = node;
+        return;
+      }
+    }
+  };
+  for (int i = 0; i < ahead.count_; ++i) advance(ahead.cursors_[(ahead.first_ + i) % kWords]);
+  iterator& scan = ahead.scan_;
+  while (ahead.count_ < kWords) {
+    while (scan != end && byteOf(*scan) <= 0x20) ++scan;
+    if (scan == end) break;
+    Cursor& cursor = ahead.cursors_[(ahead.first_ + ahead.count_) % kWords];
+    cursor = Cursor{scan, scan, this, nullptr, 0, 0};
+    ++ahead.count_;
+    while (scan != end && byteOf(*scan) > 0x20) ++scan;
+    advance(cursor);
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <deque>
 #include <iterator>
 #include <map>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "Extractor/src/dvmExtractComponent/BlockPool.h"
 #include "Extractor/src/dvmExtractComponent/ResourceTermManagers.h"
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
@@ -751,6 +753,51 @@ TEST(TermMatcherTest, PoolBlocksRollOver) {
   EXPECT_EQ(factory.leafBlockCount(), 2u);
   factory.erase();
   EXPECT_EQ(factory.pairBlockCount() + factory.nodeBlockCount() + factory.leafBlockCount(), 0u);
+}
+
+// Every object a pool hands out is made once and destroyed once, whether
+// its blocks are plain or on large pages; rewinding keeps only the first
+// block and hands its objects out again.
+struct PoolObject {
+  static inline int alive = 0;
+  PoolObject() { ++alive; }
+  ~PoolObject() { --alive; }
+  alignas(64) int value = 7;
+};
+
+TEST(TermMatcherTest, BlockPoolsMakeAndDestroyEachObjectOnce) {
+  struct Case {
+    const char* name;
+    bool largePages;
+    size_t blockSize;
+  };
+  const Case cases[] = {
+      {"plain", false, 3}, {"large pages", true, 3}, {"large, 2 MB", true, 32768}};
+  for (const Case& c : cases) {
+    {
+      PEMB::BlockPool<PoolObject> pool(c.blockSize, c.largePages);
+      std::set<PoolObject*> taken;
+      PoolObject* first = nullptr;
+      for (size_t i = 0; i < 2 * c.blockSize + 1; ++i) {
+        PoolObject* object = pool.take();
+        if (first == nullptr) first = object;
+        EXPECT_EQ(object->value, 7) << c.name;
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % 64, 0u) << c.name;
+        taken.insert(object);
+      }
+      EXPECT_EQ(taken.size(), 2 * c.blockSize + 1) << c.name;
+      EXPECT_EQ(pool.blockCount(), 3u) << c.name;
+      EXPECT_EQ(PoolObject::alive, static_cast<int>(3 * c.blockSize)) << c.name;
+      pool.rewind();
+      EXPECT_EQ(pool.blockCount(), 1u) << c.name;
+      EXPECT_EQ(PoolObject::alive, static_cast<int>(c.blockSize)) << c.name;
+      EXPECT_EQ(pool.take(), first) << c.name;
+      pool.clear();
+      EXPECT_EQ(PoolObject::alive, 0) << c.name;
+      pool.take();
+    }
+    EXPECT_EQ(PoolObject::alive, 0) << c.name << ", destroyed";
+  }
 }
 
 // A node's pairs answer as a map from character to pointer while they grow
