@@ -1,14 +1,15 @@
 // Extraction of generated text (Document::extractOneDoc) with a compiled
 // language dictionary of 50,000 entries and 30 part-of-speech patterns, the
 // argument in KB. Goal: at least a fifth of the baseline's words per second
-// (ratio >= 0.2). The ratio does not depend on the size; 1 MB keeps the
-// smoke run short (10 MB is `--benchmark_filter=ExtractOneDoc/10240`).
+// (ratio >= 0.2). 1 MB keeps the smoke run short (10 MB as well with
+// PEMB_BENCH_FULL=1).
 // Baseline: the text cut into words at blanks and punctuation, each looked
 // up in a std::unordered_map of the dictionary's forms and codes.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -158,6 +159,12 @@ void BM_ExtractOneDoc(benchmark::State& state) {
   if (run.dico->getExtractedConcepts().size() == 0) state.SkipWithError("no candidate made");
 }
 
-BENCHMARK(BM_ExtractOneDoc)->Arg(1024)->Unit(benchmark::kMillisecond);
+// 1 MB; with PEMB_BENCH_FULL set, also the 10 MB of the goal.
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(1024);
+  if (std::getenv("PEMB_BENCH_FULL") != nullptr) b->Arg(10240);
+}
+
+BENCHMARK(BM_ExtractOneDoc)->Apply(sizes)->Unit(benchmark::kMillisecond);
 
 }  // namespace
