@@ -67,7 +67,7 @@ bool ParseProgress::clockDue() {
   const int64_t wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::steady_clock::now().time_since_epoch())
                            .count();
-  if (wall - lastClockRead < kClockReadInterval && lastClockRead != 0) return false;
+  if (wall - lastClockRead < kClockReadInterval) return false;
   lastClockRead = wall;
   return true;
 }

@@ -67,12 +67,7 @@ class LanguageDictionnaryTerm : public MatchedElem {
   const std::string& getPoS() const { return pos_; }
   std::string& getPoS() { return pos_; }
   const std::string& getPoSText() const { return pos_; }
-  bool hasPoS(char code) const {
-    for (const char held : pos_) {
-      if (held == code) return true;
-    }
-    return false;
-  }
+  bool hasPoS(char code) const { return pos_.find(code) != std::string::npos; }
   void addPoS(char code) { pos_.push_back(code); }
   // One code per character of `pos`, replacing the codes held.
   void setPoS(const std::string& pos) { pos_ = pos; }

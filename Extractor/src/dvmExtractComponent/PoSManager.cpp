@@ -17,7 +17,6 @@ const int kTraceCandidate = 1215;
 const int kTraceRun = 1216;
 const int kBadLine = 1211;
 const int kPatternTooLong = 1213;
-const size_t kFirstCandidates = 6;
 
 }  // namespace
 
@@ -178,17 +177,12 @@ void PoSManager::traceRun(const PoSNode::Run& run) {
     text += term.getPoSText();
     text += "] ";
   }
-  if (tracing()) {
-    callback_->reportMessage(CMessage(kTraceRun, CMessage::MSG_DETAIL, text, kInternalEncoding));
-  }
+  callback_->reportMessage(CMessage(kTraceRun, CMessage::MSG_DETAIL, text, kInternalEncoding));
 }
 
 std::vector<DvmConcept> PoSManager::flush(PoSNode::Run& run) {
   traceRun(run);
   std::vector<DvmConcept> candidates;
-  // At most one candidate per term; a first block of a few candidates stays
-  // small enough for the allocator's per-thread cache, a longer cut grows it.
-  candidates.reserve(std::min(run.size(), kFirstCandidates));
   while (!run.empty()) match(run, candidates);
   return candidates;
 }

@@ -63,14 +63,15 @@ void skipTradeMarkSign(iterator& position, const iterator& end) {
   }
 }
 
-// Starts fetching the node (or leaf) at `level` and the two nodes after it:
-// the nodes a key adds are taken one after the other from the pool, so the
+// How many nodes fetchNode asks for.
+constexpr size_t kNodesFetched = 3;
+
+// Starts fetching the node (or leaf) at `level` and the nodes after it: the
+// nodes a key adds are taken one after the other from the pool, so the
 // nodes after a node are most often its descendants on a walk.
 void fetchNode(const void* level) {
   const char* line = static_cast<const char*>(level);
-  __builtin_prefetch(line);
-  __builtin_prefetch(line + sizeof(TermMatcherNode));
-  __builtin_prefetch(line + 2 * sizeof(TermMatcherNode));
+  for (size_t n = 0; n < kNodesFetched; ++n) __builtin_prefetch(line + n * sizeof(TermMatcherNode));
 }
 
 void recordEntry(MatchedElem* entry, const iterator& matchEnd, const TermLookup& lookup) {
@@ -495,9 +496,9 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
         return;
       }
       node = static_cast<const TermMatcherNode*>(reinterpret_cast<const ITermMatcher*>(child));
-      // fetchNode asked for three lines.
       const uintptr_t offset = reinterpret_cast<uintptr_t>(child) - cursor.fetched;
-      const bool inCache = cursor.depth < kFetchAheadLevels || offset < 3 * sizeof(TermMatcherNode);
+      const bool inCache =
+          cursor.depth < kFetchAheadLevels || offset < kNodesFetched * sizeof(TermMatcherNode);
       if (!inCache) {
         fetchNode(child);
         cursor.fetched = reinterpret_cast<uintptr_t>(child);
