@@ -47,8 +47,8 @@ std::vector<std::string> wordsOf(const std::string& form) {
 }
 
 bool isApostropheLanguage(eLang language) {
-  return language == LANG_FRENCH || language == 3 || language == 5 || language == 8 ||
-         language == 10;
+  return language == LANG_FRENCH || language == LANG_ENGLISH_FRENCH || language == LANG_SPANISH ||
+         language == LANG_PORTUGUESE || language == LANG_ITALIAN;
 }
 
 void sendInformation(ICallback& callback, int code) {

@@ -183,24 +183,11 @@ void DvmExtractImp0::addLanguageUserAddedTerms() {
   resource.getLanguageUserAddedTerms(lines);
   std::vector<std::string> inflected;
   for (const std::string& line : lines) {
-    // Bounded fields: the form, then the codes and the flag.
-    const size_t formEnd = std::min(line.find('\t'), line.size());
-    const std::string form =
-        line.substr(0, std::min(formEnd, LanguageDictionnaryManager::kListFormMaxBytes));
-    std::string pos;
-    std::string flag;
-    if (formEnd < line.size()) {
-      const size_t posStart = formEnd + 1;
-      const size_t posEnd = std::min(line.find('\t', posStart), line.size());
-      pos = line.substr(
-          posStart, std::min(posEnd - posStart, LanguageDictionnaryManager::kListFieldMaxBytes));
-      if (posEnd < line.size()) {
-        flag = line.substr(posEnd + 1, LanguageDictionnaryManager::kListFieldMaxBytes);
-      }
-    }
-    if (pos != "s" || flag != "1") continue;
+    const LanguageDictionnaryManager::ListLine fields =
+        LanguageDictionnaryManager::splitListLine(line);
+    if (fields.pos != "s" || fields.flag != "1") continue;
     std::vector<std::string> forms;
-    flexGenerate(resource.getLanguage(), form, forms, 1);
+    flexGenerate(resource.getLanguage(), fields.form, forms, 1);
     for (const std::string& variant : forms) inflected.push_back(variant + "\ts");
   }
   if (!inflected.empty()) languageDictionary_.addTermList(inflected);

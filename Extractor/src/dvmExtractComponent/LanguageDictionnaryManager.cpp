@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "Extractor/src/dvmExtractComponent/LanguageDictionnaryReader.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
@@ -105,12 +106,20 @@ LanguageDictionnaryTerm* LanguageDictionnaryManager::createAndInsertTerm(
   return insert(*copy);
 }
 
+LanguageDictionnaryManager::ListLine LanguageDictionnaryManager::splitListLine(
+    const std::string& line) {
+  ListLine fields;
+  std::size_t from = 0;
+  fields.form = takeField(line, from, '\t', kListFormMaxBytes);
+  fields.pos = takeField(line, from, '\t', kListFieldMaxBytes);
+  fields.flag = takeField(line, from, '\0', kListFieldMaxBytes);
+  return fields;
+}
+
 void LanguageDictionnaryManager::addTermList(std::vector<std::string>& lines) {
   for (const std::string& line : lines) {
-    std::size_t from = 0;
-    std::string form = takeField(line, from, '\t', kListFormMaxBytes);
-    std::string pos = takeField(line, from, '\t', kListFieldMaxBytes);
-    createAndInsertTerm(form, pos);
+    ListLine fields = splitListLine(line);
+    createAndInsertTerm(std::move(fields.form), std::move(fields.pos));
   }
 }
 

@@ -50,6 +50,15 @@ class LanguageDictionnaryManager {
   static constexpr std::size_t kListFormMaxBytes = 999;
   static constexpr std::size_t kListFieldMaxBytes = 9;
 
+  // The fields of a user term line "form<TAB>codes[<TAB>flag]", each cut to
+  // its bound; the flag is the rest of the line; a missing field is empty.
+  struct ListLine {
+    std::string form;
+    std::string pos;
+    std::string flag;
+  };
+  static ListLine splitListLine(const std::string& line);
+
   // The trie set up and the separators added.
   LanguageDictionnaryManager();
   LanguageDictionnaryManager(const LanguageDictionnaryManager&) = delete;

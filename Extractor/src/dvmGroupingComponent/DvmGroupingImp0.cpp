@@ -117,8 +117,8 @@ void DvmGroupingImp0::doTermGrouping() {
 
 void DvmGroupingImp0::applyFrequencyThreshold() {
   const int frequency = dictionary_.getProject().getResource()->getExtractFrequency();
-  std::unique_ptr<IDvmConceptIterator> concepts(dictionary_.createIndexedAndForcedTermIterator());
   if (frequency < 2) return;
+  std::unique_ptr<IDvmConceptIterator> concepts(dictionary_.createIndexedAndForcedTermIterator());
   while (concepts->hasMore()) {
     DvmConcept* concept = concepts->next();
     const DvmConcept* lead = concept->getTermLeader();

@@ -37,7 +37,8 @@ class LineWriter {
   LineWriter& operator=(const LineWriter&) = delete;
 
   void write(const std::string& line) {
-    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size() || std::fflush(file_) != 0) {
+    // A failed flush of the buffer shows here or, for its last part, in close.
+    if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) {
       fileError(kWriteError, "cannot write", path_, __LINE__);
     }
   }

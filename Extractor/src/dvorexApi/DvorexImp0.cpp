@@ -272,12 +272,16 @@ namespace {
   throw CException(0, _PEMBCommonErrorMsg[0], kSourceFile, line);
 }
 
-// The language of the first document of a corpus that only `processor` holds;
-// -1 when there is none or it is skipped.
-int firstDocumentLanguage(IDocumentProcessor& processor, IDvmResource* resource) {
+// The language of the first document of a corpus that `addCorpus` puts in a
+// processor of its own; -1 when there is none or it is skipped.
+template <class AddCorpus>
+int firstDocumentLanguage(IDvmResource* resource, AddCorpus&& addCorpus) {
+  std::unique_ptr<IDocumentProcessor> processor(
+      DocumentProcessorFactory::createDocumentProcessor());
+  addCorpus(*processor);
   std::unique_ptr<IDocumentProcessorItemIterator> documents(
-      processor.getDocuments(resource, 0, false, LANG_ALL));
-  std::unique_ptr<IDocumentProcessorItem> item(processor.createDocumentProcessorItem());
+      processor->getDocuments(resource, 0, false, LANG_ALL));
+  std::unique_ptr<IDocumentProcessorItem> item(processor->createDocumentProcessorItem());
   if (!documents->hasMore()) return -1;
   documents->next(*item);
   return item->isSkipped() ? -1 : item->getLanguage();
@@ -303,22 +307,18 @@ std::string skippedDocumentName(IDocumentProcessorItem& item) {
 
 int DvorexImp0::identifyLanguages(std::string& path) {
   return guarded(__LINE__, [&] {
-    IDvmResource* resource = getDvmProject().getResource();
-    std::unique_ptr<IDocumentProcessor> processor(
-        DocumentProcessorFactory::createDocumentProcessor());
-    processor->addCorpusPath(path.c_str(), CORPUS_TYPE_DIRECTORY_OR_FILE, false, 0);
-    return firstDocumentLanguage(*processor, resource);
+    return firstDocumentLanguage(getDvmProject().getResource(), [&](IDocumentProcessor& processor) {
+      processor.addCorpusPath(path.c_str(), CORPUS_TYPE_DIRECTORY_OR_FILE, false, 0);
+    });
   });
 }
 
 int DvorexImp0::identifyBufferLanguages(const std::string& text) {
   // The text is one document, as a record is (addDocumentBuffer).
   return guarded(__LINE__, [&] {
-    IDvmResource* resource = getDvmProject().getResource();
-    std::unique_ptr<IDocumentProcessor> processor(
-        DocumentProcessorFactory::createDocumentProcessor());
-    processor->addCorpusString(text.c_str(), true, false);
-    return firstDocumentLanguage(*processor, resource);
+    return firstDocumentLanguage(getDvmProject().getResource(), [&](IDocumentProcessor& processor) {
+      processor.addCorpusString(text.c_str(), true, false);
+    });
   });
 }
 
@@ -420,6 +420,17 @@ IDocumentProcessorItem* DvorexImp0::createDocumentProcessorItem() {
 
 // ------------------------------------------------------------ extraction
 
+namespace {
+
+// One extraction of the project's preprocessed corpus.
+int extractCorpus(DvmExtractImp0& extract) {
+  extract.initialise();
+  std::string corpus;
+  return extract.extract(corpus, EXTRACT_CORPUS_REPOSITORY);
+}
+
+}  // namespace
+
 void DvorexImp0::switchLanguage(eLang language) {
   IDvmProject& project = getDvmProject();
   project.uninitialize();
@@ -441,10 +452,7 @@ void DvorexImp0::copyConceptsToTreeContainer() {
 int DvorexImp0::extractDocuments() {
   return guarded(__LINE__, [&] {
     if (getDvmProject().getResource()->getUserLanguage() == 0) return performMultilangExtraction();
-    DvmExtractImp0& extract = getDvmExtract();
-    extract.initialise();
-    std::string corpus;
-    return extract.extract(corpus, EXTRACT_CORPUS_REPOSITORY);
+    return extractCorpus(getDvmExtract());
   });
 }
 
@@ -460,10 +468,7 @@ int DvorexImp0::performMultilangExtraction() {
         processor->getDetectedLanguages());
     while (languages->hasMore()) {
       switchLanguage(languages->next().language);
-      DvmExtractImp0& extract = getDvmExtract();
-      extract.initialise();
-      std::string corpus;
-      result = extract.extract(corpus, EXTRACT_CORPUS_REPOSITORY);
+      result = extractCorpus(getDvmExtract());
     }
   }
   moveToMostDetectedLanguage();
@@ -596,52 +601,41 @@ IDvmRepository* DvorexImp0::savingRepository(int line) {
   return repository;
 }
 
-void DvorexImp0::saveLang(eLang language) {
-  guarded(__LINE__, [&] {
-    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveLang(language);
+template <class Save>
+void DvorexImp0::saveToRepository(int line, Save&& save) {
+  guarded(line, [&] {
+    if (IDvmRepository* repository = savingRepository(line)) save(*repository);
   });
+}
+
+void DvorexImp0::saveLang(eLang language) {
+  saveToRepository(__LINE__, [&](IDvmRepository& repository) { repository.saveLang(language); });
 }
 void DvorexImp0::saveDocument(IDocumentProcessorItem& item) {
-  guarded(__LINE__, [&] {
-    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveDocument(item);
-  });
+  saveToRepository(__LINE__, [&](IDvmRepository& repository) { repository.saveDocument(item); });
 }
 void DvorexImp0::saveType(IDvmType& type) {
-  guarded(__LINE__, [&] {
-    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveType(type);
-  });
+  saveToRepository(__LINE__, [&](IDvmRepository& repository) { repository.saveType(type); });
 }
 void DvorexImp0::saveTerm(DvmConcept& concept) {
-  guarded(__LINE__, [&] {
-    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveTerm(concept);
-  });
+  saveToRepository(__LINE__, [&](IDvmRepository& repository) { repository.saveTerm(concept); });
 }
 void DvorexImp0::saveLeadTerm(DvmConcept& concept) {
-  guarded(__LINE__, [&] {
-    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveLeadTerm(concept);
-  });
+  saveToRepository(__LINE__, [&](IDvmRepository& repository) { repository.saveLeadTerm(concept); });
 }
 void DvorexImp0::saveRelation(DvmIndexedRelation& relation) {
-  guarded(__LINE__, [&] {
-    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveRelation(relation);
-  });
+  saveToRepository(__LINE__,
+                   [&](IDvmRepository& repository) { repository.saveRelation(relation); });
 }
 void DvorexImp0::savePseudoTerm(DvmConcept& concept) {
-  guarded(__LINE__, [&] {
-    if (IDvmRepository* repository = savingRepository(__LINE__)) {
-      repository->savePseudoTerm(concept);
-    }
-  });
+  saveToRepository(__LINE__,
+                   [&](IDvmRepository& repository) { repository.savePseudoTerm(concept); });
 }
 void DvorexImp0::savePseudoType(DvmPseudoType& type) {
-  guarded(__LINE__, [&] {
-    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->savePseudoType(type);
-  });
+  saveToRepository(__LINE__, [&](IDvmRepository& repository) { repository.savePseudoType(type); });
 }
 void DvorexImp0::saveSummary(std::vector<int>& summary) {
-  guarded(__LINE__, [&] {
-    if (IDvmRepository* repository = savingRepository(__LINE__)) repository->saveSummary(summary);
-  });
+  saveToRepository(__LINE__, [&](IDvmRepository& repository) { repository.saveSummary(summary); });
 }
 
 int DvorexImp0::saveIndexedDocument(const IDvmDocument& document) {

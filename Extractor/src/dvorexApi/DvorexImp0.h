@@ -174,6 +174,10 @@ class DvorexImp0 : public IDvorex {
   // The output repository, or null when results are not saved; 1217 when
   // they are and there is none.
   IDvmRepository* savingRepository(int line);
+  // `save` run on that repository, when there is one, with the facade's
+  // error translation.
+  template <class Save>
+  void saveToRepository(int line, Save&& save);
 
   ICallback& callback_;
   DvorexComponents& components_;

@@ -1,5 +1,6 @@
 #include "Extractor/src/patterns/PtnMatch.h"
 
+#include <boost/algorithm/string/split.hpp>
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
@@ -146,13 +147,7 @@ std::string& PtnMatch::getOutput(PtnOutputFmt& format, std::string& out, PTNMATC
 
   // Stage 2: each pair by position, empty fields kept in their place.
   std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    const size_t tab = out.find('\t', start);
-    fields.push_back(out.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) break;
-    start = tab + 1;
-  }
+  boost::split(fields, out, [](char c) { return c == '\t'; });
   UAlphab* alphabet = UAlphabFactory::getAlphab();
   std::string result;
   for (size_t i = 0; i < fields.size(); i += 2) {

@@ -1,6 +1,5 @@
 #include "Extractor/src/patterns/PtnMatcher.h"
 
-#include <cctype>
 #include <iostream>
 #include <memory>
 
@@ -14,6 +13,7 @@
 #include "Extractor/src/patterns/Variable.h"
 #include "common/CMessage.h"
 #include "common/ICallback.h"
+#include "common/StringUtil.h"
 #include "common/XMLCharData.h"
 
 namespace PEMB {
@@ -125,9 +125,7 @@ bool PtnMatcher::isCaseSensitive() const {
   return *value == 'O' || *value == 'Y' || *value == 'o' || *value == 'y';
 }
 
-void PtnMatcher::toLower(std::string& text) {
-  for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-}
+void PtnMatcher::toLower(std::string& text) { xt::StringUtil::tolower(text); }
 
 void PtnMatcher::warn(const std::string& text) const {
   ICallback* callback = resource_ != nullptr ? resource_->getProcessCallback() : nullptr;

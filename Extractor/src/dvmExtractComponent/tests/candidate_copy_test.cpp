@@ -3,13 +3,12 @@
 // messages, and the listing of the extracted concepts.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/tests/extraction_test_util.h"
 #include "common/CException.h"
+#include "common/StringUtil.h"
 #include "testsupport/ErrorCode.h"
 
 namespace {
@@ -185,10 +184,9 @@ TEST(SaveConcepts, ListsSurfaceTypeCountsAndForcedFlag) {
   loan->incrementXtrCounter(2);
   const std::string path = run.rootDir.file("concepts.txt");
   run.driver().save(path);
-  std::ifstream file(path);
-  std::stringstream content;
-  content << file.rdbuf();
-  EXPECT_EQ(content.str(), "bank,Organization,3,0,1\nloan,Location,2,0,0\n");
+  std::string content;
+  xt::StringUtil::readFileToString(path, content);
+  EXPECT_EQ(content, "bank,Organization,3,0,1\nloan,Location,2,0,0\n");
 }
 
 TEST(SaveConcepts, AFileThatCannotBeWrittenRaisesNamingIt) {

@@ -225,6 +225,34 @@ TEST_F(LanguageDictionaryManagerTest, TermList) {
   EXPECT_EQ(describe(repeated(999)), repeated(999) + "/n/-1");
 }
 
+TEST(LanguageDictionaryManagerListLine, FieldsAndTheirBounds) {
+  struct Case {
+    const char* name;
+    std::string line;
+    std::string form;
+    std::string pos;
+    std::string flag;
+  } const cases[] = {
+      {"all three", "credit card\ts\t1", "credit card", "s", "1"},
+      {"form only", "plain", "plain", "", ""},
+      {"empty line", "", "", "", ""},
+      {"trailing tab after the form", "a\t", "a", "", ""},
+      {"trailing tab after the codes", "a\ts\t", "a", "s", ""},
+      {"empty form", "\tn\t1", "", "n", "1"},
+      {"the flag is the rest of the line", "a\ts\t1\tmore", "a", "s", "1\tmore"},
+      {"long codes", "a\tabcdefghijkl\t1", "a", "abcdefghi", "1"},
+      {"long flag", "a\ts\t0123456789", "a", "s", "012345678"},
+      {"long form", repeated(1200) + "\tnn", repeated(999), "nn", ""},
+  };
+  for (const Case& c : cases) {
+    const LanguageDictionnaryManager::ListLine fields =
+        LanguageDictionnaryManager::splitListLine(c.line);
+    EXPECT_EQ(fields.form, c.form) << c.name;
+    EXPECT_EQ(fields.pos, c.pos) << c.name;
+    EXPECT_EQ(fields.flag, c.flag) << c.name;
+  }
+}
+
 TEST_F(LanguageDictionaryManagerTest, ForcedTerms) {
   manager.createAndInsertTerm("house", "n");
   std::map<std::string, LanguageDictionnaryTerm> forced;

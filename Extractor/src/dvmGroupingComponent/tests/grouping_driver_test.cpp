@@ -69,8 +69,7 @@ TEST_F(GroupingTest, FrequencyThreshold) {
       {"a forced lead protects its followers", 9, true, PEMB::MATCH_INDEXED_TERM},
   };
   for (const Case& c : cases) {
-    grouping.reset();
-    SetUp();
+    StartAgain();
     project.resource.frequency = c.frequency;
     Add("data base", kUnknown, 3);
     Add("database", kUnknown, 5)->setForcedTerm(c.forcedLead);
@@ -93,8 +92,7 @@ TEST_F(GroupingTest, Cancellation) {
       {"requested at 30 %", 2, {0, 20, 30, 30, 60, 90}, true},
   };
   for (const Case& c : cases) {
-    grouping.reset();
-    SetUp();
+    StartAgain();
     Add("data base", kUnknown, 3);
     Add("database", kUnknown, 5);
     callback.cancelAfter(c.pollsBeforeCancel);

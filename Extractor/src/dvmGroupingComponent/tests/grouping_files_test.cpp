@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "Extractor/src/dvmGroupingComponent/tests/grouping_test_util.h"
@@ -48,8 +49,7 @@ TEST_F(GroupingTest, LoadRestoresLeadTerms) {
       {"empty lines are skipped", "\n\ndata base\tdatabase", "data base", "database"},
   };
   for (const Case& c : cases) {
-    grouping.reset();
-    SetUp();
+    StartAgain();
     Add("database", kProduct, 2);
     Add("data base", kProduct, 1);
     Grouping().load(rootDir.writeFile("in.txt", c.file));

@@ -50,8 +50,7 @@ TEST_F(GroupingTest, OneWordUnknownGoesUnderThePersonOfItsSurname) {
       {"no person of that surname", {{"anna smith", 4}}, false, "jones", kUnknown, ""},
   };
   for (const Case& c : cases) {
-    grouping.reset();
-    SetUp();
+    StartAgain();
     std::vector<PEMB::DvmConcept*> persons;
     for (const Person& p : c.persons) persons.push_back(Add(p.form, kPerson, p.count));
     if (c.firstLeadsSecond) {
@@ -70,8 +69,7 @@ TEST_F(GroupingTest, OneWordUnknownGoesUnderThePersonOfItsSurname) {
 
 TEST_F(GroupingTest, PersonGroupingFollowsItsSetting) {
   for (bool on : {false, true}) {
-    grouping.reset();
-    SetUp();
+    StartAgain();
     project.resource.persons = on;
     Add("anna smith", kPerson, 4);
     Add("smith", kUnknown, 1);

@@ -83,8 +83,7 @@ TEST_F(GroupingTest, HyphenAndApostropheVariants) {
       {"no joined concept: nothing", {"t-shirt"}, kUnknown, "t-shirt", ""},
   };
   for (const Case& c : cases) {
-    grouping.reset();
-    SetUp();
+    StartAgain();
     int count = 1;  // the written-together form counts more and leads
     for (const char* form : c.forms) Add(form, c.type, count++);
     PEMB::RuleTargetCounts counts;

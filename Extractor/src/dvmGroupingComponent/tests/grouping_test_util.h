@@ -60,6 +60,12 @@ class GroupingTest : public ::testing::Test {
     dico.reset(new PEMB::DvmDico(project));
   }
 
+  // A new dictionary and no grouping yet, for the next row of a table; the
+  // resource's settings stay as the test left them.
+  void StartAgain() {
+    grouping.reset();  // before the dictionary it borrows
+    SetUp();
+  }
   PEMB::DvmConcept* Add(const std::string& form, int type = kUnknown, int count = 1) {
     PEMB::DvmConcept* concept = dico->addTerm(form, type, kNext);
     concept->setXtrCounter(count);

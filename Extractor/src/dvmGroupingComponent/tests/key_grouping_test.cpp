@@ -156,8 +156,7 @@ TEST_F(GroupingTest, KeyStepProgress) {
   };
   const char* const words[] = {"alpha", "beta", "gamma", "delta", "epsilon"};
   for (const Case& c : cases) {
-    grouping.reset();
-    SetUp();
+    StartAgain();
     project.resource.threads = c.threads;
     for (int i = 0; i < c.concepts; ++i) {
       Add(std::string(words[i % 5]) + " " + std::to_string(i), kUnknown, 1);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Extractor/src/patterns/tests/TlaResource.h"
+#include "testsupport/TextModelBuilder.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLDef.h"
 
@@ -72,6 +73,20 @@ inline void AddTextLinks(PEMB::VORNML& document, PEMB::eLang language,
   }
   tla->subGroups.push_back(setsGroup);
   service->defGroups.push_back(tla);
+}
+
+// The two types the text-link tests tag words with.
+constexpr int kPerson = 3;
+constexpr int kOrg = 5;
+
+// A model of `language` with text links applied and those two types.
+inline TextModelBuilder LinkModel(PEMB::eLang language = PEMB::LANG_ENGLISH) {
+  TextModelBuilder model;
+  model.Language(language)
+      .Setting("IndexationSettings", "ApplyTLA", "1")
+      .Type(kPerson, "Person", "P")
+      .Type(kOrg, "Organization", "O");
+  return model;
 }
 
 }  // namespace pemb_test

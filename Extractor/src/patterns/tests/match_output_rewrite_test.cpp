@@ -8,12 +8,13 @@
 
 #include "Extractor/src/dvmExtractComponent/tests/dico_test_util.h"
 #include "Extractor/src/dvmIndexComponent/DvmIndexImp0.h"
+#include "Extractor/src/patterns/tests/TlaModel.h"
 #include "common/CMessage.h"
 
 namespace {
 
-constexpr int kPerson = 3;
-constexpr int kOrg = 5;
+using pemb_test::kOrg;
+using pemb_test::kPerson;
 
 const std::string kNulls8 = "Null\tNull\tNull\tNull\tNull\tNull\tNull\tNull";
 
@@ -25,14 +26,10 @@ class RewriteTest : public pemb_test::DicoTest {
   // replaced by `content`.
   void Open(const char* mode, const std::string& content, const char* speed = "0",
             int language = PEMB::LANG_ENGLISH) {
-    pemb_test::TextModelBuilder model;
-    model.Language(static_cast<PEMB::eLang>(language))
-        .Setting("IndexationSettings", "ApplyTLA", "1")
-        .Setting("IndexationSettings", "TLAOutputMode", mode)
+    pemb_test::TextModelBuilder model = pemb_test::LinkModel(static_cast<PEMB::eLang>(language));
+    model.Setting("IndexationSettings", "TLAOutputMode", mode)
         .Setting("IndexationSettings", "TLAOutputFile", "links.txt")
-        .Setting("IndexationSettings", "OptimiseSpeed", speed)
-        .Type(kPerson, "Person", "P")
-        .Type(kOrg, "Organization", "O");
+        .Setting("IndexationSettings", "OptimiseSpeed", speed);
     Make(model);
     std::string dir = outDir.path();
     project.setOutputRepositoryDir(dir);

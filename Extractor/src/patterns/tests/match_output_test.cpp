@@ -26,8 +26,8 @@ using PEMB::PtnMatcherOutputEnv;
 using pemb_test::TlaSet;
 using testing::HasSubstr;
 
-constexpr int kPerson = 3;
-constexpr int kOrg = 5;
+using pemb_test::kOrg;
+using pemb_test::kPerson;
 const char kXmlHead[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?><ptnmatcher>";
 
 // Every piece, empty ones included.
@@ -225,14 +225,10 @@ class MatchOutputDicoTest : public pemb_test::DicoTest {
   std::string Run(const char* mode,
                   const std::vector<std::vector<std::pair<const char*, int>>>& sentences,
                   const char* hitOnly = "1") {
-    pemb_test::TextModelBuilder model;
-    model.Language(PEMB::LANG_ENGLISH)
-        .Setting("IndexationSettings", "ApplyTLA", "1")
-        .Setting("IndexationSettings", "TLAOutputMode", mode)
+    pemb_test::TextModelBuilder model = pemb_test::LinkModel();
+    model.Setting("IndexationSettings", "TLAOutputMode", mode)
         .Setting("IndexationSettings", "TLAOutputFile", "links.txt")
-        .Setting("IndexationSettings", "TLAHitOnly", hitOnly)
-        .Type(kPerson, "Person", "P")
-        .Type(kOrg, "Organization", "O");
+        .Setting("IndexationSettings", "TLAHitOnly", hitOnly);
     pemb_test::AddTextLinks(model.Get(), PEMB::LANG_ENGLISH, {},
                             {{"Company", {"Initech|Globex Corp"}, {}}}, kSets);
     Make(model);

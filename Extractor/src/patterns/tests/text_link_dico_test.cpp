@@ -22,15 +22,11 @@ using PEMB::Document;
 using PEMB::DvmIndexedRelation;
 using pemb_test::TlaSet;
 
-constexpr int kPerson = 3;
-constexpr int kOrg = 5;
+using pemb_test::kOrg;
+using pemb_test::kPerson;
 
-pemb_test::TextModelBuilder LinkModel(const std::vector<TlaSet>& sets) {
-  pemb_test::TextModelBuilder model;
-  model.Language(PEMB::LANG_ENGLISH)
-      .Setting("IndexationSettings", "ApplyTLA", "1")
-      .Type(kPerson, "Person", "P")
-      .Type(kOrg, "Organization", "O");
+pemb_test::TextModelBuilder LinkModelWith(const std::vector<TlaSet>& sets) {
+  pemb_test::TextModelBuilder model = pemb_test::LinkModel();
   pemb_test::AddTextLinks(model.Get(), PEMB::LANG_ENGLISH, {},
                           {{"Company", {"Initech|Globex Corp"}, {}}}, sets);
   return model;
@@ -44,7 +40,7 @@ const std::vector<TlaSet> kSets = {
 class TextLinkDicoTest : public pemb_test::DicoTest {
  protected:
   void MakeLinks(const std::vector<TlaSet>& sets) {
-    Make(LinkModel(sets));
+    Make(LinkModelWith(sets));
     dico->addTerm("john", kPerson, 100);
     dico->addTerm("acme", kOrg, 200);
     // An indexed concept typed "AntiLink" (0) afterwards.
@@ -170,7 +166,7 @@ TEST_F(TextLinkDicoTest, RefusedSetsRaise) {
         {"p", std::to_string(10000 + i), "w" + std::to_string(i), {}, {}});
   }
   for (const Case& c : cases) {
-    Make(LinkModel(c.sets));
+    Make(LinkModelWith(c.sets));
     testing::internal::CaptureStdout();
     try {
       dico->initialise();
