@@ -18,6 +18,7 @@
 
 #include "common/CException.h"
 #include "common/LanguageEncoding.h"
+#include "common/Prefetch.h"
 #include "common/StringUtil.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLElements.h"
@@ -495,11 +496,11 @@ void lexGroup_::toXML(std::ostream& out, void* output) {
   // term a few places ahead is fetched meanwhile, and its form once it is in.
   const std::size_t count = elements.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + 8 < count) __builtin_prefetch(elements[i + 8].get());
+    if (i + 8 < count) prefetchForRead(elements[i + 8].get());
     if (i + 4 < count) {
       const RefObject_* ahead = elements[i + 4].get();
       if (ahead != nullptr && typeid(*ahead) == typeid(Term_)) {
-        __builtin_prefetch(static_cast<const Term_*>(ahead)->form.data());
+        prefetchForRead(static_cast<const Term_*>(ahead)->form.data());
       }
     }
     if (elements[i]) writeGroupElement(elements[i].get(), out, output);

@@ -8,12 +8,10 @@
 // the next clear(). Thread-safety: one thread at a time. Errors: allocation
 // failure throws std::bad_alloc.
 //
-// Large pages: a pool made with `largePages` aligns each block on 2 MB,
-// rounds its memory up to whole 2 MB and asks the system (Linux) to back it
-// with large pages before its objects are made, so that a big pool read at
-// random (the nodes of a large trie) misses far fewer address translations.
-// Meant for blocks of about 2 MB: a smaller block still takes 2 MB. The
-// request is advice; where it is refused the pool only runs slower.
+// Large pages: a pool made with `largePages` takes each block from
+// allocateLargePages (LargePages.h), for a big pool read at random (the
+// nodes of a large trie). Meant for blocks of about 2 MB: a smaller block
+// still takes 2 MB.
 #ifndef PEMB_EXTRACTOR_BLOCKPOOL_H_
 #define PEMB_EXTRACTOR_BLOCKPOOL_H_
 
@@ -23,9 +21,7 @@
 #include <new>
 #include <vector>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "Extractor/src/dvmExtractComponent/LargePages.h"
 
 namespace PEMB {
 
@@ -63,8 +59,6 @@ class BlockPool {
   size_t blockSize() const { return blockSize_; }
 
  private:
-  static constexpr size_t kLargePage = size_t{2} << 20;
-
   // Frees a block: with `largeCount` 0 one made by new[], else one of
   // `largeCount` objects in large-page memory.
   struct Release {
@@ -81,12 +75,7 @@ class BlockPool {
   using Block = std::unique_ptr<T[], Release>;
 
   Block largeBlock() const {
-    const size_t bytes = (blockSize_ * sizeof(T) + kLargePage - 1) / kLargePage * kLargePage;
-    void* memory = std::aligned_alloc(kLargePage, bytes);
-    if (memory == nullptr) throw std::bad_alloc();
-#if defined(MADV_HUGEPAGE)
-    madvise(memory, bytes, MADV_HUGEPAGE);
-#endif
+    void* memory = allocateLargePages(blockSize_ * sizeof(T));
     T* objects = static_cast<T*>(memory);
     size_t made = 0;
     try {

@@ -260,10 +260,37 @@ class Document {
   size_t pendingLimit_ = 0;
   PendingRelations pendingRelations_;
   MatchTypeSet matchTypes_{127};
-  // The candidates of manageExtractedTerms' last run and the hashes of
-  // their forms, kept for their room (forms included).
+  // The candidates of the runs not yet settled, oldest first, the hashes of
+  // their forms and, for the first `foundCandidates_`, their concepts; the
+  // room (forms included) is kept from run to run. `runEnds_` holds where
+  // each pending run's candidates end; the first `foundRuns_` runs are found
+  // and the first `countedCandidates_` candidates counted.
+  //
+  // A candidate's slot in the candidate map and its concept are memory reads
+  // that a run of a few words cannot hide. So the extraction walk lags: at
+  // the end of a run it cuts that run, counts the oldest found run and finds
+  // the run cut kLookupLag runs before, while the memory brings what those
+  // runs read next. Finding and counting keep their order; what reads the
+  // counts or the current segment waits for settleCandidates.
+  static constexpr size_t kLookupLag = 2;
+  void cutCandidates(DvmDico& dictionary, std::list<LanguageDictionnaryTerm>& run,
+                     PoSManager& patterns);
+  // Finds the concepts of the oldest run not found.
+  void findRun(DvmDico& dictionary);
+  // Types and counts the oldest run, found, and drops it.
+  void countRun(DvmDico& dictionary, bool countInSegments, bool textLinks, Sentence& sentence,
+                int tokenOffset);
+  // Finds, types and counts every run cut.
+  void settleCandidates(DvmDico& dictionary, bool countInSegments, bool textLinks,
+                        Sentence& sentence, int tokenOffset);
+
   std::vector<PoSCandidate> candidates_;
   std::vector<size_t> candidateHashes_;
+  std::vector<DvmConcept*> candidateConcepts_;
+  std::vector<size_t> runEnds_;
+  size_t foundRuns_ = 0;
+  size_t foundCandidates_ = 0;
+  size_t countedCandidates_ = 0;
 };
 
 }  // namespace PEMB

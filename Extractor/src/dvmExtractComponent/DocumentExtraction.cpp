@@ -32,40 +32,62 @@ void Document::extractOneDoc(DvmDico& dictionary, ParseProgress& progress, int t
   if (!japanese) {
     bool links = textLinks;
     if (text.size() > minimum && parser != nullptr) {
+      // A failure in an earlier walk may have left candidates of its own.
+      runEnds_.clear();
+      foundRuns_ = foundCandidates_ = countedCandidates_ = 0;
       std::list<LanguageDictionnaryTerm> run;
-      int reserved = 0;
       int offset = 0;
+      // Text links read each sentence's tokens as its runs end: no lag then.
+      const bool lag = !links;
+      auto settle = [&] {
+        settleCandidates(dictionary, oneParseSolution, links, sentence, offset);
+      };
       parser->getTermFactory().reset();
       parser->setText(text.begin(), text.end());
-      while (parser->hasMore()) {
-        MatchedElem* term = parser->next();
-        const MATCH_TYPE kind = term->getMatchType();
-        if (kind != MATCH_PUNCTUATION && kind != MATCH_PARAGRAPH && kind != MATCH_SENTENCE_END) {
-          run.push_back(*static_cast<LanguageDictionnaryTerm*>(term));
-          continue;
-        }
-        if (run.empty()) continue;
-        manageExtractedTerms(dictionary, run, patterns, oneParseSolution, links, sentence, reserved,
-                             offset);
-        if (kind == MATCH_PARAGRAPH) dictionary.addSegment(*this);
-        if (links && sentence.isValid()) {
-          if (kind == MATCH_PUNCTUATION) {
-            sentence.addToken(term->getForm(), 0, -1, nullptr);
-          } else {
-            dictionary.doPtnMatching(*this, sentence, thread);
-            sentence.init();
+      try {
+        while (parser->hasMore()) {
+          MatchedElem* term = parser->next();
+          const MATCH_TYPE kind = term->getMatchType();
+          if (kind != MATCH_PUNCTUATION && kind != MATCH_PARAGRAPH && kind != MATCH_SENTENCE_END) {
+            run.push_back(*static_cast<LanguageDictionnaryTerm*>(term));
+            continue;
           }
+          if (run.empty()) continue;
+          cutCandidates(dictionary, run, patterns);
+          if (!lag) {
+            settle();
+          } else if (runEnds_.size() - foundRuns_ > kLookupLag) {
+            if (foundRuns_ != 0) countRun(dictionary, oneParseSolution, links, sentence, offset);
+            findRun(dictionary);
+          }
+          if (kind == MATCH_PARAGRAPH) {
+            settle();
+            dictionary.addSegment(*this);
+          }
+          if (links && sentence.isValid()) {
+            if (kind == MATCH_PUNCTUATION) {
+              sentence.addToken(term->getForm(), 0, -1, nullptr);
+            } else {
+              dictionary.doPtnMatching(*this, sentence, thread);
+              sentence.init();
+            }
+          }
+          progress.updateProgress(
+              static_cast<unsigned long>(parser->getPosition() - parser->getBegin()));
+          parser->getTermFactory().reset();
         }
         progress.updateProgress(
             static_cast<unsigned long>(parser->getPosition() - parser->getBegin()));
-        parser->getTermFactory().reset();
-      }
-      progress.updateProgress(
-          static_cast<unsigned long>(parser->getPosition() - parser->getBegin()));
-      if (!run.empty()) {
-        manageExtractedTerms(dictionary, run, patterns, oneParseSolution, links, sentence, reserved,
-                             offset);
-        parser->getTermFactory().reset();
+        if (!run.empty()) {
+          cutCandidates(dictionary, run, patterns);
+          parser->getTermFactory().reset();
+        }
+        settle();
+      } catch (...) {
+        // What the runs before the failure made counts, as it would without
+        // the lag.
+        settle();
+        throw;
       }
     }
     if (links && sentence.isValid()) dictionary.doPtnMatching(*this, sentence, thread);
@@ -80,64 +102,95 @@ void Document::extractOneDoc(DvmDico& dictionary, ParseProgress& progress, int t
 void Document::manageExtractedTerms(DvmDico& dictionary, std::list<LanguageDictionnaryTerm>& run,
                                     PoSManager& patterns, bool countInSegments, bool& textLinks,
                                     Sentence& sentence, int&, int& tokenOffset) {
-  ExtractedConceptsManager& known = dictionary.getExtractedConcepts();
-  // Each candidate's first slot is asked for as soon as the candidate is
-  // cut: the memory answers while the rest of the run is cut.
+  cutCandidates(dictionary, run, patterns);
+  settleCandidates(dictionary, countInSegments, textLinks, sentence, tokenOffset);
+}
+
+void Document::cutCandidates(DvmDico& dictionary, std::list<LanguageDictionnaryTerm>& run,
+                             PoSManager& patterns) {
+  const ExtractedConceptsManager& known = dictionary.getExtractedConcepts();
   patterns.traceRun(run);
-  size_t count = 0;
+  size_t cut = runEnds_.empty() ? 0 : runEnds_.back();
   while (!run.empty()) {
-    if (count == candidates_.size()) {
+    if (cut == candidates_.size()) {
       candidates_.emplace_back();
       candidateHashes_.emplace_back();
+      candidateConcepts_.emplace_back();
     }
-    PoSCandidate& candidate = candidates_[count];
+    PoSCandidate& candidate = candidates_[cut];
     patterns.cutHead(run, candidate);
     if (candidate.matchType != MATCH_UNKNOWN_WORD) {
-      candidateHashes_[count] = ExtractedConceptsManager::hashOf(candidate.form);
-      known.prefetch(candidateHashes_[count]);
+      candidateHashes_[cut] = ExtractedConceptsManager::hashOf(candidate.form);
+      known.prefetch(candidateHashes_[cut]);
     }
-    ++count;
+    ++cut;
   }
-  // The concepts of a block of candidates are all found (and asked for)
-  // before the first is typed and counted. Finding makes no use of types
-  // or counts, so the concepts and their order of making stay the same.
-  constexpr size_t kBlock = 16;
-  DvmConcept* concepts[kBlock];
-  for (size_t begin = 0; begin < count; begin += kBlock) {
-    const size_t end = std::min(count, begin + kBlock);
-    for (size_t i = begin; i < end; ++i) {
-      const PoSCandidate& candidate = candidates_[i];
-      DvmConcept*& concept = concepts[i - begin];
-      concept = nullptr;
-      if (candidate.matchType == MATCH_UNKNOWN_WORD) continue;
-      concept = known.addMatch(dictionary, candidate.form, candidateHashes_[i], candidate.typeId,
-                               candidate.inflected);
-      if (concept != nullptr) concept->prefetchCounters();
-    }
-    for (size_t i = begin; i < end; ++i) {
-      const PoSCandidate& candidate = candidates_[i];
-      if (candidate.matchType == MATCH_UNKNOWN_WORD) {
-        if (textLinks) {
-          sentence.addToken(candidate.form.c_str(), tokenOffset, -1, nullptr);
-          sentence.setValid();
-        }
-        continue;
-      }
-      DvmConcept* concept = concepts[i - begin];
-      if (concept == nullptr) continue;  // an empty form makes no concept
-      if (concept->getTypeId() == -1) dictionary.forceTypeConcept(concept);
-      if (concept->getTypeId() != 0) {
-        if (countInSegments) {
-          dictionary.incrementCounterWithoutGrpDoc(*this, *concept);
-        } else {
-          concept->incrementXtrCounter(1);
-        }
-      }
+  runEnds_.push_back(cut);
+}
+
+void Document::findRun(DvmDico& dictionary) {
+  ExtractedConceptsManager& known = dictionary.getExtractedConcepts();
+  const size_t end = runEnds_[foundRuns_];
+  for (; foundCandidates_ < end; ++foundCandidates_) {
+    const PoSCandidate& candidate = candidates_[foundCandidates_];
+    DvmConcept*& concept = candidateConcepts_[foundCandidates_];
+    concept = nullptr;
+    if (candidate.matchType == MATCH_UNKNOWN_WORD) continue;
+    concept = known.addMatch(dictionary, candidate.form, candidateHashes_[foundCandidates_],
+                             candidate.typeId, candidate.inflected);
+    if (concept != nullptr) concept->prefetchCounters();
+  }
+  ++foundRuns_;
+}
+
+void Document::countRun(DvmDico& dictionary, bool countInSegments, bool textLinks,
+                        Sentence& sentence, int tokenOffset) {
+  const size_t end = runEnds_.front();
+  // Counted one by one, so that settling again after a failure counts none
+  // twice.
+  for (; countedCandidates_ < end; ++countedCandidates_) {
+    const PoSCandidate& candidate = candidates_[countedCandidates_];
+    if (candidate.matchType == MATCH_UNKNOWN_WORD) {
       if (textLinks) {
-        sentence.addToken(concept->getForm(), tokenOffset, concept->getTypeId(), nullptr);
+        sentence.addToken(candidate.form.c_str(), tokenOffset, -1, nullptr);
         sentence.setValid();
       }
+      continue;
     }
+    DvmConcept* concept = candidateConcepts_[countedCandidates_];
+    if (concept == nullptr) continue;  // an empty form makes no concept
+    if (concept->getTypeId() == -1) dictionary.forceTypeConcept(concept);
+    if (concept->getTypeId() != 0) {
+      if (countInSegments) {
+        dictionary.incrementCounterWithoutGrpDoc(*this, *concept);
+      } else {
+        concept->incrementXtrCounter(1);
+      }
+    }
+    if (textLinks) {
+      sentence.addToken(concept->getForm(), tokenOffset, concept->getTypeId(), nullptr);
+      sentence.setValid();
+    }
+  }
+  // The later runs move to the front; the forms keep their room.
+  const size_t cut = runEnds_.back();
+  for (size_t i = end; i < cut; ++i) {
+    std::swap(candidates_[i - end], candidates_[i]);
+    candidateHashes_[i - end] = candidateHashes_[i];
+    candidateConcepts_[i - end] = candidateConcepts_[i];
+  }
+  runEnds_.erase(runEnds_.begin());
+  for (size_t& runEnd : runEnds_) runEnd -= end;
+  --foundRuns_;
+  foundCandidates_ -= end;
+  countedCandidates_ = 0;
+}
+
+void Document::settleCandidates(DvmDico& dictionary, bool countInSegments, bool textLinks,
+                                Sentence& sentence, int tokenOffset) {
+  while (!runEnds_.empty()) {
+    if (foundRuns_ == 0) findRun(dictionary);
+    countRun(dictionary, countInSegments, textLinks, sentence, tokenOffset);
   }
 }
 

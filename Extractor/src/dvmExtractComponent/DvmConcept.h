@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/MatchedElem.h"
+#include "common/Prefetch.h"
 
 namespace PEMB {
 
@@ -106,8 +107,8 @@ class DvmConcept : public MatchedElem {
   // Asks the memory for the type id and the occurrence counter, which a
   // walk counting many concepts then reads side by side. Changes nothing.
   void prefetchCounters() const {
-    __builtin_prefetch(&typeId_);
-    __builtin_prefetch(&xtrCounter_);
+    prefetchForRead(&typeId_);
+    prefetchForRead(&xtrCounter_);
   }
   void setXtrCounter(int value) { xtrCounter_ = value; }
   int incrementXtrCounter(int n) { return xtrCounter_ += n; }

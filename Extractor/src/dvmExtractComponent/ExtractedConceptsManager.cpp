@@ -70,7 +70,7 @@ DvmConcept* ExtractedConceptsManager::insert(std::string_view form, size_t hash,
 }
 
 void ExtractedConceptsManager::grow() {
-  std::vector<Slot> old(std::max<size_t>(1024, 2 * slots_.size()), Slot{0, kFree, 0, nullptr, {}});
+  decltype(slots_) old(std::max<size_t>(1024, 2 * slots_.size()), Slot{0, kFree, 0, nullptr, {}});
   old.swap(slots_);
   const size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
@@ -117,7 +117,7 @@ DvmConcept* ExtractedConceptsManager::findConceptByForm(const std::string& form)
 }
 
 void ExtractedConceptsManager::erase() {
-  std::vector<Slot>().swap(slots_);
+  decltype(slots_)().swap(slots_);
   used_ = 0;
   std::string().swap(forms_);
 }

@@ -16,7 +16,8 @@
 //
 // Limits: the forms lie one after another in one buffer and the lookups go
 // through one open-addressing array of 64-byte slots (hash, the form's place
-// and first 32 bytes, concept), at most half of them used; a walk asks for
+// and first 32 bytes, concept), at most half of them used, on large pages
+// once it takes 2 MB (see LargePages.h); a walk asks for
 // every candidate it meets, and neither adding nor looking up allocates per
 // form. The byte order of the forms is made only when asked (getConcepts).
 //
@@ -29,6 +30,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "Extractor/src/dvmExtractComponent/LargePages.h"
+#include "common/Prefetch.h"
 
 namespace PEMB {
 
@@ -62,7 +66,7 @@ class ExtractedConceptsManager {
   // first, so that the lookups of a run's candidates wait for it side by
   // side. Changes nothing.
   void prefetch(size_t hash) const {
-    if (used_ != 0) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    if (used_ != 0) prefetchForRead(&slots_[hash & (slots_.size() - 1)]);
   }
   void erase();
   size_t size() const { return used_; }
@@ -91,7 +95,8 @@ class ExtractedConceptsManager {
   DvmConcept* insert(std::string_view form, size_t hash, size_t at, DvmConcept* concept);
   void grow();
 
-  std::vector<Slot> slots_;  // a power of two in size, or empty
+  // A power of two in size, or empty.
+  std::vector<Slot, LargePageAllocator<Slot>> slots_;
   size_t used_ = 0;
   std::string forms_;
 };

@@ -308,6 +308,17 @@ TEST_F(DicoTest, CandidatesAnswerAsAnOrderedMapOfTheirForms) {
   expected.emplace("b", again);
   EXPECT_EQ(candidates.add("b", again), again);
   check("added after erasing");
+  // Growths past 2 MB of slots move them to large-page memory and back.
+  for (int i = 0; i < 40000; ++i) {
+    const std::string form = "n" + std::to_string(i);
+    DvmConcept* concept = dico->getConceptFactory().createTerm(MATCH_INDEXED_TERM, *dico, form, 5);
+    expected.emplace(form, concept);
+    ASSERT_EQ(candidates.add(form, concept), concept) << form;
+  }
+  check("large");
+  candidates.erase();
+  expected.clear();
+  check("large erased");
 }
 
 TEST_F(DicoTest, AddMadeConceptUpdatesTheStoredOne) {

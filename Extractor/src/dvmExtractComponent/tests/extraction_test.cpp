@@ -264,6 +264,101 @@ TEST(ManageExtractedTerms, RandomRunsAsThePlainReading) {
   EXPECT_FALSE(fast.texts(1215).empty());
 }
 
+std::clock_t racingClock();
+
+// The walk of extractOneDoc read plainly: each run handled at its end by
+// manageExtractedTerms, a paragraph break after a run opening a segment.
+void WalkRunByRun(DvmDico& dico, Document& document, LanguageDictionnaryParser& parser,
+                  PoSManager& patterns, const std::string& text) {
+  std::list<LanguageDictionnaryTerm> run;
+  Sentence sentence;
+  bool links = false;
+  int reserved = 0;
+  int offset = 0;
+  parser.getTermFactory().reset();
+  parser.setText(text.begin(), text.end());
+  while (parser.hasMore()) {
+    MatchedElem* term = parser.next();
+    const MATCH_TYPE kind = term->getMatchType();
+    if (kind != MATCH_PUNCTUATION && kind != MATCH_PARAGRAPH && kind != MATCH_SENTENCE_END) {
+      run.push_back(*static_cast<LanguageDictionnaryTerm*>(term));
+      continue;
+    }
+    if (run.empty()) continue;
+    document.manageExtractedTerms(dico, run, patterns, true, links, sentence, reserved, offset);
+    if (kind == MATCH_PARAGRAPH) dico.addSegment(document);
+    parser.getTermFactory().reset();
+  }
+  if (!run.empty()) {
+    document.manageExtractedTerms(dico, run, patterns, true, links, sentence, reserved, offset);
+  }
+  document.endCurrentSegment();
+}
+
+// extractOneDoc finds and counts each run's candidates a few runs after
+// cutting it; random texts of runs and paragraphs of every length give the
+// same concepts (ids, types, counters) and segment counts as the plain walk.
+TEST(ExtractOneDoc, LaggedLookupsAsTheRunByRunWalk) {
+  ExtractionRun lagged;
+  ExtractionRun plain;
+  for (ExtractionRun* run : {&lagged, &plain}) {
+    run->resource().userAdded = {"bank\tn", "loan\tn", "rate\ta", "fund\tn", "credit card\tx"};
+    run->resource().patterns = {"n", "nn", "an", "ann"};
+    run->driver().initialise();
+  }
+  const char* const words[] = {"bank", "loan", "rate", "fund", "credit card", "zqx"};
+  const char* const breaks[] = {" ", " ", " ", ", ", ". ", "\n\n"};
+  std::unique_ptr<LanguageDictionnaryParser> laggedParser(
+      lagged.driver().createLanguageDictionnaryParser(64));
+  std::unique_ptr<LanguageDictionnaryParser> plainParser(
+      plain.driver().createLanguageDictionnaryParser(64));
+  std::mt19937 random(3);
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::string text;
+    for (int n = static_cast<int>(random() % 300); n >= 0; --n) {
+      text += words[random() % 6];
+      text += breaks[random() % 6];
+    }
+    DocumentProcessorItemUser item;
+    item.setText(text.c_str());
+    Document laggedDocument;
+    Document plainDocument;
+    laggedDocument.init(round, "", 0, "", "", 0);
+    plainDocument.init(round, "", 0, "", "", 0);
+    laggedDocument.extractOneDoc(*lagged.dico, lagged.driver().getProgress(), 0, item,
+                                 laggedParser.get(), lagged.driver().getPatterns(), 0, true, false);
+    WalkRunByRun(*plain.dico, plainDocument, *plainParser, plain.driver().getPatterns(), text);
+    ASSERT_EQ(pemb_test::SegmentCounts(laggedDocument), pemb_test::SegmentCounts(plainDocument));
+    ASSERT_EQ(CandidatesOf(*lagged.dico), CandidatesOf(*plain.dico));
+  }
+}
+
+// A walk that fails after a run (here cancelled at the progress update that
+// follows it) has still counted that run, as it would without the lag.
+TEST(ExtractOneDoc, AFailureStillCountsTheRunsBeforeIt) {
+  ExtractionRun run;
+  KnowSomeTerms(run);
+  run.driver().initialise();
+  std::unique_ptr<LanguageDictionnaryParser> parser(
+      run.driver().createLanguageDictionnaryParser(64));
+  ParseProgress& progress = run.driver().getProgress();
+  progress.clock = &racingClock;
+  run.callback.cancelAfter(0);
+  DocumentProcessorItemUser item;
+  item.setText("bank loan, loan bank.");
+  Document document;
+  document.init(1, "", 0, "", "", 0);
+  EXPECT_EQ(pemb_test::ErrorCode([&] {
+              document.extractOneDoc(*run.dico, progress, 0, item, parser.get(),
+                                     run.driver().getPatterns(), 0, true, false);
+            }),
+            0);
+  ASSERT_NE(run.candidate("bank loan"), nullptr);
+  EXPECT_EQ(run.candidate("bank loan")->getXtrCounter(), 1);
+  EXPECT_EQ(run.candidate("loan bank"), nullptr) << "the walk stopped before it";
+}
+
 TEST(ExtractionDriver, Language12FailsWith1305) {
   ExtractionRun run(StandardModel()
                         .Setting("DocumentSettings", "Language", "jp")
