@@ -104,12 +104,10 @@ class DvmConcept : public MatchedElem {
 
   // ---------------------------------------------------------------- counters
   int getXtrCounter() const { return xtrCounter_; }
-  // Asks the memory for the type id and the occurrence counter, which a
-  // walk counting many concepts then reads side by side. Changes nothing.
-  void prefetchCounters() const {
-    prefetchForRead(&typeId_);
-    prefetchForRead(&xtrCounter_);
-  }
+  // Asks the memory for the type id and the occurrence counter (one line),
+  // which a walk counting many concepts then reads side by side. Changes
+  // nothing.
+  void prefetchCounters() const { prefetchForRead(&typeId_); }
   void setXtrCounter(int value) { xtrCounter_ = value; }
   int incrementXtrCounter(int n) { return xtrCounter_ += n; }
   // One occurrence; the document number does not change the concept.
@@ -195,11 +193,13 @@ class DvmConcept : public MatchedElem {
   DvmDico& dictionary() const;
   bool isDateEntity() const;
 
+  // Side by side: counting an occurrence reads both, and they then share a
+  // cache line.
   int typeId_ = 0;
+  int xtrCounter_ = 0;
   std::string form_;
   DvmDico* dictionary_ = nullptr;
   unsigned id_ = 0;
-  int xtrCounter_ = 0;
   bool forced_ = false;
   bool inflected_ = false;
   bool fullySubstituted_ = false;

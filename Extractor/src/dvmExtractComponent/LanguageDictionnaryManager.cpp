@@ -50,6 +50,9 @@ LanguageDictionnaryManager::LanguageDictionnaryManager() {
   trie_.setHyphenSensitive(true);
   trie_.setConceptEndingQuoteTolerant(true);
   trie_.setWordEndingQuoteTolerant(false);
+  // Ten node levels over whole words: most words of a text are answered
+  // from the whole-form index instead.
+  trie_.setPlainWordLookup(true);
   addSeparators();
 }
 

@@ -435,6 +435,7 @@ MatchedElem* TermMatcher::addMatch(int depth, iterator& position, const iterator
   if (isPlainForm(form, length) && static_cast<size_t>(end - key) == length &&
       std::equal(key, end, form)) {
     if (registered == &entry) plainForms_.insert(std::string_view(form, length), &entry);
+    addContinuedPrefixes(std::string_view(form, length));
   } else if (key != end) {
     mixedFirstChars_.set(byteOf(*key));
     mixedFirstChars_.set(byteOf(UAlphabFactory::getAlphab()->MajusEnMinus(*key)));
@@ -456,6 +457,26 @@ bool TermMatcher::findWholeForm(const std::string& form, const MatchTypeSet& set
   return true;
 }
 
+void TermMatcher::addContinuedPrefixes(std::string_view key) {
+  for (size_t length = 1; length < key.size(); ++length) {
+    if (key[length] >= 'a' && key[length] <= 'z') continue;
+    const size_t hash = PlainFormIndex::hashOf(key.substr(0, length));
+    continuedHashes_.push_back(hash);
+    if (continuedBits_.size() * 64 >= 8 * continuedHashes_.size()) {
+      const size_t bit = hash & (continuedBits_.size() * 64 - 1);
+      continuedBits_[bit / 64] |= uint64_t{1} << (bit % 64);
+      continue;
+    }
+    // Eight bits or more per prefix keep a word wrongly sent to the trie
+    // rare.
+    std::vector<uint64_t>(std::max<size_t>(16, continuedBits_.size() * 4)).swap(continuedBits_);
+    for (size_t noted : continuedHashes_) {
+      const size_t bit = noted & (continuedBits_.size() * 64 - 1);
+      continuedBits_[bit / 64] |= uint64_t{1} << (bit % 64);
+    }
+  }
+}
+
 void TermMatcher::formChanging(const MatchedElem& entry) {
   // A key starts with the form's first character, or with a blank.
   const char first = entry.getForm()[0];
@@ -472,7 +493,7 @@ void TermMatcher::formChanged(const MatchedElem& entry) {
 
 void PlainFormIndex::insert(std::string_view form, MatchedElem* entry) {
   if (2 * (used_ + 1) > slots_.size()) grow();
-  const size_t hash = std::hash<std::string_view>()(form);
+  const size_t hash = hashOf(form);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     Slot& slot = slots_[at];
@@ -485,14 +506,22 @@ void PlainFormIndex::insert(std::string_view form, MatchedElem* entry) {
   }
 }
 
-MatchedElem* PlainFormIndex::find(std::string_view form) const {
+MatchedElem* PlainFormIndex::find(std::string_view form, size_t hash) const {
   if (used_ == 0) return nullptr;
-  const size_t hash = std::hash<std::string_view>()(form);
   const size_t mask = slots_.size() - 1;
   for (size_t at = hash & mask;; at = (at + 1) & mask) {
     const Slot& slot = slots_[at];
     if (slot.entry == nullptr) return nullptr;
     if (slot.hash == hash && form == slot.entry->getForm()) return slot.entry;
+  }
+}
+
+MatchedElem* PlainFormIndex::guess(size_t hash) const {
+  if (used_ == 0) return nullptr;
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = slots_[at];
+    if (slot.entry == nullptr || slot.hash == hash) return slot.entry;
   }
 }
 
@@ -519,6 +548,8 @@ void TermMatcher::erase() {
   japaneseForms_.clear();
   plainForms_.clear();
   mixedFirstChars_.reset();
+  std::vector<size_t>().swap(continuedHashes_);
+  std::vector<uint64_t>().swap(continuedBits_);
   formsChanged_ = false;
   leavesOf_.clear();
 }

@@ -43,7 +43,10 @@
 // ')', ']') or that count as blanks, but for inner blanks). A plain text
 // can match in full no key but the one equal to it unless a key that is not
 // plain shares its first character; findWholeForm answers such texts from
-// the index, with the trie's answer.
+// the index, with the trie's answer. With setPlainWordLookup, findElem
+// answers a word of lower-case letters from the index too, when no key can
+// take the walk past the word (see plainWordEnd): most words of a text, at
+// one index read instead of a node read per letter.
 //
 // Thread-safety: lookups and iterators only read the matcher and may run at
 // once; adding and erasing happen with nothing else using it.
@@ -67,6 +70,7 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <stack>
 #include <string>
@@ -429,10 +433,20 @@ class TermMatcherFactory {
 // own texts, read on a hash hit.
 class PlainFormIndex {
  public:
+  // The hash of `form` the index uses.
+  static size_t hashOf(std::string_view form) { return std::hash<std::string_view>()(form); }
   // Adds `entry` under `form` unless the form is there already.
   void insert(std::string_view form, MatchedElem* entry);
-  // The entry under `form`, or null.
-  MatchedElem* find(std::string_view form) const;
+  // The entry under `form` (of hash `hash`), or null.
+  MatchedElem* find(std::string_view form) const { return find(form, hashOf(form)); }
+  MatchedElem* find(std::string_view form, size_t hash) const;
+  // For fetching ahead: the slot a lookup of `hash` reads first, and the
+  // entry of the first slot holding `hash` from there (read without any
+  // form: maybe not the one the lookup gives; null when there is none).
+  const void* firstSlotOf(size_t hash) const {
+    return used_ == 0 ? nullptr : &slots_[hash & (slots_.size() - 1)];
+  }
+  MatchedElem* guess(size_t hash) const;
   void clear();
 
  private:
@@ -534,6 +548,10 @@ class TermMatcher : public TermMatcherNode {
       const CharTermPairContainer::Slot* slot;
       uintptr_t fetched;  // the first line of the last node fetch
       int depth;          // the level of `node`
+      // A plain word (see plainWordEnd), looked up by the hash of its form
+      // instead of a walk.
+      bool plainWord;
+      size_t hash;
     };
     Cursor cursors_[kWords];
     int first_ = 0;
@@ -569,6 +587,12 @@ class TermMatcher : public TermMatcherNode {
   }
   // True once formChanging was called since the last erase.
   bool formsChanged() const { return formsChanged_; }
+  // Whether findElem answers a word of lower-case letters from the
+  // whole-form index when it can; off (the default), every lookup walks the
+  // trie. The answers are the same either way. It pays where the walk over
+  // a word reads many node levels out of cache (a deep trie of a large
+  // dictionary); over a shallow trie kept in cache it costs a little.
+  void setPlainWordLookup(bool on) { plainWordLookup_ = on; }
 
   // New iterators over all kinds or the kinds of a set, in trie order
   // (keys ascending as unsigned bytes, a key before the keys extending it;
@@ -593,6 +617,26 @@ class TermMatcher : public TermMatcherNode {
   // tolerance rules reads otherwise: the walk would record nothing, and the
   // lookup gives the blank's token.
   bool blankStartsNoKey(const iterator& position, const iterator& end, bool caseSensitive) const;
+  // The plain word at `position`: the run of lower-case letters there, when
+  // the trie walk over it and the byte after it can only end in the entry of
+  // its form, if any (see findElem). Returns where the word ends, or
+  // `position` when the walk must decide: when no key that is not plain
+  // starts with the word's first letter (a '*', a capital, a quote, a
+  // hyphen...), no plain key goes on after the word with another byte than a
+  // letter, the byte after it is the end or one that no reading turns into
+  // a letter, no key is empty and word-ending quote tolerance is off.
+  // Sets `hash` to the hash of the word's form when there is one.
+  iterator plainWordEnd(const iterator& position, const iterator& end, size_t& hash) const;
+  // Whether some plain key goes on after the prefix of hash `hash` with a
+  // byte other than a lower-case letter (or may: the test is by hash).
+  bool isContinued(size_t hash) const {
+    if (continuedBits_.empty()) return false;
+    const size_t bit = hash & (continuedBits_.size() * 64 - 1);
+    return (continuedBits_[bit / 64] >> (bit % 64) & 1) != 0;
+  }
+  // Notes the prefixes of a plain key that the key goes on after with a
+  // byte other than a lower-case letter.
+  void addContinuedPrefixes(std::string_view key);
 
   int16_t depth_;
   eLang language_;
@@ -610,6 +654,11 @@ class TermMatcher : public TermMatcherNode {
   // not plain.
   std::bitset<256> mixedFirstChars_;
   bool formsChanged_ = false;
+  bool plainWordLookup_ = false;
+  // The hashes of the prefixes addContinuedPrefixes noted, and a bit set of
+  // them (a power of two of bits, at least eight per hash).
+  std::vector<size_t> continuedHashes_;
+  std::vector<uint64_t> continuedBits_;
   // The leaves that store each entry, for formChanged.
   std::unordered_multimap<const MatchedElem*, TermMatcherLeaf*> leavesOf_;
 };

@@ -437,6 +437,27 @@ bool TermMatcher::blankStartsNoKey(const iterator& position, const iterator& end
   return node.children().slotOf(c) == 0;
 }
 
+TermMatcher::iterator TermMatcher::plainWordEnd(const iterator& position, const iterator& end,
+                                                size_t& hash) const {
+  // Between lower-case letters the delimiter sees no boundary, and no
+  // reading of the text changes a letter: the walk over the word records no
+  // entry but one ending after it, where the byte after the word (of those
+  // below, or the end) ends any key that is not continued.
+  auto isLetter = [](char c) { return c >= 'a' && c <= 'z'; };
+  if (!plainWordLookup_ || wordEndingQuoteTolerant_ || position == end || !isLetter(*position) ||
+      mixedFirstChars_.test(byteOf(*position)) || hasDirectTerm()) {
+    return position;
+  }
+  iterator wordEnd = position + 1;
+  while (wordEnd != end && isLetter(*wordEnd)) ++wordEnd;
+  if (wordEnd != end && (*wordEnd == 0 || std::strchr(" \t\n\r,.;:!?", *wordEnd) == nullptr)) {
+    return position;
+  }
+  hash =
+      PlainFormIndex::hashOf(std::string_view(&*position, static_cast<size_t>(wordEnd - position)));
+  return isContinued(hash) ? position : wordEnd;
+}
+
 void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
                              const iterator& end) const {
   if (language_ == LANG_JAPANESE) return;
@@ -458,6 +479,15 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
   auto advance = [&](Cursor& cursor) {
     const TermMatcherNode* node = cursor.node;
     if (node == nullptr) return;
+    if (cursor.plainWord) {
+      // The index slot has come: the entry and its form next.
+      if (const char* entry = reinterpret_cast<const char*>(plainForms_.guess(cursor.hash))) {
+        __builtin_prefetch(entry);
+        __builtin_prefetch(entry + 64);
+      }
+      cursor.node = nullptr;
+      return;
+    }
     for (;;) {
       const CharTermPairContainer& children = node->children();
       const Slot* at = cursor.slot;
@@ -513,10 +543,14 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
     while (scan != end && byteOf(*scan) <= 0x20) ++scan;
     if (scan == end) break;
     Cursor& cursor = ahead.cursors_[(ahead.first_ + ahead.count_) % kWords];
-    cursor = Cursor{scan, scan, this, nullptr, 0, 0};
+    cursor = Cursor{scan, scan, this, nullptr, 0, 0, false, 0};
     ++ahead.count_;
+    if (plainWordEnd(scan, end, cursor.hash) != scan) {
+      cursor.plainWord = true;
+      __builtin_prefetch(plainForms_.firstSlotOf(cursor.hash));
+    }
     while (scan != end && byteOf(*scan) > 0x20) ++scan;
-    advance(cursor);
+    if (!cursor.plainWord) advance(cursor);
   }
 }
 
@@ -542,6 +576,29 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
     result.record(nullptr, MATCH_BLANKS, start, start + 1, set);
     position = result.validKeepedMatch();
     return;
+  }
+  size_t hash = 0;
+  const iterator wordEnd = plainWordEnd(position, end, hash);
+  if (wordEnd != position) {
+    // The walk's answer without the walk.
+    const std::string_view word(&*position, static_cast<size_t>(wordEnd - position));
+    if (MatchedElem* entry = plainForms_.find(word, hash)) {
+      iterator ending = wordEnd;
+      if (isGoodTextEnding(start, ending, end, delimiter, language_, conceptEndingQuoteTolerant_,
+                           tradeMarkTolerant_)) {
+        result.record(entry, entry->getMatchType(), start, ending, set);
+      }
+    }
+    if (!result.isValidMatch() && set.test(MATCH_UNKNOWN_WORD)) {
+      recordFallbackToken(start, end, result, set, delimiter);
+    }
+    if (result.isValidMatch()) {
+      position = result.validKeepedMatch();
+      return;
+    }
+    // Without a result the position rests where the walk stops, which only
+    // the walk knows (rare: a set without words).
+    result.init(start, end);
   }
   const TermLookup lookup{start,
                           end,

@@ -1012,4 +1012,85 @@ TEST(TermMatcherTest, WholeFormIndexAnswersAsTheTrie) {
   EXPECT_GT(answered - answeredWithEntry, 1000u);
 }
 
+// A lookup that takes a word of lower-case letters from the whole-form index
+// answers as the walk: random dictionaries under random settings and
+// depths, changed in steps (added to, emptied, a form changed in place), of
+// plain words, words joined by blanks and punctuation, and keys with
+// capitals, hyphens, quotes, '*' and trade-mark signs; every position of
+// random texts of these pieces and the bytes that end a word, looked up
+// both ways.
+TEST(TermMatcherTest, PlainWordsAnswerAsTheWalk) {
+  std::mt19937 random(34);
+  auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::vector<std::string> plainPieces = {"a", "b",    "ab", "ba", "s", "abc",
+                                                "t", "\xE9", "1",  ".",  " ", ","};
+  const std::vector<std::string> otherPieces = {"A", "B", "-", "'", "'s", "*", "(tm)", "[r]"};
+  const std::vector<std::string> textPieces = {" ",    ", ", ". ", "\n", "!",    "?",
+                                               ";",    ":",  "\t", "-",  "'",    "'s",
+                                               "(tm)", "A",  "B",  "Ab", "\xE9", "1"};
+  const unsigned long masks[] = {1023, 1023, 192, 4, 64, 2};
+  const int languages[] = {PEMB::LANG_ENGLISH, PEMB::LANG_FRENCH};
+  size_t words = 0;
+  for (int trial = 0; trial < 600; ++trial) {
+    const size_t otherShare = below(3) * below(3);  // in 16ths
+    auto makeForm = [&] {
+      std::string form;
+      for (size_t n = 1 + below(5); n > 0; --n) {
+        form += below(16) < otherShare ? otherPieces[below(otherPieces.size())]
+                                       : plainPieces[below(plainPieces.size())];
+      }
+      return form;
+    };
+    unsigned settings = static_cast<unsigned>(below(32));
+    if (below(3) != 0) settings &= ~kWordQuote;
+    Dictionary dictionary({}, languages[below(2)], settings);
+    TermMatcher& matcher = dictionary.matcher;
+    const int depths[] = {10, 10, 5, 1, 2, 0};
+    matcher.setDepth(depths[below(6)]);
+    std::deque<TestTerm> terms;
+    std::vector<std::string> forms;
+    for (int step = 0; step < 3; ++step) {
+      if (step > 0 && below(4) == 0) {
+        matcher.erase();
+        forms.clear();
+      }
+      for (size_t n = 1 + below(60); n > 0; --n) {
+        forms.push_back(makeForm());
+        terms.emplace_back(forms.back(), static_cast<MATCH_TYPE>(below(10)));
+        matcher.addElem(terms.back());
+      }
+      if (below(6) == 0) terms[below(terms.size())].setForm(matcher, makeForm());
+      for (int n = 0; n < 8; ++n) {
+        std::string text;
+        for (size_t pieces = 1 + below(12); pieces > 0; --pieces) {
+          text += below(2) == 0 ? forms[below(forms.size())] : textPieces[below(textPieces.size())];
+        }
+        for (size_t at = 0; at < text.size(); ++at) {
+          const MatchTypeSet set(masks[below(6)]);
+          const bool caseSensitive = below(2) == 0;
+          if (text[at] >= 'a' && text[at] <= 'z') ++words;
+          MatchResult answers[2];
+          TermMatcher::iterator ends[2];
+          for (int way = 0; way < 2; ++way) {
+            matcher.setPlainWordLookup(way == 0);
+            ends[way] = text.begin() + static_cast<long>(at);
+            matcher.findElem(ends[way], text.end(), answers[way], set, dictionary.delimiter,
+                             caseSensitive);
+          }
+          const std::string what = "trial " + std::to_string(trial) + " step " +
+                                   std::to_string(step) + " text \"" + text + "\" at " +
+                                   std::to_string(at) + " set " + std::to_string(set.to_ulong());
+          ASSERT_EQ(answers[0].isValidMatch(), answers[1].isValidMatch()) << what;
+          EXPECT_EQ(ends[0] - text.begin(), ends[1] - text.begin()) << what;
+          if (!answers[1].isValidMatch()) continue;
+          EXPECT_EQ(answers[0].getSurface(), answers[1].getSurface()) << what;
+          EXPECT_EQ(answers[0].getMatchType(), answers[1].getMatchType()) << what;
+          EXPECT_EQ(answers[0].getElem(), answers[1].getElem()) << what;
+        }
+      }
+    }
+  }
+  EXPECT_GT(words, 10000u) << "texts with words of letters";
+}
+
 }  // namespace
