@@ -445,13 +445,27 @@ TermMatcher::iterator TermMatcher::plainWordEnd(const iterator& position, const 
   // below, or the end) ends any key that is not continued.
   auto isLetter = [](char c) { return c >= 'a' && c <= 'z'; };
   if (!plainWordLookup_ || wordEndingQuoteTolerant_ || position == end || !isLetter(*position) ||
-      mixedFirstChars_.test(byteOf(*position)) || hasDirectTerm()) {
+      mixedFirstChars_.test(byteOf(*position)) || children().startsWithEndMarker()) {
     return position;
   }
   iterator wordEnd = position + 1;
   while (wordEnd != end && isLetter(*wordEnd)) ++wordEnd;
-  if (wordEnd != end && (*wordEnd == 0 || std::strchr(" \t\n\r,.;:!?", *wordEnd) == nullptr)) {
-    return position;
+  if (wordEnd != end) {
+    switch (*wordEnd) {
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\r':
+      case ',':
+      case '.':
+      case ';':
+      case ':':
+      case '!':
+      case '?':
+        break;
+      default:
+        return position;
+    }
   }
   hash =
       PlainFormIndex::hashOf(std::string_view(&*position, static_cast<size_t>(wordEnd - position)));
