@@ -624,7 +624,8 @@ class TermMatcher : public TermMatcherNode {
   // starts with the word's first letter (a '*', a capital, a quote, a
   // hyphen...), no plain key goes on after the word with another byte than a
   // letter, the byte after it is the end or one that no reading turns into
-  // a letter, no key is empty and word-ending quote tolerance is off.
+  // a letter (nor 0xFE or 0xFF), no key is empty and word-ending quote
+  // tolerance is off.
   // Sets `hash` to the hash of the word's form when there is one.
   iterator plainWordEnd(const iterator& position, const iterator& end, size_t& hash) const;
   // Whether some plain key goes on after the prefix of hash `hash` with a

@@ -1,10 +1,12 @@
 // Lookups in the term trie: the walk down the nodes, the leaf passes, the
 // good-ending test and the word fallback.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
+#include "common/Prefetch.h"
 #include "common/UAlphab.h"
 
 namespace PEMB {
@@ -71,7 +73,7 @@ constexpr size_t kNodesFetched = 3;
 // nodes after a node are most often its descendants on a walk.
 void fetchNode(const void* level) {
   const char* line = static_cast<const char*>(level);
-  for (size_t n = 0; n < kNodesFetched; ++n) __builtin_prefetch(line + n * sizeof(TermMatcherNode));
+  for (size_t n = 0; n < kNodesFetched; ++n) prefetchForRead(line + n * sizeof(TermMatcherNode));
 }
 
 void recordEntry(MatchedElem* entry, const iterator& matchEnd, const TermLookup& lookup) {
@@ -437,12 +439,33 @@ bool TermMatcher::blankStartsNoKey(const iterator& position, const iterator& end
   return node.children().slotOf(c) == 0;
 }
 
+namespace {
+
+// The bytes that may follow a plain word: none that a reading of the text
+// turns into a lower-case letter (a capital is lowered) and neither 0xFE nor
+// 0xFF, before which the delimiter sees a boundary after the word's last but
+// one letter.
+const std::array<bool, 256>& endsPlainWords() {
+  static const std::array<bool, 256> kEnds = [] {
+    std::array<bool, 256> ends{};
+    const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+    for (int b = 0; b < 0xFE; ++b) {
+      const char lowered = alphabet.MajusEnMinus(static_cast<char>(b));
+      ends[static_cast<size_t>(b)] = !(b >= 'a' && b <= 'z') && !(lowered >= 'a' && lowered <= 'z');
+    }
+    return ends;
+  }();
+  return kEnds;
+}
+
+}  // namespace
+
 TermMatcher::iterator TermMatcher::plainWordEnd(const iterator& position, const iterator& end,
                                                 size_t& hash) const {
   // Between lower-case letters the delimiter sees no boundary, and no
   // reading of the text changes a letter: the walk over the word records no
-  // entry but one ending after it, where the byte after the word (of those
-  // below, or the end) ends any key that is not continued.
+  // entry but one ending after it, where the byte after the word (see
+  // endsPlainWords, or the end) ends any key that is not continued.
   auto isLetter = [](char c) { return c >= 'a' && c <= 'z'; };
   if (!plainWordLookup_ || wordEndingQuoteTolerant_ || position == end || !isLetter(*position) ||
       mixedFirstChars_.test(byteOf(*position)) || children().startsWithEndMarker()) {
@@ -450,23 +473,7 @@ TermMatcher::iterator TermMatcher::plainWordEnd(const iterator& position, const 
   }
   iterator wordEnd = position + 1;
   while (wordEnd != end && isLetter(*wordEnd)) ++wordEnd;
-  if (wordEnd != end) {
-    switch (*wordEnd) {
-      case ' ':
-      case '\t':
-      case '\n':
-      case '\r':
-      case ',':
-      case '.':
-      case ';':
-      case ':':
-      case '!':
-      case '?':
-        break;
-      default:
-        return position;
-    }
-  }
+  if (wordEnd != end && !endsPlainWords()[byteOf(*wordEnd)]) return position;
   hash =
       PlainFormIndex::hashOf(std::string_view(&*position, static_cast<size_t>(wordEnd - position)));
   return isContinued(hash) ? position : wordEnd;
@@ -496,8 +503,8 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
     if (cursor.plainWord) {
       // The index slot has come: the entry and its form next.
       if (const char* entry = reinterpret_cast<const char*>(plainForms_.guess(cursor.hash))) {
-        __builtin_prefetch(entry);
-        __builtin_prefetch(entry + 64);
+        prefetchForRead(entry);
+        prefetchForRead(entry + 64);
       }
       cursor.node = nullptr;
       return;
@@ -514,7 +521,7 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
           if (cursor.depth >= kFetchAheadLevels - 1 &&
               children.size() > CharTermPairContainer::kInside) {
             // The slot is in the node's block.
-            __builtin_prefetch(at);
+            prefetchForRead(at);
             cursor.slot = at;
             cursor.node = node;
             return;
@@ -525,8 +532,8 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
         // The lookup ends here and reads the entry ending here, if any.
         if (children.startsWithEndMarker()) {
           const char* entry = static_cast<const char*>(children.pointerAt(0));
-          __builtin_prefetch(entry);
-          __builtin_prefetch(entry + 64);
+          prefetchForRead(entry);
+          prefetchForRead(entry + 64);
         }
         cursor.node = nullptr;
         return;
@@ -561,7 +568,7 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
     ++ahead.count_;
     if (plainWordEnd(scan, end, cursor.hash) != scan) {
       cursor.plainWord = true;
-      __builtin_prefetch(plainForms_.firstSlotOf(cursor.hash));
+      prefetchForRead(plainForms_.firstSlotOf(cursor.hash));
     }
     while (scan != end && byteOf(*scan) > 0x20) ++scan;
     if (!cursor.plainWord) advance(cursor);

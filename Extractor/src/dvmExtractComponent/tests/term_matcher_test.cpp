@@ -1025,9 +1025,9 @@ TEST(TermMatcherTest, PlainWordsAnswerAsTheWalk) {
   const std::vector<std::string> plainPieces = {"a", "b",    "ab", "ba", "s", "abc",
                                                 "t", "\xE9", "1",  ".",  " ", ","};
   const std::vector<std::string> otherPieces = {"A", "B", "-", "'", "'s", "*", "(tm)", "[r]"};
-  const std::vector<std::string> textPieces = {" ",    ", ", ". ", "\n", "!",    "?",
-                                               ";",    ":",  "\t", "-",  "'",    "'s",
-                                               "(tm)", "A",  "B",  "Ab", "\xE9", "1"};
+  const std::vector<std::string> textPieces = {" ",    ", ", ". ",   "\n",   "!",    "?", ";", ":",
+                                               "\t",   "-",  "'",    "'s",   "(tm)", "A", "B", "Ab",
+                                               "\xE9", "1",  "\xFE", "\xFF", "\xC9", "(", "\""};
   const unsigned long masks[] = {1023, 1023, 192, 4, 64, 2};
   const int languages[] = {PEMB::LANG_ENGLISH, PEMB::LANG_FRENCH};
   size_t words = 0;
