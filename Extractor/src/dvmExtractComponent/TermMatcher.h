@@ -617,17 +617,20 @@ class TermMatcher : public TermMatcherNode {
   // tolerance rules reads otherwise: the walk would record nothing, and the
   // lookup gives the blank's token.
   bool blankStartsNoKey(const iterator& position, const iterator& end, bool caseSensitive) const;
-  // The plain word at `position`: the run of lower-case letters there, when
+  // The plain word at `position`: the run of lower-case letters there (the
+  // first one may be a capital when the lookup is not case sensitive), when
   // the trie walk over it and the byte after it can only end in the entry of
-  // its form, if any (see findElem). Returns where the word ends, or
-  // `position` when the walk must decide: when no key that is not plain
-  // starts with the word's first letter (a '*', a capital, a quote, a
+  // its form as the walk reads it, if any (see findElem). Returns where the
+  // word ends, with the form in `form` (kPlainWordMax bytes) and its hash in
+  // `hash`; or `position` when the walk must decide: when no key that is not
+  // plain starts with the word's first letter (a '*', a capital, a quote, a
   // hyphen...), no plain key goes on after the word with another byte than a
   // letter, the byte after it is the end or one that no reading turns into
-  // a letter (nor 0xFE or 0xFF), no key is empty and word-ending quote
-  // tolerance is off.
-  // Sets `hash` to the hash of the word's form when there is one.
-  iterator plainWordEnd(const iterator& position, const iterator& end, size_t& hash) const;
+  // a letter (nor 0xFE or 0xFF), the word is at most kPlainWordMax long, no
+  // key is empty and word-ending quote tolerance is off.
+  static constexpr size_t kPlainWordMax = 64;
+  iterator plainWordEnd(const iterator& position, const iterator& end, bool caseSensitive,
+                        char* form, size_t& hash) const;
   // Whether some plain key goes on after the prefix of hash `hash` with a
   // byte other than a lower-case letter (or may: the test is by hash).
   bool isContinued(size_t hash) const {

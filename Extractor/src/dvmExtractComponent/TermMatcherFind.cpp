@@ -461,21 +461,31 @@ const std::array<bool, 256>& endsPlainWords() {
 }  // namespace
 
 TermMatcher::iterator TermMatcher::plainWordEnd(const iterator& position, const iterator& end,
+                                                bool caseSensitive, char* form,
                                                 size_t& hash) const {
-  // Between lower-case letters the delimiter sees no boundary, and no
-  // reading of the text changes a letter: the walk over the word records no
+  // Between letters the delimiter sees no boundary, and no reading of the
+  // text changes a lower-case letter: the walk over the word records no
   // entry but one ending after it, where the byte after the word (see
-  // endsPlainWords, or the end) ends any key that is not continued.
+  // endsPlainWords, or the end) ends any key that is not continued. A
+  // capital first letter is read lowered unless the lookup is case
+  // sensitive.
   auto isLetter = [](char c) { return c >= 'a' && c <= 'z'; };
-  if (!plainWordLookup_ || wordEndingQuoteTolerant_ || position == end || !isLetter(*position) ||
-      mixedFirstChars_.test(byteOf(*position)) || children().startsWithEndMarker()) {
+  if (!plainWordLookup_ || wordEndingQuoteTolerant_ || position == end ||
+      children().startsWithEndMarker()) {
     return position;
   }
+  const char first =
+      caseSensitive ? *position : UAlphabFactory::getAlphab()->MajusEnMinus(*position);
+  if (!isLetter(first) || mixedFirstChars_.test(byteOf(first))) return position;
+  form[0] = first;
+  size_t length = 1;
   iterator wordEnd = position + 1;
-  while (wordEnd != end && isLetter(*wordEnd)) ++wordEnd;
+  for (; wordEnd != end && isLetter(*wordEnd); ++wordEnd) {
+    if (length == kPlainWordMax) return position;
+    form[length++] = *wordEnd;
+  }
   if (wordEnd != end && !endsPlainWords()[byteOf(*wordEnd)]) return position;
-  hash =
-      PlainFormIndex::hashOf(std::string_view(&*position, static_cast<size_t>(wordEnd - position)));
+  hash = PlainFormIndex::hashOf(std::string_view(form, length));
   return isContinued(hash) ? position : wordEnd;
 }
 
@@ -566,7 +576,8 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
     Cursor& cursor = ahead.cursors_[(ahead.first_ + ahead.count_) % kWords];
     cursor = Cursor{scan, scan, this, nullptr, 0, 0, false, 0};
     ++ahead.count_;
-    if (plainWordEnd(scan, end, cursor.hash) != scan) {
+    char form[kPlainWordMax];
+    if (plainWordEnd(scan, end, caseSensitive_, form, cursor.hash) != scan) {
       cursor.plainWord = true;
       prefetchForRead(plainForms_.firstSlotOf(cursor.hash));
     }
@@ -599,10 +610,11 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
     return;
   }
   size_t hash = 0;
-  const iterator wordEnd = plainWordEnd(position, end, hash);
+  char form[kPlainWordMax];
+  const iterator wordEnd = plainWordEnd(position, end, caseSensitive, form, hash);
   if (wordEnd != position) {
     // The walk's answer without the walk.
-    const std::string_view word(&*position, static_cast<size_t>(wordEnd - position));
+    const std::string_view word(form, static_cast<size_t>(wordEnd - position));
     if (MatchedElem* entry = plainForms_.find(word, hash)) {
       iterator ending = wordEnd;
       if (isGoodTextEnding(start, ending, end, delimiter, language_, conceptEndingQuoteTolerant_,
