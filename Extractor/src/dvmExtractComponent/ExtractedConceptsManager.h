@@ -63,8 +63,9 @@ class ExtractedConceptsManager {
   // The hash of `form` the lookups use.
   static size_t hashOf(std::string_view form);
   // Asks the memory for the slot a lookup of the form of hash `hash` reads
-  // first, so that the lookups of a run's candidates wait for it side by
-  // side. Changes nothing.
+  // first, so that it has come when the lookup runs (the extraction walk
+  // looks a run's candidates up two runs after cutting them). Changes
+  // nothing.
   void prefetch(size_t hash) const {
     if (used_ != 0) prefetchForRead(&slots_[hash & (slots_.size() - 1)]);
   }
