@@ -458,22 +458,22 @@ bool TermMatcher::findWholeForm(const std::string& form, const MatchTypeSet& set
 }
 
 void TermMatcher::addContinuedPrefixes(std::string_view key) {
+  auto mark = [this](size_t hash) {
+    const size_t bit = hash & (continuedBits_.size() * 64 - 1);
+    continuedBits_[bit / 64] |= uint64_t{1} << (bit % 64);
+  };
   for (size_t length = 1; length < key.size(); ++length) {
     if (key[length] >= 'a' && key[length] <= 'z') continue;
     const size_t hash = PlainFormIndex::hashOf(key.substr(0, length));
     continuedHashes_.push_back(hash);
     if (continuedBits_.size() * 64 >= 8 * continuedHashes_.size()) {
-      const size_t bit = hash & (continuedBits_.size() * 64 - 1);
-      continuedBits_[bit / 64] |= uint64_t{1} << (bit % 64);
+      mark(hash);
       continue;
     }
     // Eight bits or more per prefix keep a word wrongly sent to the trie
     // rare.
     std::vector<uint64_t>(std::max<size_t>(16, continuedBits_.size() * 4)).swap(continuedBits_);
-    for (size_t noted : continuedHashes_) {
-      const size_t bit = noted & (continuedBits_.size() * 64 - 1);
-      continuedBits_[bit / 64] |= uint64_t{1} << (bit % 64);
-    }
+    for (size_t noted : continuedHashes_) mark(noted);
   }
 }
 
@@ -507,22 +507,11 @@ void PlainFormIndex::insert(std::string_view form, MatchedElem* entry) {
 }
 
 MatchedElem* PlainFormIndex::find(std::string_view form, size_t hash) const {
-  if (used_ == 0) return nullptr;
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    const Slot& slot = slots_[at];
-    if (slot.entry == nullptr) return nullptr;
-    if (slot.hash == hash && form == slot.entry->getForm()) return slot.entry;
-  }
+  return probe(hash, [&form](const MatchedElem& entry) { return form == entry.getForm(); });
 }
 
 MatchedElem* PlainFormIndex::guess(size_t hash) const {
-  if (used_ == 0) return nullptr;
-  const size_t mask = slots_.size() - 1;
-  for (size_t at = hash & mask;; at = (at + 1) & mask) {
-    const Slot& slot = slots_[at];
-    if (slot.entry == nullptr || slot.hash == hash) return slot.entry;
-  }
+  return probe(hash, [](const MatchedElem&) { return true; });
 }
 
 void PlainFormIndex::grow() {

@@ -79,6 +79,7 @@
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/BlockPool.h"
+#include "Extractor/src/dvmExtractComponent/LargePages.h"
 #include "Extractor/src/dvmExtractComponent/MatchedElem.h"
 #include "common/LanguageEncoding.h"
 #include "common/UAlphab.h"
@@ -398,7 +399,8 @@ class TermMatcherLeaf : public ITermMatcher {
 class TermMatcherFactory {
  public:
   static constexpr size_t kPairsPerBlock = 100000;
-  static constexpr size_t kNodesPerBlock = 32768;
+  // 32768: one large page.
+  static constexpr size_t kNodesPerBlock = kLargePage / sizeof(TermMatcherNode);
   static constexpr size_t kLeavesPerBlock = 10000;
 
   TermMatcherFactory() = default;
@@ -454,6 +456,18 @@ class PlainFormIndex {
     size_t hash;
     MatchedElem* entry;  // null: free
   };
+  // The entry of the first slot from `hash`'s on that holds `hash` and that
+  // `accept` takes; null once a free slot comes.
+  template <typename Accept>
+  MatchedElem* probe(size_t hash, Accept accept) const {
+    if (used_ == 0) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+      const Slot& slot = slots_[at];
+      if (slot.entry == nullptr) return nullptr;
+      if (slot.hash == hash && accept(*slot.entry)) return slot.entry;
+    }
+  }
   void grow();
 
   std::vector<Slot> slots_;  // a power of two in size

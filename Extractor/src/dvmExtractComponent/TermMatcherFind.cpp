@@ -505,6 +505,11 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
     --ahead.count_;
   }
   const UAlphab& alphabet = *UAlphabFactory::getAlphab();
+  // An entry's first two lines: its kind and its form.
+  auto fetchEntry = [](const void* entry) {
+    prefetchForRead(entry);
+    prefetchForRead(static_cast<const char*>(entry) + 64);
+  };
   // Walks on from where the last fetch was asked for, through the lines
   // that came with it, up to the next line that must be fetched.
   auto advance = [&](Cursor& cursor) {
@@ -512,10 +517,7 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
     if (node == nullptr) return;
     if (cursor.plainWord) {
       // The index slot has come: the entry and its form next.
-      if (const char* entry = reinterpret_cast<const char*>(plainForms_.guess(cursor.hash))) {
-        prefetchForRead(entry);
-        prefetchForRead(entry + 64);
-      }
+      if (const MatchedElem* entry = plainForms_.guess(cursor.hash)) fetchEntry(entry);
       cursor.node = nullptr;
       return;
     }
@@ -540,11 +542,7 @@ void TermMatcher::fetchAhead(FetchAhead& ahead, const iterator& position,
       }
       if (at == nullptr) {
         // The lookup ends here and reads the entry ending here, if any.
-        if (children.startsWithEndMarker()) {
-          const char* entry = static_cast<const char*>(children.pointerAt(0));
-          prefetchForRead(entry);
-          prefetchForRead(entry + 64);
-        }
+        if (children.startsWithEndMarker()) fetchEntry(children.pointerAt(0));
         cursor.node = nullptr;
         return;
       }
@@ -609,6 +607,15 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
     position = result.validKeepedMatch();
     return;
   }
+  // Without a match the word's token; a valid result moves the position to
+  // its end.
+  auto finish = [&] {
+    if (!result.isValidMatch() && set.test(MATCH_UNKNOWN_WORD)) {
+      recordFallbackToken(start, end, result, set, delimiter);
+    }
+    if (result.isValidMatch()) position = result.validKeepedMatch();
+    return result.isValidMatch();
+  };
   size_t hash = 0;
   char form[kPlainWordMax];
   const iterator wordEnd = plainWordEnd(position, end, caseSensitive, form, hash);
@@ -622,13 +629,7 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
         result.record(entry, entry->getMatchType(), start, ending, set);
       }
     }
-    if (!result.isValidMatch() && set.test(MATCH_UNKNOWN_WORD)) {
-      recordFallbackToken(start, end, result, set, delimiter);
-    }
-    if (result.isValidMatch()) {
-      position = result.validKeepedMatch();
-      return;
-    }
+    if (finish()) return;
     // Without a result the position rests where the walk stops, which only
     // the walk knows (rare: a set without words).
     result.init(start, end);
@@ -649,10 +650,7 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
                           *UAlphabFactory::getAlphab()};
   unsigned depthCounter = 0;
   TermMatcherNode::find(position, lookup, depthCounter);
-  if (!result.isValidMatch() && set.test(MATCH_UNKNOWN_WORD)) {
-    recordFallbackToken(start, end, result, set, delimiter);
-  }
-  if (result.isValidMatch()) position = result.validKeepedMatch();
+  finish();
 }
 
 void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult& result,
