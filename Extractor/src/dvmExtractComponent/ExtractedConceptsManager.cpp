@@ -52,6 +52,12 @@ size_t ExtractedConceptsManager::slotOf(std::string_view form, size_t hash) cons
   }
 }
 
+DvmConcept* ExtractedConceptsManager::find(std::string_view form, size_t hash, size_t& at) const {
+  if (slots_.empty()) return nullptr;
+  at = slotOf(form, hash);
+  return slots_[at].offset == kFree ? nullptr : slots_[at].concept;
+}
+
 DvmConcept* ExtractedConceptsManager::insert(std::string_view form, size_t hash, size_t at,
                                              DvmConcept* concept) {
   if (2 * (used_ + 1) > slots_.size()) {
@@ -90,10 +96,7 @@ DvmConcept* ExtractedConceptsManager::addMatch(DvmDico& dictionary, const std::s
                                                size_t hash, int typeId, bool) {
   if (DvmConcept* known = dictionary.findConceptIndexAndSup(form)) return known;
   size_t at = 0;
-  if (!slots_.empty()) {
-    at = slotOf(form, hash);
-    if (slots_[at].offset != kFree) return slots_[at].concept;
-  }
+  if (DvmConcept* registered = find(form, hash, at)) return registered;
   return insert(
       form, hash, at,
       dictionary.getConceptFactory().createTerm(
@@ -103,17 +106,13 @@ DvmConcept* ExtractedConceptsManager::addMatch(DvmDico& dictionary, const std::s
 DvmConcept* ExtractedConceptsManager::add(const std::string& form, DvmConcept* concept) {
   const size_t hash = hashOf(form);
   size_t at = 0;
-  if (!slots_.empty()) {
-    at = slotOf(form, hash);
-    if (slots_[at].offset != kFree) return slots_[at].concept;
-  }
+  if (DvmConcept* registered = find(form, hash, at)) return registered;
   return insert(form, hash, at, concept);
 }
 
 DvmConcept* ExtractedConceptsManager::findConceptByForm(const std::string& form) const {
-  if (used_ == 0) return nullptr;
-  const Slot& slot = slots_[slotOf(form, hashOf(form))];
-  return slot.offset == kFree ? nullptr : slot.concept;
+  size_t at = 0;
+  return find(form, hashOf(form), at);
 }
 
 void ExtractedConceptsManager::erase() {

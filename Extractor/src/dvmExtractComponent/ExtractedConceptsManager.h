@@ -91,6 +91,10 @@ class ExtractedConceptsManager {
   // The slot holding `form`, or the free slot where it would go; the array
   // must have a free slot.
   size_t slotOf(std::string_view form, size_t hash) const;
+  // The concept registered under `form` (of hash `hash`), else null with
+  // `at` the free slot where it would go (left alone while there are no
+  // slots).
+  DvmConcept* find(std::string_view form, size_t hash, size_t& at) const;
   // Registers `concept` under `form`, known to be missing, whose lookup
   // ended at free slot `at`.
   DvmConcept* insert(std::string_view form, size_t hash, size_t at, DvmConcept* concept);
