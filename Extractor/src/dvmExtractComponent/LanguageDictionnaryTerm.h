@@ -24,6 +24,7 @@
 #include <string>
 
 #include "Extractor/src/dvmExtractComponent/BlockPool.h"
+#include "Extractor/src/dvmExtractComponent/LargePages.h"
 #include "Extractor/src/dvmExtractComponent/MatchedElem.h"
 
 namespace PEMB {
@@ -96,8 +97,7 @@ class LanguageDictionnaryTerm : public MatchedElem {
 class LanguageDictionnaryTermFactory {
  public:
   static constexpr std::size_t kTermsPerBlock = 100;
-  static constexpr std::size_t kTermsPerLargeBlock =
-      (std::size_t{2} << 20) / sizeof(LanguageDictionnaryTerm);
+  static constexpr std::size_t kTermsPerLargeBlock = kLargePage / sizeof(LanguageDictionnaryTerm);
 
   LanguageDictionnaryTermFactory() = default;
   // With `largePages`, blocks of about 2 MB on large pages (see BlockPool),

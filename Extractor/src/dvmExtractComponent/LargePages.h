@@ -13,6 +13,7 @@
 #ifndef PEMB_EXTRACTOR_LARGEPAGES_H_
 #define PEMB_EXTRACTOR_LARGEPAGES_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
@@ -28,11 +29,12 @@ constexpr size_t kLargePage = size_t{2} << 20;
 
 // At least `bytes` of memory aligned on kLargePage, freed by std::free.
 inline void* allocateLargePages(size_t bytes) {
-  const size_t rounded = (bytes + kLargePage - 1) / kLargePage * kLargePage;
-  void* memory = std::aligned_alloc(kLargePage, rounded == 0 ? kLargePage : rounded);
+  if (bytes > static_cast<size_t>(-1) - kLargePage) throw std::bad_alloc();
+  const size_t rounded = std::max<size_t>(1, (bytes + kLargePage - 1) / kLargePage) * kLargePage;
+  void* memory = std::aligned_alloc(kLargePage, rounded);
   if (memory == nullptr) throw std::bad_alloc();
 #if defined(MADV_HUGEPAGE)
-  madvise(memory, rounded == 0 ? kLargePage : rounded, MADV_HUGEPAGE);
+  madvise(memory, rounded, MADV_HUGEPAGE);
 #endif
   return memory;
 }
