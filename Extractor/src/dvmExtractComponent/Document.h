@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/MatchedElem.h"
+#include "Extractor/src/dvmExtractComponent/PoSCandidate.h"
 
 namespace PEMB {
 
@@ -52,7 +53,6 @@ class JmaIndexCallback;
 class LanguageDictionnaryParser;
 class LanguageDictionnaryTerm;
 class PoSManager;
-struct PoSCandidate;
 class PtnMatch;
 struct ParseProgress;
 
@@ -260,11 +260,11 @@ class Document {
   size_t pendingLimit_ = 0;
   PendingRelations pendingRelations_;
   MatchTypeSet matchTypes_{127};
-  // The candidates of the runs not yet settled, oldest first, the hashes of
-  // their forms and, for the first `foundCandidates_`, their concepts; the
-  // room (forms included) is kept from run to run. `runEnds_` holds where
-  // each pending run's candidates end; the first `foundRuns_` runs are found
-  // and the first `countedCandidates_` candidates counted.
+  // The candidates of the runs not yet settled, oldest first; the room
+  // (forms included) is kept from run to run. `runEnds_` holds where each
+  // pending run's candidates end; the first `foundRuns_` runs (the first
+  // `foundCandidates_` candidates) are found and the first
+  // `countedCandidates_` candidates counted.
   //
   // A candidate's slot in the candidate map and its concept are memory reads
   // that a run of a few words cannot hide. So the extraction walk lags: at
@@ -284,9 +284,12 @@ class Document {
   void settleCandidates(DvmDico& dictionary, bool countInSegments, bool textLinks,
                         Sentence& sentence, int tokenOffset);
 
-  std::vector<PoSCandidate> candidates_;
-  std::vector<size_t> candidateHashes_;
-  std::vector<DvmConcept*> candidateConcepts_;
+  struct PendingCandidate {
+    PoSCandidate cut;
+    size_t hash = 0;                // of the form
+    DvmConcept* concept = nullptr;  // once found
+  };
+  std::vector<PendingCandidate> candidates_;
   std::vector<size_t> runEnds_;
   size_t foundRuns_ = 0;
   size_t foundCandidates_ = 0;

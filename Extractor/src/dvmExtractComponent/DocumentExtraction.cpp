@@ -111,19 +111,14 @@ void Document::cutCandidates(DvmDico& dictionary, std::list<LanguageDictionnaryT
   const ExtractedConceptsManager& known = dictionary.getExtractedConcepts();
   patterns.traceRun(run);
   size_t cut = runEnds_.empty() ? 0 : runEnds_.back();
-  while (!run.empty()) {
-    if (cut == candidates_.size()) {
-      candidates_.emplace_back();
-      candidateHashes_.emplace_back();
-      candidateConcepts_.emplace_back();
+  for (; !run.empty(); ++cut) {
+    if (cut == candidates_.size()) candidates_.emplace_back();
+    PendingCandidate& candidate = candidates_[cut];
+    patterns.cutHead(run, candidate.cut);
+    if (candidate.cut.matchType != MATCH_UNKNOWN_WORD) {
+      candidate.hash = ExtractedConceptsManager::hashOf(candidate.cut.form);
+      known.prefetch(candidate.hash);
     }
-    PoSCandidate& candidate = candidates_[cut];
-    patterns.cutHead(run, candidate);
-    if (candidate.matchType != MATCH_UNKNOWN_WORD) {
-      candidateHashes_[cut] = ExtractedConceptsManager::hashOf(candidate.form);
-      known.prefetch(candidateHashes_[cut]);
-    }
-    ++cut;
   }
   runEnds_.push_back(cut);
 }
@@ -132,13 +127,13 @@ void Document::findRun(DvmDico& dictionary) {
   ExtractedConceptsManager& known = dictionary.getExtractedConcepts();
   const size_t end = runEnds_[foundRuns_];
   for (; foundCandidates_ < end; ++foundCandidates_) {
-    const PoSCandidate& candidate = candidates_[foundCandidates_];
-    DvmConcept*& concept = candidateConcepts_[foundCandidates_];
-    concept = nullptr;
-    if (candidate.matchType == MATCH_UNKNOWN_WORD) continue;
-    concept = known.addMatch(dictionary, candidate.form, candidateHashes_[foundCandidates_],
-                             candidate.typeId, candidate.inflected);
-    if (concept != nullptr) concept->prefetchCounters();
+    PendingCandidate& candidate = candidates_[foundCandidates_];
+    const PoSCandidate& cut = candidate.cut;
+    candidate.concept = nullptr;
+    if (cut.matchType == MATCH_UNKNOWN_WORD) continue;
+    candidate.concept =
+        known.addMatch(dictionary, cut.form, candidate.hash, cut.typeId, cut.inflected);
+    if (candidate.concept != nullptr) candidate.concept->prefetchCounters();
   }
   ++foundRuns_;
 }
@@ -149,7 +144,7 @@ void Document::countRun(DvmDico& dictionary, bool countInSegments, bool textLink
   // Counted one by one, so that settling again after a failure counts none
   // twice.
   for (; countedCandidates_ < end; ++countedCandidates_) {
-    const PoSCandidate& candidate = candidates_[countedCandidates_];
+    const PoSCandidate& candidate = candidates_[countedCandidates_].cut;
     if (candidate.matchType == MATCH_UNKNOWN_WORD) {
       if (textLinks) {
         sentence.addToken(candidate.form.c_str(), tokenOffset, -1, nullptr);
@@ -157,7 +152,7 @@ void Document::countRun(DvmDico& dictionary, bool countInSegments, bool textLink
       }
       continue;
     }
-    DvmConcept* concept = candidateConcepts_[countedCandidates_];
+    DvmConcept* concept = candidates_[countedCandidates_].concept;
     if (concept == nullptr) continue;  // an empty form makes no concept
     if (concept->getTypeId() == -1) dictionary.forceTypeConcept(concept);
     if (concept->getTypeId() != 0) {
@@ -173,12 +168,9 @@ void Document::countRun(DvmDico& dictionary, bool countInSegments, bool textLink
     }
   }
   // The later runs move to the front; the forms keep their room.
-  const size_t cut = runEnds_.back();
-  for (size_t i = end; i < cut; ++i) {
-    std::swap(candidates_[i - end], candidates_[i]);
-    candidateHashes_[i - end] = candidateHashes_[i];
-    candidateConcepts_[i - end] = candidateConcepts_[i];
-  }
+  const auto first = candidates_.begin();
+  std::rotate(first, first + static_cast<std::ptrdiff_t>(end),
+              first + static_cast<std::ptrdiff_t>(runEnds_.back()));
   runEnds_.erase(runEnds_.begin());
   for (size_t& runEnd : runEnds_) runEnd -= end;
   --foundRuns_;

@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
+#include "Extractor/src/dvmExtractComponent/PoSCandidate.h"
 #include "Extractor/src/dvmExtractComponent/PoSMatcher.h"
 
 namespace PEMB {
@@ -56,15 +57,6 @@ class LanguageDictionnaryManager;
 
 // The code of a non-linguistic entity, first of an entity term's codes.
 constexpr char kPoSEntityCode = '\xD1';
-
-// One candidate of a cut: what the free-standing PEMB::DvmConcept is made
-// of, without a concept's other fields.
-struct PoSCandidate {
-  std::string form;
-  int typeId = -1;
-  bool inflected = false;
-  MATCH_TYPE matchType = MATCH_UNKNOWN_WORD;
-};
 
 class PoSManager {
  public:
