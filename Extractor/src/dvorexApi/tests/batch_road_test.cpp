@@ -28,6 +28,8 @@ namespace {
 using namespace PEMB;
 using pemb_test::CountingConverter;
 using pemb_test::ErrorCode;
+using pemb_test::kOrg;
+using pemb_test::kPerson;
 using pemb_test::RecordingCallback;
 using pemb_test::TempDir;
 using pemb_test::TextModelBuilder;
@@ -284,8 +286,6 @@ TEST_F(BatchRoad, TheWholeRoadWithResultsNotSaved) {
 // concepts' type names, keeping the written file as ".old". The hit's
 // rendering already names lead terms, so the rewrite leaves the lines alone.
 TEST_F(BatchRoad, TheWholeRoadWritesAndRewritesTextLinkMatches) {
-  constexpr int kPerson = 3;
-  constexpr int kOrg = 5;
   TextModelBuilder model;
   model.Setting("DocumentSettings", "Language", "all")
       .Setting("ExtractionSettings", "SaveResultInRepository", "0")
