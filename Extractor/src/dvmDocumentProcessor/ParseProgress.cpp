@@ -14,7 +14,7 @@ namespace PEMB {
 namespace {
 
 const std::clock_t kCancelCheckSeconds = 2;
-const int64_t kClockReadInterval = 1000000;  // 1 ms in nanoseconds
+const std::chrono::milliseconds kClockReadInterval(1);
 
 // Truncates, keeping a value too large for an int at INT_MAX.
 int truncatedPercentage(double percentage) {
@@ -64,9 +64,7 @@ void ParseProgress::endDocument(size_t slot) {
 
 bool ParseProgress::clockDue() {
   if (clock != &std::clock) return true;
-  const int64_t wall = std::chrono::duration_cast<std::chrono::nanoseconds>(
-                           std::chrono::steady_clock::now().time_since_epoch())
-                           .count();
+  const std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
   if (wall - lastClockRead < kClockReadInterval) return false;
   lastClockRead = wall;
   return true;

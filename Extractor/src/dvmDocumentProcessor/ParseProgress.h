@@ -19,6 +19,7 @@
 #ifndef PEMB_EXTRACTOR_PARSEPROGRESS_H_
 #define PEMB_EXTRACTOR_PARSEPROGRESS_H_
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <ctime>
@@ -45,11 +46,11 @@ struct ParseProgress {
   std::clock_t lastCheck = 0;
   // Processor time; replaceable so tests can drive the cancellation check.
   std::clock_t (*clock)() = &std::clock;
-  // The steady clock's time, in nanoseconds, when updateProgress last read
-  // the standard processor clock: that read is a system call, so it is made
-  // at most once a millisecond of wall time (the cancellation check is then
-  // at most that late). An injected clock is read at every update.
-  int64_t lastClockRead = 0;
+  // When updateProgress last read the standard processor clock: that read is
+  // a system call, so it is made at most once a millisecond of wall time (the
+  // cancellation check is then at most that late). An injected clock is read
+  // at every update.
+  std::chrono::steady_clock::time_point lastClockRead{};
 
   // With more than one thread the counters become that many zeros; done and
   // the check time restart; 0 % is sent.

@@ -153,9 +153,8 @@ TEST(ParseProgressTest, CheckTimeMovesOnWhenNotCancelled) {
 // The processor clock is read sparingly; a check that is due still comes.
 TEST(ParseProgressTest, TheProcessorClockStillLeadsToTheCheck) {
   RecordingCallback callback;
-  ParseProgress progress{};
-  progress.callback = &callback;
-  progress.stepId = 1902;
+  ParseProgress progress = Prepared(callback, 2);
+  progress.clock = &std::clock;
   progress.total = 100;
   progress.startProgress(1);
   progress.updateProgress(1);

@@ -2,6 +2,7 @@
 // typing, grouping, indexing, the result iterators and the final save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -17,7 +18,6 @@
 #include "Extractor/src/dvmResource/IDvmResource.h"
 #include "Extractor/src/dvorexApi/DvorexImp0.h"
 #include "Extractor/src/patterns/tests/TlaModel.h"
-#include "common/CMessage.h"
 #include "testsupport/ErrorCode.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
@@ -28,6 +28,8 @@ namespace {
 using namespace PEMB;
 using pemb_test::CountingConverter;
 using pemb_test::ErrorCode;
+using pemb_test::kOrg;
+using pemb_test::kPerson;
 using pemb_test::RecordingCallback;
 using pemb_test::TempDir;
 using pemb_test::TextModelBuilder;
@@ -198,11 +200,8 @@ TEST_F(BatchRoad, ExtractionPerDetectedLanguage) {
       StoredDocument(id++, "The central bank of Paris and the central bank of Rome.", language);
     }
     facade->extractDocuments();
-    int started = 0;
-    for (const CMessage& m : callback.messages()) {
-      if (m.getMessageID() == 1902 && m.getProgressStatus() == 0) ++started;
-    }
-    EXPECT_EQ(started, 2 * c.extractions)
+    const std::vector<int> sent = Percentages(1902);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), 0), 2 * c.extractions)
         << c.name << ": each extraction announces its start, then its corpus at 0";
     EXPECT_TRUE(callback.hasMessageId(1901)) << c.name << ": preprocessed first";
     EXPECT_EQ(facade->getResource()->getLanguage(), c.endsOn) << c.name;
@@ -287,8 +286,6 @@ TEST_F(BatchRoad, TheWholeRoadWithResultsNotSaved) {
 // concepts' type names, keeping the written file as ".old". The hit's
 // rendering already names lead terms, so the rewrite leaves the lines alone.
 TEST_F(BatchRoad, TheWholeRoadWritesAndRewritesTextLinkMatches) {
-  constexpr int kPerson = 3;
-  constexpr int kOrg = 5;
   TextModelBuilder model;
   model.Setting("DocumentSettings", "Language", "all")
       .Setting("ExtractionSettings", "SaveResultInRepository", "0")
