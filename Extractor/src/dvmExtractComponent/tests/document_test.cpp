@@ -80,14 +80,17 @@ TEST_F(DicoTest, SegmentCountsAreThoseOfAnAddressOrderedMap) {
     document.init(round, "", 0, "", "", 0);
     std::map<DvmConcept*, int> pending;
     std::vector<Counts> expected;
+    auto closeSegment = [&] {
+      if (expected.empty()) return;  // no segment yet: the counts are kept
+      if (!pending.empty()) expected.back().assign(pending.begin(), pending.end());
+      pending.clear();
+    };
     // Each step: closing without opening, opening a segment, or a run of
     // occurrences (now and then one long enough to merge several times).
     for (int step = 0; step < 60; ++step) {
       const int dice = std::uniform_int_distribution<int>(0, 9)(random);
       if (dice == 0 || dice == 1) {
-        if (!expected.empty() && !pending.empty())
-          expected.back().assign(pending.begin(), pending.end());
-        if (!expected.empty()) pending.clear();
+        closeSegment();
         if (dice == 0) {
           document.endCurrentSegment();
         } else {
@@ -105,8 +108,7 @@ TEST_F(DicoTest, SegmentCountsAreThoseOfAnAddressOrderedMap) {
         document.addConceptInCurrentSegment(*concept);
       }
     }
-    if (!expected.empty() && !pending.empty())
-      expected.back().assign(pending.begin(), pending.end());
+    closeSegment();
     document.endCurrentSegment();
 
     std::vector<Counts> counted;

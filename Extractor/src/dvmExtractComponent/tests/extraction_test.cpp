@@ -39,6 +39,13 @@ void KnowSomeTerms(ExtractionRun& run) {
   run.resource().uniterms = false;
 }
 
+// A processor clock that runs 10 s at each reading, so every progress
+// update asks about cancelling.
+std::clock_t racingClock() {
+  static std::clock_t now = 0;
+  return now += 10 * CLOCKS_PER_SEC;
+}
+
 TEST(ExtractOneDoc, WalksRunsIntoCandidates) {
   struct Case {
     const char* name;
@@ -264,8 +271,6 @@ TEST(ManageExtractedTerms, RandomRunsAsThePlainReading) {
   EXPECT_FALSE(fast.texts(1215).empty());
 }
 
-std::clock_t racingClock();
-
 // The walk of extractOneDoc read plainly: each run handled at its end by
 // manageExtractedTerms, a paragraph break after a run opening a segment.
 void WalkRunByRun(DvmDico& dico, Document& document, LanguageDictionnaryParser& parser,
@@ -418,13 +423,6 @@ TEST(ExtractionDriver, ExtractsTheCorpusAndReports) {
       EXPECT_EQ(copied->getXtrCounter(), expected.second);
     }
   }
-}
-
-// A processor clock that runs 10 s at each reading, so every progress
-// update asks about cancelling.
-std::clock_t racingClock() {
-  static std::clock_t now = 0;
-  return now += 10 * CLOCKS_PER_SEC;
 }
 
 TEST(ExtractionDriver, CancellationReleasesTheConverterAndStops) {

@@ -37,6 +37,13 @@ PoSNode::Run MakeRun(const std::vector<RunTerm>& terms) {
   return run;
 }
 
+// A run of words "w", one for each code list.
+PoSNode::Run RunOfCodes(const std::vector<std::string>& codeLists) {
+  std::vector<RunTerm> terms;
+  for (const std::string& codes : codeLists) terms.push_back({"w", codes});
+  return MakeRun(terms);
+}
+
 void AddPatterns(PoSManager& manager, const std::vector<std::string>& patterns) {
   for (const std::string& pattern : patterns) ASSERT_TRUE(manager.addPoSPattern(pattern));
 }
@@ -66,9 +73,7 @@ TEST(PoSMatcherTest, LongestPatternOfTheRunsHead) {
   for (const Case& c : cases) {
     PoSManager manager;
     AddPatterns(manager, c.patterns);
-    std::vector<RunTerm> terms;
-    for (const std::string& codes : c.runCodes) terms.push_back({"w", codes});
-    PoSNode::Run run = MakeRun(terms);
+    PoSNode::Run run = RunOfCodes(c.runCodes);
     EXPECT_EQ(manager.getMatcher().match(run), c.expected) << c.name;
     EXPECT_EQ(run.size(), c.runCodes.size()) << c.name << ": matching leaves the run";
   }
@@ -119,14 +124,11 @@ TEST(PoSMatcherTest, RandomRunsMatchAsThePlainReading) {
     for (int n = static_cast<int>(random() % 8) + 1; n > 0; --n)
       patterns.push_back(codesOf(4, true));
     std::vector<std::string> runCodes;
-    std::vector<RunTerm> terms;
-    for (int n = static_cast<int>(random() % 6); n > 0; --n) {
+    for (int n = static_cast<int>(random() % 6); n > 0; --n)
       runCodes.push_back(codesOf(round % 3 == 0 ? 20 : 4, false));
-      terms.push_back({"w", runCodes.back()});
-    }
     PoSManager manager;
     AddPatterns(manager, patterns);
-    PoSNode::Run run = MakeRun(terms);
+    PoSNode::Run run = RunOfCodes(runCodes);
     std::string shown;
     for (const std::string& pattern : patterns) shown += pattern + " ";
     shown += "/";

@@ -820,6 +820,10 @@ TEST(TermMatcherTest, NodePairsAnswerAsAMap) {
       characters.resize(1 + random() % 255);
       const size_t endMarkerAt = random() % (characters.size() + 1);
       std::map<unsigned char, void*> expected;
+      auto childOf = [&](char key) -> void* {
+        auto found = expected.find(static_cast<unsigned char>(key));
+        return key == 0 || found == expected.end() ? nullptr : found->second;
+      };
       for (size_t i = 0; i <= characters.size(); ++i) {
         if (i == endMarkerAt) {
           pairs.insertEndMarker(&entry, matcher);
@@ -850,10 +854,6 @@ TEST(TermMatcherTest, NodePairsAnswerAsAMap) {
         EXPECT_EQ(pairs.startsWithEndMarker(), expected.count(0) != 0) << what;
         for (int b = 0; b < 256; ++b) {
           const char c = static_cast<char>(b);
-          auto childOf = [&](char key) -> void* {
-            auto found = expected.find(static_cast<unsigned char>(key));
-            return key == 0 || found == expected.end() ? nullptr : found->second;
-          };
           ASSERT_EQ(pairs.find(true, c), childOf(c)) << what << " character " << b;
           ASSERT_EQ(pairs.find(false, c), childOf(alphabet.MajusEnMinus(c)))
               << what << " character " << b << " lowered";
