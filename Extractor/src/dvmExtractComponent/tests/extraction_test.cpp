@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <iterator>
 #include <list>
 #include <memory>
 #include <random>
@@ -235,10 +236,13 @@ TEST(ManageExtractedTerms, RandomRunsAsThePlainReading) {
     std::list<LanguageDictionnaryTerm> run;
     const int length = 1 + static_cast<int>(random() % 45);
     for (int i = 0; i < length; ++i) {
-      LanguageDictionnaryTerm term(forms[random() % 10], codes[random() % 9]);
+      // Drawn one after the other: the order of a call's arguments is the
+      // compiler's.
+      const char* const form = forms[random() % std::size(forms)];
+      LanguageDictionnaryTerm term(form, codes[random() % std::size(codes)]);
       if (random() % 8 == 0) {
         term.setForced(true);
-        term.setTypeId(forcedTypes[random() % 4]);
+        term.setTypeId(forcedTypes[random() % std::size(forcedTypes)]);
       }
       term.setInflected(random() % 2 == 0);
       run.push_back(term);
