@@ -3,15 +3,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <xercesc/dom/DOM.hpp>
-#include <xercesc/framework/MemBufFormatTarget.hpp>
-#include <xercesc/framework/MemBufInputSource.hpp>
-#include <xercesc/parsers/XercesDOMParser.hpp>
-#include <xercesc/sax/HandlerBase.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/TransService.hpp>
 #include <xercesc/util/XMLString.hpp>
+
+#include "platform/wyframework/SafeXml.h"
 
 namespace WyCppHelperV1 {
 
@@ -29,25 +25,15 @@ std::string ToUtf8(const XMLCh* text) {
   return std::string(reinterpret_cast<const char*>(out.str()), out.length());
 }
 
-// A message of the XML library without the control characters it may
-// quote from a bad input, so that the message itself can travel as XML.
-std::string Printable(const XMLCh* text) {
-  std::string message = ToUtf8(text);
-  for (char& c : message) {
-    if (static_cast<unsigned char>(c) < 0x20) c = '?';
-  }
-  return message;
-}
-
 // The helper's one exception for whatever the XML library throws.
 template <typename F>
 auto Guarded(const char* what, F f) -> decltype(f()) {
   try {
     return f();
   } catch (const xercesc::XMLException& e) {
-    throw XMLException(std::string(what) + ": " + Printable(e.getMessage()));
+    throw XMLException(std::string(what) + ": " + wyframework::XmlMessage(e.getMessage()));
   } catch (const xercesc::DOMException& e) {
-    throw XMLException(std::string(what) + ": " + Printable(e.getMessage()));
+    throw XMLException(std::string(what) + ": " + wyframework::XmlMessage(e.getMessage()));
   }
 }
 
@@ -65,32 +51,6 @@ class XStr {
   std::shared_ptr<xercesc::TranscodeFromStr> transcoder_;
 };
 
-// Frees what the XML library made, as it asks.
-struct Releaser {
-  template <typename T>
-  void operator()(T* object) const {
-    object->release();
-  }
-};
-
-// Collects the first parse error instead of printing it.
-class ErrorCollector : public xercesc::HandlerBase {
- public:
-  void error(const xercesc::SAXParseException& e) override { Keep(e); }
-  void fatalError(const xercesc::SAXParseException& e) override { Keep(e); }
-  void warning(const xercesc::SAXParseException&) override {}
-  bool failed() const { return !message_.empty(); }
-  const std::string& message() const { return message_; }
-
- private:
-  void Keep(const xercesc::SAXParseException& e) {
-    if (message_.empty()) {
-      message_ = "line " + std::to_string(e.getLineNumber()) + ": " + Printable(e.getMessage());
-    }
-  }
-  std::string message_;
-};
-
 }  // namespace
 
 // One parsed or new document; keeps the XML library in use while it lives.
@@ -106,18 +66,13 @@ class DocumentHolder {
   xercesc::DOMDocument* get() const { return document_; }
 
   std::string ToText() const {
-    xercesc::DOMImplementationLS* impl = static_cast<xercesc::DOMImplementationLS*>(
-        xercesc::DOMImplementationRegistry::getDOMImplementation(XStr("LS").get()));
-    std::unique_ptr<xercesc::DOMLSSerializer, Releaser> serializer(impl->createLSSerializer());
-    std::unique_ptr<xercesc::DOMLSOutput, Releaser> output(impl->createLSOutput());
-    xercesc::MemBufFormatTarget target;
-    output->setByteStream(&target);
-    output->setEncoding(XStr("UTF-8").get());
-    serializer->getDomConfig()->setParameter(xercesc::XMLUni::fgDOMXMLDeclaration, false);
     // A text holding a character XML cannot carry is refused.
-    Guarded("the document cannot be written",
-            [&]() { return serializer->write(document_, output.get()); });
-    return std::string(reinterpret_cast<const char*>(target.getRawBuffer()), target.getLen());
+    std::string text;
+    std::string error;
+    if (!wyframework::WriteXml(document_, text, error)) {
+      throw XMLException("the document cannot be written: " + error);
+    }
+    return text;
   }
 
  private:
@@ -216,36 +171,13 @@ XMLDocument HostHelper::createNew(const std::string& rootName) {
 
 XMLDocument HostHelper::createFromContents(const std::string& text) {
   xercesc::XMLPlatformUtils::Initialize();
-  xercesc::DOMDocument* document = nullptr;
   std::string failure;
-  {
-    xercesc::XercesDOMParser parser;
-    ErrorCollector errors;
-    parser.setErrorHandler(&errors);
-    parser.setDoNamespaces(false);
-    parser.setLoadExternalDTD(false);
-    parser.setCreateEntityReferenceNodes(false);
-    // Framework texts never need outside entities; expansion stays bounded.
-    parser.setDisableDefaultEntityResolution(true);
-    xercesc::SecurityManager security;
-    security.setEntityExpansionLimit(1000);
-    parser.setSecurityManager(&security);
-    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
-                                            text.size(), "contents");
-    try {
-      parser.parse(source);
-    } catch (const xercesc::XMLException& e) {
-      failure = Printable(e.getMessage());
-    } catch (const xercesc::DOMException& e) {
-      failure = Printable(e.getMessage());
-    }
-    if (failure.empty() && errors.failed()) failure = errors.message();
-    if (failure.empty() && parser.getDocument() != nullptr &&
-        parser.getDocument()->getDocumentElement() != nullptr) {
-      document = parser.adoptDocument();
-    } else if (failure.empty()) {
-      failure = "no root element";
-    }
+  xercesc::DOMDocument* document = nullptr;
+  try {
+    document = wyframework::ParseXml(text, failure);
+  } catch (...) {
+    xercesc::XMLPlatformUtils::Terminate();
+    throw;
   }
   if (document == nullptr) {
     xercesc::XMLPlatformUtils::Terminate();
