@@ -1,0 +1,117 @@
+// What every node library's morvext_ entry points share: the peer kinds, the
+// writing side of the two-call protocol, the module information, the error
+// detail and status detail documents, and the guards that keep exceptions
+// from reaching the host.
+//
+// Results are the MORVEXT_ codes of MORVEXT.h.
+//
+// Guards: an entry point runs its body inside RunEntryPoint (or
+// RunPeerEntryPoint, which also answers MORVEXT_BAD_ARGUMENT for a null
+// peer, for every peer entry point). An XMLException becomes
+// MORVEXT_XML_FAILED, any other exception MORVEXT_FAILED; nothing leaves.
+// What the body wrote to the host's error detail before throwing stays.
+//
+// Ownership: nothing is kept; the caller owns every buffer, document and
+// table passed in. Thread-safety: no state of its own; a document is used by
+// one thread at a time.
+//
+// Errors: the document builders throw XMLException when a host call fails
+// (and std::bad_alloc); the Write functions only as noted; ReportStatus
+// throws only what serialising the document throws.
+#ifndef PEMB_NODES_HELPER_NODECONVENTIONS_H_
+#define PEMB_NODES_HELPER_NODECONVENTIONS_H_
+
+#include <optional>
+#include <string>
+
+#include "nodes/helper/MorvextCppHelper.h"
+#include "platform/morvext/MORVEXT.h"
+
+namespace MorvextCppHelper {
+
+// The peer kinds that morvext_create_peer is given.
+enum PeerKind : int {
+  kSourcePeer = 0,        // file-list and web-feed nodes
+  kModelBuilderPeer = 3,  // the model node
+  kModelScoringPeer = 4,  // the model node makes it; its configure refuses it
+  kFileViewerPeer = 5,    // the file-viewer node
+};
+
+// Runs `body` (returning int) and answers its result; an XMLException gives
+// MORVEXT_XML_FAILED, every other exception MORVEXT_FAILED.
+template <typename Body>
+int RunEntryPoint(Body&& body) noexcept {
+  try {
+    return body();
+  } catch (const XMLException&) {
+    return MORVEXT_XML_FAILED;
+  } catch (...) {
+    return MORVEXT_FAILED;
+  }
+}
+
+// MORVEXT_BAD_ARGUMENT for a null peer; otherwise RunEntryPoint over
+// `body(*peer)`.
+template <typename Peer, typename Body>
+int RunPeerEntryPoint(Peer* peer, Body&& body) noexcept {
+  if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
+  return RunEntryPoint([&]() { return body(*peer); });
+}
+
+// The writing side of the two-call protocol: writes length + 1 to *needed
+// (when given) in every case; copies the text and its zero and answers
+// MORVEXT_OK when `size` is at least that, else answers
+// MORVEXT_BUFFER_TOO_SMALL with the buffer untouched. Never throws.
+int WriteText(const std::string& text, char* buffer, unsigned long size, unsigned long* needed);
+// The document's text (doc2string) by WriteText. Throws XMLException when
+// the document cannot be serialised.
+int WriteDocument(const XMLDocument& document, char* buffer, unsigned long size,
+                  unsigned long* needed);
+
+// What a library says of itself in its module information.
+struct ModuleInformation {
+  std::string name;
+  std::string provider = "VORN";
+  std::string version = "1.0.0.0";
+  std::string copyright = "Copyright (C) VORN. All rights reserved.";
+};
+
+// "ModuleInformation" holding one "Module" with "name", "provider",
+// "version" and "copyright", in that order.
+XMLDocument MakeModuleInformation(HostHelper& host, const ModuleInformation& module);
+// The module information written by WriteText; MORVEXT_NO_HOST_HELPER when
+// no host helper can be made (a null host). Throws XMLException.
+int WriteModuleInformation(MORVEXTHost* host, const ModuleInformation& module, char* buffer,
+                           unsigned long size, unsigned long* needed);
+
+// "ErrorDetail" holding one "Diagnostic" with "severity" = "error" and
+// "code" = `code` in decimal.
+XMLDocument MakeErrorDetail(HostHelper& host, int code);
+// The error detail written by WriteText. Throws XMLException.
+int WriteErrorDetail(HostHelper& host, int code, char* buffer, unsigned long size,
+                     unsigned long* needed);
+
+// The content of one "StatusDetail". An attribute or child left empty
+// (nullopt) is not written; an empty text gives an empty element.
+struct StatusDiagnostic {
+  std::optional<int> code;
+  std::optional<int> subCode;
+  std::optional<std::string> severity;   // an XMLEntities value: "information", ...
+  std::optional<std::string> message;    // the "Message" child's text
+  std::optional<std::string> parameter;  // the "Parameter" child's text
+};
+
+// "StatusDetail" holding one "Diagnostic" with the children "Message" then
+// "Parameter" and the attributes "code", "subCode", "severity", in those
+// orders, as far as `diagnostic` gives them. Numbers in decimal ("%d").
+XMLDocument MakeStatusDetail(HostHelper& host, const StatusDiagnostic& diagnostic);
+// Hands the document's text, and its length without the zero, to the
+// listener's report; its result is not looked at. A null listener: nothing
+// (the document is not serialised).
+void ReportStatus(MORVEXTProgress* listener, const XMLDocument& document);
+// The same for a ready text.
+void ReportStatusText(MORVEXTProgress* listener, const std::string& text);
+
+}  // namespace MorvextCppHelper
+
+#endif  // PEMB_NODES_HELPER_NODECONVENTIONS_H_

@@ -1,0 +1,296 @@
+#include "platform/morvext/StandInHost.h"
+
+#include <cstdlib>
+#include <thread>
+
+#include "platform/morvext/HostXml.h"
+#include "platform/wyframework/WyCppHelper.h"
+
+namespace morvext {
+
+namespace {
+
+// The host's own texts are built with the framework helper, which needs a
+// table but never uses it.
+WYHost kNoHost = {nullptr, nullptr};
+
+std::unique_ptr<WyCppHelperV1::HostHelper> TextHelper() {
+  return std::unique_ptr<WyCppHelperV1::HostHelper>(WyCppHelperV1::HostHelper::create(&kNoHost));
+}
+
+void ClearDetail(int* errorDetail) {
+  if (errorDetail != nullptr) *errorDetail = 0;
+}
+
+bool IsIntegerStorage(const std::string& storage) {
+  return storage == "integer" || storage == "date" || storage == "time" || storage == "timestamp";
+}
+
+}  // namespace
+
+struct StandInHost::Impl {
+  explicit Impl(StandInHost* owner) : self(owner), xml(log) {}
+
+  StandInHost* self;
+  CallLog log;
+  HostXml xml;
+  MORVEXTHost hostTable;
+  MORVEXTNode nodeTable;
+  MORVEXTIterator iteratorTable;
+  MORVEXTProgress progressTable;
+
+  // 1-based index of the current record; 0 before the first, records.size()
+  // + 1 past the last.
+  size_t position = 0;
+  // The typed values of the current record, one slot per field, so that
+  // each stays valid until the next record.
+  std::vector<long long> integers;
+  std::vector<double> reals;
+  long cancelRecord = 0;
+  std::function<void()> cancel;
+
+  static Impl* Of(void* handle) { return static_cast<Impl*>(handle); }
+
+  std::string HostInformationText() const {
+    if (!self->hostInformationText.empty()) return self->hostInformationText;
+    std::unique_ptr<WyCppHelperV1::HostHelper> helper = TextHelper();
+    WyCppHelperV1::XMLDocument document = helper->createNew("HostInformation");
+    WyCppHelperV1::XMLElement root = document.getRootElement();
+    WyCppHelperV1::XMLElement host = root.addElement("Host");
+    host.addAttribute("name", self->hostName);
+    host.addAttribute("appName", self->applicationName);
+    root.addElement("LibraryDetail").addAttribute("path", self->libraryPath);
+    WyCppHelperV1::XMLElement configuration = root.addElement("ConfigurationDetail");
+    configuration.addAttribute("sslEnabled", self->sslEnabled);
+    configuration.addAttribute("serverName", self->serverName);
+    return document.doc2string();
+  }
+
+  // ---- MORVEXTHost ----
+
+  static int GetHostInformation(void* handle, char* buffer, unsigned long size,
+                                unsigned long* needed, int* errorDetail) {
+    ClearDetail(errorDetail);
+    Impl* impl = Of(handle);
+    return impl->log.Text("getHostInformation", buffer, size, needed,
+                          [impl](std::string& text) -> int {
+                            text = impl->HostInformationText();
+                            return MORVEXT_OK;
+                          });
+  }
+
+  static int CreateNew(void* handle, const char* rootName, MORVEXTXML** document) {
+    return Of(handle)->xml.CreateNew(rootName, document);
+  }
+
+  static int CreateFromContents(void* handle, const char* text, MORVEXTXML** document) {
+    return Of(handle)->xml.CreateFromContents(text, document);
+  }
+
+  // ---- MORVEXTNode ----
+
+  static int GetParameters(void* handle, char* buffer, unsigned long size, unsigned long* needed,
+                           int* errorDetail) {
+    ClearDetail(errorDetail);
+    Impl* impl = Of(handle);
+    return impl->log.Text("getParameters", buffer, size, needed, [impl](std::string& text) -> int {
+      text = impl->self->parametersText;
+      return MORVEXT_OK;
+    });
+  }
+
+  static int GetInputDataModel(void* handle, char* buffer, unsigned long size,
+                               unsigned long* needed, int* errorDetail) {
+    ClearDetail(errorDetail);
+    Impl* impl = Of(handle);
+    return impl->log.Text(
+        "getInputDataModel", buffer, size, needed, [impl](std::string& text) -> int {
+          const StandInHost* host = impl->self;
+          text = host->inputDataModelText.empty() ? DataModelText(host->inputFields)
+                                                  : host->inputDataModelText;
+          return MORVEXT_OK;
+        });
+  }
+
+  static int GetFileSpacePath(void* handle, const char* name, char* buffer, unsigned long size,
+                              unsigned long* needed, int* errorDetail) {
+    ClearDetail(errorDetail);
+    Impl* impl = Of(handle);
+    return impl->log.Text("getFileSpacePath", buffer, size, needed,
+                          [impl, name](std::string& text) -> int {
+                            if (name == nullptr) return MORVEXT_BAD_ARGUMENT;
+                            text = impl->self->fileSpaceDir + "/" + name;
+                            return MORVEXT_OK;
+                          });
+  }
+
+  // No Java runtime here.
+  static int GetJavaEnvironment(void* handle, void**, const char*, int* errorDetail) {
+    ClearDetail(errorDetail);
+    return Of(handle)->log.Run("getJavaEnvironment", 0, []() -> int { return MORVEXT_FAILED; });
+  }
+
+  static int ReleaseJavaEnvironment(void* handle, void*, int* errorDetail) {
+    ClearDetail(errorDetail);
+    return Of(handle)->log.Run("releaseJavaEnvironment", 0, []() -> int { return MORVEXT_FAILED; });
+  }
+
+  // The verdict is the result; its text goes into the buffer only when it
+  // fits, as the node need not read it.
+  static int CheckFilePath(void* handle, const char* path, int, char* buffer, unsigned long size,
+                           unsigned long* needed, int* errorDetail) {
+    ClearDetail(errorDetail);
+    Impl* impl = Of(handle);
+    return impl->log.Text(
+        "checkFilePath", buffer, size, needed,
+        [impl, path](std::string& text) -> int {
+          if (path == nullptr) return MORVEXT_BAD_ARGUMENT;
+          const bool refused = impl->self->refusedPaths.count(path) != 0;
+          text = refused ? "refused" : "accepted";
+          return refused ? MORVEXT_PATH_REFUSED : MORVEXT_OK;
+        },
+        true);
+  }
+
+  // ---- MORVEXTIterator ----
+
+  static int NextRecord(void* handle, int* errorDetail) {
+    ClearDetail(errorDetail);
+    Impl* impl = Of(handle);
+    return impl->log.Run("nextRecord", 0, [impl]() -> int {
+      StandInHost* host = impl->self;
+      if (impl->position >= host->records.size()) {
+        impl->position = host->records.size() + 1;
+        host->inputEnded = true;
+        return MORVEXT_NO_MORE_RECORDS;
+      }
+      ++impl->position;
+      ++host->recordsRead;
+      impl->integers.assign(host->inputFields.size(), 0);
+      impl->reals.assign(host->inputFields.size(), 0);
+      if (impl->cancel && static_cast<long>(impl->position) == impl->cancelRecord) {
+        std::function<void()> cancel = std::move(impl->cancel);
+        impl->cancel = nullptr;
+        std::thread(cancel).join();
+      }
+      return MORVEXT_OK;
+    });
+  }
+
+  static int GetRecordValue(void* handle, unsigned long field, void** value, unsigned long* size,
+                            int* errorDetail) {
+    ClearDetail(errorDetail);
+    Impl* impl = Of(handle);
+    return impl->log.Run("getRecordValue", 0, [=]() -> int {
+      StandInHost* host = impl->self;
+      if (impl->position == 0 || impl->position > host->records.size()) return MORVEXT_FAILED;
+      if (field >= host->inputFields.size() || value == nullptr || size == nullptr) {
+        return MORVEXT_BAD_ARGUMENT;
+      }
+      const std::vector<wyframework::Cell>& record = host->records[impl->position - 1];
+      if (field >= record.size() || record[field].isNull) {
+        *value = nullptr;
+        *size = 0;
+        return MORVEXT_OK;
+      }
+      const std::string& text = record[field].text;
+      const std::string& storage = host->inputFields[field].storage;
+      if (IsIntegerStorage(storage)) {
+        impl->integers[field] = std::strtoll(text.c_str(), nullptr, 10);
+        *value = &impl->integers[field];
+        *size = sizeof(long long);
+      } else if (storage == "real") {
+        impl->reals[field] = std::strtod(text.c_str(), nullptr);
+        *value = &impl->reals[field];
+        *size = sizeof(double);
+      } else {
+        *value = const_cast<char*>(text.c_str());
+        *size = text.size();
+      }
+      return MORVEXT_OK;
+    });
+  }
+
+  static int Rewind(void* handle, int* errorDetail) {
+    ClearDetail(errorDetail);
+    Impl* impl = Of(handle);
+    return impl->log.Run("rewind", 0, [impl]() -> int {
+      impl->position = 0;
+      impl->self->inputEnded = false;
+      return MORVEXT_OK;
+    });
+  }
+
+  // ---- MORVEXTProgress ----
+
+  static int Report(void* handle, const char* statusXml, unsigned long length, int* errorDetail) {
+    ClearDetail(errorDetail);
+    Impl* impl = Of(handle);
+    return impl->log.Run("report", 0, [=]() -> int {
+      if (statusXml == nullptr && length != 0) return MORVEXT_BAD_ARGUMENT;
+      StandInHost* host = impl->self;
+      host->statusDetails.emplace_back(statusXml == nullptr ? "" : statusXml, length);
+      if (host->onStatus) host->onStatus(host->statusDetails.back());
+      return MORVEXT_OK;
+    });
+  }
+};
+
+StandInHost::StandInHost() : impl_(new Impl(this)) {
+  Impl* impl = impl_.get();
+  impl->hostTable =
+      MORVEXTHost{impl, Impl::GetHostInformation, Impl::CreateNew, Impl::CreateFromContents};
+  impl->nodeTable = MORVEXTNode();
+  impl->nodeTable.handle = impl;
+  impl->nodeTable.getParameters = Impl::GetParameters;
+  impl->nodeTable.getInputDataModel = Impl::GetInputDataModel;
+  impl->nodeTable.getFileSpacePath = Impl::GetFileSpacePath;
+  impl->nodeTable.getJavaEnvironment = Impl::GetJavaEnvironment;
+  impl->nodeTable.releaseJavaEnvironment = Impl::ReleaseJavaEnvironment;
+  impl->nodeTable.checkFilePath = Impl::CheckFilePath;
+  impl->iteratorTable = MORVEXTIterator{impl, Impl::NextRecord, Impl::GetRecordValue, Impl::Rewind};
+  impl->progressTable = MORVEXTProgress{impl, Impl::Report};
+}
+
+StandInHost::~StandInHost() {}
+
+MORVEXTHost* StandInHost::host() { return &impl_->hostTable; }
+MORVEXTNode* StandInHost::node() { return &impl_->nodeTable; }
+MORVEXTIterator* StandInHost::iterator() { return hasInput ? &impl_->iteratorTable : nullptr; }
+MORVEXTProgress* StandInHost::progress() { return &impl_->progressTable; }
+
+void StandInHost::answerTooSmall(const std::string& function, int count) {
+  impl_->log.answerTooSmall(function, count);
+}
+
+void StandInHost::failFunction(const std::string& function, int result) {
+  impl_->log.failFunction(function, result);
+}
+
+void StandInHost::cancelAtRecord(long record, std::function<void()> cancel) {
+  impl_->cancelRecord = record;
+  impl_->cancel = std::move(cancel);
+}
+
+std::string StandInHost::DataModelText(const std::vector<InputField>& fields) {
+  std::unique_ptr<WyCppHelperV1::HostHelper> helper = TextHelper();
+  WyCppHelperV1::XMLDocument document = helper->createNew("DataModel");
+  WyCppHelperV1::XMLElement list = document.getRootElement().addElement("Fields");
+  list.addAttribute("count", static_cast<long long>(fields.size()));
+  for (const InputField& field : fields) {
+    WyCppHelperV1::XMLElement element = list.addElement("Field");
+    element.addAttribute("name", field.name);
+    element.addAttribute("storage", field.storage);
+    element.addAttribute("type", field.type);
+    element.addAttribute("direction", field.direction);
+  }
+  return document.doc2string();
+}
+
+const std::vector<Call>& StandInHost::journal() const { return impl_->log.journal(); }
+int StandInHost::documentsMade() const { return impl_->xml.documentsMade(); }
+int StandInHost::documentsReleased() const { return impl_->xml.documentsReleased(); }
+int StandInHost::iteratorsOpened() const { return impl_->xml.iteratorsOpened(); }
+int StandInHost::iteratorsClosed() const { return impl_->xml.iteratorsClosed(); }
+
+}  // namespace morvext

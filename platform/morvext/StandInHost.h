@@ -1,0 +1,137 @@
+// morvext::StandInHost: the host's side of one node run, in memory: the
+// host, node, record-iterator and progress tables a node library is given,
+// the host-side XML documents, the host information, the node's parameters,
+// the input data model and records, the file space and the per-file path
+// check.
+//
+// Used by the morvext-run driver and by tests that drive a node in-process.
+// The texts and switches are public members: set them before handing the
+// tables to the node. Records are UTF-8 texts with a null mark; the record
+// iterator hands them out typed by the field's storage: 8 bytes (a long
+// long) for "integer", "date", "time" and "timestamp", 8 bytes (a double)
+// for "real", zero-terminated text otherwise (a number field holds the
+// text's leading number).
+//
+// Host XML documents live on a xerces-c DOM, parsed with the same safe
+// settings as the component framework's documents (no outside entities,
+// bounded expansion). A document's elements are valid until its release.
+//
+// Faults on demand: a named host function may answer 13 to its next calls
+// or fail with a chosen code; a cancel may arrive from a second thread when
+// the node reads a chosen record. Every call is journaled.
+//
+// Ownership: the host owns every table it hands out; documents are freed by
+// their `release` (or with the host), iterators by their `close` (or with
+// the host). The host outlives the node's peer. Thread-safety: one thread
+// at a time, but for the cancel thread it starts itself.
+#ifndef PEMB_PLATFORM_MORVEXT_STANDINHOST_H_
+#define PEMB_PLATFORM_MORVEXT_STANDINHOST_H_
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/morvext/MORVEXT.h"
+#include "platform/wyframework/FieldInfo.h"
+#include "platform/wyframework/StandInHost.h"
+
+namespace morvext {
+
+// One input field as the input data model describes it.
+struct InputField {
+  std::string name;
+  std::string storage = "string";  // a FieldInfo storage name or "unknown"
+  std::string type = "auto";
+  std::string direction = "in";
+};
+
+// One call of a host function, as the journal keeps it.
+struct Call {
+  std::string function;   // the table's function name, e.g. "getAttribute"
+  unsigned long size;     // the buffer size handed in; 0 without a buffer
+  int result;
+};
+
+class HostXml;  // the documents, their elements and iterators
+
+class StandInHost {
+ public:
+  StandInHost();
+  ~StandInHost();
+  StandInHost(const StandInHost&) = delete;
+  StandInHost& operator=(const StandInHost&) = delete;
+
+  MORVEXTHost* host();
+  MORVEXTNode* node();
+  // Null when `hasInput` is false (a source node runs without input).
+  MORVEXTIterator* iterator();
+  MORVEXTProgress* progress();
+
+  // Host information: "Host" (name, appName), "LibraryDetail" (path),
+  // "ConfigurationDetail" (sslEnabled, serverName).
+  std::string hostName = "morvlocal";
+  std::string applicationName = "morvext-run";
+  std::string libraryPath;
+  std::string sslEnabled = "false";
+  std::string serverName;
+  std::string hostInformationText;  // empty: made from the five above
+
+  // The node's "Parameters" XML, handed out as it stands.
+  std::string parametersText = "<Parameters/>";
+
+  // The input: its data model (empty text: made from inputFields) and its
+  // records, one cell per input field.
+  bool hasInput = true;
+  std::vector<InputField> inputFields;
+  std::string inputDataModelText;
+  std::vector<std::vector<wyframework::Cell>> records;
+  // getRecordValue answers 1 without a current record (before the first,
+  // after the end) and 2 for a field past inputFields; a record shorter
+  // than inputFields is null in the rest. rewind clears inputEnded.
+
+  // The file space: entry `name` is the file fileSpaceDir + "/" + name.
+  std::string fileSpaceDir;
+  // checkFilePath answers 25 for these paths (compared as given), 0 for
+  // others, whatever the buffer; "refused" or "accepted" goes into the
+  // buffer when it fits.
+  std::set<std::string> refusedPaths;
+
+  // Faults. The next `count` calls of `function` answer 13 (the needed
+  // size written as usual), whatever the buffer.
+  void answerTooSmall(const std::string& function, int count);
+  // Every call of `function` fails with `result` (not 0), error detail 0.
+  void failFunction(const std::string& function, int result);
+  // When the node takes record `record` (1-based) from the iterator,
+  // `cancel` runs on a second thread, which is joined before the record is
+  // handed out.
+  void cancelAtRecord(long record, std::function<void()> cancel);
+
+  // The data model text of `fields` as the host writes it: a "DataModel"
+  // root with "Fields" (count) holding a "Field" (name, storage, type,
+  // direction) per field.
+  static std::string DataModelText(const std::vector<InputField>& fields);
+
+  // What the node did.
+  const std::vector<Call>& journal() const;
+  // Every StatusDetail text the node reported, in order.
+  std::vector<std::string> statusDetails;
+  // Called with each StatusDetail text as it arrives (driver output).
+  std::function<void(const std::string&)> onStatus;
+  long recordsRead = 0;     // records the iterator handed out
+  bool inputEnded = false;  // the iterator answered 9
+  int documentsMade() const;
+  int documentsReleased() const;
+  int iteratorsOpened() const;
+  int iteratorsClosed() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace morvext
+
+#endif  // PEMB_PLATFORM_MORVEXT_STANDINHOST_H_
