@@ -2,6 +2,7 @@
 // build into a scratch prefix, points ZEFO at it and runs this program with
 // the prefix's lib/ as its only library path (it carries no build path).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <map>
@@ -26,6 +27,20 @@ TEST(Installation, LibrariesComeFromThePrefix) {
   for (const char* name : {"/lib/libVORNML.so", "/lib/libDocDistiller.so"}) {
     EXPECT_NE(maps.find(Prefix() + name), std::string::npos)
         << name << " not loaded from " << Prefix();
+  }
+}
+
+// Both drivers run from the prefix alone and answer a bare call with their usage.
+TEST(Installation, DriversRunFromThePrefix) {
+  ASSERT_FALSE(Prefix().empty());
+  pemb_test::TempDir dir;
+  for (const char* driver : {"wy-run", "morvext-run"}) {
+    const std::string command =
+        Prefix() + "/bin/" + driver + " 2>'" + dir.file("usage.txt") + "'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << driver;
+    EXPECT_EQ(WEXITSTATUS(raw), 2) << driver;
+    EXPECT_EQ(dir.readFile("usage.txt").rfind(std::string("usage: ") + driver, 0), 0u) << driver;
   }
 }
 

@@ -1,0 +1,663 @@
+// morvext-run: drives a node library of the host over a CSV file, as the
+// host would: loads the node with dlopen, runs one peer through its
+// lifecycle in the host's order and writes the output records.
+//
+//   morvext-run [options] NODE PEER_KIND PARAMETERS [INPUT_CSV] FILE_SPACE OUTPUT_CSV
+//
+// Without INPUT_CSV the node runs as a source node (no record iterator).
+// PARAMETERS is a parameters file (ParametersFile.h); FILE_SPACE the folder
+// that holds the host's file-space entries, one file per entry; OUTPUT_CSV
+// "-" is the standard output, which then carries the CSV alone: whatever the
+// node prints there goes to standard error instead. The CSV files are those
+// of wy-run (Csv.h). Every status detail the node reports is one line on
+// standard error. Exit status: 0 done, 1 the node failed, 2 bad usage or
+// input, 3 cancelled.
+#include <dlfcn.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ext/stdio_filebuf.h>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/morvext/MORVEXT.h"
+#include "platform/morvext/ParametersFile.h"
+#include "platform/morvext/StandInHost.h"
+#include "platform/wyframework/Csv.h"
+#include "platform/wyframework/TwoCall.h"
+#include "platform/wyframework/WyCppHelper.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: morvext-run [options] NODE PEER_KIND PARAMETERS [INPUT_CSV] FILE_SPACE OUTPUT_CSV\n"
+    "Runs a peer of kind PEER_KIND of the node library NODE as the host would, configured\n"
+    "with PARAMETERS, over the records of INPUT_CSV (without it: a source node), with the\n"
+    "file-space entries in the folder FILE_SPACE, and writes its output records to\n"
+    "OUTPUT_CSV (-: standard output).\n"
+    "  --progress N              a progress line on standard error every N input records\n"
+    "                            (output records for a source node; 1000; 0: none)\n"
+    "  --small-buffers           start the driver's text buffers at 8 bytes\n"
+    "  --refuse PATH             the host refuses PATH when the node checks it (repeatable)\n"
+    "  --library-detail PATH     the host's LibraryDetail path (default: NODE's real path)\n"
+    "  --too-small FUNCTION N    the next N calls of host function FUNCTION answer 13\n"
+    "  --fail FUNCTION CODE      every call of host function FUNCTION fails with CODE\n"
+    "  --cancel-at N             cancel when the node takes input record N (a source node:\n"
+    "                            after N output records)\n"
+    "PARAMETERS: one parameter a line, in order: name=value, where \\n \\r \\t \\\\ stand for\n"
+    "  a line feed, a carriage return, a tab and a backslash; or name<FILE, the bytes of\n"
+    "  FILE (relative to the parameters file's folder). Lines that are blank or start\n"
+    "  with # are skipped; LF or CRLF line ends.\n"
+    "CSV: a header of name:storage per field (integer, real, string, date, time,\n"
+    "  timestamp), then a line per record; an unquoted empty cell is null.\n"
+    "Host functions: getHostInformation createNew createFromContents release toString\n"
+    "  getName hasAttribute getAttribute removeAttribute getElements getTextSections\n"
+    "  addAttribute addElement addText hasMore next deleteCurrentItem close getParameters\n"
+    "  getInputDataModel getFileSpacePath getJavaEnvironment releaseJavaEnvironment\n"
+    "  checkFilePath nextRecord getRecordValue rewind report\n"
+    "Exit status: 0 done, 1 the node failed, 2 bad usage or input, 3 cancelled.\n";
+
+// The names of the host table functions (MORVEXT.h), as the host's fault
+// switches know them.
+const std::set<std::string> kHostFunctions = {"getHostInformation",
+                                              "createNew",
+                                              "createFromContents",
+                                              "release",
+                                              "toString",
+                                              "getName",
+                                              "hasAttribute",
+                                              "getAttribute",
+                                              "removeAttribute",
+                                              "getElements",
+                                              "getTextSections",
+                                              "addAttribute",
+                                              "addElement",
+                                              "addText",
+                                              "hasMore",
+                                              "next",
+                                              "deleteCurrentItem",
+                                              "close",
+                                              "getParameters",
+                                              "getInputDataModel",
+                                              "getFileSpacePath",
+                                              "getJavaEnvironment",
+                                              "releaseJavaEnvironment",
+                                              "checkFilePath",
+                                              "nextRecord",
+                                              "getRecordValue",
+                                              "rewind",
+                                              "report"};
+
+struct Options {
+  std::string node, peerKind, parameters, input, fileSpace, output;
+  bool hasInput = false;
+  long progressEvery = 1000;
+  bool smallBuffers = false;
+  std::set<std::string> refused;
+  std::string libraryDetail;
+  bool hasLibraryDetail = false;
+  std::vector<std::pair<std::string, int>> tooSmall, fail;
+  long cancelAt = -1;
+};
+
+bool ParseNumber(const char* text, long& value) {
+  char* end = nullptr;
+  errno = 0;
+  value = std::strtol(text, &end, 10);
+  return *text != '\0' && *end == '\0' && errno == 0;
+}
+
+bool ParseCount(const char* text, long& value) {
+  return ParseNumber(text, value) && value >= 0 && value <= INT_MAX;
+}
+
+// False with `error` set for a bad option (error empty: just the usage).
+bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const int left = argc - i - 1;
+    long number = 0;
+    if (arg == "--small-buffers") {
+      options.smallBuffers = true;
+    } else if (arg == "--progress" && left >= 1 && ParseCount(argv[i + 1], number)) {
+      options.progressEvery = number;
+      ++i;
+    } else if (arg == "--cancel-at" && left >= 1 && ParseCount(argv[i + 1], number)) {
+      options.cancelAt = number;
+      ++i;
+    } else if (arg == "--refuse" && left >= 1) {
+      options.refused.insert(argv[++i]);
+    } else if (arg == "--library-detail" && left >= 1) {
+      options.libraryDetail = argv[++i];
+      options.hasLibraryDetail = true;
+    } else if ((arg == "--too-small" || arg == "--fail") && left >= 2) {
+      const std::string function = argv[i + 1];
+      if (kHostFunctions.count(function) == 0) {
+        error = "no host function " + function;
+        return false;
+      }
+      if (arg == "--too-small" ? !ParseCount(argv[i + 2], number)
+                               : !ParseNumber(argv[i + 2], number) || number == 0 ||
+                                     number < INT_MIN || number > INT_MAX) {
+        error = arg + " " + function + " " + argv[i + 2] + ": not a " +
+                (arg == "--too-small" ? "count" : "result other than 0");
+        return false;
+      }
+      (arg == "--too-small" ? options.tooSmall : options.fail)
+          .emplace_back(function, static_cast<int>(number));
+      i += 2;
+    } else if (arg.rfind("--", 0) == 0) {
+      return false;
+    } else {
+      positional.push_back(arg);
+    }
+  }
+  if (positional.size() != 5 && positional.size() != 6) return false;
+  options.hasInput = positional.size() == 6;
+  size_t next = 0;
+  options.node = positional[next++];
+  options.peerKind = positional[next++];
+  options.parameters = positional[next++];
+  if (options.hasInput) options.input = positional[next++];
+  options.fileSpace = positional[next++];
+  options.output = positional[next++];
+  return true;
+}
+
+// A node's text on one line: line feeds and carriage returns as \n and \r.
+std::string OneLine(const std::string& text) {
+  std::string line;
+  for (const char c : text) {
+    if (c == '\n') {
+      line += "\\n";
+    } else if (c == '\r') {
+      line += "\\r";
+    } else {
+      line += c;
+    }
+  }
+  return line;
+}
+
+const char* Meaning(int result) {
+  switch (result) {
+    case MORVEXT_FAILED:
+      return "failed";
+    case MORVEXT_BAD_ARGUMENT:
+      return "bad argument";
+    case MORVEXT_NOT_SUPPORTED:
+      return "not offered";
+    case MORVEXT_BAD_PEER_KIND:
+      return "peer kind not accepted";
+    case MORVEXT_XML_FAILED:
+      return "host XML failed";
+    case MORVEXT_NOT_READY:
+      return "not ready";
+    case MORVEXT_CANCELLED:
+      return "cancelled";
+    case MORVEXT_BUFFER_TOO_SMALL:
+      return "buffer too small";
+    case MORVEXT_NO_HOST_HELPER:
+      return "no host helper";
+    case MORVEXT_OUTPUT_UNAVAILABLE:
+      return "output not available";
+    case MORVEXT_PATH_REFUSED:
+      return "path refused";
+    default:
+      return nullptr;
+  }
+}
+
+// The node's entry points. The peer is typed void*, as the host sees it.
+struct Node {
+  int (*initialise)(MORVEXTHost*);
+  int (*cleanup)();
+  int (*getModuleInformation)(char*, unsigned long, unsigned long*, int*);
+  int (*createPeer)(MORVEXTNode*, int, void*, void**, int*);
+  int (*destroyPeer)(void*, int*);
+  int (*configure)(void*, int*);
+  int (*getDataModel)(void*, int, char*, unsigned long, unsigned long*, int*);
+  int (*getExecutionRequirements)(void*, char*, unsigned long, unsigned long*, int*);
+  int (*beginExecution)(void*, MORVEXTIterator*, MORVEXTProgress*, int*);
+  int (*endExecution)(void*, int*);
+  int (*cancelExecution)(void*, int*);
+  int (*nextRecord)(void*, int*);
+  int (*getRecordValue)(void*, unsigned long, void**, unsigned long*, int*);
+  int (*getErrorDetail)(void*, char*, unsigned long, unsigned long*, int*);
+  // Optional. The interaction entry points are bound for completeness: a run
+  // over a CSV file has no interaction, so none is called.
+  int (*getRequiredInputFields)(void*, char*, unsigned long, unsigned long*, int*);
+  void* interaction[4];
+};
+
+template <typename F>
+bool Bind(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(::dlsym(library, name));
+  if (function == nullptr) std::fprintf(stderr, "morvext-run: the node lacks %s\n", name);
+  return function != nullptr;
+}
+
+bool BindNode(void* library, Node& m) {
+  bool ok = Bind(library, "morvext_initialise", m.initialise);
+  ok = Bind(library, "morvext_cleanup", m.cleanup) && ok;
+  ok = Bind(library, "morvext_getModuleInformation", m.getModuleInformation) && ok;
+  ok = Bind(library, "morvext_create_peer", m.createPeer) && ok;
+  ok = Bind(library, "morvext_destroy_peer", m.destroyPeer) && ok;
+  ok = Bind(library, "morvext_peer_configure", m.configure) && ok;
+  ok = Bind(library, "morvext_peer_getDataModel", m.getDataModel) && ok;
+  ok = Bind(library, "morvext_peer_getExecutionRequirements", m.getExecutionRequirements) && ok;
+  ok = Bind(library, "morvext_peer_beginExecution", m.beginExecution) && ok;
+  ok = Bind(library, "morvext_peer_endExecution", m.endExecution) && ok;
+  ok = Bind(library, "morvext_peer_cancelExecution", m.cancelExecution) && ok;
+  ok = Bind(library, "morvext_peer_nextRecord", m.nextRecord) && ok;
+  ok = Bind(library, "morvext_peer_getRecordValue", m.getRecordValue) && ok;
+  ok = Bind(library, "morvext_peer_getErrorDetail", m.getErrorDetail) && ok;
+  // Exported under its C++ name:
+  // morvext_peer_getRequiredInputFields(void*, char*, unsigned long, unsigned long*, int*).
+  m.getRequiredInputFields = reinterpret_cast<decltype(m.getRequiredInputFields)>(
+      ::dlsym(library, "_Z35morvext_peer_getRequiredInputFieldsPvPcmPmPi"));
+  const char* const interaction[4] = {"morvext_peer_beginInteraction",
+                                      "morvext_peer_endInteraction", "morvext_peer_request",
+                                      "morvext_peer_getRequestReply"};
+  for (int i = 0; i < 4; ++i) m.interaction[i] = ::dlsym(library, interaction[i]);
+  return ok;
+}
+
+// One output field of the node's data model.
+struct OutputField {
+  std::string name;
+  std::string storage;
+  enum Kind { kInteger, kReal, kText } kind = kText;
+};
+
+// The "Field" children of the first "Fields" below the data model's root;
+// none without "Fields".
+bool OutputFields(const std::string& text, std::vector<OutputField>& fields, std::string& error) {
+  WYHost none = {nullptr, nullptr};
+  std::unique_ptr<WyCppHelperV1::HostHelper> helper(WyCppHelperV1::HostHelper::create(&none));
+  try {
+    const WyCppHelperV1::XMLElement root = helper->createFromContents(text).getRootElement();
+    auto lists = root.getElementsDirect("Fields");
+    if (!lists.hasMore()) return true;
+    for (auto it = lists.next().getElementsDirect("Field"); it.hasMore();) {
+      const WyCppHelperV1::XMLElement element = it.next();
+      OutputField field;
+      element.getAttribute("name", field.name);
+      if (!element.getAttribute("storage", field.storage)) field.storage = "unknown";
+      if (field.storage == "integer" || field.storage == "date" || field.storage == "time" ||
+          field.storage == "timestamp") {
+        field.kind = OutputField::kInteger;
+      } else if (field.storage == "real") {
+        field.kind = OutputField::kReal;
+      }
+      fields.push_back(field);
+    }
+  } catch (const WyCppHelperV1::XMLException& e) {
+    error = e.what();
+    return false;
+  }
+  return true;
+}
+
+class Run {
+ public:
+  Run(const Options& options, const Node& node, morvext::StandInHost& host, int peerKind)
+      : options_(options),
+        m_(node),
+        host_(host),
+        peerKind_(peerKind),
+        start_(std::chrono::steady_clock::now()) {}
+
+  int Go(std::ostream& out) {
+    int result = m_.initialise(host_.host());
+    if (result != MORVEXT_OK) return Fail("morvext_initialise", result);
+    std::string text;
+    result = Fetch([&](char* b, unsigned long s,
+                       unsigned long* n) { return m_.getModuleInformation(b, s, n, &detail_); },
+                   text);
+    if (result != MORVEXT_OK) {
+      Fail("morvext_getModuleInformation", result);
+      m_.cleanup();
+      return 1;
+    }
+    detail_ = 0;
+    result = m_.createPeer(host_.node(), peerKind_, nullptr, &peer_, &detail_);
+    if (result != MORVEXT_OK || peer_ == nullptr) {
+      peer_ = nullptr;
+      Fail("morvext_create_peer", result);
+      m_.cleanup();
+      return 1;
+    }
+    int status = Execute(out);
+    detail_ = 0;
+    result = m_.destroyPeer(peer_, &detail_);
+    peer_ = nullptr;
+    if (result != MORVEXT_OK) status = Fail("morvext_destroy_peer", result);
+    result = m_.cleanup();
+    if (result != MORVEXT_OK) status = Fail("morvext_cleanup", result);
+    return status;
+  }
+
+  long outputRecords() const { return outputRecords_; }
+  double Seconds() const {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+
+ private:
+  int Execute(std::ostream& out) {
+    int result = m_.configure(peer_, &detail_);
+    if (result != MORVEXT_OK) return Fail("morvext_peer_configure", result);
+
+    std::string model;
+    result = Fetch([&](char* b, unsigned long s,
+                       unsigned long* n) { return m_.getDataModel(peer_, 0, b, s, n, &detail_); },
+                   model);
+    const bool noDataModel = result == MORVEXT_NOT_SUPPORTED;
+    if (result != MORVEXT_OK && !noDataModel) return Fail("morvext_peer_getDataModel", result);
+    std::vector<OutputField> fields;
+    std::string error;
+    if (!noDataModel && !OutputFields(model, fields, error)) {
+      std::fprintf(stderr, "morvext-run: the output data model does not parse: %s\n",
+                   error.c_str());
+      return 1;
+    }
+    if (!fields.empty()) {
+      std::vector<wyframework::Cell> header;
+      for (const OutputField& field : fields)
+        header.push_back({false, field.name + ":" + field.storage});
+      out << wyframework::CsvLine(header);
+    }
+
+    if (m_.getRequiredInputFields != nullptr) {
+      std::string required;
+      result = Fetch(
+          [&](char* b, unsigned long s, unsigned long* n) {
+            return m_.getRequiredInputFields(peer_, b, s, n, &detail_);
+          },
+          required);
+      if (result != MORVEXT_OK && result != MORVEXT_NOT_SUPPORTED) {
+        return Fail("morvext_peer_getRequiredInputFields", result);
+      }
+    }
+    std::string requirements;
+    result = Fetch(
+        [&](char* b, unsigned long s, unsigned long* n) {
+          return m_.getExecutionRequirements(peer_, b, s, n, &detail_);
+        },
+        requirements);
+    if (result != MORVEXT_OK && result != MORVEXT_NOT_SUPPORTED && result != MORVEXT_NOT_READY) {
+      return Fail("morvext_peer_getExecutionRequirements", result);
+    }
+
+    const bool cancelFromInput = options_.hasInput && options_.cancelAt > 0;
+    if (cancelFromInput) {
+      host_.cancelAtRecord(options_.cancelAt, [this]() {
+        int detail = 0;
+        m_.cancelExecution(peer_, &detail);
+      });
+    }
+    detail_ = 0;
+    result = m_.beginExecution(peer_, host_.iterator(), host_.progress(), &detail_);
+    if (result != MORVEXT_OK) {
+      Fail("morvext_peer_beginExecution", result);
+      m_.endExecution(peer_, &detail_);
+      return 1;
+    }
+
+    int status = Loop(out, fields, noDataModel, cancelFromInput);
+    detail_ = 0;
+    result = m_.endExecution(peer_, &detail_);
+    if (result != MORVEXT_OK) status = Fail("morvext_peer_endExecution", result);
+    return status;
+  }
+
+  int Loop(std::ostream& out, const std::vector<OutputField>& fields, bool noDataModel,
+           bool cancelFromInput) {
+    bool cancelSent = false;
+    for (;;) {
+      if (!cancelFromInput && !cancelSent && options_.cancelAt >= 0 &&
+          outputRecords_ == options_.cancelAt) {
+        int detail = 0;
+        m_.cancelExecution(peer_, &detail);
+        cancelSent = true;
+      }
+      detail_ = 0;
+      const int result = m_.nextRecord(peer_, &detail_);
+      // A node may read input without handing out records.
+      if (result != MORVEXT_OK) ShowProgress();
+      if (result == MORVEXT_NO_MORE_RECORDS || (noDataModel && result == MORVEXT_NOT_SUPPORTED)) {
+        return 0;
+      }
+      if (result == MORVEXT_CANCELLED) return Cancelled();
+      if (result != MORVEXT_OK) return Fail("morvext_peer_nextRecord", result);
+      std::vector<wyframework::Cell> row;
+      for (size_t i = 0; i < fields.size(); ++i) {
+        void* value = nullptr;
+        unsigned long size = 0;
+        detail_ = 0;
+        const int read = m_.getRecordValue(peer_, i, &value, &size, &detail_);
+        if (read == MORVEXT_CANCELLED) return Cancelled();
+        if (read != MORVEXT_OK) {
+          return Fail(("morvext_peer_getRecordValue of field " + std::to_string(i)).c_str(), read);
+        }
+        wyframework::Cell cell;
+        if (!ValueCell(fields[i], value, size, cell)) return 1;
+        row.push_back(cell);
+      }
+      if (!fields.empty()) out << wyframework::CsvLine(row);
+      ++outputRecords_;
+      ShowProgress();
+    }
+  }
+
+  bool ValueCell(const OutputField& field, const void* value, unsigned long size,
+                 wyframework::Cell& cell) {
+    if (value == nullptr) {
+      cell.isNull = true;
+      return true;
+    }
+    if (field.kind == OutputField::kText) {
+      cell.text.assign(static_cast<const char*>(value), size);
+      return true;
+    }
+    if (size != 8) {
+      std::fprintf(stderr,
+                   "morvext-run: morvext_peer_getRecordValue gave %lu bytes for the %s field "
+                   "\"%s\" (8 expected)\n",
+                   size, field.storage.c_str(), field.name.c_str());
+      return false;
+    }
+    char text[64];
+    if (field.kind == OutputField::kInteger) {
+      long long number;
+      std::memcpy(&number, value, sizeof number);
+      std::snprintf(text, sizeof text, "%lld", number);
+      cell.text = text;
+    } else {
+      double number;
+      std::memcpy(&number, value, sizeof number);
+      // The shortest text that reads back as the same double.
+      const std::to_chars_result written = std::to_chars(text, text + sizeof text, number);
+      cell.text.assign(text, written.ptr);
+    }
+    return true;
+  }
+
+  int Cancelled() {
+    std::fprintf(stderr, "morvext-run: cancelled after %ld output records\n", outputRecords_);
+    return 3;
+  }
+
+  // One line each time the count passes a multiple of the interval: input
+  // records read by the node, or output records of a source node.
+  void ShowProgress() {
+    const long every = options_.progressEvery;
+    if (every <= 0) return;
+    const long count = options_.hasInput ? host_.recordsRead : outputRecords_;
+    if (count < nextProgress_) return;
+    if (options_.hasInput) {
+      std::fprintf(stderr, "morvext-run: %ld of %zu input records, %ld output records, %.1f s\n",
+                   host_.recordsRead, host_.records.size(), outputRecords_, Seconds());
+    } else {
+      std::fprintf(stderr, "morvext-run: %ld output records, %.1f s\n", outputRecords_, Seconds());
+    }
+    nextProgress_ = (count / every + 1) * every;
+  }
+
+  int Fetch(const std::function<int(char*, unsigned long, unsigned long*)>& fetch,
+            std::string& text) {
+    return wyframework::FetchText(fetch, options_.smallBuffers ? 8 : 8192, text);
+  }
+
+  // The failure line: the entry point, its result, the error detail and,
+  // with a peer, the node's error detail document for it.
+  int Fail(const std::string& what, int result) {
+    const char* meaning = Meaning(result);
+    std::string line = "morvext-run: " + what + " answered " + std::to_string(result) +
+                       (meaning != nullptr ? std::string(" (") + meaning + ")" : std::string()) +
+                       ", error detail " + std::to_string(detail_);
+    if (peer_ != nullptr) {
+      int detail = detail_;
+      std::string text;
+      const int read =
+          Fetch([&](char* b, unsigned long s,
+                    unsigned long* n) { return m_.getErrorDetail(peer_, b, s, n, &detail); },
+                text);
+      line += read == MORVEXT_OK
+                  ? ": " + OneLine(text)
+                  : " (morvext_peer_getErrorDetail answered " + std::to_string(read) + ")";
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return 1;
+  }
+
+  const Options& options_;
+  const Node& m_;
+  morvext::StandInHost& host_;
+  const int peerKind_;
+  void* peer_ = nullptr;
+  int detail_ = 0;
+  long outputRecords_ = 0;
+  const std::chrono::steady_clock::time_point start_;
+  long nextProgress_ = options_.progressEvery;
+};
+
+int BadInput(const std::string& message) {
+  std::fprintf(stderr, "morvext-run: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  std::string error;
+  if (!ParseOptions(argc, argv, options, error)) {
+    if (!error.empty()) std::fprintf(stderr, "morvext-run: %s\n", error.c_str());
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  long peerKind = 0;
+  if (!ParseNumber(options.peerKind.c_str(), peerKind) || peerKind < INT_MIN ||
+      peerKind > INT_MAX) {
+    return BadInput("the peer kind \"" + options.peerKind + "\" is not a number");
+  }
+
+  morvext::StandInHost host;
+  std::vector<morvext::Parameter> parameters;
+  if (!morvext::ReadParametersFile(options.parameters, parameters, error)) {
+    return BadInput(options.parameters + ": " + error);
+  }
+  host.parametersText = morvext::ParametersXml(parameters);
+
+  host.hasInput = options.hasInput;
+  if (options.hasInput) {
+    std::string input;
+    std::vector<PZWY_940::FieldInfo> fields;
+    if (!morvext::ReadRegularFile(options.input, input) ||
+        !wyframework::ParseCsv(input, fields, host.records, error)) {
+      return BadInput(options.input + ": " + (error.empty() ? "cannot read" : error));
+    }
+    for (const PZWY_940::FieldInfo& field : fields) {
+      morvext::InputField in;
+      in.name = field.name;
+      in.storage = PZWY_940::FieldInfo::StorageName(field.storage);
+      host.inputFields.push_back(in);
+    }
+  }
+  struct stat info;
+  if (::stat(options.fileSpace.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    return BadInput("no file-space folder " + options.fileSpace);
+  }
+  char real[PATH_MAX];
+  if (::realpath(options.node.c_str(), real) == nullptr) {
+    return BadInput("no node " + options.node);
+  }
+  host.fileSpaceDir = options.fileSpace;
+  host.libraryPath = options.hasLibraryDetail ? options.libraryDetail : std::string(real);
+  host.refusedPaths = options.refused;
+  for (const auto& fault : options.tooSmall) host.answerTooSmall(fault.first, fault.second);
+  for (const auto& fault : options.fail) host.failFunction(fault.first, fault.second);
+  host.onStatus = [](const std::string& status) {
+    std::fprintf(stderr, "morvext-run: status: %s\n", OneLine(status).c_str());
+  };
+
+  const bool toStdout = options.output == "-";
+  std::ofstream file;
+  // The CSV keeps the original standard output; file descriptor 1 becomes
+  // standard error for whatever the node prints.
+  std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> csvBuffer;
+  if (toStdout) {
+    std::cout.flush();
+    const int csv = ::dup(STDOUT_FILENO);
+    if (csv == -1 || ::dup2(STDERR_FILENO, STDOUT_FILENO) == -1) {
+      return BadInput("cannot write " + options.output);
+    }
+    csvBuffer.reset(new __gnu_cxx::stdio_filebuf<char>(csv, std::ios::out | std::ios::binary));
+  } else {
+    file.open(options.output, std::ios::binary | std::ios::trunc);
+  }
+  std::ostream csvOut(csvBuffer.get());
+  std::ostream& out = toStdout ? csvOut : file;
+  if (!out) return BadInput("cannot write " + options.output);
+
+  // Stays mapped after dlclose, as the host keeps a node library for the
+  // process: what the node leaves behind stays attributable to it.
+  void* library = ::dlopen(real, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+  if (library == nullptr) return BadInput(::dlerror());
+  Node node;
+  if (!BindNode(library, node)) {
+    ::dlclose(library);
+    return 2;
+  }
+  Run run(options, node, host, static_cast<int>(peerKind));
+  const int status = run.Go(out);
+  const double seconds = run.Seconds();
+  ::dlclose(library);
+  if (toStdout) {
+    out.flush();
+  } else {
+    file.close();
+  }
+  std::fprintf(stderr, "morvext-run: %ld input records, %ld output records, %.3f s\n",
+               host.recordsRead, run.outputRecords(), seconds);
+  if (!out) {
+    std::fprintf(stderr, "morvext-run: writing %s failed\n", options.output.c_str());
+    return 1;
+  }
+  return status;
+}

@@ -1,0 +1,370 @@
+// The morvext-run driver over our test node: the lifecycle of both peer
+// kinds, the CSV files, the status and progress lines, each switch, and the
+// exit status and message of each bad input.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <limits.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "testsupport/TempDir.h"
+
+namespace {
+
+const char kInput[] =
+    "id:integer,text:string,score:real\n"
+    "1,hello,0.5\n"
+    "2,\"a, \"\"quoted\"\"\nline\",\n"
+    "3,,2\n"
+    "4,\"\",3\n";
+const char kExpected[] =
+    "id:integer,text:string,score:real,Echo:string\n"
+    "1,hello,0.5,hello!\n"
+    "2,\"a, \"\"quoted\"\"\nline\",,\"a, \"\"quoted\"\"\nline!\"\n"
+    "3,,2,\n"
+    "4,\"\",3,!\n";
+const char kHeader[] = "id:integer,text:string,score:real,Echo:string\n";
+
+struct Outcome {
+  int status;
+  std::string output;
+  std::string errors;
+};
+
+std::string Quoted(const std::string& text) { return "'" + text + "'"; }
+
+// Runs morvext-run with `arguments` (already quoted) and its standard error
+// in err.txt; `stdoutFile`, when given, receives its standard output.
+Outcome RunCommand(const pemb_test::TempDir& dir, const std::string& arguments,
+                   const std::string& stdoutFile = "") {
+  std::string command = std::string(MORVEXT_RUN) + " " + arguments;
+  if (!stdoutFile.empty()) command += " >" + Quoted(dir.file(stdoutFile));
+  command += " 2>" + Quoted(dir.file("err.txt"));
+  const int raw = std::system(command.c_str());
+  Outcome outcome;
+  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  outcome.output = pemb_test::ReadWholeFile(dir.file("out.csv"));
+  outcome.errors = pemb_test::ReadWholeFile(dir.file("err.txt"));
+  // In sanitizer builds a report may hide behind an expected failure status.
+  EXPECT_EQ(outcome.errors.find("Sanitizer"), std::string::npos) << outcome.errors;
+  EXPECT_EQ(outcome.errors.find("runtime error:"), std::string::npos) << outcome.errors;
+  return outcome;
+}
+
+// The test node as peer `kind` with params.txt, in.csv (unless a source
+// node), the folder space and out.csv ("-": standard output into out.csv).
+Outcome RunNode(const pemb_test::TempDir& dir, const std::string& options, const std::string& kind,
+                bool withInput = true, bool toStdout = false) {
+  std::string arguments = options + " " + Quoted(MORVEXT_TEST_NODE) + " " + kind + " " +
+                          Quoted(dir.file("params.txt")) + " ";
+  if (withInput) arguments += Quoted(dir.file("in.csv")) + " ";
+  arguments += Quoted(dir.file("space")) + " ";
+  arguments += toStdout ? std::string("-") : Quoted(dir.file("out.csv"));
+  return RunCommand(dir, arguments, toStdout ? "out.csv" : "");
+}
+
+void WriteInputs(const pemb_test::TempDir& dir, const std::string& parameters,
+                 const std::string& input = kInput) {
+  dir.writeFile("params.txt", parameters);
+  dir.writeFile("in.csv", input);
+  dir.writeFile("space/.keep", "");
+}
+
+std::vector<std::string> LinesWith(const std::string& text, const std::string& part) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find(part) != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+std::string RealPath(const std::string& path) {
+  char real[PATH_MAX];
+  return ::realpath(path.c_str(), real) == nullptr ? path : std::string(real);
+}
+
+TEST(MorvextRun, PassesRecordsThroughWhateverTheBuffersAndOutput) {
+  struct Case {
+    const char* name;
+    const char* options;
+    bool toStdout;
+  } cases[] = {
+      {"defaults", "", false},
+      {"standard output", "", true},
+      {"small first buffers", "--small-buffers", false},
+      {"parameters asked for twice", "--too-small getParameters 1", false},
+      {"attributes asked for twice", "--too-small getAttribute 1", false},
+      {"input data model asked for twice", "--too-small getInputDataModel 1", true},
+      {"a path the host does not refuse", "--refuse /elsewhere", false},
+  };
+  for (const Case& c : cases) {
+    pemb_test::TempDir dir;
+    WriteInputs(dir, "# the echo node\nsuffix=!\npath=/data/in\n");
+    const Outcome outcome = RunNode(dir, c.options, "3", true, c.toStdout);
+    EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.errors;
+    EXPECT_EQ(outcome.output, kExpected) << c.name;
+    EXPECT_NE(outcome.errors.find("morvext-run: 4 input records, 4 output records, "),
+              std::string::npos)
+        << c.name << ": " << outcome.errors;
+    // The library's path, then one status per record, each on one line.
+    const std::vector<std::string> statuses = LinesWith(outcome.errors, "morvext-run: status: ");
+    ASSERT_EQ(statuses.size(), 5u) << c.name << ": " << outcome.errors;
+    EXPECT_NE(statuses[0].find("<Message>Library " + RealPath(MORVEXT_TEST_NODE) + "</Message>"),
+              std::string::npos)
+        << c.name << ": " << statuses[0];
+    EXPECT_NE(statuses[4].find("<Message>Record 4</Message>"), std::string::npos)
+        << c.name << ": " << statuses[4];
+  }
+}
+
+TEST(MorvextRun, ShowsEachStatusOnOneLineAndTheLibraryDetailAsked) {
+  pemb_test::TempDir dir;
+  WriteInputs(dir, "suffix=!\n");
+  const Outcome outcome = RunNode(dir, "--library-detail \"$(printf '/opt/x\\ny.so')\"", "3");
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  const std::vector<std::string> statuses = LinesWith(outcome.errors, "morvext-run: status: ");
+  ASSERT_EQ(statuses.size(), 5u) << outcome.errors;
+  EXPECT_EQ(statuses[0].rfind("morvext-run: status: <StatusDetail><Diagnostic ", 0), 0u)
+      << statuses[0];
+  EXPECT_NE(statuses[0].find("<Message>Library /opt/x\\ny.so</Message>"), std::string::npos)
+      << statuses[0];
+}
+
+TEST(MorvextRun, ReportsFailuresAndCancellation) {
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* kind;
+    const char* parameters;
+    int status;
+    std::vector<std::string> errorParts;
+    std::string output;
+  } cases[] = {
+      {"refused path",
+       "--refuse /data/in --refuse /other",
+       "3",
+       "suffix=!\npath=/data/in\n",
+       1,
+       {"morvext-run: morvext_peer_nextRecord answered 25 (path refused), error detail 0: "
+        "<ErrorDetail>"},
+       kHeader},
+      {"parameters too small twice",
+       "--too-small getParameters 2",
+       "3",
+       "suffix=!\n",
+       1,
+       {"morvext_peer_configure answered 13 (buffer too small)"},
+       ""},
+      {"file space refused",
+       "--fail getFileSpacePath 7",
+       "3",
+       "note=x\n",
+       1,
+       {"morvext-run: morvext_peer_beginExecution answered 7, error detail 0: <ErrorDetail>"},
+       kHeader},
+      {"cancelled at the second input record",
+       "--cancel-at 2",
+       "3",
+       "suffix=!\n",
+       3,
+       {"morvext-run: cancelled after 1 output records", "2 input records, 1 output records"},
+       std::string(kHeader) + "1,hello,0.5,hello!\n"},
+      {"peer kind refused",
+       "",
+       "4",
+       "",
+       1,
+       {"morvext-run: morvext_create_peer answered 4 (peer kind not accepted), error detail 0\n"},
+       ""},
+      {"a node without output data model",
+       "",
+       "0",
+       "dataModel=none\ncount=3\n",
+       0,
+       {"morvext-run: 0 input records, 0 output records, "},
+       ""},
+      {"parameters the node cannot use",
+       "",
+       "0",
+       "count=many\n",
+       1,
+       {"morvext_peer_configure answered 1 (failed), error detail 2: <ErrorDetail>", "code=\"2\""},
+       ""},
+  };
+  for (const Case& c : cases) {
+    pemb_test::TempDir dir;
+    WriteInputs(dir, c.parameters);
+    const Outcome outcome = RunNode(dir, c.options, c.kind);
+    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
+    for (const std::string& part : c.errorParts) {
+      EXPECT_NE(outcome.errors.find(part), std::string::npos) << c.name << ": " << outcome.errors;
+    }
+    EXPECT_EQ(outcome.output, c.output) << c.name;
+  }
+}
+
+TEST(MorvextRun, RunsASourceNodeWithoutInput) {
+  struct Case {
+    const char* name;
+    const char* options;
+    int status;
+    long rows;
+    std::vector<std::string> progress;
+  } cases[] = {
+      {"all records", "", 0, 5, {}},
+      {"a progress line every two records",
+       "--progress 2",
+       0,
+       5,
+       {"morvext-run: 2 output records, ", "morvext-run: 4 output records, "}},
+      {"cancelled after three records", "--cancel-at 3", 3, 3, {}},
+      {"cancelled before the first record", "--cancel-at 0", 3, 0, {}},
+  };
+  const char* const rows[] = {"1,0.5,\n", "2,1,label 2\n", "3,1.5,\n", "4,2,label 4\n", "5,2.5,\n"};
+  for (const Case& c : cases) {
+    pemb_test::TempDir dir;
+    WriteInputs(dir, "count=5\n");
+    const Outcome outcome = RunNode(dir, c.options, "0", false);
+    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
+    std::string expected = "n:integer,half:real,label:string\n";
+    for (long i = 0; i < c.rows; ++i) expected += rows[i];
+    EXPECT_EQ(outcome.output, expected) << c.name;
+    EXPECT_NE(outcome.errors.find("morvext-run: 0 input records, " + std::to_string(c.rows) +
+                                  " output records, "),
+              std::string::npos)
+        << c.name << ": " << outcome.errors;
+    const std::vector<std::string> progress = LinesWith(outcome.errors, " output records, ");
+    ASSERT_EQ(progress.size(), c.progress.size() + 1) << c.name << ": " << outcome.errors;
+    for (size_t i = 0; i < c.progress.size(); ++i) {
+      EXPECT_EQ(progress[i].rfind(c.progress[i], 0), 0u) << c.name << ": " << progress[i];
+    }
+  }
+  // Record 2 of 5 is 40 %.
+  pemb_test::TempDir dir;
+  WriteInputs(dir, "count=5\n");
+  const Outcome outcome = RunNode(dir, "", "0", false, true);
+  const std::vector<std::string> statuses = LinesWith(outcome.errors, "morvext-run: status: ");
+  ASSERT_EQ(statuses.size(), 6u) << outcome.errors;
+  EXPECT_NE(statuses[2].find("<Message>Record 2 {0}%</Message><Parameter>40</Parameter>"),
+            std::string::npos)
+      << statuses[2];
+}
+
+TEST(MorvextRun, ShowsTheProgressOfALongRunOnStandardErrorOnly) {
+  std::string input = "id:integer,text:string\n";
+  std::string expected = "id:integer,text:string,Echo:string\n";
+  for (int i = 1; i <= 2500; ++i) {
+    const std::string id = std::to_string(i);
+    input += id + ",record " + id + "\n";
+    expected += id + ",record " + id + ",record " + id + "?\n";
+  }
+  struct Case {
+    const char* name;
+    const char* options;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"every thousand records by default",
+       "",
+       {"morvext-run: 1000 of 2500 input records, 1000 output records",
+        "morvext-run: 2000 of 2500 input records, 2000 output records"}},
+      {"every 700 records",
+       "--progress 700",
+       {"morvext-run: 700 of 2500", "morvext-run: 1400 of 2500", "morvext-run: 2100 of 2500"}},
+      {"none", "--progress 0", {}},
+  };
+  for (const Case& c : cases) {
+    pemb_test::TempDir dir;
+    WriteInputs(dir, "suffix=?\n", input);
+    const Outcome outcome = RunNode(dir, c.options, "3", true, true);
+    EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.errors;
+    EXPECT_EQ(outcome.output, expected) << c.name;
+    const std::vector<std::string> progress = LinesWith(outcome.errors, " of 2500 input records");
+    ASSERT_EQ(progress.size(), c.lines.size()) << c.name;
+    for (size_t i = 0; i < progress.size(); ++i) {
+      EXPECT_EQ(progress[i].rfind(c.lines[i], 0), 0u) << c.name << ": " << progress[i];
+    }
+    EXPECT_NE(outcome.errors.find("2500 input records, 2500 output records"), std::string::npos)
+        << c.name;
+  }
+}
+
+TEST(MorvextRun, WritesTheParametersThroughToTheNode) {
+  pemb_test::TempDir dir;
+  dir.writeFile("note.txt", "from a file\r\n\twith <markup> & \"quotes\"\n");
+  WriteInputs(dir, "suffix=\\t\\\\\r\nnote<note.txt\r\n");
+  const Outcome outcome = RunNode(dir, "", "3");
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_EQ(dir.readFile("space/echo"), "from a file\r\n\twith <markup> & \"quotes\"\n");
+  EXPECT_NE(outcome.output.find("\n1,hello,0.5,hello\t\\\n"), std::string::npos) << outcome.output;
+}
+
+TEST(MorvextRun, RefusesBadUseAndBadInput) {
+  // A library that is not a node: the C library's maths.
+  Dl_info info;
+  ASSERT_NE(::dladdr(reinterpret_cast<void*>(static_cast<double (*)(double)>(&std::cos)), &info),
+            0);
+  const std::string notANode = info.dli_fname;
+  struct Case {
+    const char* name;
+    std::string arguments;  // after the options; {N} node, {D} the folder
+    const char* parameters;
+    const char* input;
+    std::string errorPart;
+  } cases[] = {
+      {"no arguments", "", "", kInput, "usage: morvext-run [options] NODE PEER_KIND"},
+      {"unknown switch", "--fast {N} 3 {D}/params.txt {D}/in.csv {D}/space {D}/out.csv", "", kInput,
+       "usage: morvext-run"},
+      {"four positionals", "{N} 3 {D}/params.txt {D}/space", "", kInput, "usage: morvext-run"},
+      {"unknown host function", "--fail getNothing 7 {N} 3 {D}/params.txt {D}/space {D}/out.csv",
+       "", kInput, "morvext-run: no host function getNothing\nusage:"},
+      {"fault result 0", "--fail getParameters 0 {N} 3 {D}/params.txt {D}/space {D}/out.csv", "",
+       kInput, "morvext-run: --fail getParameters 0: not a result other than 0"},
+      {"missing node", "{D}/none.so 3 {D}/params.txt {D}/in.csv {D}/space {D}/out.csv", "", kInput,
+       "morvext-run: no node "},
+      {"not a library", "{D}/params.txt 3 {D}/params.txt {D}/in.csv {D}/space {D}/out.csv", "",
+       kInput, "morvext-run: "},
+      {"missing entry points",
+       "'" + notANode + "' 3 {D}/params.txt {D}/in.csv {D}/space {D}/out.csv", "", kInput,
+       "morvext-run: the node lacks morvext_initialise\n"},
+      {"peer kind not a number", "{N} three {D}/params.txt {D}/in.csv {D}/space {D}/out.csv", "",
+       kInput, "morvext-run: the peer kind \"three\" is not a number"},
+      {"missing parameters file", "{N} 3 {D}/none.txt {D}/in.csv {D}/space {D}/out.csv", "", kInput,
+       "none.txt: cannot read "},
+      {"malformed parameters file", "{N} 3 {D}/params.txt {D}/in.csv {D}/space {D}/out.csv",
+       "suffix=!\n\nsuffix!\n", kInput, "params.txt: line 3: no \"=\" or \"<\" after the name"},
+      {"bad escape", "{N} 3 {D}/params.txt {D}/in.csv {D}/space {D}/out.csv", "a=\\x\n", kInput,
+       "params.txt: line 1: unknown escape \"\\x\""},
+      {"CSV without storage", "{N} 3 {D}/params.txt {D}/in.csv {D}/space {D}/out.csv", "",
+       "id,text:string\n", "in.csv: line 1: header field \"id\" is not name:storage"},
+      {"CSV quote not closed", "{N} 3 {D}/params.txt {D}/in.csv {D}/space {D}/out.csv", "",
+       "text:string\nx\n\"open\n", "in.csv: line 3: quote not closed"},
+      {"missing input", "{N} 3 {D}/params.txt {D}/none.csv {D}/space {D}/out.csv", "", kInput,
+       "none.csv: cannot read"},
+      {"missing file space", "{N} 3 {D}/params.txt {D}/in.csv {D}/nowhere {D}/out.csv", "", kInput,
+       "morvext-run: no file-space folder "},
+  };
+  for (Case& c : cases) {
+    pemb_test::TempDir dir;
+    WriteInputs(dir, c.parameters, c.input);
+    std::string arguments = c.arguments;
+    for (size_t at; (at = arguments.find("{N}")) != std::string::npos;) {
+      arguments.replace(at, 3, Quoted(MORVEXT_TEST_NODE));
+    }
+    for (size_t at; (at = arguments.find("{D}")) != std::string::npos;) {
+      arguments.replace(at, 3, dir.path());
+    }
+    const Outcome outcome = RunCommand(dir, arguments);
+    EXPECT_EQ(outcome.status, 2) << c.name << ": " << outcome.errors;
+    EXPECT_NE(outcome.errors.find(c.errorPart), std::string::npos)
+        << c.name << ": " << outcome.errors;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,518 @@
+// The conventions every node library keeps, checked in-process on our test
+// node driven through the stand-in host: the two-call protocol, peer kinds,
+// null peers, results before configure, the error and status details, the
+// exported symbols, parameters that reach the node byte for byte, and the
+// run of each peer kind.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "nodes/helper/MorvextCppHelper.h"
+#include "platform/morvext/MORVEXT.h"
+#include "platform/morvext/ParametersFile.h"
+#include "platform/morvext/StandInHost.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using Fetch = std::function<int(char*, unsigned long, unsigned long*)>;
+
+const char* const kEntryPoints[] = {
+    "morvext_initialise",           "morvext_cleanup",
+    "morvext_getModuleInformation", "morvext_create_peer",
+    "morvext_destroy_peer",         "morvext_peer_configure",
+    "morvext_peer_getDataModel",    "morvext_peer_getExecutionRequirements",
+    "morvext_peer_beginExecution",  "morvext_peer_endExecution",
+    "morvext_peer_cancelExecution", "morvext_peer_nextRecord",
+    "morvext_peer_getRecordValue",  "morvext_peer_getErrorDetail",
+};
+const char kRequiredInputFields[] = "_Z35morvext_peer_getRequiredInputFieldsPvPcmPmPi";
+
+// A text by the two-call protocol: the size asked for first, then exactly
+// that. Fails the test unless the protocol is kept.
+std::string FetchText(const Fetch& fetch) {
+  unsigned long needed = 0;
+  EXPECT_EQ(fetch(nullptr, 0, &needed), MORVEXT_BUFFER_TOO_SMALL);
+  std::vector<char> buffer(needed, '\0');
+  unsigned long again = 0;
+  EXPECT_EQ(fetch(buffer.data(), buffer.size(), &again), MORVEXT_OK);
+  EXPECT_EQ(again, needed);
+  EXPECT_EQ(std::strlen(buffer.data()) + 1, needed);
+  return buffer.data();
+}
+
+class NodeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A private copy, so that every test starts with the library's state
+    // (the stored host table) fresh.
+    const std::string copy = dir_.writeFile("node.so", pemb_test::ReadWholeFile(MORVEXT_TEST_NODE));
+    library_ = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library_, nullptr) << ::dlerror();
+    Bind("morvext_initialise", initialise);
+    Bind("morvext_cleanup", cleanup);
+    Bind("morvext_getModuleInformation", getModuleInformation);
+    Bind("morvext_create_peer", createPeer);
+    Bind("morvext_destroy_peer", destroyPeer);
+    Bind("morvext_peer_configure", configure);
+    Bind("morvext_peer_getDataModel", getDataModel);
+    Bind("morvext_peer_getExecutionRequirements", getExecutionRequirements);
+    Bind("morvext_peer_beginExecution", beginExecution);
+    Bind("morvext_peer_endExecution", endExecution);
+    Bind("morvext_peer_cancelExecution", cancelExecution);
+    Bind("morvext_peer_nextRecord", nextRecord);
+    Bind("morvext_peer_getRecordValue", getRecordValue);
+    Bind("morvext_peer_getErrorDetail", getErrorDetail);
+    Bind(kRequiredInputFields, getRequiredInputFields);
+    host_.fileSpaceDir = dir_.file("space");
+    dir_.writeFile("space/.keep", "");
+    host_.inputFields = {{"id", "integer"}, {"text", "string"}, {"score", "real"}};
+    host_.records = {{{false, "1"}, {false, "hello"}, {false, "0.5"}},
+                     {{false, "2"}, {true, ""}, {false, "-2.25"}},
+                     {{false, "3"}, {false, ""}, {true, ""}}};
+  }
+
+  void TearDown() override {
+    if (library_ != nullptr) ::dlclose(library_);
+  }
+
+  template <typename F>
+  void Bind(const char* name, F& function) {
+    function = reinterpret_cast<F>(::dlsym(library_, name));
+    ASSERT_NE(function, nullptr) << name;
+  }
+
+  void SetParameters(const std::vector<morvext::Parameter>& parameters) {
+    host_.parametersText = morvext::ParametersXml(parameters);
+  }
+
+  // Initialised, a peer of `kind` made and configured.
+  void* Configured(int kind) {
+    EXPECT_EQ(initialise(host_.host()), MORVEXT_OK);
+    void* peer = nullptr;
+    int detail = 0;
+    EXPECT_EQ(createPeer(host_.node(), kind, nullptr, &peer, &detail), MORVEXT_OK);
+    EXPECT_EQ(configure(peer, &detail), MORVEXT_OK);
+    return peer;
+  }
+
+  // Destroys the peer, cleans up and checks that the node gave back every
+  // host document and iterator it took.
+  void Finish(void* peer) {
+    int detail = 0;
+    EXPECT_EQ(destroyPeer(peer, &detail), MORVEXT_OK);
+    EXPECT_EQ(cleanup(), MORVEXT_OK);
+    EXPECT_EQ(host_.documentsMade(), host_.documentsReleased());
+    EXPECT_EQ(host_.iteratorsOpened(), host_.iteratorsClosed());
+  }
+
+  // The fields of the current output record as text: numbers of `storage`
+  // "i" (long long) and "r" (double), "-" for null.
+  std::vector<std::string> Row(void* peer, const std::string& storages) {
+    std::vector<std::string> row;
+    for (size_t i = 0; i < storages.size(); ++i) {
+      void* value = nullptr;
+      unsigned long size = 99;
+      int detail = 0;
+      EXPECT_EQ(getRecordValue(peer, i, &value, &size, &detail), MORVEXT_OK) << i;
+      if (value == nullptr) {
+        EXPECT_EQ(size, 0u) << i;
+        row.push_back("-");
+      } else if (storages[i] == 'i') {
+        EXPECT_EQ(size, 8u) << i;
+        row.push_back(std::to_string(*static_cast<long long*>(value)));
+      } else if (storages[i] == 'r') {
+        EXPECT_EQ(size, 8u) << i;
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", *static_cast<double*>(value));
+        row.push_back(text);
+      } else {
+        EXPECT_EQ(std::strlen(static_cast<char*>(value)), size) << i;
+        row.push_back(std::string(static_cast<char*>(value), size));
+      }
+    }
+    return row;
+  }
+
+  // A host document of `text`, read through the helper over the stand-in
+  // host, as a node would.
+  MorvextCppHelper::XMLDocument Parse(const std::string& text) {
+    MorvextCppHelper::XMLDocument document;
+    document.createFromString(host_.host(), text);
+    return document;
+  }
+
+  std::string TextOf(const MorvextCppHelper::XMLElement& element) {
+    std::string text;
+    for (MorvextCppHelper::XMLTextIterator it = element.getTextSections(); it.hasMore();) {
+      text += it.next();
+    }
+    return text;
+  }
+
+  pemb_test::TempDir dir_;
+  morvext::StandInHost host_;
+  void* library_ = nullptr;
+
+  int (*initialise)(MORVEXTHost*) = nullptr;
+  int (*cleanup)() = nullptr;
+  int (*getModuleInformation)(char*, unsigned long, unsigned long*, int*) = nullptr;
+  int (*createPeer)(MORVEXTNode*, int, void*, void**, int*) = nullptr;
+  int (*destroyPeer)(void*, int*) = nullptr;
+  int (*configure)(void*, int*) = nullptr;
+  int (*getDataModel)(void*, int, char*, unsigned long, unsigned long*, int*) = nullptr;
+  int (*getExecutionRequirements)(void*, char*, unsigned long, unsigned long*, int*) = nullptr;
+  int (*beginExecution)(void*, MORVEXTIterator*, MORVEXTProgress*, int*) = nullptr;
+  int (*endExecution)(void*, int*) = nullptr;
+  int (*cancelExecution)(void*, int*) = nullptr;
+  int (*nextRecord)(void*, int*) = nullptr;
+  int (*getRecordValue)(void*, unsigned long, void**, unsigned long*, int*) = nullptr;
+  int (*getErrorDetail)(void*, char*, unsigned long, unsigned long*, int*) = nullptr;
+  int (*getRequiredInputFields)(void*, char*, unsigned long, unsigned long*, int*) = nullptr;
+};
+
+TEST_F(NodeTest, ModuleInformationNeedsExactlyItsLengthPlusOne) {
+  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
+  int detail = 0;
+  const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
+    return getModuleInformation(b, s, n, &detail);
+  });
+  {
+    const MorvextCppHelper::XMLDocument document = Parse(text);
+    EXPECT_EQ(document.getName(), "ModuleInformation");
+    const MorvextCppHelper::XMLElement module = document.getElement("Module");
+    EXPECT_EQ(module.getAttribute("name"), "MorvextTestNode");
+    EXPECT_EQ(module.getAttribute("provider"), "VORN");
+    EXPECT_EQ(module.getAttribute("version"), "1.0.0.0");
+    EXPECT_FALSE(module.getAttribute("copyright").empty());
+  }
+
+  // The text's length: too small by one, the buffer untouched.
+  std::string buffer(text.size(), '#');
+  unsigned long needed = 0;
+  EXPECT_EQ(getModuleInformation(&buffer[0], buffer.size(), &needed, &detail),
+            MORVEXT_BUFFER_TOO_SMALL);
+  EXPECT_EQ(needed, text.size() + 1);
+  EXPECT_EQ(buffer, std::string(text.size(), '#'));
+  buffer.assign(text.size() + 1, '#');
+  EXPECT_EQ(getModuleInformation(&buffer[0], buffer.size(), &needed, &detail), MORVEXT_OK);
+  EXPECT_EQ(buffer, text + '\0');
+  EXPECT_EQ(cleanup(), MORVEXT_OK);
+  EXPECT_EQ(host_.documentsMade(), host_.documentsReleased());
+}
+
+TEST_F(NodeTest, WithoutAHostThereIsNoModuleInformationNorPeer) {
+  EXPECT_EQ(initialise(nullptr), MORVEXT_BAD_ARGUMENT);
+  char buffer[4096];
+  unsigned long needed = 0;
+  int detail = 0;
+  EXPECT_EQ(getModuleInformation(buffer, sizeof buffer, &needed, &detail), MORVEXT_NO_HOST_HELPER);
+  void* peer = &detail;
+  detail = 7;
+  EXPECT_EQ(createPeer(host_.node(), 3, nullptr, &peer, &detail), MORVEXT_FAILED);
+  EXPECT_EQ(peer, nullptr);
+  EXPECT_EQ(detail, 0);
+}
+
+TEST_F(NodeTest, AcceptsPeerKindsZeroAndThreeOnly) {
+  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
+  const struct Case {
+    int kind;
+    int result;
+  } cases[] = {{0, MORVEXT_OK}, {3, MORVEXT_OK}, {1, 4}, {4, 4}, {5, 4}, {-1, 4}};
+  for (const Case& c : cases) {
+    void* peer = &host_;
+    int detail = 0;
+    EXPECT_EQ(createPeer(host_.node(), c.kind, nullptr, &peer, &detail), c.result) << c.kind;
+    if (c.result == MORVEXT_OK) {
+      EXPECT_NE(peer, nullptr) << c.kind;
+      EXPECT_EQ(destroyPeer(peer, &detail), MORVEXT_OK) << c.kind;
+    } else {
+      EXPECT_EQ(peer, nullptr) << c.kind;
+    }
+  }
+}
+
+TEST_F(NodeTest, NullPeerAnswersTwoOnEveryPeerEntryPoint) {
+  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
+  char buffer[64];
+  unsigned long needed = 0;
+  int detail = 0;
+  void* value = nullptr;
+  unsigned long size = 0;
+  const struct Case {
+    const char* name;
+    int result;
+  } cases[] = {
+      {"destroy_peer", destroyPeer(nullptr, &detail)},
+      {"configure", configure(nullptr, &detail)},
+      {"getDataModel", getDataModel(nullptr, 0, buffer, sizeof buffer, &needed, &detail)},
+      {"getRequiredInputFields",
+       getRequiredInputFields(nullptr, buffer, sizeof buffer, &needed, &detail)},
+      {"getExecutionRequirements",
+       getExecutionRequirements(nullptr, buffer, sizeof buffer, &needed, &detail)},
+      {"beginExecution", beginExecution(nullptr, host_.iterator(), host_.progress(), &detail)},
+      {"nextRecord", nextRecord(nullptr, &detail)},
+      {"getRecordValue", getRecordValue(nullptr, 0, &value, &size, &detail)},
+      {"endExecution", endExecution(nullptr, &detail)},
+      {"cancelExecution", cancelExecution(nullptr, &detail)},
+      {"getErrorDetail", getErrorDetail(nullptr, buffer, sizeof buffer, &needed, &detail)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.result, MORVEXT_BAD_ARGUMENT) << c.name;
+}
+
+TEST_F(NodeTest, DataModelAndRequirementsOnlyAfterConfigure) {
+  SetParameters({{"suffix", "!"}});
+  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
+  void* peer = nullptr;
+  int detail = 0;
+  ASSERT_EQ(createPeer(host_.node(), 3, nullptr, &peer, &detail), MORVEXT_OK);
+  char buffer[8192];
+  unsigned long needed = 0;
+  EXPECT_EQ(getDataModel(peer, 0, buffer, sizeof buffer, &needed, &detail), MORVEXT_NOT_READY);
+  EXPECT_EQ(getExecutionRequirements(peer, buffer, sizeof buffer, &needed, &detail),
+            MORVEXT_NOT_READY);
+  EXPECT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_NOT_READY);
+  ASSERT_EQ(configure(peer, &detail), MORVEXT_OK);
+
+  // The input fields, then Echo, with the count raised.
+  {
+    const MorvextCppHelper::XMLDocument model =
+        Parse(FetchText([&](char* b, unsigned long s, unsigned long* n) {
+          return getDataModel(peer, 0, b, s, n, &detail);
+        }));
+    const MorvextCppHelper::XMLElement fields = model.getElement("Fields");
+    EXPECT_EQ(fields.getAttribute("count"), "4");
+    std::string names;
+    for (MorvextCppHelper::XMLElementIterator it = fields.getElements("Field"); it.hasMore();) {
+      const MorvextCppHelper::XMLElement field = it.next();
+      names += field.getAttribute("name") + ":" + field.getAttribute("storage") + " ";
+    }
+    EXPECT_EQ(names, "id:integer text:string score:real Echo:string ");
+    EXPECT_EQ(Parse(FetchText([&](char* b, unsigned long s, unsigned long* n) {
+                return getExecutionRequirements(peer, b, s, n, &detail);
+              })).getName(),
+              "ExecutionRequirements");
+  }
+  EXPECT_EQ(getRequiredInputFields(peer, buffer, sizeof buffer, &needed, &detail), MORVEXT_OK);
+  Finish(peer);
+}
+
+TEST_F(NodeTest, ErrorDetailCarriesTheCodeItIsGiven) {
+  void* peer = Configured(0);
+  for (const int code : {17, 0, -3}) {
+    int detail = code;
+    const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
+      return getErrorDetail(peer, b, s, n, &detail);
+    });
+    {
+      const MorvextCppHelper::XMLDocument document = Parse(text);
+      EXPECT_EQ(document.getName(), "ErrorDetail") << code;
+      const MorvextCppHelper::XMLElement diagnostic = document.getElement("Diagnostic");
+      EXPECT_EQ(diagnostic.getAttribute("code"), std::to_string(code));
+      EXPECT_EQ(diagnostic.getAttribute("severity"), "error");
+    }
+    std::string exact(text.size(), '#');
+    unsigned long needed = 0;
+    EXPECT_EQ(getErrorDetail(peer, &exact[0], exact.size(), &needed, &detail),
+              MORVEXT_BUFFER_TOO_SMALL);
+    EXPECT_EQ(needed, text.size() + 1);
+    EXPECT_EQ(exact, std::string(text.size(), '#'));
+  }
+  Finish(peer);
+}
+
+TEST_F(NodeTest, SourceNodeEmitsTypedRecordsAndReportsItsProgress) {
+  SetParameters({{"count", "5"}});
+  host_.hasInput = false;
+  host_.libraryPath = "/opt/nodes/lib/node.so";
+  void* peer = Configured(0);
+  int detail = 0;
+  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  std::vector<std::vector<std::string>> rows;
+  int result;
+  while ((result = nextRecord(peer, &detail)) == MORVEXT_OK) rows.push_back(Row(peer, "irs"));
+  EXPECT_EQ(result, MORVEXT_NO_MORE_RECORDS);
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"1", "0.5", "-"},
+                                                         {"2", "1", "label 2"},
+                                                         {"3", "1.5", "-"},
+                                                         {"4", "2", "label 4"},
+                                                         {"5", "2.5", "-"}}));
+  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+
+  // The library's path, then one progress status per record: the third
+  // status is record 2 of 5, 40 %.
+  ASSERT_EQ(host_.statusDetails.size(), 6u);
+  {
+    const MorvextCppHelper::XMLDocument first = Parse(host_.statusDetails[0]);
+    const MorvextCppHelper::XMLElement library = first.getElement("Diagnostic");
+    EXPECT_EQ(TextOf(library.getElement("Message")), "Library /opt/nodes/lib/node.so");
+    EXPECT_EQ(library.getAttribute("severity"), "information");
+    const MorvextCppHelper::XMLDocument status = Parse(host_.statusDetails[2]);
+    EXPECT_EQ(status.getName(), "StatusDetail");
+    const MorvextCppHelper::XMLElement diagnostic = status.getElement("Diagnostic");
+    EXPECT_EQ(TextOf(diagnostic.getElement("Message")), "Record 2 {0}%");
+    EXPECT_EQ(TextOf(diagnostic.getElement("Parameter")), "40");
+    EXPECT_EQ(diagnostic.getAttribute("subCode"), "0");
+    EXPECT_EQ(diagnostic.getAttribute("severity"), "information");
+  }
+  Finish(peer);
+}
+
+TEST_F(NodeTest, ParametersReachThePassThroughNodeByteForByte) {
+  const std::string note = "line 1\nline 2\r\n\ttabbed & <marked> \"quoted\" \xC3\xA9\r";
+  SetParameters({{"note", note}, {"suffix", "\t!\n"}});
+  void* peer = Configured(3);
+  int detail = 0;
+  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  EXPECT_EQ(pemb_test::ReadWholeFile(dir_.file("space/echo")), note);
+  std::vector<std::vector<std::string>> rows;
+  int result;
+  while ((result = nextRecord(peer, &detail)) == MORVEXT_OK) rows.push_back(Row(peer, "isrs"));
+  EXPECT_EQ(result, MORVEXT_NO_MORE_RECORDS);
+  // The input passes through; Echo is null where the text is.
+  EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"1", "hello", "0.5", "hello\t!\n"},
+                                                         {"2", "-", "-2.25", "-"},
+                                                         {"3", "", "-", "\t!\n"}}));
+  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+  EXPECT_EQ(host_.statusDetails.size(), 4u);
+  Finish(peer);
+}
+
+TEST_F(NodeTest, ACancelFromAnotherThreadEndsTheRun) {
+  void* peer = Configured(3);
+  int detail = 0;
+  host_.cancelAtRecord(2, [&]() {
+    int cancelDetail = 0;
+    EXPECT_EQ(cancelExecution(peer, &cancelDetail), MORVEXT_OK);
+  });
+  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_OK);
+  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_CANCELLED);
+  void* value = nullptr;
+  unsigned long size = 0;
+  EXPECT_EQ(getRecordValue(peer, 0, &value, &size, &detail), MORVEXT_CANCELLED);
+  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_CANCELLED);
+  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+  // A new run starts uncancelled.
+  host_.records.resize(1);
+  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_NO_MORE_RECORDS);
+  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+  Finish(peer);
+}
+
+// Where each failure surfaces, with the host's own result passed on.
+TEST_F(NodeTest, FailuresReachTheHostAsResults) {
+  const struct Case {
+    const char* name;
+    int kind;
+    std::vector<morvext::Parameter> parameters;
+    std::function<void(morvext::StandInHost&)> fault;
+    const char* step;  // "configure", "begin" or "next"
+    int result;
+    int detail;
+  } cases[] = {
+      {"parameters unreadable",
+       3,
+       {},
+       [](morvext::StandInHost& h) { h.failFunction("getParameters", 7); },
+       "configure",
+       7,
+       0},
+      {"parameters not XML",
+       3,
+       {},
+       [](morvext::StandInHost& h) { h.parametersText = "<Parameters>"; },
+       "configure",
+       MORVEXT_XML_FAILED,
+       0},
+      {"count not a number", 0, {{"count", "5x"}}, nullptr, "configure", MORVEXT_FAILED, 2},
+      {"no text field",
+       3,
+       {},
+       [](morvext::StandInHost& h) { h.inputFields[1].name = "body"; },
+       "configure",
+       MORVEXT_FAILED,
+       2},
+      {"file space refused",
+       3,
+       {{"note", "x"}},
+       [](morvext::StandInHost& h) { h.failFunction("getFileSpacePath", 7); },
+       "begin",
+       7,
+       0},
+      {"file space entry cannot be opened",
+       3,
+       {{"note", "x"}},
+       [](morvext::StandInHost& h) { h.fileSpaceDir += "/missing"; },
+       "begin",
+       MORVEXT_OUTPUT_UNAVAILABLE,
+       0},
+      {"path refused",
+       3,
+       {{"path", "/data/x"}},
+       [](morvext::StandInHost& h) { h.refusedPaths.insert("/data/x"); },
+       "next",
+       MORVEXT_PATH_REFUSED,
+       0},
+      {"input fails",
+       3,
+       {},
+       [](morvext::StandInHost& h) { h.failFunction("nextRecord", 8); },
+       "next",
+       8,
+       0},
+  };
+  for (const Case& c : cases) {
+    morvext::StandInHost host;
+    host.fileSpaceDir = host_.fileSpaceDir;
+    host.inputFields = host_.inputFields;
+    host.records = host_.records;
+    host.parametersText = morvext::ParametersXml(c.parameters);
+    if (c.fault) c.fault(host);
+    ASSERT_EQ(initialise(host.host()), MORVEXT_OK);
+    void* peer = nullptr;
+    int detail = 0;
+    ASSERT_EQ(createPeer(host.node(), c.kind, nullptr, &peer, &detail), MORVEXT_OK) << c.name;
+    int result = configure(peer, &detail);
+    if (result == MORVEXT_OK && std::string(c.step) != "configure") {
+      result = beginExecution(peer, host.iterator(), host.progress(), &detail);
+      if (result == MORVEXT_OK && std::string(c.step) == "next") {
+        result = nextRecord(peer, &detail);
+      }
+      EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK) << c.name;
+    }
+    EXPECT_EQ(result, c.result) << c.name;
+    EXPECT_EQ(detail, c.detail) << c.name;
+    EXPECT_EQ(destroyPeer(peer, &detail), MORVEXT_OK) << c.name;
+    EXPECT_EQ(host.documentsMade(), host.documentsReleased()) << c.name;
+    EXPECT_EQ(host.iteratorsOpened(), host.iteratorsClosed()) << c.name;
+  }
+}
+
+// The defined dynamic symbols of the node are its entry points, no more.
+TEST(NodeExports, OnlyTheEntryPoints) {
+  const std::string command =
+      std::string(PEMB_NM) + " -D --defined-only '" + MORVEXT_TEST_NODE + "'";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::set<std::string> symbols;
+  char line[1024];
+  while (std::fgets(line, sizeof line, pipe) != nullptr) {
+    char type[8], name[900];
+    unsigned long long address;
+    if (std::sscanf(line, "%llx %7s %899s", &address, type, name) == 3) symbols.insert(name);
+  }
+  ASSERT_EQ(::pclose(pipe), 0) << command;
+  std::set<std::string> expected(std::begin(kEntryPoints), std::end(kEntryPoints));
+  expected.insert(kRequiredInputFields);
+  EXPECT_EQ(symbols, expected);
+}
+
+}  // namespace
