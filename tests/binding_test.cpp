@@ -26,6 +26,8 @@ const Library kLibraries[] = {
     {PEMB_LIB_REXO27, PEMB_MAP_REXO27},
     {PEMB_LIB_DOCDISTILLER, PEMB_MAP_DOCDISTILLER},
     {PEMB_LIB_DVSCORING, PEMB_MAP_DVSCORING},
+    // The session store.
+    {PEMB_LIB_TALLYLEDGER, PEMB_MAP_TALLYLEDGER},
     {PEMB_LIB_RUBRICGAUGE, PEMB_MAP_RUBRICGAUGE},
     // The framework loads the scoring module last, by path.
     {PEMB_LIB_RYSCORING, PEMB_MAP_RYSCORING},

@@ -11,6 +11,7 @@
 #include "common/ICUEncodingConv.h"
 #include "common/LanguageEncoding.h"
 #include "docdistiller/DocDistiller.h"
+#include "tallyledger/src/TallyLedger.h"
 #include "testsupport/TempDir.h"
 #include "vornml/src/VORNML.h"
 
@@ -24,7 +25,8 @@ std::string Prefix() {
 TEST(Installation, LibrariesComeFromThePrefix) {
   ASSERT_FALSE(Prefix().empty());
   const std::string maps = pemb_test::ReadWholeFile("/proc/self/maps");
-  for (const char* name : {"/lib/libVORNML.so", "/lib/libDocDistiller.so"}) {
+  for (const char* name :
+       {"/lib/libVORNML.so", "/lib/libDocDistiller.so", "/lib/libTallyLedger.so"}) {
     EXPECT_NE(maps.find(Prefix() + name), std::string::npos)
         << name << " not loaded from " << Prefix();
   }
@@ -35,13 +37,25 @@ TEST(Installation, DriversRunFromThePrefix) {
   ASSERT_FALSE(Prefix().empty());
   pemb_test::TempDir dir;
   for (const char* driver : {"wy-run", "morvext-run"}) {
-    const std::string command =
-        Prefix() + "/bin/" + driver + " 2>'" + dir.file("usage.txt") + "'";
+    const std::string command = Prefix() + "/bin/" + driver + " 2>'" + dir.file("usage.txt") + "'";
     const int raw = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(raw)) << driver;
     EXPECT_EQ(WEXITSTATUS(raw), 2) << driver;
     EXPECT_EQ(dir.readFile("usage.txt").rfind(std::string("usage: ") + driver, 0), 0u) << driver;
   }
+}
+
+TEST(Installation, KeepsSessions) {
+  pemb_test::TempDir dir;
+  PEMB::SetSessionRootPath(dir.path());
+  const std::string id = PEMB::CreateSession("user", "installed", "role", false);
+  PEMB::IDSession* session = PEMB::GetSession(id);
+  ASSERT_NE(session, nullptr);
+  EXPECT_EQ(session->GetDescription(), "installed");
+  PEMB::FreeSession(session);
+  PEMB::DeleteSession(id);
+  EXPECT_EQ(PEMB::GetSession(id), nullptr);
+  PEMB::DestroyTallyLedger();
 }
 
 TEST(Installation, DefaultEncodingComesFromTheInstallationDirectory) {

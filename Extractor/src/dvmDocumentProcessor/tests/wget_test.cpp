@@ -8,19 +8,19 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <thread>
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessorImp.h"
 #include "testsupport/RecordingCallback.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
 using pemb_test::RecordingCallback;
+using pemb_test::ScopedEnv;
 using pemb_test::TempDir;
 
 // A one-page HTTP server on 127.0.0.1, or one that accepts and never answers.
@@ -70,26 +70,6 @@ class LocalServer {
   int port_ = 0;
   std::atomic<bool> stop_{false};
   std::thread thread_;
-};
-
-class ScopedEnv {
- public:
-  explicit ScopedEnv(const char* name) : name_(name) {
-    if (const char* v = std::getenv(name)) saved_ = v;
-  }
-  ~ScopedEnv() {
-    if (saved_) {
-      setenv(name_, saved_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-  void set(const std::string& value) { setenv(name_, value.c_str(), 1); }
-  void unset() { unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> saved_;
 };
 
 class WgetTest : public ::testing::Test {

@@ -1,0 +1,184 @@
+// A store private to its user: records that point where the store never made
+// a directory are refused with nothing touched, deletion follows no link, and
+// the table and directories are made private whatever the file-creation mask.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tallyledger/src/DirectoryUtil.h"
+#include "tallyledger/src/TallyLedger.h"
+#include "tallyledger/tests/LedgerTestSupport.h"
+#include "testsupport/ErrorCode.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using ledger_test::Capture;
+using ledger_test::Entries;
+using ledger_test::Exists;
+using ledger_test::Fields;
+using ledger_test::Image;
+using ledger_test::StoreTest;
+
+class SafetyTest : public StoreTest {
+ protected:
+  // A folder outside the root with a file the store must never touch.
+  std::string outside() {
+    dir_.writeFile("outside/keep.txt", "keep");
+    return dir_.file("outside");
+  }
+  // One record naming `path`, alone in the table.
+  std::string tableNaming(const std::string& path) {
+    Fields f;
+    f.id = "target";
+    f.path = path;
+    const std::string bytes = Image(f);
+    writeTable(bytes);
+    return bytes;
+  }
+};
+
+// Each record below names something the store did not make; its removal fails
+// as that of an undeletable directory does, and leaves it and the record be.
+TEST_F(SafetyTest, RecordsPointingElsewhereAreRefused) {
+  const std::string out = outside();
+  const std::string name = "TG_260314_093005_001";
+  struct Case {
+    const char* name;
+    std::string path;                // what the record names
+    std::function<void()> arrange;   // makes it
+    std::vector<std::string> stays;  // paths that must still exist
+  };
+  const std::string inRoot = root() + name;
+  const Case cases[] = {
+      {"a TG_ folder outside the root",
+       dir_.file("outside/" + name),
+       [&] { ::mkdir((out + "/" + name).c_str(), 0700); },
+       {out + "/" + name, out + "/keep.txt"}},
+      {"the root's parent by ..", root() + "../outside", [] {}, {out + "/keep.txt"}},
+      {"a TG_ name through ..",
+       root() + "TG_260314_093005_001/../../outside",
+       [&] { ::mkdir(inRoot.c_str(), 0700); },
+       {out + "/keep.txt", inRoot}},
+      {"a link named like a session",
+       inRoot,
+       [&] { ::symlink(out.c_str(), inRoot.c_str()); },
+       {out + "/keep.txt", inRoot}},
+      {"a folder of another name",
+       root() + "work",
+       [&] { ::mkdir((root() + "work").c_str(), 0700); },
+       {root() + "work"}},
+      {"a file named like a session",
+       inRoot,
+       [&] { dir_.writeFile("Session/" + name, "data"); },
+       {inRoot}},
+      {"the root itself", root(), [] {}, {root()}},
+      {"a relative path", name, [] {}, {}},
+  };
+  for (const Case& c : cases) {
+    const std::string bytes = tableNaming(c.path);
+    c.arrange();
+    pemb_test::ThrownError error;
+    const auto streams =
+        Capture([&] { error = pemb_test::Thrown([] { PEMB::DeleteSession("target"); }); });
+    EXPECT_EQ(6000, error.code) << c.name;
+    EXPECT_EQ("TallyLedger: Cannot remove temporary directory", error.message) << c.name;
+    EXPECT_EQ(bytes, tableBytes()) << c.name;
+    EXPECT_EQ("", streams.out) << c.name;
+    for (const std::string& path : c.stays) EXPECT_TRUE(Exists(path)) << c.name << ": " << path;
+    EXPECT_EQ("keep", pemb_test::ReadWholeFile(out + "/keep.txt")) << c.name;
+    ::unlink(inRoot.c_str());
+    ::rmdir(inRoot.c_str());
+    ::rmdir((out + "/" + name).c_str());
+  }
+}
+
+// Inside a session's directory every entry goes and nothing is followed: the
+// targets of links (to a file, to a folder) keep everything.
+TEST_F(SafetyTest, DirectoryHoldingLinksIsDeletedWithoutFollowingThem) {
+  const std::string out = outside();
+  const std::string id = PEMB::CreateSession("u", "", "", false);
+  PEMB::IDSession* s = PEMB::GetSession(id);
+  const std::string path = s->GetTempStoragePath();
+  PEMB::FreeSession(s);
+  dir_.writeFile(path.substr(dir_.path().size() + 1) + "/data/cache.db", "cache");
+  ASSERT_EQ(0, ::symlink((out + "/keep.txt").c_str(), (path + "/file-link").c_str()));
+  ASSERT_EQ(0, ::symlink(out.c_str(), (path + "/data/folder-link").c_str()));
+  ASSERT_EQ(0, ::symlink("/nonexistent", (path + "/dangling").c_str()));
+  ASSERT_EQ(0, ::mkfifo((path + "/fifo").c_str(), 0600));
+  const auto streams = Capture([&] { PEMB::DeleteSession(id); });
+  EXPECT_EQ("", streams.out);
+  EXPECT_EQ("", streams.err);
+  EXPECT_FALSE(Exists(path));
+  EXPECT_EQ(nullptr, PEMB::GetSession(id));
+  EXPECT_EQ((std::vector<std::string>{"keep.txt"}), Entries(out));
+  EXPECT_EQ("keep", pemb_test::ReadWholeFile(out + "/keep.txt"));
+}
+
+// DeleteDir answers 0 only when nothing stays; a link at the path itself is
+// not followed.
+TEST_F(SafetyTest, DeleteDirAnswersWhetherAnythingStays) {
+  const std::string out = outside();
+  const std::string link = dir_.file("link");
+  ASSERT_EQ(0, ::symlink(out.c_str(), link.c_str()));
+  int result = 0;
+  auto streams = Capture([&] { result = PEMB::DirectoryUtil::DeleteDir(link.c_str()); });
+  EXPECT_EQ(1, result);
+  EXPECT_EQ(0u, streams.out.rfind("Error opening " + link + ": ", 0)) << streams.out;
+  EXPECT_TRUE(Exists(out + "/keep.txt"));
+
+  dir_.writeFile("tree/a/b/c/file", "x");
+  EXPECT_EQ(0, PEMB::DirectoryUtil::DeleteDir(dir_.file("tree/").c_str()));
+  EXPECT_FALSE(Exists(dir_.file("tree")));
+
+  // An entry that cannot go: the answer says so (it used to be 0).
+  dir_.writeFile("locked/inner/file", "x");
+  {
+    ledger_test::Unchangeable fixed(dir_.file("locked/inner"));
+    if (!fixed.ok()) GTEST_SKIP() << "no way to keep an entry here";
+    streams =
+        Capture([&] { result = PEMB::DirectoryUtil::DeleteDir(dir_.file("locked").c_str()); });
+  }
+  EXPECT_EQ(1, result);
+  EXPECT_TRUE(Exists(dir_.file("locked/inner/file")));
+}
+
+// Whatever the file-creation mask, the table is 0600 and every directory
+// 0700; a table left open to all is made private by the next call.
+TEST_F(SafetyTest, TableAndDirectoriesArePrivate) {
+  const mode_t saved = ::umask(0);
+  const std::string id = PEMB::CreateSession("u", "", "", false);
+  ::umask(saved);
+  PEMB::IDSession* s = PEMB::GetSession(id);
+  const std::string path = s->GetTempStoragePath();
+  PEMB::FreeSession(s);
+  EXPECT_EQ(0700u, ledger_test::ModeOf(root()));
+  EXPECT_EQ(0700u, ledger_test::ModeOf(path));
+  EXPECT_EQ(0600u, ledger_test::ModeOf(table()));
+
+  ASSERT_EQ(0, ::chmod(table().c_str(), 0777));
+  PEMB::GetStatus(id);
+  EXPECT_EQ(0600u, ledger_test::ModeOf(table()));
+
+  PEMB::SetStatus(id, "private");
+  PEMB::DestroyAllSessions();
+  EXPECT_EQ(0600u, ledger_test::ModeOf(table()));
+}
+
+// A link in place of the table is not followed: 6001, its target untouched.
+TEST_F(SafetyTest, LinkInPlaceOfTheTableIsRefused) {
+  const std::string out = outside();
+  ASSERT_EQ(0, ::mkdir(root().c_str(), 0700));
+  ASSERT_EQ(0, ::symlink((out + "/keep.txt").c_str(), table().c_str()));
+  pemb_test::ThrownError error;
+  Capture([&] { error = pemb_test::Thrown([] { PEMB::CreateSession("u", "", "", false); }); });
+  EXPECT_EQ(6001, error.code);
+  EXPECT_EQ("keep", pemb_test::ReadWholeFile(out + "/keep.txt"));
+  EXPECT_EQ(0, ::unlink(table().c_str()));
+}
+
+}  // namespace
