@@ -31,6 +31,9 @@ const Library kLibraries[] = {
     {PEMB_LIB_RUBRICGAUGE, PEMB_MAP_RUBRICGAUGE},
     // The framework loads the scoring module last, by path.
     {PEMB_LIB_RYSCORING, PEMB_MAP_RYSCORING},
+    // The host loads a node library by path; getRequiredInputFields is
+    // declared by its C++ name and found demangled.
+    {PEMB_LIB_PEMBMODEL, PEMB_MAP_PEMBMODEL},
 };
 
 struct Pattern {

@@ -6,7 +6,8 @@
 #   cmake -DSOURCE_DIR=<repo> -P check_includes.cmake
 #
 # Each library: its folders, then its public headers.
-set(libraries VORNML rexo27 DocDistiller dvscoring RubricGauge ryscoringmodule TallyLedger)
+set(libraries VORNML rexo27 DocDistiller dvscoring RubricGauge ryscoringmodule PEMBModel
+              TallyLedger)
 set(VORNML_folders vornml/)
 set(VORNML_public vornml/src/VORNML.h vornml/src/VORNMLDef.h vornml/src/VORNMLElements.h
                   vornml/src/VORNMLTypes.h vornml/src/VORNMLUtil.h vornml/src/VORNMLOutput.h)
@@ -33,6 +34,10 @@ set(ryscoringmodule_folders ryscoring/)
 set(ryscoringmodule_public ryscoring/RYScoringModule.h)
 set(TallyLedger_folders tallyledger/)
 set(TallyLedger_public tallyledger/src/TallyLedger.h)
+# A node library: the host binds its entry points by name, so no header of
+# it is public.
+set(PEMBModel_folders nodes/PEMBModel/)
+set(PEMBModel_public "")
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.cc)

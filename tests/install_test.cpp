@@ -45,6 +45,24 @@ TEST(Installation, DriversRunFromThePrefix) {
   }
 }
 
+// The model node example, run by the installed morvext-run on the installed
+// node without a library path: the node finds the libraries four levels up.
+TEST(Installation, RunsTheModelNodeExample) {
+  ASSERT_FALSE(Prefix().empty());
+  pemb_test::TempDir dir;
+  dir.writeFile("space/.keep", "");
+  const std::string example = pemb_test::SourcePath("examples/model-node");
+  const std::string command = "env -u LD_LIBRARY_PATH '" + Prefix() + "/bin/morvext-run' '" +
+                              Prefix() + "/ext/bin/vorn.PEMBServer/bin/libPEMBModel.so' 3 '" +
+                              example + "/parameters.txt' '" + example + "/records.csv' '" +
+                              dir.file("space") + "' '" + dir.file("output.csv") + "' 2>'" +
+                              dir.file("errors.txt") + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << pemb_test::ReadWholeFile(dir.file("errors.txt"));
+  EXPECT_EQ(dir.readFile("space/vornml"), pemb_test::ReadWholeFile(example + "/vornml"));
+}
+
 TEST(Installation, KeepsSessions) {
   pemb_test::TempDir dir;
   PEMB::SetSessionRootPath(dir.path());
