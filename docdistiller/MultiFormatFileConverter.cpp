@@ -1,17 +1,15 @@
 #include "docdistiller/MultiFormatFileConverter.h"
 
 #include <dlfcn.h>
-#include <limits.h>
 #include <jni.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
-#include <cstdlib>
-#include <string>
 #include <map>
+#include <string>
 #include <vector>
 
+#include "common/JavaVmLibrary.h"
 #include "docdistiller/ExternalRule.h"
 #include "docdistiller/KVLSimpleMutex.h"
 
@@ -226,37 +224,7 @@ bool SetUpConverterClass(BridgeState& state, MFFConverterEnv& entry, std::string
 
 }  // namespace
 
-std::string MultiFormatFileConverter::defaultVMLibraryPath() {
-#ifdef __APPLE__
-  return "libjli.dylib";
-#else
-  const char* home = std::getenv("JAVA_HOME");
-  if (home != nullptr && *home != '\0') {
-    const std::string path = std::string(home) + "/lib/server/libjvm.so";
-    if (::access(path.c_str(), F_OK) == 0) return path;
-  }
-  // The "java" launcher found on PATH (through the alternatives links) sits
-  // in <home>/bin; only its location is read, nothing is run.
-  const char* searchPath = std::getenv("PATH");
-  std::string directories = searchPath != nullptr ? searchPath : "";
-  size_t start = 0;
-  while (start <= directories.size()) {
-    size_t end = directories.find(':', start);
-    if (end == std::string::npos) end = directories.size();
-    const std::string directory = directories.substr(start, end - start);
-    start = end + 1;
-    if (directory.empty() || directory[0] != '/') continue;
-    char resolved[PATH_MAX];
-    if (::realpath((directory + "/java").c_str(), resolved) == nullptr) continue;
-    std::string launcher(resolved);
-    const size_t bin = launcher.rfind("/bin/java");
-    if (bin == std::string::npos || bin + 9 != launcher.size()) continue;
-    const std::string path = launcher.substr(0, bin) + "/lib/server/libjvm.so";
-    if (::access(path.c_str(), F_OK) == 0) return path;
-  }
-  return "libjvm.so";
-#endif
-}
+std::string MultiFormatFileConverter::defaultVMLibraryPath() { return JavaVmLibraryPath(); }
 
 void MultiFormatFileConverter::setJVMPath(const char* vmLibraryPath, const char* converterDirectory,
                                           void* jniEnv) {

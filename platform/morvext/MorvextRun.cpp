@@ -12,7 +12,6 @@
 // of wy-run (Csv.h). Every status detail the node reports is one line on
 // standard error. Exit status: 0 done, 1 the node failed, 2 bad usage or
 // input, 3 cancelled.
-#include <dlfcn.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +33,7 @@
 #include <vector>
 
 #include "platform/morvext/MORVEXT.h"
+#include "platform/morvext/NodeLibrary.h"
 #include "platform/morvext/ParametersFile.h"
 #include "platform/morvext/StandInHost.h"
 #include "platform/wyframework/Csv.h"
@@ -222,61 +222,6 @@ const char* Meaning(int result) {
   }
 }
 
-// The node's entry points. The peer is typed void*, as the host sees it.
-struct Node {
-  int (*initialise)(MORVEXTHost*);
-  int (*cleanup)();
-  int (*getModuleInformation)(char*, unsigned long, unsigned long*, int*);
-  int (*createPeer)(MORVEXTNode*, int, void*, void**, int*);
-  int (*destroyPeer)(void*, int*);
-  int (*configure)(void*, int*);
-  int (*getDataModel)(void*, int, char*, unsigned long, unsigned long*, int*);
-  int (*getExecutionRequirements)(void*, char*, unsigned long, unsigned long*, int*);
-  int (*beginExecution)(void*, MORVEXTIterator*, MORVEXTProgress*, int*);
-  int (*endExecution)(void*, int*);
-  int (*cancelExecution)(void*, int*);
-  int (*nextRecord)(void*, int*);
-  int (*getRecordValue)(void*, unsigned long, void**, unsigned long*, int*);
-  int (*getErrorDetail)(void*, char*, unsigned long, unsigned long*, int*);
-  // Optional. The interaction entry points are bound for completeness: a run
-  // over a CSV file has no interaction, so none is called.
-  int (*getRequiredInputFields)(void*, char*, unsigned long, unsigned long*, int*);
-  void* interaction[4];
-};
-
-template <typename F>
-bool Bind(void* library, const char* name, F& function) {
-  function = reinterpret_cast<F>(::dlsym(library, name));
-  if (function == nullptr) std::fprintf(stderr, "morvext-run: the node lacks %s\n", name);
-  return function != nullptr;
-}
-
-bool BindNode(void* library, Node& m) {
-  bool ok = Bind(library, "morvext_initialise", m.initialise);
-  ok = Bind(library, "morvext_cleanup", m.cleanup) && ok;
-  ok = Bind(library, "morvext_getModuleInformation", m.getModuleInformation) && ok;
-  ok = Bind(library, "morvext_create_peer", m.createPeer) && ok;
-  ok = Bind(library, "morvext_destroy_peer", m.destroyPeer) && ok;
-  ok = Bind(library, "morvext_peer_configure", m.configure) && ok;
-  ok = Bind(library, "morvext_peer_getDataModel", m.getDataModel) && ok;
-  ok = Bind(library, "morvext_peer_getExecutionRequirements", m.getExecutionRequirements) && ok;
-  ok = Bind(library, "morvext_peer_beginExecution", m.beginExecution) && ok;
-  ok = Bind(library, "morvext_peer_endExecution", m.endExecution) && ok;
-  ok = Bind(library, "morvext_peer_cancelExecution", m.cancelExecution) && ok;
-  ok = Bind(library, "morvext_peer_nextRecord", m.nextRecord) && ok;
-  ok = Bind(library, "morvext_peer_getRecordValue", m.getRecordValue) && ok;
-  ok = Bind(library, "morvext_peer_getErrorDetail", m.getErrorDetail) && ok;
-  // Exported under its C++ name:
-  // morvext_peer_getRequiredInputFields(void*, char*, unsigned long, unsigned long*, int*).
-  m.getRequiredInputFields = reinterpret_cast<decltype(m.getRequiredInputFields)>(
-      ::dlsym(library, "_Z35morvext_peer_getRequiredInputFieldsPvPcmPmPi"));
-  const char* const interaction[4] = {"morvext_peer_beginInteraction",
-                                      "morvext_peer_endInteraction", "morvext_peer_request",
-                                      "morvext_peer_getRequestReply"};
-  for (int i = 0; i < 4; ++i) m.interaction[i] = ::dlsym(library, interaction[i]);
-  return ok;
-}
-
 // One output field of the node's data model.
 struct OutputField {
   std::string name;
@@ -315,7 +260,8 @@ bool OutputFields(const std::string& text, std::vector<OutputField>& fields, std
 
 class Run {
  public:
-  Run(const Options& options, const Node& node, morvext::StandInHost& host, int peerKind)
+  Run(const Options& options, const morvext::NodeEntryPoints& node, morvext::StandInHost& host,
+      int peerKind)
       : options_(options),
         m_(node),
         host_(host),
@@ -546,7 +492,7 @@ class Run {
   }
 
   const Options& options_;
-  const Node& m_;
+  const morvext::NodeEntryPoints& m_;
   morvext::StandInHost& host_;
   const int peerKind_;
   void* peer_ = nullptr;
@@ -635,19 +581,20 @@ int main(int argc, char** argv) {
   std::ostream& out = toStdout ? csvOut : file;
   if (!out) return BadInput("cannot write " + options.output);
 
-  // Stays mapped after dlclose, as the host keeps a node library for the
-  // process: what the node leaves behind stays attributable to it.
-  void* library = ::dlopen(real, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-  if (library == nullptr) return BadInput(::dlerror());
-  Node node;
-  if (!BindNode(library, node)) {
-    ::dlclose(library);
+  std::unique_ptr<morvext::NodeLibrary> library = morvext::NodeLibrary::Open(real, error);
+  if (library == nullptr) return BadInput(error);
+  if (!library->missing().empty()) {
+    for (const std::string& name : library->missing()) {
+      std::fprintf(stderr, "morvext-run: the node lacks %s\n", name.c_str());
+    }
     return 2;
   }
-  Run run(options, node, host, static_cast<int>(peerKind));
+  // The interaction entry points are bound but never called: a run over a
+  // CSV file has no interaction.
+  Run run(options, library->entryPoints(), host, static_cast<int>(peerKind));
   const int status = run.Go(out);
   const double seconds = run.Seconds();
-  ::dlclose(library);
+  library.reset();
   if (toStdout) {
     out.flush();
   } else {

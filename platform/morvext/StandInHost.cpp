@@ -1,8 +1,13 @@
 #include "platform/morvext/StandInHost.h"
 
+#include <dlfcn.h>
+#include <jni.h>
+
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
+#include "common/JavaVmLibrary.h"
 #include "platform/morvext/HostXml.h"
 #include "platform/wyframework/WyCppHelper.h"
 
@@ -24,6 +29,150 @@ void ClearDetail(int* errorDetail) {
 
 bool IsIntegerStorage(const std::string& storage) {
   return storage == "integer" || storage == "date" || storage == "time" || storage == "timestamp";
+}
+
+// ---- the process's Java VM ----
+
+typedef jint (*GetCreatedJavaVMsFunction)(JavaVM**, jsize, jsize*);
+typedef jint (*CreateJavaVMFunction)(JavaVM**, void**, void*);
+
+// Shared by every host; never destroyed, as threads may end (and detach)
+// after the statics are gone.
+struct JavaRuntime {
+  std::mutex lock;
+  JavaVM* vm = nullptr;
+};
+
+JavaRuntime& Runtime() {
+  static JavaRuntime* runtime = new JavaRuntime();
+  return *runtime;
+}
+
+// The environment the calling thread holds from the hosts.
+struct ThreadHold {
+  JavaVM* vm = nullptr;
+  JNIEnv* env = nullptr;
+  int count = 0;
+  bool attachedHere = false;
+
+  ~ThreadHold() {
+    if (count > 0 && attachedHere) vm->DetachCurrentThread();
+  }
+};
+
+ThreadHold& Hold() {
+  thread_local ThreadHold hold;
+  return hold;
+}
+
+std::string LoaderError() {
+  const char* text = dlerror();
+  return text != nullptr ? text : "unknown error";
+}
+
+// The process's VM: the one already running, else a new one made with
+// `options`; a new VM comes with the calling thread attached (*createdEnv).
+// Under the runtime's lock.
+JavaVM* ProcessVm(JavaRuntime& runtime, const std::string& library,
+                  const std::vector<std::string>& options, JNIEnv** createdEnv,
+                  std::string& error) {
+  if (runtime.vm != nullptr) return runtime.vm;
+  // A VM library the process has already loaded under that name (another
+  // part may have started the VM from it) comes first. It stays loaded: a VM
+  // cannot be unloaded.
+  const std::string::size_type slash = library.rfind('/');
+  const std::string name = slash == std::string::npos ? library : library.substr(slash + 1);
+  void* handle = dlopen(name.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  if (handle == nullptr) handle = dlopen(library.c_str(), RTLD_NOW);
+  if (handle == nullptr) {
+    error = "cannot load the Java VM library " + library + ": " + LoaderError();
+    return nullptr;
+  }
+  auto getCreated =
+      reinterpret_cast<GetCreatedJavaVMsFunction>(dlsym(handle, "JNI_GetCreatedJavaVMs"));
+  auto create = reinterpret_cast<CreateJavaVMFunction>(dlsym(handle, "JNI_CreateJavaVM"));
+  if (getCreated == nullptr || create == nullptr) {
+    error = library + " is not a Java VM library";
+    return nullptr;
+  }
+  JavaVM* running = nullptr;
+  jsize count = 0;
+  if (getCreated(&running, 1, &count) == JNI_OK && count > 0 && running != nullptr) {
+    runtime.vm = running;
+    return running;
+  }
+  std::vector<JavaVMOption> vmOptions(options.size());
+  for (size_t i = 0; i < options.size(); ++i) {
+    vmOptions[i].optionString = const_cast<char*>(options[i].c_str());
+    vmOptions[i].extraInfo = nullptr;
+  }
+  JavaVMInitArgs arguments;
+  arguments.version = JNI_VERSION_1_8;
+  arguments.nOptions = static_cast<jint>(vmOptions.size());
+  arguments.options = vmOptions.empty() ? nullptr : vmOptions.data();
+  arguments.ignoreUnrecognized = JNI_FALSE;
+  JavaVM* vm = nullptr;
+  void* env = nullptr;
+  const jint created = create(&vm, &env, &arguments);
+  if (created != JNI_OK || vm == nullptr || env == nullptr) {
+    error = "JNI_CreateJavaVM failed with " + std::to_string(created);
+    return nullptr;
+  }
+  runtime.vm = vm;
+  *createdEnv = static_cast<JNIEnv*>(env);
+  return vm;
+}
+
+// The calling thread's environment, counted in its hold; null on failure.
+JNIEnv* AcquireJavaEnvironment(const std::string& library, const std::vector<std::string>& options,
+                               std::string& error) {
+  ThreadHold& hold = Hold();
+  if (hold.count > 0) {
+    ++hold.count;
+    return hold.env;
+  }
+  JavaRuntime& runtime = Runtime();
+  JNIEnv* createdEnv = nullptr;
+  JavaVM* vm = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(runtime.lock);
+    vm = ProcessVm(runtime, library, options, &createdEnv, error);
+  }
+  if (vm == nullptr) return nullptr;
+  JNIEnv* env = createdEnv;
+  bool attachedHere = env != nullptr;
+  if (env == nullptr) {
+    void* known = nullptr;
+    const jint state = vm->GetEnv(&known, JNI_VERSION_1_8);
+    if (state == JNI_OK && known != nullptr) {
+      env = static_cast<JNIEnv*>(known);
+    } else {
+      void* attached = nullptr;
+      if (vm->AttachCurrentThread(&attached, nullptr) != JNI_OK || attached == nullptr) {
+        error = "the Java VM refused to attach the thread";
+        return nullptr;
+      }
+      env = static_cast<JNIEnv*>(attached);
+      attachedHere = true;
+    }
+  }
+  hold.vm = vm;
+  hold.env = env;
+  hold.count = 1;
+  hold.attachedHere = attachedHere;
+  return env;
+}
+
+// False when the calling thread does not hold `env`.
+bool ReleaseHeldEnvironment(void* env) {
+  ThreadHold& hold = Hold();
+  if (env == nullptr || hold.count == 0 || env != hold.env) return false;
+  if (--hold.count == 0) {
+    if (hold.attachedHere) hold.vm->DetachCurrentThread();
+    hold.env = nullptr;
+    hold.attachedHere = false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -124,15 +273,28 @@ struct StandInHost::Impl {
                           });
   }
 
-  // No Java runtime here.
-  static int GetJavaEnvironment(void* handle, void**, const char*, int* errorDetail) {
+  static int GetJavaEnvironment(void* handle, void** environment, const char*, int* errorDetail) {
     ClearDetail(errorDetail);
-    return Of(handle)->log.Run("getJavaEnvironment", 0, []() -> int { return MORVEXT_FAILED; });
+    Impl* impl = Of(handle);
+    return impl->log.Run("getJavaEnvironment", 0, [impl, environment]() -> int {
+      if (environment == nullptr) return MORVEXT_BAD_ARGUMENT;
+      StandInHost* host = impl->self;
+      std::string error;
+      JNIEnv* env = AcquireJavaEnvironment(host->javaVmLibrary, host->javaOptions, error);
+      if (env == nullptr) {
+        host->javaError = error;
+        return MORVEXT_FAILED;
+      }
+      *environment = env;
+      return MORVEXT_OK;
+    });
   }
 
-  static int ReleaseJavaEnvironment(void* handle, void*, int* errorDetail) {
+  static int ReleaseJavaEnvironment(void* handle, void* environment, int* errorDetail) {
     ClearDetail(errorDetail);
-    return Of(handle)->log.Run("releaseJavaEnvironment", 0, []() -> int { return MORVEXT_FAILED; });
+    return Of(handle)->log.Run("releaseJavaEnvironment", 0, [environment]() -> int {
+      return ReleaseHeldEnvironment(environment) ? MORVEXT_OK : MORVEXT_BAD_ARGUMENT;
+    });
   }
 
   // The verdict is the result; its text goes into the buffer only when it
@@ -236,7 +398,7 @@ struct StandInHost::Impl {
   }
 };
 
-StandInHost::StandInHost() : impl_(new Impl(this)) {
+StandInHost::StandInHost() : javaVmLibrary(PEMB::JavaVmLibraryPath()), impl_(new Impl(this)) {
   Impl* impl = impl_.get();
   impl->hostTable =
       MORVEXTHost{impl, Impl::GetHostInformation, Impl::CreateNew, Impl::CreateFromContents};

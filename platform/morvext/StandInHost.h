@@ -1,8 +1,8 @@
 // morvext::StandInHost: the host's side of one node run, in memory: the
 // host, node, record-iterator and progress tables a node library is given,
 // the host-side XML documents, the host information, the node's parameters,
-// the input data model and records, the file space and the per-file path
-// check.
+// the input data model and records, the file space, the per-file path
+// check and a Java environment in a real Java VM.
 //
 // Used by the morvext-run driver and by tests that drive a node in-process.
 // The texts and switches are public members: set them before handing the
@@ -23,7 +23,19 @@
 // Ownership: the host owns every table it hands out; documents are freed by
 // their `release` (or with the host), iterators by their `close` (or with
 // the host). The host outlives the node's peer. Thread-safety: one thread
-// at a time, but for the cancel thread it starts itself.
+// at a time, but for the cancel thread it starts itself; the Java
+// environment may be asked for and released on any thread, one call at a
+// time.
+//
+// The Java VM is the process's: the first getJavaEnvironment of any host
+// loads `javaVmLibrary` by its path (a library of that file name the process
+// has already loaded serves instead) and, unless the process already runs a
+// VM, creates one with `javaOptions`; the VM lives until the process ends
+// (a VM cannot be made twice). Each thread gets its own JNIEnv*, attached
+// to the VM when the VM does not know the thread yet. A thread's calls nest;
+// its last releaseJavaEnvironment detaches it, and a thread that ends still
+// holding an environment is detached as it ends, but only when the host
+// attached it (a thread of the VM, or one another part attached, stays).
 #ifndef PEMB_PLATFORM_MORVEXT_STANDINHOST_H_
 #define PEMB_PLATFORM_MORVEXT_STANDINHOST_H_
 
@@ -50,8 +62,8 @@ struct InputField {
 
 // One call of a host function, as the journal keeps it.
 struct Call {
-  std::string function;   // the table's function name, e.g. "getAttribute"
-  unsigned long size;     // the buffer size handed in; 0 without a buffer
+  std::string function;  // the table's function name, e.g. "getAttribute"
+  unsigned long size;    // the buffer size handed in; 0 without a buffer
   int result;
 };
 
@@ -98,6 +110,15 @@ class StandInHost {
   // others, whatever the buffer; "refused" or "accepted" goes into the
   // buffer when it fits.
   std::set<std::string> refusedPaths;
+
+  // The Java environment. getJavaEnvironment answers 1 when no VM can be
+  // had (javaError says why) and 2 for a null `environment`; `options` is
+  // not read. releaseJavaEnvironment answers 2 for an environment the
+  // calling thread does not hold. A host that refuses the environment:
+  // failFunction("getJavaEnvironment", code).
+  std::string javaVmLibrary;             // the constructor sets PEMB::JavaVmLibraryPath()
+  std::vector<std::string> javaOptions;  // for a VM it creates, e.g. "-Xmx256m"
+  std::string javaError;                 // the last getJavaEnvironment failure
 
   // Faults. The next `count` calls of `function` answer 13 (the needed
   // size written as usual), whatever the buffer.

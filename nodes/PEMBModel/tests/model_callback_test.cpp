@@ -14,6 +14,7 @@
 #include "platform/morvext/MORVEXT.h"
 #include "platform/morvext/ParametersFile.h"
 #include "platform/morvext/StandInHost.h"
+#include "testsupport/NodeTesting.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -23,14 +24,6 @@ using MorvextCppHelper::XMLElement;
 using PEMB::CMessage;
 
 const char kTemplate[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><vornml lang=\"en\"/>";
-
-std::string TextOf(const XMLElement& element) {
-  std::string text;
-  for (MorvextCppHelper::XMLTextIterator it = element.getTextSections(); it.hasMore();) {
-    text += it.next();
-  }
-  return text;
-}
 
 // A started peer over a host of one input field; "debug_on" as given
 // (nullptr: not given).
@@ -110,8 +103,8 @@ TEST_F(ModelCallbackTest, ReportsMessagesAsStatusDetails) {
     EXPECT_EQ(diagnostic.hasAttribute("severity") ? diagnostic.getAttribute("severity") : "",
               c.severity)
         << c.name;
-    EXPECT_EQ(TextOf(diagnostic.getElement("Message")), c.text) << c.name;
-    EXPECT_EQ(TextOf(diagnostic.getElement("Parameter")), c.parameter) << c.name;
+    EXPECT_EQ(pemb_test::TextOf(diagnostic.getElement("Message")), c.text) << c.name;
+    EXPECT_EQ(pemb_test::TextOf(diagnostic.getElement("Parameter")), c.parameter) << c.name;
   }
 }
 

@@ -2,7 +2,6 @@
 // and driven through its entry points as the host drives it, and its peer
 // made directly over the host's tables where the test looks at what
 // configure found or at the operations no entry point calls.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -20,8 +19,10 @@
 #include "nodes/helper/DataHelper.h"
 #include "nodes/helper/MorvextCppHelper.h"
 #include "platform/morvext/MORVEXT.h"
+#include "platform/morvext/NodeLibrary.h"
 #include "platform/morvext/ParametersFile.h"
 #include "platform/morvext/StandInHost.h"
+#include "testsupport/NodeTesting.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -37,7 +38,6 @@ const char kTemplate[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<vornml lang=\"en\"><types role=\"TYPES\"><type id=\"y3\" code=\"P\" name=\"Person\"/>"
     "</types></vornml>\n";
-const char kRequiredInputFields[] = "_Z35morvext_peer_getRequiredInputFieldsPvPcmPmPi";
 
 // A text by the two-call protocol: the size asked for first, then exactly
 // that.
@@ -47,14 +47,6 @@ std::string FetchText(const Fetch& fetch) {
   std::vector<char> buffer(needed, '\0');
   EXPECT_EQ(fetch(buffer.data(), buffer.size(), &needed), MORVEXT_OK);
   return buffer.data();
-}
-
-std::string TextOf(const XMLElement& element) {
-  std::string text;
-  for (MorvextCppHelper::XMLTextIterator it = element.getTextSections(); it.hasMore();) {
-    text += it.next();
-  }
-  return text;
 }
 
 // A host set up for the model node: three input records of id, text and
@@ -100,60 +92,38 @@ class ModelLibraryTest : public ModelNodeTest {
  protected:
   void SetUp() override {
     ModelNodeTest::SetUp();
-    // A private copy, so that each test starts with the library's stored
-    // host table fresh.
-    const std::string copy =
-        dir_.writeFile("lib/libPEMBModel.so", pemb_test::ReadWholeFile(PEMBMODEL_NODE));
-    library_ = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library_, nullptr) << ::dlerror();
-    Bind("morvext_initialise", initialise);
-    Bind("morvext_cleanup", cleanup);
-    Bind("morvext_getModuleInformation", getModuleInformation);
-    Bind("morvext_create_peer", createPeer);
-    Bind("morvext_destroy_peer", destroyPeer);
-    Bind("morvext_peer_configure", configure);
-    Bind("morvext_peer_getDataModel", getDataModel);
-    Bind("morvext_peer_getExecutionRequirements", getExecutionRequirements);
-    Bind("morvext_peer_beginExecution", beginExecution);
-    Bind("morvext_peer_endExecution", endExecution);
-    Bind("morvext_peer_cancelExecution", cancelExecution);
-    Bind("morvext_peer_nextRecord", nextRecord);
-    Bind("morvext_peer_getRecordValue", getRecordValue);
-    Bind("morvext_peer_getErrorDetail", getErrorDetail);
-    Bind(kRequiredInputFields, getRequiredInputFields);
-    for (const char* name : {"morvext_peer_beginInteraction", "morvext_peer_endInteraction",
-                             "morvext_peer_request", "morvext_peer_getRequestReply"}) {
-      int (*interaction)() = nullptr;
-      Bind(name, interaction);
-      EXPECT_EQ(interaction(), MORVEXT_OK) << name;
+    ASSERT_NO_FATAL_FAILURE(
+        pemb_test::LoadNodeCopy(dir_, PEMBMODEL_NODE, "lib/libPEMBModel.so", library_));
+    node_ = library_->entryPoints();
+    ASSERT_NE(node_.getRequiredInputFields, nullptr);
+    const struct {
+      const char* name;
+      int (*function)();
+    } interaction[] = {{"morvext_peer_beginInteraction", node_.beginInteraction},
+                       {"morvext_peer_endInteraction", node_.endInteraction},
+                       {"morvext_peer_request", node_.request},
+                       {"morvext_peer_getRequestReply", node_.getRequestReply}};
+    for (const auto& entryPoint : interaction) {
+      ASSERT_NE(entryPoint.function, nullptr) << entryPoint.name;
+      EXPECT_EQ(entryPoint.function(), MORVEXT_OK) << entryPoint.name;
     }
-  }
-
-  void TearDown() override {
-    if (library_ != nullptr) ::dlclose(library_);
-  }
-
-  template <typename F>
-  void Bind(const char* name, F& function) {
-    function = reinterpret_cast<F>(::dlsym(library_, name));
-    ASSERT_NE(function, nullptr) << name;
   }
 
   // Initialised over `host`, a peer of `kind` made; its configure's result.
   int Configure(morvext::StandInHost& host, void*& peer, int& detail, int kind = 3) {
-    EXPECT_EQ(initialise(host.host()), MORVEXT_OK);
+    EXPECT_EQ(node_.initialise(host.host()), MORVEXT_OK);
     peer = nullptr;
     detail = 0;
-    EXPECT_EQ(createPeer(host.node(), kind, nullptr, &peer, &detail), MORVEXT_OK);
-    return configure(peer, &detail);
+    EXPECT_EQ(node_.createPeer(host.node(), kind, nullptr, &peer, &detail), MORVEXT_OK);
+    return node_.configure(peer, &detail);
   }
 
   // Destroys the peer, cleans up, and checks that the node gave back every
   // host document and iterator it took.
   void Finish(morvext::StandInHost& host, void* peer, const std::string& name = "") {
     int detail = 0;
-    EXPECT_EQ(destroyPeer(peer, &detail), MORVEXT_OK) << name;
-    EXPECT_EQ(cleanup(), MORVEXT_OK) << name;
+    EXPECT_EQ(node_.destroyPeer(peer, &detail), MORVEXT_OK) << name;
+    EXPECT_EQ(node_.cleanup(), MORVEXT_OK) << name;
     EXPECT_EQ(host.documentsMade(), host.documentsReleased()) << name;
     EXPECT_EQ(host.iteratorsOpened(), host.iteratorsClosed()) << name;
   }
@@ -164,29 +134,15 @@ class ModelLibraryTest : public ModelNodeTest {
     return calls;
   }
 
-  void* library_ = nullptr;
-  int (*initialise)(MORVEXTHost*) = nullptr;
-  int (*cleanup)() = nullptr;
-  int (*getModuleInformation)(char*, unsigned long, unsigned long*, int*) = nullptr;
-  int (*createPeer)(MORVEXTNode*, int, void*, void**, int*) = nullptr;
-  int (*destroyPeer)(void*, int*) = nullptr;
-  int (*configure)(void*, int*) = nullptr;
-  int (*getDataModel)(void*, int, char*, unsigned long, unsigned long*, int*) = nullptr;
-  int (*getExecutionRequirements)(void*, char*, unsigned long, unsigned long*, int*) = nullptr;
-  int (*beginExecution)(void*, MORVEXTIterator*, MORVEXTProgress*, int*) = nullptr;
-  int (*endExecution)(void*, int*) = nullptr;
-  int (*cancelExecution)(void*, int*) = nullptr;
-  int (*nextRecord)(void*, int*) = nullptr;
-  int (*getRecordValue)(void*, unsigned long, void**, unsigned long*, int*) = nullptr;
-  int (*getErrorDetail)(void*, char*, unsigned long, unsigned long*, int*) = nullptr;
-  int (*getRequiredInputFields)(void*, char*, unsigned long, unsigned long*, int*) = nullptr;
+  std::unique_ptr<morvext::NodeLibrary> library_;
+  morvext::NodeEntryPoints node_;
 };
 
 TEST_F(ModelLibraryTest, ModuleInformationNamesTheModelNode) {
-  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
+  ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
   int detail = 0;
   const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
-    return getModuleInformation(b, s, n, &detail);
+    return node_.getModuleInformation(b, s, n, &detail);
   });
   {
     const XMLDocument document = Parse(text);
@@ -198,11 +154,11 @@ TEST_F(ModelLibraryTest, ModuleInformationNamesTheModelNode) {
   }
   std::string exact(text.size(), '#');
   unsigned long needed = 0;
-  EXPECT_EQ(getModuleInformation(&exact[0], exact.size(), &needed, &detail),
+  EXPECT_EQ(node_.getModuleInformation(&exact[0], exact.size(), &needed, &detail),
             MORVEXT_BUFFER_TOO_SMALL);
   EXPECT_EQ(needed, text.size() + 1);
   EXPECT_EQ(exact, std::string(text.size(), '#'));
-  EXPECT_EQ(cleanup(), MORVEXT_OK);
+  EXPECT_EQ(node_.cleanup(), MORVEXT_OK);
 }
 
 TEST_F(ModelLibraryTest, TakesPeerKindsThreeAndFourAndConfiguresOnlyThree) {
@@ -216,23 +172,23 @@ TEST_F(ModelLibraryTest, TakesPeerKindsThreeAndFourAndConfiguresOnlyThree) {
                {0, MORVEXT_BAD_PEER_KIND, 0, 0},
                {5, MORVEXT_BAD_PEER_KIND, 0, 0},
                {-1, MORVEXT_BAD_PEER_KIND, 0, 0}};
-  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
+  ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
   for (const Case& c : cases) {
     void* peer = &host_;
     int detail = 0;
-    ASSERT_EQ(createPeer(host_.node(), c.kind, nullptr, &peer, &detail), c.created) << c.kind;
+    ASSERT_EQ(node_.createPeer(host_.node(), c.kind, nullptr, &peer, &detail), c.created) << c.kind;
     if (c.created != MORVEXT_OK) {
       EXPECT_EQ(peer, nullptr) << c.kind;
       continue;
     }
-    EXPECT_EQ(configure(peer, &detail), c.configured) << c.kind;
+    EXPECT_EQ(node_.configure(peer, &detail), c.configured) << c.kind;
     EXPECT_EQ(detail, c.detail) << c.kind;
     // A scoring peer does not run even when the host starts it regardless.
-    EXPECT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail),
+    EXPECT_EQ(node_.beginExecution(peer, host_.iterator(), host_.progress(), &detail),
               c.configured == MORVEXT_OK ? MORVEXT_OK : MORVEXT_FAILED)
         << c.kind;
-    EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK) << c.kind;
-    EXPECT_EQ(destroyPeer(peer, &detail), MORVEXT_OK) << c.kind;
+    EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK) << c.kind;
+    EXPECT_EQ(node_.destroyPeer(peer, &detail), MORVEXT_OK) << c.kind;
   }
 }
 
@@ -242,8 +198,9 @@ TEST_F(ModelLibraryTest, WithoutHostTablesThereIsNoPeer) {
   char buffer[4096];
   unsigned long needed = 0;
   int detail = 0;
-  EXPECT_EQ(getModuleInformation(buffer, sizeof buffer, &needed, &detail), MORVEXT_NO_HOST_HELPER);
-  EXPECT_EQ(initialise(nullptr), MORVEXT_BAD_ARGUMENT);
+  EXPECT_EQ(node_.getModuleInformation(buffer, sizeof buffer, &needed, &detail),
+            MORVEXT_NO_HOST_HELPER);
+  EXPECT_EQ(node_.initialise(nullptr), MORVEXT_BAD_ARGUMENT);
   const struct Case {
     const char* name;
     bool initialised;
@@ -251,60 +208,41 @@ TEST_F(ModelLibraryTest, WithoutHostTablesThereIsNoPeer) {
   } cases[] = {{"no host", false, host_.node()}, {"no node table", true, nullptr}};
   for (const Case& c : cases) {
     if (c.initialised) {
-      ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
+      ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
     }
     void* peer = &detail;
     detail = 7;
-    EXPECT_EQ(createPeer(c.node, 3, nullptr, &peer, &detail), MORVEXT_FAILED) << c.name;
+    EXPECT_EQ(node_.createPeer(c.node, 3, nullptr, &peer, &detail), MORVEXT_FAILED) << c.name;
     EXPECT_EQ(peer, nullptr) << c.name;
     EXPECT_EQ(detail, 0) << c.name;
   }
 }
 
 TEST_F(ModelLibraryTest, NullPeerAnswersTwoOnEveryPeerEntryPoint) {
-  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
-  char buffer[64];
-  unsigned long needed = 0;
-  int detail = 0;
-  void* value = nullptr;
-  unsigned long size = 0;
-  const struct Case {
-    const char* name;
-    int result;
-  } cases[] = {
-      {"destroy_peer", destroyPeer(nullptr, &detail)},
-      {"configure", configure(nullptr, &detail)},
-      {"getDataModel", getDataModel(nullptr, 0, buffer, sizeof buffer, &needed, &detail)},
-      {"getRequiredInputFields",
-       getRequiredInputFields(nullptr, buffer, sizeof buffer, &needed, &detail)},
-      {"getExecutionRequirements",
-       getExecutionRequirements(nullptr, buffer, sizeof buffer, &needed, &detail)},
-      {"beginExecution", beginExecution(nullptr, host_.iterator(), host_.progress(), &detail)},
-      {"nextRecord", nextRecord(nullptr, &detail)},
-      {"getRecordValue", getRecordValue(nullptr, 0, &value, &size, &detail)},
-      {"endExecution", endExecution(nullptr, &detail)},
-      {"cancelExecution", cancelExecution(nullptr, &detail)},
-      {"getErrorDetail", getErrorDetail(nullptr, buffer, sizeof buffer, &needed, &detail)},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.result, MORVEXT_BAD_ARGUMENT) << c.name;
+  ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
+  for (const auto& [name, result] :
+       pemb_test::CallWithNullPeer(node_, host_.iterator(), host_.progress())) {
+    EXPECT_EQ(result, MORVEXT_BAD_ARGUMENT) << name;
+  }
 }
 
 // The input data model comes back unchanged once configure succeeded; the
 // execution requirements are an empty "ExecutionRequirements".
 TEST_F(ModelLibraryTest, OffersTheInputDataModelOnlyAfterConfigure) {
-  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
+  ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
   void* peer = nullptr;
   int detail = 0;
-  ASSERT_EQ(createPeer(host_.node(), 3, nullptr, &peer, &detail), MORVEXT_OK);
+  ASSERT_EQ(node_.createPeer(host_.node(), 3, nullptr, &peer, &detail), MORVEXT_OK);
   char buffer[8192];
   unsigned long needed = 0;
-  EXPECT_EQ(getDataModel(peer, 0, buffer, sizeof buffer, &needed, &detail), MORVEXT_NOT_READY);
-  EXPECT_EQ(getExecutionRequirements(peer, buffer, sizeof buffer, &needed, &detail),
+  EXPECT_EQ(node_.getDataModel(peer, 0, buffer, sizeof buffer, &needed, &detail),
             MORVEXT_NOT_READY);
-  ASSERT_EQ(configure(peer, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.getExecutionRequirements(peer, buffer, sizeof buffer, &needed, &detail),
+            MORVEXT_NOT_READY);
+  ASSERT_EQ(node_.configure(peer, &detail), MORVEXT_OK);
   {
     const XMLDocument model = Parse(FetchText([&](char* b, unsigned long s, unsigned long* n) {
-      return getDataModel(peer, 0, b, s, n, &detail);
+      return node_.getDataModel(peer, 0, b, s, n, &detail);
     }));
     std::string fields;
     for (auto it = model.getElement("Fields").getElements("Field"); it.hasMore();) {
@@ -314,13 +252,14 @@ TEST_F(ModelLibraryTest, OffersTheInputDataModelOnlyAfterConfigure) {
     EXPECT_EQ(fields, "id:integer text:string score:real ");
     const XMLDocument requirements =
         Parse(FetchText([&](char* b, unsigned long s, unsigned long* n) {
-          return getExecutionRequirements(peer, b, s, n, &detail);
+          return node_.getExecutionRequirements(peer, b, s, n, &detail);
         }));
     EXPECT_EQ(requirements.getName(), "ExecutionRequirements");
   }
   needed = 99;
   std::strcpy(buffer, "untouched");
-  EXPECT_EQ(getRequiredInputFields(peer, buffer, sizeof buffer, &needed, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.getRequiredInputFields(peer, buffer, sizeof buffer, &needed, &detail),
+            MORVEXT_OK);
   EXPECT_STREQ(buffer, "untouched");
   EXPECT_EQ(needed, 99u);
   Finish(host_, peer);
@@ -334,15 +273,15 @@ TEST_F(ModelLibraryTest, InteractiveRunWritesTheDocumentAndReadsTheWholeInput) {
   void* peer = nullptr;
   int detail = 0;
   ASSERT_EQ(Configure(host_, peer, detail), MORVEXT_OK);
-  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  ASSERT_EQ(node_.beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
   EXPECT_EQ(host_.recordsRead, 0);
-  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_NO_MORE_RECORDS);
+  EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_NO_MORE_RECORDS);
   EXPECT_EQ(host_.recordsRead, 3);
   EXPECT_TRUE(host_.inputEnded);
   EXPECT_EQ(IteratorCalls(host_), 4);
-  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_NO_MORE_RECORDS);
+  EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_NO_MORE_RECORDS);
   EXPECT_EQ(IteratorCalls(host_), 5);
-  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
 
   // Byte for byte the document the builder makes of the same parameters.
   std::string expected;
@@ -370,10 +309,11 @@ TEST_F(ModelLibraryTest, ARunThatIsNotInteractiveEmptiesTheModelFile) {
     void* peer = nullptr;
     int detail = 0;
     ASSERT_EQ(Configure(host, peer, detail), MORVEXT_OK) << type;
-    ASSERT_EQ(beginExecution(peer, host.iterator(), host.progress(), &detail), MORVEXT_OK) << type;
-    EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_NO_MORE_RECORDS) << type;
+    ASSERT_EQ(node_.beginExecution(peer, host.iterator(), host.progress(), &detail), MORVEXT_OK)
+        << type;
+    EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_NO_MORE_RECORDS) << type;
     EXPECT_EQ(host.recordsRead, 3) << type;
-    EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK) << type;
+    EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK) << type;
     EXPECT_EQ(dir_.readFile("space/vornml"), "") << type;
     Finish(host, peer, type);
   }
@@ -388,31 +328,31 @@ TEST_F(ModelLibraryTest, ACancelEndsTheRunWithTwelve) {
   ASSERT_EQ(Configure(host_, peer, detail), MORVEXT_OK);
   host_.cancelAtRecord(2, [&]() {
     int cancelDetail = 0;
-    EXPECT_EQ(cancelExecution(peer, &cancelDetail), MORVEXT_OK);
+    EXPECT_EQ(node_.cancelExecution(peer, &cancelDetail), MORVEXT_OK);
   });
-  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
-  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_CANCELLED);
+  ASSERT_EQ(node_.beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_CANCELLED);
   EXPECT_EQ(host_.recordsRead, 2);
   void* value = nullptr;
   unsigned long size = 0;
-  EXPECT_EQ(getRecordValue(peer, 0, &value, &size, &detail), MORVEXT_CANCELLED);
-  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_CANCELLED);
+  EXPECT_EQ(node_.getRecordValue(peer, 0, &value, &size, &detail), MORVEXT_CANCELLED);
+  EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_CANCELLED);
   EXPECT_EQ(host_.recordsRead, 2);
-  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
 
   // A cancel before the first nextRecord: nothing is read.
-  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
-  EXPECT_EQ(cancelExecution(peer, &detail), MORVEXT_OK);
+  ASSERT_EQ(node_.beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.cancelExecution(peer, &detail), MORVEXT_OK);
   const long calls = IteratorCalls(host_);
-  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_CANCELLED);
-  EXPECT_EQ(getRecordValue(peer, 1, &value, &size, &detail), MORVEXT_CANCELLED);
+  EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_CANCELLED);
+  EXPECT_EQ(node_.getRecordValue(peer, 1, &value, &size, &detail), MORVEXT_CANCELLED);
   EXPECT_EQ(IteratorCalls(host_), calls);
-  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
 
   // beginExecution clears the flag.
-  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
-  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_NO_MORE_RECORDS);
-  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+  ASSERT_EQ(node_.beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_NO_MORE_RECORDS);
+  EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
   Finish(host_, peer);
 }
 
@@ -492,8 +432,8 @@ TEST_F(ModelLibraryTest, FailuresReachTheHostAsResults) {
     int detail = 0;
     int result = Configure(host, peer, detail);
     if (result == MORVEXT_OK && std::string(c.step) == "begin") {
-      result = beginExecution(peer, host.iterator(), host.progress(), &detail);
-      EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK) << c.name;
+      result = node_.beginExecution(peer, host.iterator(), host.progress(), &detail);
+      EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK) << c.name;
     }
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(detail, c.detail) << c.name;
@@ -510,7 +450,7 @@ TEST_F(ModelLibraryTest, ErrorDetailCarriesTheCodeItIsGiven) {
   for (const int code : {17, 4, 0}) {
     detail = code;
     const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
-      return getErrorDetail(peer, b, s, n, &detail);
+      return node_.getErrorDetail(peer, b, s, n, &detail);
     });
     {
       const XMLDocument document = Parse(text);
@@ -521,7 +461,7 @@ TEST_F(ModelLibraryTest, ErrorDetailCarriesTheCodeItIsGiven) {
     }
     std::string exact(text.size(), '#');
     unsigned long needed = 0;
-    EXPECT_EQ(getErrorDetail(peer, &exact[0], exact.size(), &needed, &detail),
+    EXPECT_EQ(node_.getErrorDetail(peer, &exact[0], exact.size(), &needed, &detail),
               MORVEXT_BUFFER_TOO_SMALL);
     EXPECT_EQ(needed, text.size() + 1);
   }
@@ -801,9 +741,9 @@ TEST_F(ModelNodeTest, ErrorAndVersionStatusGoToTheListener) {
         << c.message;
     EXPECT_FALSE(diagnostic.hasAttribute("subCode")) << c.message;
     EXPECT_EQ(diagnostic.getAttribute("severity"), c.severity) << c.message;
-    EXPECT_EQ(TextOf(diagnostic.getElement("Message")), c.message);
+    EXPECT_EQ(pemb_test::TextOf(diagnostic.getElement("Message")), c.message);
     EXPECT_TRUE(diagnostic.getElement("Parameter").isValid()) << c.message;
-    EXPECT_EQ(TextOf(diagnostic.getElement("Parameter")), "") << c.message;
+    EXPECT_EQ(pemb_test::TextOf(diagnostic.getElement("Parameter")), "") << c.message;
   }
   EXPECT_EQ(peer.endExecution(&detail), MORVEXT_OK);
 }

@@ -3,7 +3,6 @@
 // null peers, results before configure, the error and status details, the
 // exported symbols, parameters that reach the node byte for byte, and the
 // run of each peer kind.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,8 +13,10 @@
 
 #include "nodes/helper/MorvextCppHelper.h"
 #include "platform/morvext/MORVEXT.h"
+#include "platform/morvext/NodeLibrary.h"
 #include "platform/morvext/ParametersFile.h"
 #include "platform/morvext/StandInHost.h"
+#include "testsupport/NodeTesting.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -31,7 +32,6 @@ const char* const kEntryPoints[] = {
     "morvext_peer_cancelExecution", "morvext_peer_nextRecord",
     "morvext_peer_getRecordValue",  "morvext_peer_getErrorDetail",
 };
-const char kRequiredInputFields[] = "_Z35morvext_peer_getRequiredInputFieldsPvPcmPmPi";
 
 // A text by the two-call protocol: the size asked for first, then exactly
 // that. Fails the test unless the protocol is kept.
@@ -49,26 +49,9 @@ std::string FetchText(const Fetch& fetch) {
 class NodeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // A private copy, so that every test starts with the library's state
-    // (the stored host table) fresh.
-    const std::string copy = dir_.writeFile("node.so", pemb_test::ReadWholeFile(MORVEXT_TEST_NODE));
-    library_ = ::dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library_, nullptr) << ::dlerror();
-    Bind("morvext_initialise", initialise);
-    Bind("morvext_cleanup", cleanup);
-    Bind("morvext_getModuleInformation", getModuleInformation);
-    Bind("morvext_create_peer", createPeer);
-    Bind("morvext_destroy_peer", destroyPeer);
-    Bind("morvext_peer_configure", configure);
-    Bind("morvext_peer_getDataModel", getDataModel);
-    Bind("morvext_peer_getExecutionRequirements", getExecutionRequirements);
-    Bind("morvext_peer_beginExecution", beginExecution);
-    Bind("morvext_peer_endExecution", endExecution);
-    Bind("morvext_peer_cancelExecution", cancelExecution);
-    Bind("morvext_peer_nextRecord", nextRecord);
-    Bind("morvext_peer_getRecordValue", getRecordValue);
-    Bind("morvext_peer_getErrorDetail", getErrorDetail);
-    Bind(kRequiredInputFields, getRequiredInputFields);
+    ASSERT_NO_FATAL_FAILURE(pemb_test::LoadNodeCopy(dir_, MORVEXT_TEST_NODE, "node.so", library_));
+    node_ = library_->entryPoints();
+    ASSERT_NE(node_.getRequiredInputFields, nullptr);
     host_.fileSpaceDir = dir_.file("space");
     dir_.writeFile("space/.keep", "");
     host_.inputFields = {{"id", "integer"}, {"text", "string"}, {"score", "real"}};
@@ -77,27 +60,17 @@ class NodeTest : public ::testing::Test {
                      {{false, "3"}, {false, ""}, {true, ""}}};
   }
 
-  void TearDown() override {
-    if (library_ != nullptr) ::dlclose(library_);
-  }
-
-  template <typename F>
-  void Bind(const char* name, F& function) {
-    function = reinterpret_cast<F>(::dlsym(library_, name));
-    ASSERT_NE(function, nullptr) << name;
-  }
-
   void SetParameters(const std::vector<morvext::Parameter>& parameters) {
     host_.parametersText = morvext::ParametersXml(parameters);
   }
 
   // Initialised, a peer of `kind` made and configured.
   void* Configured(int kind) {
-    EXPECT_EQ(initialise(host_.host()), MORVEXT_OK);
+    EXPECT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
     void* peer = nullptr;
     int detail = 0;
-    EXPECT_EQ(createPeer(host_.node(), kind, nullptr, &peer, &detail), MORVEXT_OK);
-    EXPECT_EQ(configure(peer, &detail), MORVEXT_OK);
+    EXPECT_EQ(node_.createPeer(host_.node(), kind, nullptr, &peer, &detail), MORVEXT_OK);
+    EXPECT_EQ(node_.configure(peer, &detail), MORVEXT_OK);
     return peer;
   }
 
@@ -105,8 +78,8 @@ class NodeTest : public ::testing::Test {
   // host document and iterator it took.
   void Finish(void* peer) {
     int detail = 0;
-    EXPECT_EQ(destroyPeer(peer, &detail), MORVEXT_OK);
-    EXPECT_EQ(cleanup(), MORVEXT_OK);
+    EXPECT_EQ(node_.destroyPeer(peer, &detail), MORVEXT_OK);
+    EXPECT_EQ(node_.cleanup(), MORVEXT_OK);
     EXPECT_EQ(host_.documentsMade(), host_.documentsReleased());
     EXPECT_EQ(host_.iteratorsOpened(), host_.iteratorsClosed());
   }
@@ -119,7 +92,7 @@ class NodeTest : public ::testing::Test {
       void* value = nullptr;
       unsigned long size = 99;
       int detail = 0;
-      EXPECT_EQ(getRecordValue(peer, i, &value, &size, &detail), MORVEXT_OK) << i;
+      EXPECT_EQ(node_.getRecordValue(peer, i, &value, &size, &detail), MORVEXT_OK) << i;
       if (value == nullptr) {
         EXPECT_EQ(size, 0u) << i;
         row.push_back("-");
@@ -147,40 +120,17 @@ class NodeTest : public ::testing::Test {
     return document;
   }
 
-  std::string TextOf(const MorvextCppHelper::XMLElement& element) {
-    std::string text;
-    for (MorvextCppHelper::XMLTextIterator it = element.getTextSections(); it.hasMore();) {
-      text += it.next();
-    }
-    return text;
-  }
-
   pemb_test::TempDir dir_;
   morvext::StandInHost host_;
-  void* library_ = nullptr;
-
-  int (*initialise)(MORVEXTHost*) = nullptr;
-  int (*cleanup)() = nullptr;
-  int (*getModuleInformation)(char*, unsigned long, unsigned long*, int*) = nullptr;
-  int (*createPeer)(MORVEXTNode*, int, void*, void**, int*) = nullptr;
-  int (*destroyPeer)(void*, int*) = nullptr;
-  int (*configure)(void*, int*) = nullptr;
-  int (*getDataModel)(void*, int, char*, unsigned long, unsigned long*, int*) = nullptr;
-  int (*getExecutionRequirements)(void*, char*, unsigned long, unsigned long*, int*) = nullptr;
-  int (*beginExecution)(void*, MORVEXTIterator*, MORVEXTProgress*, int*) = nullptr;
-  int (*endExecution)(void*, int*) = nullptr;
-  int (*cancelExecution)(void*, int*) = nullptr;
-  int (*nextRecord)(void*, int*) = nullptr;
-  int (*getRecordValue)(void*, unsigned long, void**, unsigned long*, int*) = nullptr;
-  int (*getErrorDetail)(void*, char*, unsigned long, unsigned long*, int*) = nullptr;
-  int (*getRequiredInputFields)(void*, char*, unsigned long, unsigned long*, int*) = nullptr;
+  std::unique_ptr<morvext::NodeLibrary> library_;
+  morvext::NodeEntryPoints node_;
 };
 
 TEST_F(NodeTest, ModuleInformationNeedsExactlyItsLengthPlusOne) {
-  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
+  ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
   int detail = 0;
   const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
-    return getModuleInformation(b, s, n, &detail);
+    return node_.getModuleInformation(b, s, n, &detail);
   });
   {
     const MorvextCppHelper::XMLDocument document = Parse(text);
@@ -195,32 +145,33 @@ TEST_F(NodeTest, ModuleInformationNeedsExactlyItsLengthPlusOne) {
   // The text's length: too small by one, the buffer untouched.
   std::string buffer(text.size(), '#');
   unsigned long needed = 0;
-  EXPECT_EQ(getModuleInformation(&buffer[0], buffer.size(), &needed, &detail),
+  EXPECT_EQ(node_.getModuleInformation(&buffer[0], buffer.size(), &needed, &detail),
             MORVEXT_BUFFER_TOO_SMALL);
   EXPECT_EQ(needed, text.size() + 1);
   EXPECT_EQ(buffer, std::string(text.size(), '#'));
   buffer.assign(text.size() + 1, '#');
-  EXPECT_EQ(getModuleInformation(&buffer[0], buffer.size(), &needed, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.getModuleInformation(&buffer[0], buffer.size(), &needed, &detail), MORVEXT_OK);
   EXPECT_EQ(buffer, text + '\0');
-  EXPECT_EQ(cleanup(), MORVEXT_OK);
+  EXPECT_EQ(node_.cleanup(), MORVEXT_OK);
   EXPECT_EQ(host_.documentsMade(), host_.documentsReleased());
 }
 
 TEST_F(NodeTest, WithoutAHostThereIsNoModuleInformationNorPeer) {
-  EXPECT_EQ(initialise(nullptr), MORVEXT_BAD_ARGUMENT);
+  EXPECT_EQ(node_.initialise(nullptr), MORVEXT_BAD_ARGUMENT);
   char buffer[4096];
   unsigned long needed = 0;
   int detail = 0;
-  EXPECT_EQ(getModuleInformation(buffer, sizeof buffer, &needed, &detail), MORVEXT_NO_HOST_HELPER);
+  EXPECT_EQ(node_.getModuleInformation(buffer, sizeof buffer, &needed, &detail),
+            MORVEXT_NO_HOST_HELPER);
   void* peer = &detail;
   detail = 7;
-  EXPECT_EQ(createPeer(host_.node(), 3, nullptr, &peer, &detail), MORVEXT_FAILED);
+  EXPECT_EQ(node_.createPeer(host_.node(), 3, nullptr, &peer, &detail), MORVEXT_FAILED);
   EXPECT_EQ(peer, nullptr);
   EXPECT_EQ(detail, 0);
 }
 
 TEST_F(NodeTest, AcceptsPeerKindsZeroAndThreeOnly) {
-  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
+  ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
   const struct Case {
     int kind;
     int result;
@@ -228,10 +179,10 @@ TEST_F(NodeTest, AcceptsPeerKindsZeroAndThreeOnly) {
   for (const Case& c : cases) {
     void* peer = &host_;
     int detail = 0;
-    EXPECT_EQ(createPeer(host_.node(), c.kind, nullptr, &peer, &detail), c.result) << c.kind;
+    EXPECT_EQ(node_.createPeer(host_.node(), c.kind, nullptr, &peer, &detail), c.result) << c.kind;
     if (c.result == MORVEXT_OK) {
       EXPECT_NE(peer, nullptr) << c.kind;
-      EXPECT_EQ(destroyPeer(peer, &detail), MORVEXT_OK) << c.kind;
+      EXPECT_EQ(node_.destroyPeer(peer, &detail), MORVEXT_OK) << c.kind;
     } else {
       EXPECT_EQ(peer, nullptr) << c.kind;
     }
@@ -239,52 +190,34 @@ TEST_F(NodeTest, AcceptsPeerKindsZeroAndThreeOnly) {
 }
 
 TEST_F(NodeTest, NullPeerAnswersTwoOnEveryPeerEntryPoint) {
-  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
-  char buffer[64];
-  unsigned long needed = 0;
-  int detail = 0;
-  void* value = nullptr;
-  unsigned long size = 0;
-  const struct Case {
-    const char* name;
-    int result;
-  } cases[] = {
-      {"destroy_peer", destroyPeer(nullptr, &detail)},
-      {"configure", configure(nullptr, &detail)},
-      {"getDataModel", getDataModel(nullptr, 0, buffer, sizeof buffer, &needed, &detail)},
-      {"getRequiredInputFields",
-       getRequiredInputFields(nullptr, buffer, sizeof buffer, &needed, &detail)},
-      {"getExecutionRequirements",
-       getExecutionRequirements(nullptr, buffer, sizeof buffer, &needed, &detail)},
-      {"beginExecution", beginExecution(nullptr, host_.iterator(), host_.progress(), &detail)},
-      {"nextRecord", nextRecord(nullptr, &detail)},
-      {"getRecordValue", getRecordValue(nullptr, 0, &value, &size, &detail)},
-      {"endExecution", endExecution(nullptr, &detail)},
-      {"cancelExecution", cancelExecution(nullptr, &detail)},
-      {"getErrorDetail", getErrorDetail(nullptr, buffer, sizeof buffer, &needed, &detail)},
-  };
-  for (const Case& c : cases) EXPECT_EQ(c.result, MORVEXT_BAD_ARGUMENT) << c.name;
+  ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
+  for (const auto& [name, result] :
+       pemb_test::CallWithNullPeer(node_, host_.iterator(), host_.progress())) {
+    EXPECT_EQ(result, MORVEXT_BAD_ARGUMENT) << name;
+  }
 }
 
 TEST_F(NodeTest, DataModelAndRequirementsOnlyAfterConfigure) {
   SetParameters({{"suffix", "!"}});
-  ASSERT_EQ(initialise(host_.host()), MORVEXT_OK);
+  ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
   void* peer = nullptr;
   int detail = 0;
-  ASSERT_EQ(createPeer(host_.node(), 3, nullptr, &peer, &detail), MORVEXT_OK);
+  ASSERT_EQ(node_.createPeer(host_.node(), 3, nullptr, &peer, &detail), MORVEXT_OK);
   char buffer[8192];
   unsigned long needed = 0;
-  EXPECT_EQ(getDataModel(peer, 0, buffer, sizeof buffer, &needed, &detail), MORVEXT_NOT_READY);
-  EXPECT_EQ(getExecutionRequirements(peer, buffer, sizeof buffer, &needed, &detail),
+  EXPECT_EQ(node_.getDataModel(peer, 0, buffer, sizeof buffer, &needed, &detail),
             MORVEXT_NOT_READY);
-  EXPECT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_NOT_READY);
-  ASSERT_EQ(configure(peer, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.getExecutionRequirements(peer, buffer, sizeof buffer, &needed, &detail),
+            MORVEXT_NOT_READY);
+  EXPECT_EQ(node_.beginExecution(peer, host_.iterator(), host_.progress(), &detail),
+            MORVEXT_NOT_READY);
+  ASSERT_EQ(node_.configure(peer, &detail), MORVEXT_OK);
 
   // The input fields, then Echo, with the count raised.
   {
     const MorvextCppHelper::XMLDocument model =
         Parse(FetchText([&](char* b, unsigned long s, unsigned long* n) {
-          return getDataModel(peer, 0, b, s, n, &detail);
+          return node_.getDataModel(peer, 0, b, s, n, &detail);
         }));
     const MorvextCppHelper::XMLElement fields = model.getElement("Fields");
     EXPECT_EQ(fields.getAttribute("count"), "4");
@@ -295,11 +228,12 @@ TEST_F(NodeTest, DataModelAndRequirementsOnlyAfterConfigure) {
     }
     EXPECT_EQ(names, "id:integer text:string score:real Echo:string ");
     EXPECT_EQ(Parse(FetchText([&](char* b, unsigned long s, unsigned long* n) {
-                return getExecutionRequirements(peer, b, s, n, &detail);
+                return node_.getExecutionRequirements(peer, b, s, n, &detail);
               })).getName(),
               "ExecutionRequirements");
   }
-  EXPECT_EQ(getRequiredInputFields(peer, buffer, sizeof buffer, &needed, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.getRequiredInputFields(peer, buffer, sizeof buffer, &needed, &detail),
+            MORVEXT_OK);
   Finish(peer);
 }
 
@@ -308,7 +242,7 @@ TEST_F(NodeTest, ErrorDetailCarriesTheCodeItIsGiven) {
   for (const int code : {17, 0, -3}) {
     int detail = code;
     const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
-      return getErrorDetail(peer, b, s, n, &detail);
+      return node_.getErrorDetail(peer, b, s, n, &detail);
     });
     {
       const MorvextCppHelper::XMLDocument document = Parse(text);
@@ -319,7 +253,7 @@ TEST_F(NodeTest, ErrorDetailCarriesTheCodeItIsGiven) {
     }
     std::string exact(text.size(), '#');
     unsigned long needed = 0;
-    EXPECT_EQ(getErrorDetail(peer, &exact[0], exact.size(), &needed, &detail),
+    EXPECT_EQ(node_.getErrorDetail(peer, &exact[0], exact.size(), &needed, &detail),
               MORVEXT_BUFFER_TOO_SMALL);
     EXPECT_EQ(needed, text.size() + 1);
     EXPECT_EQ(exact, std::string(text.size(), '#'));
@@ -333,17 +267,17 @@ TEST_F(NodeTest, SourceNodeEmitsTypedRecordsAndReportsItsProgress) {
   host_.libraryPath = "/opt/nodes/lib/node.so";
   void* peer = Configured(0);
   int detail = 0;
-  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  ASSERT_EQ(node_.beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
   std::vector<std::vector<std::string>> rows;
   int result;
-  while ((result = nextRecord(peer, &detail)) == MORVEXT_OK) rows.push_back(Row(peer, "irs"));
+  while ((result = node_.nextRecord(peer, &detail)) == MORVEXT_OK) rows.push_back(Row(peer, "irs"));
   EXPECT_EQ(result, MORVEXT_NO_MORE_RECORDS);
   EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"1", "0.5", "-"},
                                                          {"2", "1", "label 2"},
                                                          {"3", "1.5", "-"},
                                                          {"4", "2", "label 4"},
                                                          {"5", "2.5", "-"}}));
-  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
 
   // The library's path, then one progress status per record: the third
   // status is record 2 of 5, 40 %.
@@ -351,13 +285,13 @@ TEST_F(NodeTest, SourceNodeEmitsTypedRecordsAndReportsItsProgress) {
   {
     const MorvextCppHelper::XMLDocument first = Parse(host_.statusDetails[0]);
     const MorvextCppHelper::XMLElement library = first.getElement("Diagnostic");
-    EXPECT_EQ(TextOf(library.getElement("Message")), "Library /opt/nodes/lib/node.so");
+    EXPECT_EQ(pemb_test::TextOf(library.getElement("Message")), "Library /opt/nodes/lib/node.so");
     EXPECT_EQ(library.getAttribute("severity"), "information");
     const MorvextCppHelper::XMLDocument status = Parse(host_.statusDetails[2]);
     EXPECT_EQ(status.getName(), "StatusDetail");
     const MorvextCppHelper::XMLElement diagnostic = status.getElement("Diagnostic");
-    EXPECT_EQ(TextOf(diagnostic.getElement("Message")), "Record 2 {0}%");
-    EXPECT_EQ(TextOf(diagnostic.getElement("Parameter")), "40");
+    EXPECT_EQ(pemb_test::TextOf(diagnostic.getElement("Message")), "Record 2 {0}%");
+    EXPECT_EQ(pemb_test::TextOf(diagnostic.getElement("Parameter")), "40");
     EXPECT_EQ(diagnostic.getAttribute("subCode"), "0");
     EXPECT_EQ(diagnostic.getAttribute("severity"), "information");
   }
@@ -369,17 +303,18 @@ TEST_F(NodeTest, ParametersReachThePassThroughNodeByteForByte) {
   SetParameters({{"note", note}, {"suffix", "\t!\n"}});
   void* peer = Configured(3);
   int detail = 0;
-  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  ASSERT_EQ(node_.beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
   EXPECT_EQ(pemb_test::ReadWholeFile(dir_.file("space/echo")), note);
   std::vector<std::vector<std::string>> rows;
   int result;
-  while ((result = nextRecord(peer, &detail)) == MORVEXT_OK) rows.push_back(Row(peer, "isrs"));
+  while ((result = node_.nextRecord(peer, &detail)) == MORVEXT_OK)
+    rows.push_back(Row(peer, "isrs"));
   EXPECT_EQ(result, MORVEXT_NO_MORE_RECORDS);
   // The input passes through; Echo is null where the text is.
   EXPECT_EQ(rows, (std::vector<std::vector<std::string>>{{"1", "hello", "0.5", "hello\t!\n"},
                                                          {"2", "-", "-2.25", "-"},
                                                          {"3", "", "-", "\t!\n"}}));
-  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
   EXPECT_EQ(host_.statusDetails.size(), 4u);
   Finish(peer);
 }
@@ -389,21 +324,21 @@ TEST_F(NodeTest, ACancelFromAnotherThreadEndsTheRun) {
   int detail = 0;
   host_.cancelAtRecord(2, [&]() {
     int cancelDetail = 0;
-    EXPECT_EQ(cancelExecution(peer, &cancelDetail), MORVEXT_OK);
+    EXPECT_EQ(node_.cancelExecution(peer, &cancelDetail), MORVEXT_OK);
   });
-  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
-  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_OK);
-  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_CANCELLED);
+  ASSERT_EQ(node_.beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_CANCELLED);
   void* value = nullptr;
   unsigned long size = 0;
-  EXPECT_EQ(getRecordValue(peer, 0, &value, &size, &detail), MORVEXT_CANCELLED);
-  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_CANCELLED);
-  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.getRecordValue(peer, 0, &value, &size, &detail), MORVEXT_CANCELLED);
+  EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_CANCELLED);
+  EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
   // A new run starts uncancelled.
   host_.records.resize(1);
-  ASSERT_EQ(beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
-  EXPECT_EQ(nextRecord(peer, &detail), MORVEXT_NO_MORE_RECORDS);
-  EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK);
+  ASSERT_EQ(node_.beginExecution(peer, host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
+  EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_NO_MORE_RECORDS);
+  EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
   Finish(peer);
 }
 
@@ -476,21 +411,21 @@ TEST_F(NodeTest, FailuresReachTheHostAsResults) {
     host.records = host_.records;
     host.parametersText = morvext::ParametersXml(c.parameters);
     if (c.fault) c.fault(host);
-    ASSERT_EQ(initialise(host.host()), MORVEXT_OK);
+    ASSERT_EQ(node_.initialise(host.host()), MORVEXT_OK);
     void* peer = nullptr;
     int detail = 0;
-    ASSERT_EQ(createPeer(host.node(), c.kind, nullptr, &peer, &detail), MORVEXT_OK) << c.name;
-    int result = configure(peer, &detail);
+    ASSERT_EQ(node_.createPeer(host.node(), c.kind, nullptr, &peer, &detail), MORVEXT_OK) << c.name;
+    int result = node_.configure(peer, &detail);
     if (result == MORVEXT_OK && std::string(c.step) != "configure") {
-      result = beginExecution(peer, host.iterator(), host.progress(), &detail);
+      result = node_.beginExecution(peer, host.iterator(), host.progress(), &detail);
       if (result == MORVEXT_OK && std::string(c.step) == "next") {
-        result = nextRecord(peer, &detail);
+        result = node_.nextRecord(peer, &detail);
       }
-      EXPECT_EQ(endExecution(peer, &detail), MORVEXT_OK) << c.name;
+      EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK) << c.name;
     }
     EXPECT_EQ(result, c.result) << c.name;
     EXPECT_EQ(detail, c.detail) << c.name;
-    EXPECT_EQ(destroyPeer(peer, &detail), MORVEXT_OK) << c.name;
+    EXPECT_EQ(node_.destroyPeer(peer, &detail), MORVEXT_OK) << c.name;
     EXPECT_EQ(host.documentsMade(), host.documentsReleased()) << c.name;
     EXPECT_EQ(host.iteratorsOpened(), host.iteratorsClosed()) << c.name;
   }
@@ -511,7 +446,7 @@ TEST(NodeExports, OnlyTheEntryPoints) {
   }
   ASSERT_EQ(::pclose(pipe), 0) << command;
   std::set<std::string> expected(std::begin(kEntryPoints), std::end(kEntryPoints));
-  expected.insert(kRequiredInputFields);
+  expected.insert(morvext::kRequiredInputFieldsSymbol);
   EXPECT_EQ(symbols, expected);
 }
 

@@ -623,9 +623,11 @@ TEST(MorvextNode, HandsOutHostTextsPathsAndVerdicts) {
             13);
   EXPECT_EQ(needed, std::strlen(path) + 1);
 
+  // The Java environment itself is tested in a VM of its own (morvext_jni_tests).
   void* environment = nullptr;
+  host.javaVmLibrary = "/nonexistent/libjvm.so";
   EXPECT_EQ(host.node()->getJavaEnvironment(host.node()->handle, &environment, "", &detail), 1);
-  EXPECT_EQ(host.node()->releaseJavaEnvironment(host.node()->handle, environment, &detail), 1);
+  EXPECT_EQ(host.node()->releaseJavaEnvironment(host.node()->handle, environment, &detail), 2);
   EXPECT_EQ(host.node()->reserved1, nullptr);
   EXPECT_EQ(host.node()->reserved4[0], nullptr);
   EXPECT_EQ(host.node()->reserved4[1], nullptr);

@@ -1,0 +1,43 @@
+#include "common/JavaVmLibrary.h"
+
+#include <limits.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace PEMB {
+
+std::string JavaVmLibraryPath() {
+#ifdef __APPLE__
+  return "libjli.dylib";
+#else
+  const char* home = std::getenv("JAVA_HOME");
+  if (home != nullptr && *home != '\0') {
+    const std::string path = std::string(home) + "/lib/server/libjvm.so";
+    if (::access(path.c_str(), F_OK) == 0) return path;
+  }
+  // The launcher sits in <home>/bin once its links are resolved.
+  const char* searchPath = std::getenv("PATH");
+  const std::string directories = searchPath != nullptr ? searchPath : "";
+  size_t start = 0;
+  while (start <= directories.size()) {
+    size_t end = directories.find(':', start);
+    if (end == std::string::npos) end = directories.size();
+    const std::string directory = directories.substr(start, end - start);
+    start = end + 1;
+    if (directory.empty() || directory[0] != '/') continue;
+    char resolved[PATH_MAX];
+    if (::realpath((directory + "/java").c_str(), resolved) == nullptr) continue;
+    const std::string launcher(resolved);
+    const size_t bin = launcher.rfind("/bin/java");
+    if (bin == std::string::npos || bin + 9 != launcher.size()) continue;
+    const std::string path = launcher.substr(0, bin) + "/lib/server/libjvm.so";
+    if (::access(path.c_str(), F_OK) == 0) return path;
+  }
+  return "libjvm.so";
+#endif
+}
+
+}  // namespace PEMB
