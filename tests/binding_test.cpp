@@ -34,6 +34,8 @@ const Library kLibraries[] = {
     // The host loads a node library by path; getRequiredInputFields is
     // declared by its C++ name and found demangled.
     {PEMB_LIB_PEMBMODEL, PEMB_MAP_PEMBMODEL},
+    {PEMB_LIB_DOCPEEK, PEMB_MAP_DOCPEEK},
+    {PEMB_LIB_DOCROSTER, PEMB_MAP_DOCROSTER},
 };
 
 struct Pattern {

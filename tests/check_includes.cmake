@@ -7,7 +7,7 @@
 #
 # Each library: its folders, then its public headers.
 set(libraries VORNML rexo27 DocDistiller dvscoring RubricGauge ryscoringmodule PEMBModel
-              TallyLedger)
+              TallyLedger DocPeek DocRoster)
 set(VORNML_folders vornml/)
 set(VORNML_public vornml/src/VORNML.h vornml/src/VORNMLDef.h vornml/src/VORNMLElements.h
                   vornml/src/VORNMLTypes.h vornml/src/VORNMLUtil.h vornml/src/VORNMLOutput.h)
@@ -38,6 +38,10 @@ set(TallyLedger_public tallyledger/src/TallyLedger.h)
 # it is public.
 set(PEMBModel_folders nodes/PEMBModel/)
 set(PEMBModel_public "")
+set(DocPeek_folders nodes/DocPeek/)
+set(DocPeek_public "")
+set(DocRoster_folders nodes/DocRoster/)
+set(DocRoster_public "")
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.cc)
@@ -70,6 +74,12 @@ foreach(source ${sources})
         list(APPEND failures "${source}: includes ${header}, internal to ${library}")
       endif()
     endforeach()
+    # The file-viewer node carries the host plug-in helper alone, nothing of
+    # the common foundation (its tests may use what they like).
+    if(source MATCHES "^nodes/DocPeek/" AND NOT source MATCHES "^nodes/DocPeek/tests/"
+       AND header MATCHES "^(common|nodes/helper/common)/")
+      list(APPEND failures "${source}: includes ${header}, which DocPeek may not carry")
+    endif()
   endforeach()
 endforeach()
 

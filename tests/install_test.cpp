@@ -63,6 +63,65 @@ TEST(Installation, RunsTheModelNodeExample) {
   EXPECT_EQ(dir.readFile("space/vornml"), pemb_test::ReadWholeFile(example + "/vornml"));
 }
 
+// The file viewer on its example, run the same way from the root folder, so
+// that the page's links are those of the golden page.
+TEST(Installation, RunsTheFileViewerExample) {
+  ASSERT_FALSE(Prefix().empty());
+  pemb_test::TempDir dir;
+  dir.writeFile("space/.keep", "");
+  const std::string example = pemb_test::SourcePath("examples/documents-page");
+  const std::string command =
+      "cd / && env -u LD_LIBRARY_PATH '" + Prefix() + "/bin/morvext-run' '" + Prefix() +
+      "/ext/bin/vorn.PEMBServer/bin/libDocPeek.so' 5 '" + example + "/parameters.txt' '" + example +
+      "/list.csv' '" + dir.file("space") + "' '" + dir.file("output.csv") + "' 2>'" +
+      dir.file("errors.txt") + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << pemb_test::ReadWholeFile(dir.file("errors.txt"));
+  EXPECT_EQ(dir.readFile("space/htmloutput"), pemb_test::ReadWholeFile(example + "/page.html"));
+}
+
+std::string RealPath(const std::string& path) {
+  char* resolved = ::realpath(path.c_str(), nullptr);
+  const std::string text = resolved != nullptr ? resolved : "";
+  std::free(resolved);
+  return text;
+}
+
+// The file-list node in text mode from the installed tree: the installed
+// morvext-run gives it a Java VM, and the converter's jars are found in
+// "lib" beside the node's folder, a link to the one copy in lib/converter.
+TEST(Installation, RunsTheFileListNodeInTextMode) {
+  ASSERT_FALSE(Prefix().empty());
+  const std::string server = Prefix() + "/ext/bin/vorn.PEMBServer";
+  EXPECT_EQ(RealPath(server + "/lib"), RealPath(Prefix() + "/lib/converter"));
+  pemb_test::TempDir dir;
+  dir.writeFile("space/.keep", "");
+  dir.writeFile("docs/note.txt", "Installed node lists this note");
+  dir.writeFile("docs/sub/report.pdf",
+                pemb_test::ReadWholeFile(std::string(PEMB_TEST_FIXTURE_DIR) + "/sample.pdf"));
+  dir.writeFile("docs/letter.docx",
+                pemb_test::ReadWholeFile(std::string(PEMB_TEST_FIXTURE_DIR) + "/sample.docx"));
+  dir.writeFile("parameters.txt", "path=" + dir.file("docs") +
+                                      "\nrecurse=true\ntext_file=true\npdf_file=true\n"
+                                      "word_processing=true\noutpuAsPathnameOnly=false\n");
+  const std::string command = "env -u LD_LIBRARY_PATH '" + Prefix() + "/bin/morvext-run' '" +
+                              server + "/bin/libDocRoster.so' 0 '" + dir.file("parameters.txt") +
+                              "' '" + dir.file("space") + "' '" + dir.file("output.csv") + "' 2>'" +
+                              dir.file("errors.txt") + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << pemb_test::ReadWholeFile(dir.file("errors.txt"));
+  const std::string output = dir.readFile("output.csv");
+  EXPECT_EQ(output.rfind("Path:string,Text:string\n", 0), 0u) << output;
+  for (const std::string& part :
+       {dir.file("docs/note.txt") + ",Installed node lists this note",
+        dir.file("docs/sub/report.pdf") + ",\"Distilled from a PDF page",
+        dir.file("docs/letter.docx") + ",\"Distilled from a Word document"}) {
+    EXPECT_NE(output.find(part), std::string::npos) << part << " not in:\n" << output;
+  }
+}
+
 TEST(Installation, KeepsSessions) {
   pemb_test::TempDir dir;
   PEMB::SetSessionRootPath(dir.path());

@@ -1,0 +1,19 @@
+#include "nodes/DocPeek/DocPeekModule.h"
+
+#include "nodes/helper/NodeConventions.h"
+
+namespace PEMB {
+
+const char CDocPeekModule::MODULE_NAME[] = "DocPeek";
+const char CDocPeekModule::MODULE_PROVIDER[] = "VORN";
+const char CDocPeekModule::MODULE_VERSION[] = "1.0.0.0";
+const char CDocPeekModule::MODULE_COPYRIGHT[] = "Copyright (C) VORN. All rights reserved.";
+
+int CDocPeekModule::getModuleInformation(MORVEXTHost* host, char* buffer, unsigned long size,
+                                         unsigned long* needed, int* /*errorDetail*/) {
+  const MorvextCppHelper::ModuleInformation module = {MODULE_NAME, MODULE_PROVIDER, MODULE_VERSION,
+                                                      MODULE_COPYRIGHT};
+  return MorvextCppHelper::WriteModuleInformation(host, module, buffer, size, needed);
+}
+
+}  // namespace PEMB
