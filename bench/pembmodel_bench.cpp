@@ -14,14 +14,13 @@
 
 #include "bench/alternated.h"
 #include "bench/text_model_generator.h"
+#include "common/LanguageEncoding.h"
 #include "nodes/PEMBModel/VORNMLHelper.h"
 #include "nodes/helper/MorvextCppHelper.h"
 #include "platform/morvext/StandInHost.h"
 #include "vornml/src/VORNML.h"
 
 namespace {
-
-const int kUtf8 = 229;
 
 const std::string& TemplateText() {
   static std::string text;
@@ -84,7 +83,7 @@ class Builder {
 
 void Bare(std::string& text) {
   PEMB::VORNML doc;
-  doc.parseFromString(TemplateText(), kUtf8);
+  doc.parseFromString(TemplateText(), PEMB::ENCODING_UTF_8);
   doc.writeToString(text);
 }
 

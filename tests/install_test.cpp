@@ -45,39 +45,43 @@ TEST(Installation, DriversRunFromThePrefix) {
   }
 }
 
-// The model node example, run by the installed morvext-run on the installed
-// node without a library path: the node finds the libraries four levels up.
+// Runs the installed morvext-run on the installed node library `node` without a
+// library path, so that the node must find the libraries four levels up; the
+// file space is dir/space, the output dir/output.csv. `input` empty: a source
+// node. Fails the test unless the run ends with 0.
+void RunInstalledNode(const pemb_test::TempDir& dir, const std::string& node, int kind,
+                      const std::string& parameters, const std::string& input,
+                      const std::string& workingDirectory = ".") {
+  dir.writeFile("space/.keep", "");
+  std::string command = "cd '" + workingDirectory + "' && env -u LD_LIBRARY_PATH '" + Prefix() +
+                        "/bin/morvext-run' '" + Prefix() + "/ext/bin/vorn.PEMBServer/bin/" + node +
+                        "' " + std::to_string(kind) + " '" + parameters + "' ";
+  if (!input.empty()) command += "'" + input + "' ";
+  command += "'" + dir.file("space") + "' '" + dir.file("output.csv") + "' 2>'" +
+             dir.file("errors.txt") + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << node;
+  EXPECT_EQ(WEXITSTATUS(raw), 0) << node << ": "
+                                 << pemb_test::ReadWholeFile(dir.file("errors.txt"));
+}
+
 TEST(Installation, RunsTheModelNodeExample) {
   ASSERT_FALSE(Prefix().empty());
   pemb_test::TempDir dir;
-  dir.writeFile("space/.keep", "");
   const std::string example = pemb_test::SourcePath("examples/model-node");
-  const std::string command = "env -u LD_LIBRARY_PATH '" + Prefix() + "/bin/morvext-run' '" +
-                              Prefix() + "/ext/bin/vorn.PEMBServer/bin/libPEMBModel.so' 3 '" +
-                              example + "/parameters.txt' '" + example + "/records.csv' '" +
-                              dir.file("space") + "' '" + dir.file("output.csv") + "' 2>'" +
-                              dir.file("errors.txt") + "'";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << pemb_test::ReadWholeFile(dir.file("errors.txt"));
+  ASSERT_NO_FATAL_FAILURE(RunInstalledNode(dir, "libPEMBModel.so", 3, example + "/parameters.txt",
+                                           example + "/records.csv"));
   EXPECT_EQ(dir.readFile("space/vornml"), pemb_test::ReadWholeFile(example + "/vornml"));
 }
 
-// The file viewer on its example, run the same way from the root folder, so
-// that the page's links are those of the golden page.
+// The file viewer on its example, run from the root folder, so that the
+// page's links are those of the golden page.
 TEST(Installation, RunsTheFileViewerExample) {
   ASSERT_FALSE(Prefix().empty());
   pemb_test::TempDir dir;
-  dir.writeFile("space/.keep", "");
   const std::string example = pemb_test::SourcePath("examples/documents-page");
-  const std::string command =
-      "cd / && env -u LD_LIBRARY_PATH '" + Prefix() + "/bin/morvext-run' '" + Prefix() +
-      "/ext/bin/vorn.PEMBServer/bin/libDocPeek.so' 5 '" + example + "/parameters.txt' '" + example +
-      "/list.csv' '" + dir.file("space") + "' '" + dir.file("output.csv") + "' 2>'" +
-      dir.file("errors.txt") + "'";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << pemb_test::ReadWholeFile(dir.file("errors.txt"));
+  ASSERT_NO_FATAL_FAILURE(RunInstalledNode(dir, "libDocPeek.so", 5, example + "/parameters.txt",
+                                           example + "/list.csv", "/"));
   EXPECT_EQ(dir.readFile("space/htmloutput"), pemb_test::ReadWholeFile(example + "/page.html"));
 }
 
@@ -96,7 +100,6 @@ TEST(Installation, RunsTheFileListNodeInTextMode) {
   const std::string server = Prefix() + "/ext/bin/vorn.PEMBServer";
   EXPECT_EQ(RealPath(server + "/lib"), RealPath(Prefix() + "/lib/converter"));
   pemb_test::TempDir dir;
-  dir.writeFile("space/.keep", "");
   dir.writeFile("docs/note.txt", "Installed node lists this note");
   dir.writeFile("docs/sub/report.pdf",
                 pemb_test::ReadWholeFile(std::string(PEMB_TEST_FIXTURE_DIR) + "/sample.pdf"));
@@ -105,13 +108,8 @@ TEST(Installation, RunsTheFileListNodeInTextMode) {
   dir.writeFile("parameters.txt", "path=" + dir.file("docs") +
                                       "\nrecurse=true\ntext_file=true\npdf_file=true\n"
                                       "word_processing=true\noutpuAsPathnameOnly=false\n");
-  const std::string command = "env -u LD_LIBRARY_PATH '" + Prefix() + "/bin/morvext-run' '" +
-                              server + "/bin/libDocRoster.so' 0 '" + dir.file("parameters.txt") +
-                              "' '" + dir.file("space") + "' '" + dir.file("output.csv") + "' 2>'" +
-                              dir.file("errors.txt") + "'";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 0) << pemb_test::ReadWholeFile(dir.file("errors.txt"));
+  ASSERT_NO_FATAL_FAILURE(
+      RunInstalledNode(dir, "libDocRoster.so", 0, dir.file("parameters.txt"), ""));
   const std::string output = dir.readFile("output.csv");
   EXPECT_EQ(output.rfind("Path:string,Text:string\n", 0), 0u) << output;
   for (const std::string& part :

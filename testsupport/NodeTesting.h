@@ -1,6 +1,8 @@
 // Test support for node libraries driven in-process through the stand-in
 // host: a private copy of a node library, loaded and bound; every peer
-// entry point called with a null peer; the text of a host element.
+// entry point called with a null peer; a text fetched by the two-call
+// protocol, and the module information and error detail every node hands
+// out; the text of a host element.
 //
 // Header-only, so only tests that include it need the host stand-in
 // (morvext_host) and the host plug-in helper. The entry points are called
@@ -10,12 +12,15 @@
 // Ownership: the caller owns the library it is handed and the directory the
 // copy is written into. Thread-safety: as the node's entry points. Errors:
 // LoadNodeCopy fails the current test (wrap it in ASSERT_NO_FATAL_FAILURE);
-// the others throw only what the node or the helper throws.
+// the Fetch and Expect helpers fail it (non-fatally) when the node breaks
+// the protocol; all throw what the node or the helper throws.
 #ifndef PEMB_TESTSUPPORT_NODETESTING_H_
 #define PEMB_TESTSUPPORT_NODETESTING_H_
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -75,6 +80,77 @@ inline std::vector<std::pair<std::string, int>> CallWithNullPeer(
   };
   results.insert(results.end(), std::begin(rest), std::end(rest));
   return results;
+}
+
+// A node's writing side of the two-call protocol (an entry point with its
+// other arguments bound).
+using TextFetch = std::function<int(char* buffer, unsigned long size, unsigned long* needed)>;
+
+// The text `fetch` hands out, asked as the protocol has it: a null buffer is
+// answered with the size needed, and a buffer of exactly that size takes the
+// text and its zero.
+inline std::string FetchText(const TextFetch& fetch) {
+  unsigned long needed = 0;
+  EXPECT_EQ(fetch(nullptr, 0, &needed), MORVEXT_BUFFER_TOO_SMALL);
+  std::vector<char> buffer(needed, '\0');
+  EXPECT_EQ(fetch(buffer.data(), buffer.size(), &needed), MORVEXT_OK);
+  return buffer.empty() ? std::string() : std::string(buffer.data());
+}
+
+// That a buffer one byte short of `text` and its zero is refused, untouched,
+// with the size needed.
+inline void ExpectRefusedOneShort(const TextFetch& fetch, const std::string& text) {
+  std::string exact(text.size(), '#');
+  unsigned long needed = 0;
+  EXPECT_EQ(fetch(&exact[0], exact.size(), &needed), MORVEXT_BUFFER_TOO_SMALL);
+  EXPECT_EQ(needed, text.size() + 1);
+  EXPECT_EQ(exact, std::string(text.size(), '#'));
+}
+
+// The module information of a node initialised over `host`: a
+// "ModuleInformation" holding a "Module" named `name`, of the house's
+// provider and version, with a copyright; by the two-call protocol.
+inline void ExpectModuleInformation(const morvext::NodeEntryPoints& node, MORVEXTHost* host,
+                                    const std::string& name) {
+  int detail = 0;
+  const TextFetch fetch = [&](char* buffer, unsigned long size, unsigned long* needed) {
+    return node.getModuleInformation(buffer, size, needed, &detail);
+  };
+  const std::string text = FetchText(fetch);
+  {
+    MorvextCppHelper::XMLDocument document;
+    document.createFromString(host, text);
+    EXPECT_EQ(document.getName(), "ModuleInformation");
+    const MorvextCppHelper::XMLElement module = document.getElement("Module");
+    EXPECT_EQ(module.getAttribute("name"), name);
+    EXPECT_EQ(module.getAttribute("provider"), "VORN");
+    EXPECT_EQ(module.getAttribute("version"), "1.0.0.0");
+    EXPECT_FALSE(module.getAttribute("copyright").empty());
+  }
+  ExpectRefusedOneShort(fetch, text);
+}
+
+// The error detail `peer` of `node` hands out for each of `codes` passed in
+// as the error detail: an "ErrorDetail" holding an error "Diagnostic" of
+// that code; by the two-call protocol. `host` parses it.
+inline void ExpectErrorDetails(const morvext::NodeEntryPoints& node, void* peer, MORVEXTHost* host,
+                               std::initializer_list<int> codes) {
+  for (const int code : codes) {
+    int detail = code;
+    const TextFetch fetch = [&](char* buffer, unsigned long size, unsigned long* needed) {
+      return node.getErrorDetail(peer, buffer, size, needed, &detail);
+    };
+    const std::string text = FetchText(fetch);
+    {
+      MorvextCppHelper::XMLDocument document;
+      document.createFromString(host, text);
+      EXPECT_EQ(document.getName(), "ErrorDetail") << code;
+      const MorvextCppHelper::XMLElement diagnostic = document.getElement("Diagnostic");
+      EXPECT_EQ(diagnostic.getAttribute("code"), std::to_string(code)) << code;
+      EXPECT_EQ(diagnostic.getAttribute("severity"), "error") << code;
+    }
+    ExpectRefusedOneShort(fetch, text);
+  }
 }
 
 // The element's text sections, joined.

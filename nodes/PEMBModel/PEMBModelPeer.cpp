@@ -32,6 +32,19 @@ XMLElement FirstChild(const XMLElement& parent, const char* name) {
   return children.hasMore() ? children.next() : XMLElement();
 }
 
+// One of the node's own texts (its parameters, its input data model) by the
+// two-call protocol; the host's result.
+using NodeTextFunction = int (*MORVEXTNode::*)(void* handle, char* buffer, unsigned long size,
+                                               unsigned long* needed, int* errorDetail);
+int ReadNodeText(MORVEXTNode* node, NodeTextFunction function, int* errorDetail,
+                 std::string& text) {
+  return MorvextCppHelper::ReadHostText(
+      [&](char* buffer, unsigned long size, unsigned long* needed) {
+        return (node->*function)(node->handle, buffer, size, needed, errorDetail);
+      },
+      MorvextCppHelper::kHostTextFirstSize, text);
+}
+
 bool IsIntegerStorage(const std::string& storage) {
   return storage == Entities::Integer || storage == Entities::Date || storage == Entities::Time ||
          storage == Entities::Timestamp;
@@ -132,26 +145,18 @@ int CPEMBModelPeer::configure(int* errorDetail) {
   textFieldPosition_ = -1;
 
   std::string text;
-  result = MorvextCppHelper::ReadHostText(
-      [&](char* buffer, unsigned long size, unsigned long* needed) {
-        return node_->getParameters(node_->handle, buffer, size, needed, errorDetail);
-      },
-      MorvextCppHelper::kHostTextFirstSize, text);
+  result = ReadNodeText(node_, &MORVEXTNode::getParameters, errorDetail, text);
   if (result != MORVEXT_OK) return result;
   const XMLDocument parameters = hostHelper_->createFromContents(text);
 
-  result = MorvextCppHelper::ReadHostText(
-      [&](char* buffer, unsigned long size, unsigned long* needed) {
-        return node_->getInputDataModel(node_->handle, buffer, size, needed, errorDetail);
-      },
-      MorvextCppHelper::kHostTextFirstSize, text);
+  result = ReadNodeText(node_, &MORVEXTNode::getInputDataModel, errorDetail, text);
   if (result != MORVEXT_OK) return result;
   const XMLDocument model = hostHelper_->createFromContents(text);
 
-  XMLElementIterator elements = parameters.getElements(Elements::Parameter);
   if (peerKind_ != MorvextCppHelper::kModelBuilderPeer) {
     return Refuse(errorDetail, MORVEXT_BAD_ARGUMENT);
   }
+  XMLElementIterator elements = parameters.getElements(Elements::Parameter);
   const int built = builder_.parseBuilderXML(elements);
   if (built != 0) return Refuse(errorDetail, built);
   textFieldName_ = builder_.getTextFieldName();

@@ -2,7 +2,6 @@
 
 #include <boost/make_shared.hpp>
 #include <cctype>
-#include <climits>
 #include <map>
 #include <vector>
 
@@ -168,29 +167,16 @@ const int kNoDocumentLimit = -1;
 
 const char kTextEncodingUtf8[] = "utf-8";
 
-// Hand-on of a 64-bit setting: out-of-range values saturate, so a huge limit
-// stays a huge limit instead of wrapping to a small or negative one (the low
-// 32 bits of 4294967295 are -1, which the view reads as "every term").
-int ClampToInt(long long value) {
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return static_cast<int>(value);
-}
-
-// The value attribute as a number; `out` is untouched when it is none.
-bool ReadNumber(const XMLElement& element, int& out) {
-  long long value = 0;
-  if (!element.getAttribute(kValueAttribute, value)) return false;
-  out = ClampToInt(value);
-  return true;
+// A number setting as StringUtil::parseInt reads it: the leading number,
+// saturated to the int range, so a huge limit stays a huge limit instead of
+// wrapping (the low 32 bits of 4294967295 are -1, which the view reads as
+// "every term"); `out` is untouched when the text starts with none.
+bool ReadNumber(const std::string& value, int& out) {
+  return xt::StringUtil::parseInt(value.c_str(), out);
 }
 
 // A number that is not one counts as 0.
-int NumberOrZero(const XMLElement& element) {
-  int value = 0;
-  ReadNumber(element, value);
-  return value;
-}
+int NumberOrZero(const std::string& value) { return xt::StringUtil::toInt(value); }
 
 bool IsTrue(const std::string& text) { return text == BOOL_STRING_TRUE; }
 
@@ -307,22 +293,20 @@ const Entry* Find(const Entry (&table)[N], const std::string& name) {
 
 // Reads a setting kept for the steps after the loop; false when `name` is
 // none. The shared tables serve both readers, the others the model builder.
-bool ReadSharedKept(const std::string& name, const XMLElement& element, const std::string& value,
-                    Kept& kept) {
+bool ReadSharedKept(const std::string& name, const std::string& value, Kept& kept) {
   if (const KeptText* text = Find(kSharedTexts, name)) {
     kept.*(text->field) = value;
     return true;
   }
   if (const KeptNumber* number = Find(kSharedNumbers, name)) {
-    ReadNumber(element, kept.*(number->field));
+    ReadNumber(value, kept.*(number->field));
     return true;
   }
   return false;
 }
 
-bool ReadBuilderKept(const std::string& name, const XMLElement& element, const std::string& value,
-                     Kept& kept) {
-  if (ReadSharedKept(name, element, value, kept)) return true;
+bool ReadBuilderKept(const std::string& name, const std::string& value, Kept& kept) {
+  if (ReadSharedKept(name, value, kept)) return true;
   if (const KeptText* text = Find(kBuilderTexts, name)) {
     kept.*(text->field) = value;
     return true;
@@ -332,7 +316,7 @@ bool ReadBuilderKept(const std::string& name, const XMLElement& element, const s
     return true;
   }
   if (const KeptNumber* number = Find(kBuilderNumbers, name)) {
-    ReadNumber(element, kept.*(number->field));
+    ReadNumber(value, kept.*(number->field));
     return true;
   }
   return false;
@@ -396,14 +380,13 @@ const AtOnceNumber kAtOnceNumbers[] = {
 };
 
 // Writes a setting of the extraction as it is met; false when `name` is none.
-bool WriteAtOnce(const std::string& name, const XMLElement& element, const std::string& value,
-                 Extractor& extractor) {
+bool WriteAtOnce(const std::string& name, const std::string& value, Extractor& extractor) {
   if (const AtOnceFlag* flag = Find(kAtOnceFlags, name)) {
     (extractor.*(flag->container))->addParameter(*flag->parameter, IsTrue(value) ? 1 : 0);
     return true;
   }
   if (const AtOnceNumber* number = Find(kAtOnceNumbers, name)) {
-    const int n = NumberOrZero(element);
+    const int n = NumberOrZero(value);
     ContainerPtr& container = extractor.*(number->container);
     if (number->byValue[0] == nullptr) {
       container->addParameter(*number->parameter, n);
@@ -634,11 +617,11 @@ int CVORNMLHelper::parseBuilderXML(XMLElementIterator& parameters) {
       language_ = value;
       extractor.document->addParameter(VORNMLDef::_PARAM_NAME_LANGUAGE_STR, value);
       assembled.lang = LanguageIDFromStr(value);
-    } else if (WriteAtOnce(name, element, value, extractor)) {
+    } else if (WriteAtOnce(name, value, extractor)) {
       if (name == PARAM_FIX_SPELLING) kept.fixSpelling = IsTrue(value);
     } else {
       // Unknown names, and those recognised without effect, change nothing.
-      ReadBuilderKept(name, element, value, kept);
+      ReadBuilderKept(name, value, kept);
     }
   }
 
@@ -731,7 +714,7 @@ int CVORNMLHelper::parseScorerXML(XMLElementIterator& parameters) {
     if (name == PARAM_DEBUG_MODE) {
       debug_ = IsTrue(value);
     } else if (name == PARAM_OUTPUT_MODEL_TYPE) {
-      setup.outputModelType = NumberOrZero(element);
+      setup.outputModelType = NumberOrZero(value);
     } else if (name == PARAM_SCORING_MODE) {
       setup.fieldsMode = value == VAL_SCORING_MODE_FIELDS;
     } else if (name == PARAM_FIELD_VALUES) {
@@ -787,25 +770,25 @@ int CVORNMLHelper::parseScorerXML(XMLElementIterator& parameters) {
     } else if (name == PARAM_IMPORTED_MODEL) {
       setup.importedModel = IsTrue(value);
     } else if (name == PARAM_NUM_CATEGORIES) {
-      setup.numCategories = NumberOrZero(element);
+      setup.numCategories = NumberOrZero(value);
     } else if (name == PARAM_RETURN_CONTRIBUTIONS) {
       setup.returnContributions = IsTrue(value);
     } else if (name == PARAM_NUM_CONTRIBUTIONS) {
-      setup.numContributions = NumberOrZero(element);
+      setup.numContributions = NumberOrZero(value);
     } else if (name == PARAM_CALC_CONFIDENCES) {
       setup.calcConfidences = IsTrue(value);
     } else if (name == PARAM_CONFIDENCE) {
-      setup.confidence = NumberOrZero(element);
+      setup.confidence = NumberOrZero(value);
     } else if (name == PARAM_MIN_CONF_SUMMATION) {
-      setup.minConfSummation = NumberOrZero(element);
+      setup.minConfSummation = NumberOrZero(value);
     } else if (name == PARAM_MIN_CONF_SINGLE) {
-      setup.minConfSingle = NumberOrZero(element);
+      setup.minConfSingle = NumberOrZero(value);
     } else if (name == PARAM_MIN_FREQUENCY) {
-      setup.minFrequency = NumberOrZero(element);
+      setup.minFrequency = NumberOrZero(value);
     } else if (name == PARAM_TEMPLATE_DATA) {
       scoringTemplate_ = value;
     } else {
-      ReadSharedKept(name, element, value, kept);
+      ReadSharedKept(name, value, kept);
     }
   }
 

@@ -30,9 +30,12 @@ MORVEXTHost* Table(MORVEXTHost* host) {
   return host;
 }
 
-// The counted-sharing scheme that documents and both iterators follow.
-// `release` gives up the host object (release or close) and answers the
-// host's result.
+// Give up a host object at its last copy; a failure throws.
+void ReleaseHost(MORVEXTXML* xml) { Check(xml->release(xml->handle)); }
+void CloseHost(MORVEXTXMLIterator* iterator) { Check(iterator->close(iterator->handle)); }
+
+// The counted-sharing scheme that documents and both iterators follow:
+// joins `otherObject`'s count (making one of 1 when it has none).
 template <typename Object>
 void ShareCount(Object*& object, int*& count, Object* otherObject, int*& otherCount) {
   if (otherCount == nullptr) otherCount = new int(1);
@@ -41,14 +44,31 @@ void ShareCount(Object*& object, int*& count, Object* otherObject, int*& otherCo
   ++*count;
 }
 
+// Takes this copy off `count`, freeing it at 0.
+void DropCount(int*& count) {
+  if (count != nullptr && --*count <= 0) delete count;
+  count = nullptr;
+}
+
 // Leaves the count; at the last copy the host object is given up first by
 // `giveUpObject`, which throws on failure (the wrapper is then unchanged).
 template <typename Object, typename GiveUp>
 void LeaveCount(Object*& object, int*& count, GiveUp giveUpObject) {
   if (count != nullptr && *count == 1 && object != nullptr) giveUpObject();
   object = nullptr;
-  if (count != nullptr && --*count <= 0) delete count;
-  count = nullptr;
+  DropCount(count);
+}
+
+// A destructor's LeaveCount: a failed release or close keeps the count from
+// leaking but is otherwise swallowed.
+template <typename Object, typename GiveUp>
+void LeaveQuietly(Object*& object, int*& count, GiveUp giveUpObject) {
+  try {
+    LeaveCount(object, count, giveUpObject);
+  } catch (const XMLException&) {
+    object = nullptr;
+    DropCount(count);
+  }
 }
 
 }  // namespace
@@ -273,12 +293,8 @@ XMLDocument& XMLDocument::operator=(const XMLDocument& other) {
 }
 
 XMLDocument::~XMLDocument() {
-  try {
-    giveUp();
-  } catch (const XMLException&) {
-    // The host could not release it; nothing more can be done here.
-    if (count_ != nullptr && --*count_ <= 0) delete count_;
-  }
+  // The host could not release it: nothing more can be done here.
+  LeaveQuietly(xml_, count_, [this]() { ReleaseHost(xml_); });
 }
 
 void XMLDocument::shareFrom(const XMLDocument& other) {
@@ -286,7 +302,7 @@ void XMLDocument::shareFrom(const XMLDocument& other) {
 }
 
 void XMLDocument::giveUp() {
-  LeaveCount(xml_, count_, [this]() { Check(xml_->release(xml_->handle)); });
+  LeaveCount(xml_, count_, [this]() { ReleaseHost(xml_); });
 }
 
 void XMLDocument::createNew(MORVEXTHost* host, const std::string& rootName) {
@@ -320,10 +336,9 @@ std::string XMLDocument::doc2string() const {
 
 void XMLDocument::dispose() {
   if (xml_ == nullptr) return;
-  Check(xml_->release(xml_->handle));
+  ReleaseHost(xml_);
   xml_ = nullptr;
-  if (count_ != nullptr && --*count_ <= 0) delete count_;
-  count_ = nullptr;
+  DropCount(count_);
 }
 
 // ---------------------------------------------------------------------------
@@ -331,104 +346,60 @@ void XMLDocument::dispose() {
 
 namespace {
 
-void CloseHost(MORVEXTXMLIterator* iterator) { Check(iterator->close(iterator->handle)); }
-
 MORVEXTXMLIterator* Open(MORVEXTXMLIterator* iterator) {
   if (iterator == nullptr) throw XMLException();
   return iterator;
 }
 
-bool HasMore(MORVEXTXMLIterator* iterator) {
+}  // namespace
+
+namespace internal {
+
+CountedHostIterator::CountedHostIterator(MORVEXTXMLIterator* iterator)
+    : iterator_(iterator), count_(new int(1)) {}
+
+CountedHostIterator::CountedHostIterator(const CountedHostIterator& other)
+    : iterator_(nullptr), count_(nullptr) {
+  ShareCount(iterator_, count_, other.iterator_, other.count_);
+}
+
+CountedHostIterator& CountedHostIterator::operator=(const CountedHostIterator& other) {
+  if (this == &other || (count_ != nullptr && count_ == other.count_)) return *this;
+  LeaveCount(iterator_, count_, [this]() { close(); });
+  ShareCount(iterator_, count_, other.iterator_, other.count_);
+  return *this;
+}
+
+CountedHostIterator::~CountedHostIterator() {
+  LeaveQuietly(iterator_, count_, [this]() { CloseHost(iterator_); });
+}
+
+void CountedHostIterator::close() {
+  if (iterator_ == nullptr) return;
+  CloseHost(iterator_);
+  iterator_ = nullptr;
+}
+
+bool CountedHostIterator::hasMore() {
+  MORVEXTXMLIterator* iterator = Open(iterator_);
   int more = 0;
   Check(iterator->hasMore(iterator->handle, &more));
   return more != 0;
 }
 
-void* Next(MORVEXTXMLIterator* iterator) {
+void CountedHostIterator::deleteCurrentItem() {
+  MORVEXTXMLIterator* iterator = Open(iterator_);
+  Check(iterator->deleteCurrentItem(iterator->handle));
+}
+
+void* CountedHostIterator::nextItem() {
+  MORVEXTXMLIterator* iterator = Open(iterator_);
   void* item = nullptr;
   if (iterator->next(iterator->handle, &item) != MORVEXT_OK) return nullptr;
   return item;
 }
 
-// A destructor's part of LeaveCount: a failed close keeps the count from
-// leaking but is otherwise swallowed.
-void LeaveQuietly(MORVEXTXMLIterator*& iterator, int*& count) {
-  try {
-    LeaveCount(iterator, count, [&iterator]() { CloseHost(iterator); });
-  } catch (const XMLException&) {
-    iterator = nullptr;
-    if (count != nullptr && --*count <= 0) delete count;
-    count = nullptr;
-  }
-}
-
-}  // namespace
-
-XMLElementIterator::XMLElementIterator(MORVEXTXMLIterator* iterator)
-    : iterator_(iterator), count_(new int(1)) {}
-
-XMLElementIterator::XMLElementIterator(const XMLElementIterator& other)
-    : iterator_(nullptr), count_(nullptr) {
-  ShareCount(iterator_, count_, other.iterator_, other.count_);
-}
-
-XMLElementIterator& XMLElementIterator::operator=(const XMLElementIterator& other) {
-  if (this == &other || (count_ != nullptr && count_ == other.count_)) return *this;
-  LeaveCount(iterator_, count_, [this]() { close(); });
-  ShareCount(iterator_, count_, other.iterator_, other.count_);
-  return *this;
-}
-
-XMLElementIterator::~XMLElementIterator() { LeaveQuietly(iterator_, count_); }
-
-void XMLElementIterator::close() {
-  if (iterator_ == nullptr) return;
-  CloseHost(iterator_);
-  iterator_ = nullptr;
-}
-
-bool XMLElementIterator::hasMore() { return HasMore(Open(iterator_)); }
-
-XMLElement XMLElementIterator::next() {
-  return XMLElement(static_cast<MORVEXTXML*>(Next(Open(iterator_))));
-}
-
-void XMLElementIterator::deleteCurrentItem() {
-  MORVEXTXMLIterator* iterator = Open(iterator_);
-  Check(iterator->deleteCurrentItem(iterator->handle));
-}
-
-XMLTextIterator::XMLTextIterator(MORVEXTXMLIterator* iterator)
-    : iterator_(iterator), count_(new int(1)) {}
-
-XMLTextIterator::XMLTextIterator(const XMLTextIterator& other)
-    : iterator_(nullptr), count_(nullptr) {
-  ShareCount(iterator_, count_, other.iterator_, other.count_);
-}
-
-XMLTextIterator& XMLTextIterator::operator=(const XMLTextIterator& other) {
-  if (this == &other || (count_ != nullptr && count_ == other.count_)) return *this;
-  LeaveCount(iterator_, count_, [this]() { close(); });
-  ShareCount(iterator_, count_, other.iterator_, other.count_);
-  return *this;
-}
-
-XMLTextIterator::~XMLTextIterator() { LeaveQuietly(iterator_, count_); }
-
-void XMLTextIterator::close() {
-  if (iterator_ == nullptr) return;
-  CloseHost(iterator_);
-  iterator_ = nullptr;
-}
-
-bool XMLTextIterator::hasMore() { return HasMore(Open(iterator_)); }
-
-const char* XMLTextIterator::next() { return static_cast<const char*>(Next(Open(iterator_))); }
-
-void XMLTextIterator::deleteCurrentItem() {
-  MORVEXTXMLIterator* iterator = Open(iterator_);
-  Check(iterator->deleteCurrentItem(iterator->handle));
-}
+}  // namespace internal
 
 // ---------------------------------------------------------------------------
 // HostHelper

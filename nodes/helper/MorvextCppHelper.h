@@ -207,53 +207,71 @@ class XMLDocument : public XMLElement {
   mutable int* count_;
 };
 
-// A walk over the direct children of one name, shared by its copies. After
-// close (on this copy) every operation but close throws XMLException. Close
-// only a wrapper without other copies: they would keep the closed table.
-class XMLElementIterator {
+namespace internal {
+
+// What both iterator wrappers below share: the host walk, its count and
+// every operation but `next`. Only a base of those two; not used alone.
+class CountedHostIterator {
  public:
-  explicit XMLElementIterator(MORVEXTXMLIterator* iterator = nullptr);
-  XMLElementIterator(const XMLElementIterator& other);
-  // Closes the current walk when this was its last copy (a failure throws
-  // and leaves this wrapper as it was), then shares `other`'s. Sharing the
-  // walk it already holds changes nothing.
-  XMLElementIterator& operator=(const XMLElementIterator& other);
+  // Declared before close: the virtual slots are the destructor, then close.
   // Closes the walk at the last copy; a failure is swallowed.
-  virtual ~XMLElementIterator();
+  virtual ~CountedHostIterator();
   // Closes the host iterator; nothing when already closed.
   virtual void close();
 
   bool isClosed() const { return iterator_ == nullptr; }
   bool hasMore();
-  // The next child; invalid when the host cannot deliver one.
-  XMLElement next();
-  // Removes the child `next` gave last from the document.
+  // Removes the item `next` gave last from the document.
   void deleteCurrentItem();
+
+ protected:
+  explicit CountedHostIterator(MORVEXTXMLIterator* iterator);
+  CountedHostIterator(const CountedHostIterator& other);
+  // Closes the current walk when this was its last copy (a failure throws
+  // and leaves this wrapper as it was), then shares `other`'s. Sharing the
+  // walk it already holds changes nothing.
+  CountedHostIterator& operator=(const CountedHostIterator& other);
+
+  // The host's next item; null when the host cannot deliver one.
+  void* nextItem();
 
  private:
   MORVEXTXMLIterator* iterator_;
   mutable int* count_;
 };
 
+}  // namespace internal
+
+// A walk over the direct children of one name, shared by its copies (copy
+// and assignment as described on internal::CountedHostIterator). After close
+// (on this copy) every operation but close throws XMLException. Close only a
+// wrapper without other copies: they would keep the closed table.
+class XMLElementIterator : private internal::CountedHostIterator {
+ public:
+  explicit XMLElementIterator(MORVEXTXMLIterator* iterator = nullptr)
+      : CountedHostIterator(iterator) {}
+
+  using CountedHostIterator::close;
+  using CountedHostIterator::deleteCurrentItem;
+  using CountedHostIterator::hasMore;
+  using CountedHostIterator::isClosed;
+  // The next child; invalid when the host cannot deliver one.
+  XMLElement next() { return XMLElement(static_cast<MORVEXTXML*>(nextItem())); }
+};
+
 // The same over an element's text sections. A text stays valid until the
 // document changes.
-class XMLTextIterator {
+class XMLTextIterator : private internal::CountedHostIterator {
  public:
-  explicit XMLTextIterator(MORVEXTXMLIterator* iterator = nullptr);
-  XMLTextIterator(const XMLTextIterator& other);
-  XMLTextIterator& operator=(const XMLTextIterator& other);
-  virtual ~XMLTextIterator();
-  virtual void close();
+  explicit XMLTextIterator(MORVEXTXMLIterator* iterator = nullptr)
+      : CountedHostIterator(iterator) {}
 
-  bool isClosed() const { return iterator_ == nullptr; }
-  bool hasMore();
+  using CountedHostIterator::close;
+  using CountedHostIterator::deleteCurrentItem;
+  using CountedHostIterator::hasMore;
+  using CountedHostIterator::isClosed;
   // The next text section; null when the host cannot deliver one.
-  const char* next();
-  void deleteCurrentItem();
-
- private:
-  MORVEXTXMLIterator* iterator_;
-  mutable int* count_;
+  const char* next() { return static_cast<const char*>(nextItem()); }
 };
 
 // The host table of one node library, made into documents.

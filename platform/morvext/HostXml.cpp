@@ -81,12 +81,6 @@ int CallLog::Text(const char* function, char* buffer, unsigned long size, unsign
 
 namespace {
 
-std::string ToUtf8(const XMLCh* text) {
-  if (text == nullptr) return std::string();
-  xercesc::TranscodeToStr out(text, "UTF-8");
-  return std::string(reinterpret_cast<const char*>(out.str()), out.length());
-}
-
 // A UTF-8 text as the DOM's 16-bit text; throws xercesc::XMLException for a
 // text that is not UTF-8.
 class XStr {
@@ -194,7 +188,7 @@ struct HostXml::Tables {
 
   static int GetName(void* handle, char* buffer, unsigned long size, unsigned long* needed) {
     return Log(handle).Text("getName", buffer, size, needed, [handle](std::string& text) -> int {
-      text = ToUtf8(Of(handle)->element->getTagName());
+      text = wyframework::XmlToUtf8(Of(handle)->element->getTagName());
       return MORVEXT_OK;
     });
   }
@@ -219,7 +213,7 @@ struct HostXml::Tables {
           Edit([&]() { attribute = Of(handle)->element->getAttributeNode(XStr(name).get()); });
       if (result != MORVEXT_OK) return result;
       if (attribute == nullptr) return MORVEXT_FAILED;
-      text = ToUtf8(attribute->getValue());
+      text = wyframework::XmlToUtf8(attribute->getValue());
       return MORVEXT_OK;
     });
   }
@@ -332,7 +326,7 @@ struct HostXml::Tables {
       }
       xercesc::DOMNode* node = iterator->items[iterator->next];
       if (iterator->texts) {
-        iterator->document->texts.push_back(ToUtf8(node->getNodeValue()));
+        iterator->document->texts.push_back(wyframework::XmlToUtf8(node->getNodeValue()));
         *item = const_cast<char*>(iterator->document->texts.back().c_str());
       } else {
         *item = TableOf(iterator->document, static_cast<xercesc::DOMElement*>(node));

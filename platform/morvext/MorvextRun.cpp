@@ -226,7 +226,7 @@ const char* Meaning(int result) {
 struct OutputField {
   std::string name;
   std::string storage;
-  enum Kind { kInteger, kReal, kText } kind = kText;
+  morvext::ValueForm form = morvext::ValueForm::kText;
 };
 
 // The "Field" children of the first "Fields" below the data model's root;
@@ -243,12 +243,7 @@ bool OutputFields(const std::string& text, std::vector<OutputField>& fields, std
       OutputField field;
       element.getAttribute("name", field.name);
       if (!element.getAttribute("storage", field.storage)) field.storage = "unknown";
-      if (field.storage == "integer" || field.storage == "date" || field.storage == "time" ||
-          field.storage == "timestamp") {
-        field.kind = OutputField::kInteger;
-      } else if (field.storage == "real") {
-        field.kind = OutputField::kReal;
-      }
+      field.form = morvext::ValueFormOf(field.storage);
       fields.push_back(field);
     }
   } catch (const WyCppHelperV1::XMLException& e) {
@@ -416,7 +411,7 @@ class Run {
       cell.isNull = true;
       return true;
     }
-    if (field.kind == OutputField::kText) {
+    if (field.form == morvext::ValueForm::kText) {
       cell.text.assign(static_cast<const char*>(value), size);
       return true;
     }
@@ -428,7 +423,7 @@ class Run {
       return false;
     }
     char text[64];
-    if (field.kind == OutputField::kInteger) {
+    if (field.form == morvext::ValueForm::kInteger) {
       long long number;
       std::memcpy(&number, value, sizeof number);
       std::snprintf(text, sizeof text, "%lld", number);

@@ -71,7 +71,6 @@ bool Unescape(const std::string& text, std::string& value, std::string& problem)
 
 bool IsBlank(const std::string& line) { return line.find_first_not_of(" \t") == std::string::npos; }
 
-
 // Attribute text: besides the markup characters, the three whitespace
 // characters go as character references, since a parser normalises literal
 // ones to blanks. A serialiser of an XML library escapes only the markup.

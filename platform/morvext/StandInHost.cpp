@@ -27,10 +27,6 @@ void ClearDetail(int* errorDetail) {
   if (errorDetail != nullptr) *errorDetail = 0;
 }
 
-bool IsIntegerStorage(const std::string& storage) {
-  return storage == "integer" || storage == "date" || storage == "time" || storage == "timestamp";
-}
-
 // ---- the process's Java VM ----
 
 typedef jint (*GetCreatedJavaVMsFunction)(JavaVM**, jsize, jsize*);
@@ -176,6 +172,13 @@ bool ReleaseHeldEnvironment(void* env) {
 }
 
 }  // namespace
+
+ValueForm ValueFormOf(const std::string& storage) {
+  if (storage == "integer" || storage == "date" || storage == "time" || storage == "timestamp") {
+    return ValueForm::kInteger;
+  }
+  return storage == "real" ? ValueForm::kReal : ValueForm::kText;
+}
 
 struct StandInHost::Impl {
   explicit Impl(StandInHost* owner) : self(owner), xml(log) {}
@@ -356,12 +359,12 @@ struct StandInHost::Impl {
         return MORVEXT_OK;
       }
       const std::string& text = record[field].text;
-      const std::string& storage = host->inputFields[field].storage;
-      if (IsIntegerStorage(storage)) {
+      const ValueForm form = ValueFormOf(host->inputFields[field].storage);
+      if (form == ValueForm::kInteger) {
         impl->integers[field] = std::strtoll(text.c_str(), nullptr, 10);
         *value = &impl->integers[field];
         *size = sizeof(long long);
-      } else if (storage == "real") {
+      } else if (form == ValueForm::kReal) {
         impl->reals[field] = std::strtod(text.c_str(), nullptr);
         *value = &impl->reals[field];
         *size = sizeof(double);

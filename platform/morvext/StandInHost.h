@@ -60,6 +60,11 @@ struct InputField {
   std::string direction = "in";
 };
 
+// The form of a record value of a field of `storage`, as the record
+// iterator hands it out (above): 8-byte integer, 8-byte double or text.
+enum class ValueForm { kInteger, kReal, kText };
+ValueForm ValueFormOf(const std::string& storage);
+
 // One call of a host function, as the journal keeps it.
 struct Call {
   std::string function;  // the table's function name, e.g. "getAttribute"

@@ -42,12 +42,16 @@ class ErrorCollector : public xercesc::HandlerBase {
 
 }  // namespace
 
+std::string XmlToUtf8(const XMLCh* text) {
+  if (text == nullptr) return std::string();
+  xercesc::TranscodeToStr out(text, "UTF-8");
+  return std::string(reinterpret_cast<const char*>(out.str()), out.length());
+}
+
 std::string XmlMessage(const XMLCh* message) {
-  if (message == nullptr) return std::string();
   std::string text;
   try {
-    xercesc::TranscodeToStr out(message, "UTF-8");
-    text.assign(reinterpret_cast<const char*>(out.str()), out.length());
+    text = XmlToUtf8(message);
   } catch (const xercesc::XMLException&) {
     return "(a message that is not text)";
   }

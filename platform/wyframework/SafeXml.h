@@ -9,9 +9,11 @@
 // (XMLPlatformUtils::Initialize) while any of these run; calls on different
 // documents may run at once.
 //
-// Errors: neither function throws but std::bad_alloc; a failure answers
-// null or false with a message free of control characters, so that the
-// message can itself travel in an XML attribute.
+// Errors: ParseXml, WriteXml and XmlMessage throw nothing but std::bad_alloc;
+// a failure answers null or false with a message free of control characters,
+// so that the message can itself travel in an XML attribute. XmlToUtf8
+// throws the XML library's xercesc::XMLException for a text it cannot
+// transcode.
 #ifndef PEMB_PLATFORM_WYFRAMEWORK_SAFEXML_H_
 #define PEMB_PLATFORM_WYFRAMEWORK_SAFEXML_H_
 
@@ -33,6 +35,9 @@ xercesc::DOMDocument* ParseXml(const std::string& text, std::string& error);
 // UTF-8 XML text. False, `text` untouched, when it holds a character XML
 // cannot carry.
 bool WriteXml(const xercesc::DOMNode* node, std::string& text, std::string& error);
+
+// A text of the XML library as UTF-8; null is the empty text.
+std::string XmlToUtf8(const XMLCh* text);
 
 // A message of the XML library, as UTF-8, control characters turned to '?'.
 std::string XmlMessage(const XMLCh* message);

@@ -19,12 +19,6 @@ namespace {
 
 using xercesc::XMLString;
 
-std::string ToUtf8(const XMLCh* text) {
-  if (text == nullptr) return std::string();
-  xercesc::TranscodeToStr out(text, "UTF-8");
-  return std::string(reinterpret_cast<const char*>(out.str()), out.length());
-}
-
 // The helper's one exception for whatever the XML library throws.
 template <typename F>
 auto Guarded(const char* what, F f) -> decltype(f()) {
@@ -100,12 +94,12 @@ XMLElementIterator XMLElement::getElementsDirect(const std::string& name) const 
   return it;
 }
 
-std::string XMLElement::getName() const { return ToUtf8(element_->getTagName()); }
+std::string XMLElement::getName() const { return wyframework::XmlToUtf8(element_->getTagName()); }
 
 bool XMLElement::getAttribute(const std::string& name, std::string& value) const {
   const xercesc::DOMAttr* attribute = element_->getAttributeNode(XStr(name).get());
   if (attribute == nullptr) return false;
-  value = ToUtf8(attribute->getValue());
+  value = wyframework::XmlToUtf8(attribute->getValue());
   return true;
 }
 

@@ -30,6 +30,7 @@ namespace {
 
 constexpr char kDotSource[] = "./src/TallyLedger";
 constexpr char kSource[] = "src/TallyLedger";
+constexpr char kTableDoesNotOpen[] = "TallyLedger: Failed to open Session Table record file";
 
 constexpr int kRecordSize = SessionRecord::kSize;
 constexpr int kHalfRecord = kRecordSize / 2;
@@ -62,6 +63,16 @@ bool IdMatches(const char* image, const std::string& id) {
   if (id.size() > width) return false;
   if (std::memcmp(field, id.data(), id.size()) != 0) return false;
   return id.size() == width || field[id.size()] == '\0';
+}
+
+// Hands `visit` each record image from the current position on; true when the
+// walk reached the end (a short tail ends it too), false on a failed read.
+template <typename Visit>
+bool ReadToEnd(CRecordFile& file, Visit visit) {
+  char image[kRecordSize];
+  int read;
+  while ((read = file.ReadRecord(image, kRecordSize)) == 0) visit(image);
+  return read == CRecordFile::RECORD_FILE_EOF;
 }
 
 }  // namespace
@@ -119,18 +130,22 @@ void CTallyLedger::CreateSessionDirectory() {
   LEDGER_THROW(6002, "TallyLedger: Failed to open Session Directory", kSource);
 }
 
-CTallyLedger::TakeResult CTallyLedger::TakeTable(CRecordFile& file) {
+bool CTallyLedger::TakeTable(CRecordFile& file, const TakeTexts& texts) {
+  CreateSessionDirectory();
   for (;;) {
-    if (file.OpenRecordFile() != 0) return TakeResult::kOpenFailed;
-    if (file.LockRecordFile() != 0) return TakeResult::kLockFailed;
+    if (file.OpenRecordFile() != 0) LEDGER_THROW(6001, texts.openFailed, texts.source);
     bool same = false;
-    if (file.IsFileAtPath(&same) != 0) return TakeResult::kLockFailed;
-    if (same) break;
+    if (file.LockRecordFile() != 0 || file.IsFileAtPath(&same) != 0) break;
+    if (same) {
+      if (ApplyRedo(file)) return true;
+      break;
+    }
     // A compaction renamed its new table over the path while this one waited
     // for the lock of the old file: start again on the new one.
     file.CloseRecordFile();
   }
-  return ApplyRedo(file) ? TakeResult::kTaken : TakeResult::kLockFailed;
+  if (texts.lockFailed == nullptr) return false;
+  LEDGER_THROW(6000, texts.lockFailed, texts.source);
 }
 
 bool CTallyLedger::ApplyRedo(CRecordFile& table) {
@@ -161,31 +176,19 @@ bool CTallyLedger::ApplyRedo(CRecordFile& table) {
 }
 
 std::vector<IDSession*> CTallyLedger::RetrieveSessionsFromFile(const Predicate& predicate) {
-  CreateSessionDirectory();
   CRecordFile file(tablePath_);
-  switch (TakeTable(file)) {
-    case TakeResult::kOpenFailed:
-      LEDGER_THROW(6001, "TallyLedger: Failed to open Session Table record file", kDotSource);
-    case TakeResult::kLockFailed:
-      LEDGER_THROW(6000, "TallyLedger: Error Locking the record file", kDotSource);
-    case TakeResult::kTaken:
-      break;
-  }
+  TakeTable(file, {kTableDoesNotOpen, "TallyLedger: Error Locking the record file", kDotSource});
   ReachLedgerStep(LedgerStep::kScanLocked);
   if (file.SeekBeginOfFile() != 0) {
     LEDGER_THROW(6000, "TallyLedger: Seeking begining of record file", kDotSource);
   }
   std::vector<IDSession*> result;
   try {
-    char image[kRecordSize];
-    int read;
-    while ((read = file.ReadRecord(image, kRecordSize)) == 0) {
+    const bool whole = ReadToEnd(file, [&](const char* image) {
       const CSessionImplementation session(image);
       if (predicate(session)) result.push_back(new CSessionImplementation(session));
-    }
-    if (read != CRecordFile::RECORD_FILE_EOF) {
-      LEDGER_THROW(6000, "TallyLedger: Error Reading the record file", kDotSource);
-    }
+    });
+    if (!whole) LEDGER_THROW(6000, "TallyLedger: Error Reading the record file", kDotSource);
     if (file.UnLockRecordFile() != 0) {
       LEDGER_THROW(6000, "TallyLedger: Error UnLocking the record file", kDotSource);
     }
@@ -198,16 +201,8 @@ std::vector<IDSession*> CTallyLedger::RetrieveSessionsFromFile(const Predicate& 
 }
 
 IDSession* CTallyLedger::LookUp(const std::string& id) {
-  CreateSessionDirectory();
   CRecordFile file(tablePath_);
-  switch (TakeTable(file)) {
-    case TakeResult::kOpenFailed:
-      LEDGER_THROW(6001, "TallyLedger: Failed to open Session Table record file", kSource);
-    case TakeResult::kLockFailed:
-      LEDGER_THROW(6000, "TallyLedger: Failed to Locking the record file", kSource);
-    case TakeResult::kTaken:
-      break;
-  }
+  TakeTable(file, {kTableDoesNotOpen, "TallyLedger: Failed to Locking the record file", kSource});
   ReachLedgerStep(LedgerStep::kLookupLocked);
   if (file.SeekBeginOfFile() != 0) {
     LEDGER_THROW(6000, "TallyLedger: Failed to Seek begining of record file", kSource);
@@ -232,16 +227,8 @@ std::string CTallyLedger::Append(const std::string& userName, const std::string&
   if (rootPath_.size() > static_cast<size_t>(SessionRecord::kMaxRootLength)) {
     LEDGER_THROW(6002, "TallyLedger: Failed to open Session Directory: " + rootPath_, kSource);
   }
-  CreateSessionDirectory();
   CRecordFile file(tablePath_);
-  switch (TakeTable(file)) {
-    case TakeResult::kOpenFailed:
-      LEDGER_THROW(6001, "TallyLedger: Failed to open Session Table record file", kSource);
-    case TakeResult::kLockFailed:
-      LEDGER_THROW(6000, "TallyLedger: Fail to Lock record file", kSource);
-    case TakeResult::kTaken:
-      break;
-  }
+  TakeTable(file, {kTableDoesNotOpen, "TallyLedger: Fail to Lock record file", kSource});
   ReachLedgerStep(LedgerStep::kAppendLocked);
   // A kill can leave a short tail; the new record goes at the record boundary
   // before it, or it would be read together with the tail and lost.
@@ -262,12 +249,9 @@ std::string CTallyLedger::Append(const std::string& userName, const std::string&
   if (file.SeekBeginOfFile() != 0) {
     LEDGER_THROW(6000, "TallyLedger: Fail Seeking end of record file", kSource);
   }
-  char image[kRecordSize];
-  int read;
-  while ((read = file.ReadRecord(image, kRecordSize)) == 0) {
-    recorded.insert(CSessionImplementation(image).GetTempStoragePath());
-  }
-  if (read != CRecordFile::RECORD_FILE_EOF) {
+  if (!ReadToEnd(file, [&](const char* image) {
+        recorded.insert(CSessionImplementation(image).GetTempStoragePath());
+      })) {
     LEDGER_THROW(6000, "TallyLedger: Error Reading the record file", kSource);
   }
   CSessionImplementation session;
@@ -302,17 +286,11 @@ std::string CTallyLedger::Append(const std::string& userName, const std::string&
 }
 
 bool CTallyLedger::SetSessionInfo(const std::string& id, const Setter& setter) {
-  CreateSessionDirectory();
   CRecordFile file(tablePath_);
-  switch (TakeTable(file)) {
-    case TakeResult::kOpenFailed:
-      LEDGER_THROW(6001, "CTallyLedger::SetSessionInfo: Failed to open Session Table record file",
-                   kDotSource);
-    case TakeResult::kLockFailed:
-      Line("SetSessionInfo: Unable to lock the record file");
-      return false;
-    case TakeResult::kTaken:
-      break;
+  if (!TakeTable(file, {"CTallyLedger::SetSessionInfo: Failed to open Session Table record file",
+                        nullptr, kDotSource})) {
+    Line("SetSessionInfo: Unable to lock the record file");
+    return false;
   }
   ReachLedgerStep(LedgerStep::kUpdateLocked);
   if (file.SeekBeginOfFile() != 0) {
@@ -392,25 +370,14 @@ bool CTallyLedger::SetSessionInfo(const std::string& id, const Setter& setter) {
 }
 
 void CTallyLedger::RemoveSessionsFromFile(const Predicate& predicate) {
-  CreateSessionDirectory();
   CRecordFile file(tablePath_);
-  switch (TakeTable(file)) {
-    case TakeResult::kOpenFailed:
-      LEDGER_THROW(6001, "TallyLedger: Failed to open Session Table record file", kDotSource);
-    case TakeResult::kLockFailed:
-      LEDGER_THROW(6000, "TallyLedger: Fail to Lock record file", kDotSource);
-    case TakeResult::kTaken:
-      break;
-  }
+  TakeTable(file, {kTableDoesNotOpen, "TallyLedger: Fail to Lock record file", kDotSource});
   ReachLedgerStep(LedgerStep::kCompactLocked);
   if (file.SeekBeginOfFile() != 0) {
     LEDGER_THROW(6000, "TallyLedger: Fail to Seek Begining of record file", kDotSource);
   }
   std::vector<CSessionImplementation> records;
-  char image[kRecordSize];
-  int read;
-  while ((read = file.ReadRecord(image, kRecordSize)) == 0) records.emplace_back(image);
-  if (read != CRecordFile::RECORD_FILE_EOF) {
+  if (!ReadToEnd(file, [&](const char* image) { records.emplace_back(image); })) {
     LEDGER_THROW(6000, "TallyLedger: Failed to read Session from record file", kDotSource);
   }
 

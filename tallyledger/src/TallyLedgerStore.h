@@ -152,11 +152,17 @@ class CTallyLedger {
  private:
   CTallyLedger();
 
-  // Which step of taking the table failed.
-  enum class TakeResult { kTaken, kOpenFailed, kLockFailed };
-  // Opens and locks `file` at the table path, again while the path names
-  // another file by then, and applies a pending redo record.
-  TakeResult TakeTable(CRecordFile& file);
+  // What a procedure says when it cannot take the table; each has its own.
+  struct TakeTexts {
+    const char* openFailed;  // 6001
+    const char* lockFailed;  // 6000; null: the caller reports it
+    const char* source;
+  };
+  // Makes the root, opens and locks `file` at the table path, again while the
+  // path names another file by then, and applies a pending redo record. Throws
+  // 6001 when the table does not open and 6000 when it cannot be locked or
+  // made whole; without a lockFailed text, returns false instead of the 6000.
+  bool TakeTable(CRecordFile& file, const TakeTexts& texts);
   // Writes a marked redo record into the table and clears the mark; ignores
   // one without it. False when the table could not be brought to a whole
   // state.

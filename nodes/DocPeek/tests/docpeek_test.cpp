@@ -28,7 +28,6 @@ using MorvextCppHelper::XMLDocument;
 using MorvextCppHelper::XMLElement;
 using PEMB::CDocPeekPeer;
 using wyframework::Cell;
-using Fetch = std::function<int(char*, unsigned long, unsigned long*)>;
 
 const int kFileViewer = 5;
 
@@ -48,16 +47,6 @@ std::string Heading(const std::string& title) {
 
 Cell Value(const std::string& text) { return Cell{false, text}; }
 Cell Null() { return Cell{true, ""}; }
-
-// A text by the two-call protocol: the size asked for first, then exactly
-// that.
-std::string FetchText(const Fetch& fetch) {
-  unsigned long needed = 0;
-  EXPECT_EQ(fetch(nullptr, 0, &needed), MORVEXT_BUFFER_TOO_SMALL);
-  std::vector<char> buffer(needed, '\0');
-  EXPECT_EQ(fetch(buffer.data(), buffer.size(), &needed), MORVEXT_OK);
-  return buffer.data();
-}
 
 // Runs the test inside `directory` (the page takes relative values against
 // the working directory) and goes back where it was.
@@ -191,12 +180,6 @@ class DocPeekLibraryTest : public DocPeekTest {
     return result == MORVEXT_OK ? Page() : "";
   }
 
-  XMLDocument Parse(const std::string& text) {
-    XMLDocument document;
-    document.createFromString(host_.host(), text);
-    return document;
-  }
-
   std::unique_ptr<morvext::NodeLibrary> library_;
   morvext::NodeEntryPoints m_;
 };
@@ -210,23 +193,7 @@ TEST_F(DocPeekLibraryTest, ModuleInformationNamesTheFileViewer) {
             MORVEXT_NO_HOST_HELPER);
   EXPECT_EQ(m_.initialise(nullptr), MORVEXT_BAD_ARGUMENT);
   ASSERT_EQ(m_.initialise(host_.host()), MORVEXT_OK);
-  const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
-    return m_.getModuleInformation(b, s, n, &detail);
-  });
-  {
-    const XMLDocument document = Parse(text);
-    EXPECT_EQ(document.getName(), "ModuleInformation");
-    const XMLElement module = document.getElement("Module");
-    EXPECT_EQ(module.getAttribute("name"), "DocPeek");
-    EXPECT_EQ(module.getAttribute("provider"), "VORN");
-    EXPECT_EQ(module.getAttribute("version"), "1.0.0.0");
-    EXPECT_FALSE(module.getAttribute("copyright").empty());
-  }
-  std::string exact(text.size(), '#');
-  EXPECT_EQ(m_.getModuleInformation(&exact[0], exact.size(), &needed, &detail),
-            MORVEXT_BUFFER_TOO_SMALL);
-  EXPECT_EQ(needed, text.size() + 1);
-  EXPECT_EQ(exact, std::string(text.size(), '#'));
+  pemb_test::ExpectModuleInformation(m_, host_.host(), "DocPeek");
   Finish(host_, nullptr);
 }
 
@@ -318,7 +285,7 @@ TEST_F(DocPeekLibraryTest, OffersExecutionRequirementsOnlyAfterConfigure) {
             MORVEXT_NOT_READY);
   EXPECT_EQ(m_.endExecution(peer, &detail), MORVEXT_OK);
   ASSERT_EQ(m_.configure(peer, &detail), MORVEXT_OK);
-  const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
+  const std::string text = pemb_test::FetchText([&](char* b, unsigned long s, unsigned long* n) {
     return m_.getExecutionRequirements(peer, b, s, n, &detail);
   });
   EXPECT_NE(text.find("<ExecutionRequirements/>"), std::string::npos) << text;
@@ -693,24 +660,7 @@ TEST_F(DocPeekLibraryTest, ErrorDetailCarriesTheCodeItIsGiven) {
   void* peer = nullptr;
   int detail = 0;
   ASSERT_EQ(Configure(host_, peer, detail), MORVEXT_OK);
-  for (const int code : {17, 2, 0}) {
-    detail = code;
-    const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
-      return m_.getErrorDetail(peer, b, s, n, &detail);
-    });
-    {
-      const XMLDocument document = Parse(text);
-      EXPECT_EQ(document.getName(), "ErrorDetail") << code;
-      const XMLElement diagnostic = document.getElement("Diagnostic");
-      EXPECT_EQ(diagnostic.getAttribute("code"), std::to_string(code)) << code;
-      EXPECT_EQ(diagnostic.getAttribute("severity"), "error") << code;
-    }
-    std::string exact(text.size(), '#');
-    unsigned long needed = 0;
-    EXPECT_EQ(m_.getErrorDetail(peer, &exact[0], exact.size(), &needed, &detail),
-              MORVEXT_BUFFER_TOO_SMALL);
-    EXPECT_EQ(needed, text.size() + 1);
-  }
+  pemb_test::ExpectErrorDetails(m_, peer, host_.host(), {17, 2, 0});
   Finish(host_, peer);
 }
 

@@ -17,6 +17,7 @@
 #include "nodes/DocRoster/tests/roster_test_support.h"
 #include "nodes/helper/MorvextCppHelper.h"
 #include "platform/morvext/MORVEXT.h"
+#include "testsupport/NodeTesting.h"
 #include "testsupport/ZefoFixture.h"
 
 namespace {
@@ -25,19 +26,9 @@ using docroster_test::Drained;
 using docroster_test::Record;
 using docroster_test::SortedPaths;
 using docroster_test::Status;
-using Fetch = std::function<int(char*, unsigned long, unsigned long*)>;
 using MorvextCppHelper::XMLDocument;
 using MorvextCppHelper::XMLElement;
-
-// A text by the two-call protocol: the size asked for first, then exactly
-// that.
-std::string FetchText(const Fetch& fetch) {
-  unsigned long needed = 0;
-  EXPECT_EQ(fetch(nullptr, 0, &needed), MORVEXT_BUFFER_TOO_SMALL);
-  std::vector<char> buffer(needed, '\0');
-  EXPECT_EQ(fetch(buffer.data(), buffer.size(), &needed), MORVEXT_OK);
-  return buffer.data();
-}
+using pemb_test::FetchText;
 
 // A host set up for the file-list node over a small tree:
 //   docs/ a.txt b.pdf c.doc sub/d.txt sub/e.pdf
@@ -94,23 +85,7 @@ TEST_F(RosterTest, ModuleInformationNamesTheFileListNode) {
             MORVEXT_NO_HOST_HELPER);
   EXPECT_EQ(node_.initialise(nullptr), MORVEXT_BAD_ARGUMENT);
   ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
-  const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
-    return node_.getModuleInformation(b, s, n, &detail);
-  });
-  {
-    XMLDocument document;
-    document.createFromString(host_.host(), text);
-    const XMLElement module = document.getElement("Module");
-    EXPECT_EQ(module.getAttribute("name"), "DocRosterNode");
-    EXPECT_EQ(module.getAttribute("provider"), "VORN");
-    EXPECT_EQ(module.getAttribute("version"), "1.0.0.0");
-    EXPECT_FALSE(module.getAttribute("copyright").empty());
-  }
-  std::string exact(text.size(), '#');
-  EXPECT_EQ(node_.getModuleInformation(&exact[0], exact.size(), &needed, &detail),
-            MORVEXT_BUFFER_TOO_SMALL);
-  EXPECT_EQ(needed, text.size() + 1);
-  EXPECT_EQ(exact, std::string(text.size(), '#'));
+  pemb_test::ExpectModuleInformation(node_, host_.host(), "DocRosterNode");
   EXPECT_EQ(node_.cleanup(), MORVEXT_OK);
 }
 
@@ -145,16 +120,7 @@ TEST_F(RosterTest, TakesPeerKindZeroOnlyAndNeedsBothHostTables) {
     EXPECT_EQ(result, MORVEXT_BAD_ARGUMENT) << name;
   }
   // The error detail document of the code the host passes in.
-  detail = 2;
-  {
-    XMLDocument error;
-    error.createFromString(host_.host(), FetchText([&](char* b, unsigned long s, unsigned long* n) {
-                             return node_.getErrorDetail(peer, b, s, n, &detail);
-                           }));
-    EXPECT_EQ(error.getName(), "ErrorDetail");
-    EXPECT_EQ(error.getElement("Diagnostic").getAttribute("code"), "2");
-    EXPECT_EQ(error.getElement("Diagnostic").getAttribute("severity"), "error");
-  }
+  pemb_test::ExpectErrorDetails(node_, peer, host_.host(), {2});
   Finish(peer);
 }
 
