@@ -2,7 +2,8 @@
 // host: a private copy of a node library, loaded and bound; every peer
 // entry point called with a null peer; a text fetched by the two-call
 // protocol, and the module information and error detail every node hands
-// out; the text of a host element.
+// out; a host document parsed, and a peer's end with the check that the
+// node gave back what it took from the host; the text of a host element.
 //
 // Header-only, so only tests that include it need the host stand-in
 // (morvext_host) and the host plug-in helper. The entry points are called
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
@@ -30,6 +32,7 @@
 #include "nodes/helper/MorvextCppHelper.h"
 #include "platform/morvext/MORVEXT.h"
 #include "platform/morvext/NodeLibrary.h"
+#include "platform/morvext/StandInHost.h"
 #include "testsupport/TempDir.h"
 
 namespace pemb_test {
@@ -82,19 +85,31 @@ inline std::vector<std::pair<std::string, int>> CallWithNullPeer(
   return results;
 }
 
+// `text` as a host document, read through the helper over `host` as a node
+// would read it.
+inline MorvextCppHelper::XMLDocument Parse(MORVEXTHost* host, const std::string& text) {
+  MorvextCppHelper::XMLDocument document;
+  document.createFromString(host, text);
+  return document;
+}
+
 // A node's writing side of the two-call protocol (an entry point with its
 // other arguments bound).
 using TextFetch = std::function<int(char* buffer, unsigned long size, unsigned long* needed)>;
 
 // The text `fetch` hands out, asked as the protocol has it: a null buffer is
 // answered with the size needed, and a buffer of exactly that size takes the
-// text and its zero.
+// text and its zero in its last byte, with the same size needed again.
 inline std::string FetchText(const TextFetch& fetch) {
   unsigned long needed = 0;
   EXPECT_EQ(fetch(nullptr, 0, &needed), MORVEXT_BUFFER_TOO_SMALL);
-  std::vector<char> buffer(needed, '\0');
-  EXPECT_EQ(fetch(buffer.data(), buffer.size(), &needed), MORVEXT_OK);
-  return buffer.empty() ? std::string() : std::string(buffer.data());
+  std::vector<char> buffer(needed, '#');
+  unsigned long again = 0;
+  EXPECT_EQ(fetch(buffer.data(), buffer.size(), &again), MORVEXT_OK);
+  EXPECT_EQ(again, needed);
+  const auto zero = std::find(buffer.begin(), buffer.end(), '\0');
+  EXPECT_EQ(static_cast<unsigned long>(zero - buffer.begin()) + 1, needed);
+  return std::string(buffer.begin(), zero);
 }
 
 // That a buffer one byte short of `text` and its zero is refused, untouched,
@@ -109,17 +124,17 @@ inline void ExpectRefusedOneShort(const TextFetch& fetch, const std::string& tex
 
 // The module information of a node initialised over `host`: a
 // "ModuleInformation" holding a "Module" named `name`, of the house's
-// provider and version, with a copyright; by the two-call protocol.
-inline void ExpectModuleInformation(const morvext::NodeEntryPoints& node, MORVEXTHost* host,
-                                    const std::string& name) {
+// provider and version, with a copyright; by the two-call protocol. The
+// text fetched.
+inline std::string ExpectModuleInformation(const morvext::NodeEntryPoints& node, MORVEXTHost* host,
+                                           const std::string& name) {
   int detail = 0;
   const TextFetch fetch = [&](char* buffer, unsigned long size, unsigned long* needed) {
     return node.getModuleInformation(buffer, size, needed, &detail);
   };
   const std::string text = FetchText(fetch);
   {
-    MorvextCppHelper::XMLDocument document;
-    document.createFromString(host, text);
+    const MorvextCppHelper::XMLDocument document = Parse(host, text);
     EXPECT_EQ(document.getName(), "ModuleInformation");
     const MorvextCppHelper::XMLElement module = document.getElement("Module");
     EXPECT_EQ(module.getAttribute("name"), name);
@@ -128,6 +143,7 @@ inline void ExpectModuleInformation(const morvext::NodeEntryPoints& node, MORVEX
     EXPECT_FALSE(module.getAttribute("copyright").empty());
   }
   ExpectRefusedOneShort(fetch, text);
+  return text;
 }
 
 // The error detail `peer` of `node` hands out for each of `codes` passed in
@@ -142,8 +158,7 @@ inline void ExpectErrorDetails(const morvext::NodeEntryPoints& node, void* peer,
     };
     const std::string text = FetchText(fetch);
     {
-      MorvextCppHelper::XMLDocument document;
-      document.createFromString(host, text);
+      const MorvextCppHelper::XMLDocument document = Parse(host, text);
       EXPECT_EQ(document.getName(), "ErrorDetail") << code;
       const MorvextCppHelper::XMLElement diagnostic = document.getElement("Diagnostic");
       EXPECT_EQ(diagnostic.getAttribute("code"), std::to_string(code)) << code;
@@ -151,6 +166,18 @@ inline void ExpectErrorDetails(const morvext::NodeEntryPoints& node, void* peer,
     }
     ExpectRefusedOneShort(fetch, text);
   }
+}
+
+// Destroys `peer` of `node`, cleans the node up, and checks that it gave
+// back every document and iterator it took from `host`; `name` marks the
+// failures.
+inline void Finish(const morvext::NodeEntryPoints& node, const morvext::StandInHost& host,
+                   void* peer, const std::string& name = "") {
+  int detail = 0;
+  EXPECT_EQ(node.destroyPeer(peer, &detail), MORVEXT_OK) << name;
+  EXPECT_EQ(node.cleanup(), MORVEXT_OK) << name;
+  EXPECT_EQ(host.documentsMade(), host.documentsReleased()) << name;
+  EXPECT_EQ(host.iteratorsOpened(), host.iteratorsClosed()) << name;
 }
 
 // The element's text sections, joined.

@@ -15,6 +15,9 @@ namespace PEMB {
 namespace {
 
 using MorvextCppHelper::DataHelper;
+using MorvextCppHelper::FirstChild;
+using MorvextCppHelper::ReadNodeText;
+using MorvextCppHelper::Refuse;
 using MorvextCppHelper::XMLDocument;
 using MorvextCppHelper::XMLElement;
 using MorvextCppHelper::XMLElementIterator;
@@ -26,18 +29,6 @@ namespace Entities = MorvextCppHelper::XMLEntities;
 const char kPageEntry[] = "htmloutput";
 
 const char kPageEnd[] = "\n</font></p></body></html>";
-
-int Refuse(int* errorDetail, int detail) {
-  if (errorDetail != nullptr) *errorDetail = detail;
-  return MORVEXT_FAILED;
-}
-
-// The first direct child named `name`, or an invalid element when there is
-// none (the helper's lookups throw for a missing child).
-XMLElement FirstChild(const XMLElement& parent, const char* name) {
-  XMLElementIterator children = parent.getElements(name);
-  return children.hasMore() ? children.next() : XMLElement();
-}
 
 // The text as HTML text (and attribute value) content.
 std::string EscapeHtml(const std::string& text) {
@@ -190,19 +181,11 @@ int CDocPeekPeer::configure(int* errorDetail) {
   if (!hostHelper_->getHostInformation(errorDetail).isValid()) return MORVEXT_NOT_READY;
 
   std::string text;
-  int result = MorvextCppHelper::ReadHostText(
-      [&](char* buffer, unsigned long size, unsigned long* needed) {
-        return node_->getParameters(node_->handle, buffer, size, needed, errorDetail);
-      },
-      MorvextCppHelper::kHostTextFirstSize, text);
+  int result = ReadNodeText(node_, &MORVEXTNode::getParameters, errorDetail, text);
   if (result != MORVEXT_OK) return result;
   const XMLDocument parameters = hostHelper_->createFromContents(text);
 
-  result = MorvextCppHelper::ReadHostText(
-      [&](char* buffer, unsigned long size, unsigned long* needed) {
-        return node_->getInputDataModel(node_->handle, buffer, size, needed, errorDetail);
-      },
-      MorvextCppHelper::kHostTextFirstSize, text);
+  result = ReadNodeText(node_, &MORVEXTNode::getInputDataModel, errorDetail, text);
   if (result != MORVEXT_OK) return result;
   const XMLDocument model = hostHelper_->createFromContents(text);
 
@@ -236,12 +219,7 @@ int CDocPeekPeer::beginExecution(MORVEXTIterator* records, MORVEXTProgress* list
   // Without a field to read there is no page to write.
   if (docFieldIndex_ < 0) return MORVEXT_NOT_READY;
   std::string path;
-  const int result = MorvextCppHelper::ReadHostText(
-      [&](char* buffer, unsigned long size, unsigned long* needed) {
-        return node_->getFileSpacePath(node_->handle, kPageEntry, buffer, size, needed,
-                                       errorDetail);
-      },
-      MorvextCppHelper::kPathFirstSize, path);
+  const int result = MorvextCppHelper::ReadFileSpacePath(node_, kPageEntry, errorDetail, path);
   if (result != MORVEXT_OK) return result;
 
   outputPath_ = path;

@@ -12,6 +12,7 @@
 namespace {
 
 using MorvextCppHelper::DataHelper;
+using MorvextCppHelper::Refuse;
 using MorvextCppHelper::XMLDocument;
 using MorvextCppHelper::XMLElement;
 using MorvextCppHelper::XMLElementIterator;
@@ -55,11 +56,6 @@ const Group kGroups[] = {
     {"pdf_file", &FileTypes::Portable},
 };
 
-int Refuse(int* errorDetail, int detail) {
-  if (errorDetail != nullptr) *errorDetail = detail;
-  return MORVEXT_FAILED;
-}
-
 void AddField(XMLElement& fields, const std::string& name) {
   XMLElement field = fields.addElement(Elements::Field);
   field.addAttribute(Attributes::Name, name);
@@ -99,23 +95,17 @@ void DocRosterNodePeer::setDataHelper(DataHelper* data) {
 
 int DocRosterNodePeer::configure(int* errorDetail) {
   std::string text;
-  int result = MorvextCppHelper::ReadHostText(
-      [&](char* buffer, unsigned long size, unsigned long* needed) {
-        return node_->getParameters(node_->handle, buffer, size, needed, errorDetail);
-      },
-      MorvextCppHelper::kHostTextFirstSize, text);
+  int result =
+      MorvextCppHelper::ReadNodeText(node_, &MORVEXTNode::getParameters, errorDetail, text);
   if (result != MORVEXT_OK) return result;
   const XMLDocument parameters = hostHelper_->createFromContents(text);
 
   const XMLDocument information = hostHelper_->getHostInformation(errorDetail);
   if (!information.isValid()) return MORVEXT_NOT_READY;
-  XMLElementIterator libraries = information.getElements(Elements::LibraryDetail);
-  if (libraries.hasMore()) {
-    const XMLElement library = libraries.next();
-    if (library.hasAttribute(Attributes::Path)) {
-      moduleDirectory_ = PEMB::CPlixFileUtil::getDirname(
-          PEMB::CPlixFileUtil::getDirname(library.getAttribute(Attributes::Path)));
-    }
+  const XMLElement library = MorvextCppHelper::FirstChild(information, Elements::LibraryDetail);
+  if (library.isValid() && library.hasAttribute(Attributes::Path)) {
+    moduleDirectory_ = PEMB::CPlixFileUtil::getDirname(
+        PEMB::CPlixFileUtil::getDirname(library.getAttribute(Attributes::Path)));
   }
   for (XMLElementIterator it = parameters.getElements(Elements::Parameter); it.hasMore();) {
     const XMLElement parameter = it.next();

@@ -15,6 +15,9 @@ namespace PEMB {
 namespace {
 
 using MorvextCppHelper::DataHelper;
+using MorvextCppHelper::FirstChild;
+using MorvextCppHelper::ReadNodeText;
+using MorvextCppHelper::Refuse;
 using MorvextCppHelper::XMLDocument;
 using MorvextCppHelper::XMLElement;
 using MorvextCppHelper::XMLElementIterator;
@@ -25,34 +28,9 @@ namespace Entities = MorvextCppHelper::XMLEntities;
 // The file-space entry the document goes to.
 const char kModelEntry[] = "vornml";
 
-// The first direct child named `name`, or an invalid element when there is
-// none (the helper's lookups throw for a missing child).
-XMLElement FirstChild(const XMLElement& parent, const char* name) {
-  XMLElementIterator children = parent.getElements(name);
-  return children.hasMore() ? children.next() : XMLElement();
-}
-
-// One of the node's own texts (its parameters, its input data model) by the
-// two-call protocol; the host's result.
-using NodeTextFunction = int (*MORVEXTNode::*)(void* handle, char* buffer, unsigned long size,
-                                               unsigned long* needed, int* errorDetail);
-int ReadNodeText(MORVEXTNode* node, NodeTextFunction function, int* errorDetail,
-                 std::string& text) {
-  return MorvextCppHelper::ReadHostText(
-      [&](char* buffer, unsigned long size, unsigned long* needed) {
-        return (node->*function)(node->handle, buffer, size, needed, errorDetail);
-      },
-      MorvextCppHelper::kHostTextFirstSize, text);
-}
-
 bool IsIntegerStorage(const std::string& storage) {
   return storage == Entities::Integer || storage == Entities::Date || storage == Entities::Time ||
          storage == Entities::Timestamp;
-}
-
-int Refuse(int* errorDetail, int detail) {
-  if (errorDetail != nullptr) *errorDetail = detail;
-  return MORVEXT_FAILED;
 }
 
 }  // namespace
@@ -196,12 +174,8 @@ int CPEMBModelPeer::beginExecution(MORVEXTIterator* records, MORVEXTProgress* li
   callback_.setListener(listener);
   inputRecordCount_ = 0;
 
-  const int result = MorvextCppHelper::ReadHostText(
-      [&](char* buffer, unsigned long size, unsigned long* needed) {
-        return node_->getFileSpacePath(node_->handle, kModelEntry, buffer, size, needed,
-                                       errorDetail);
-      },
-      MorvextCppHelper::kPathFirstSize, outputFilePath_);
+  const int result =
+      MorvextCppHelper::ReadFileSpacePath(node_, kModelEntry, errorDetail, outputFilePath_);
   if (result != MORVEXT_OK) return result;
 
   callback_.setCancelRequested(false);

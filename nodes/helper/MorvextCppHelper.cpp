@@ -259,6 +259,11 @@ XMLElement XMLElement::getElement(const std::string& name, int index) const {
   return result;
 }
 
+XMLElement FirstChild(const XMLElement& parent, const std::string& name) {
+  XMLElementIterator children = parent.getElements(name);
+  return children.hasMore() ? children.next() : XMLElement();
+}
+
 XMLElement XMLElement::getElementByAttribute(const std::string& name,
                                              const std::string& attributeName,
                                              const std::string& attributeValue) const {

@@ -274,6 +274,11 @@ class XMLTextIterator : private internal::CountedHostIterator {
   const char* next() { return static_cast<const char*>(nextItem()); }
 };
 
+// The first direct child of `parent` named `name`; an invalid element when
+// there is none (where getElement throws). Throws when the host cannot list
+// the children.
+XMLElement FirstChild(const XMLElement& parent, const std::string& name);
+
 // The host table of one node library, made into documents.
 class HostHelper {
  public:

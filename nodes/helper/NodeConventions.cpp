@@ -11,6 +11,28 @@ static_assert(int{MORVEXT_OK} == int{WY_OK} &&
                   int{MORVEXT_BUFFER_TOO_SMALL} == int{WY_BUFFER_TOO_SMALL},
               "both hosts share the two-call results");
 
+int Refuse(int* errorDetail, int detail) {
+  if (errorDetail != nullptr) *errorDetail = detail;
+  return MORVEXT_FAILED;
+}
+
+int ReadNodeText(MORVEXTNode* node, NodeTextFunction function, int* errorDetail,
+                 std::string& text) {
+  return ReadHostText(
+      [&](char* buffer, unsigned long size, unsigned long* needed) {
+        return (node->*function)(node->handle, buffer, size, needed, errorDetail);
+      },
+      kHostTextFirstSize, text);
+}
+
+int ReadFileSpacePath(MORVEXTNode* node, const char* name, int* errorDetail, std::string& path) {
+  return ReadHostText(
+      [&](char* buffer, unsigned long size, unsigned long* needed) {
+        return node->getFileSpacePath(node->handle, name, buffer, size, needed, errorDetail);
+      },
+      kPathFirstSize, path);
+}
+
 int WriteText(const std::string& text, char* buffer, unsigned long size, unsigned long* needed) {
   return wyframework::CopyOut(text, buffer, size, needed);
 }

@@ -1,7 +1,8 @@
 // What every node library's morvext_ entry points share: the peer kinds, the
-// writing side of the two-call protocol, the module information, the error
-// detail and status detail documents, and the guards that keep exceptions
-// from reaching the host.
+// reading of the node's own texts and the writing side of the two-call
+// protocol, the module information, refusals and the error detail and status
+// detail documents, and the guards that keep exceptions from reaching the
+// host.
 //
 // Results are the MORVEXT_ codes of MORVEXT.h.
 //
@@ -16,8 +17,8 @@
 // one thread at a time.
 //
 // Errors: the document builders throw XMLException when a host call fails
-// (and std::bad_alloc); the Write functions only as noted; ReportStatus
-// throws only what serialising the document throws.
+// (and std::bad_alloc); the Read and Write functions only as noted;
+// ReportStatus throws only what serialising the document throws.
 #ifndef PEMB_NODES_HELPER_NODECONVENTIONS_H_
 #define PEMB_NODES_HELPER_NODECONVENTIONS_H_
 
@@ -57,6 +58,22 @@ int RunPeerEntryPoint(Peer* peer, Body&& body) noexcept {
   if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
   return RunEntryPoint([&]() { return body(*peer); });
 }
+
+// Writes `detail` to *errorDetail (when given) and answers MORVEXT_FAILED:
+// how a peer refuses what it was given.
+int Refuse(int* errorDetail, int detail);
+
+// One of the node's own texts (its parameters, its input data model) by
+// ReadHostText from kHostTextFirstSize, e.g.
+//   ReadNodeText(node, &MORVEXTNode::getParameters, errorDetail, text);
+// The host's result; `text` as ReadHostText leaves it. Throws only
+// std::bad_alloc.
+using NodeTextFunction = int (*MORVEXTNode::*)(void* handle, char* buffer, unsigned long size,
+                                               unsigned long* needed, int* errorDetail);
+int ReadNodeText(MORVEXTNode* node, NodeTextFunction function, int* errorDetail, std::string& text);
+// The path of the node's file-space entry `name` the same way, from
+// kPathFirstSize.
+int ReadFileSpacePath(MORVEXTNode* node, const char* name, int* errorDetail, std::string& path);
 
 // The writing side of the two-call protocol: writes length + 1 to *needed
 // (when given) in every case; copies the text and its zero and answers

@@ -732,8 +732,7 @@ TEST_F(DocPeekTest, SendsItsVersionToTheRunsListener) {
   peer.sendVersionInfo();
   ASSERT_EQ(host_.statusDetails.size(), 1u);
   {
-    XMLDocument status;
-    status.createFromString(host_.host(), host_.statusDetails[0]);
+    const XMLDocument status = pemb_test::Parse(host_.host(), host_.statusDetails[0]);
     EXPECT_EQ(status.getName(), "StatusDetail");
     const XMLElement diagnostic = status.getElement("Diagnostic");
     EXPECT_EQ(diagnostic.getAttribute("severity"), "information");

@@ -51,10 +51,10 @@ class RosterTest : public docroster_test::RosterNodeTest {
   // The names of the data model's fields, "name:storage:type" each.
   std::vector<std::string> DataModelFields(void* peer) {
     int detail = 0;
-    XMLDocument model;
-    model.createFromString(host_.host(), FetchText([&](char* b, unsigned long s, unsigned long* n) {
-                             return node_.getDataModel(peer, 0, b, s, n, &detail);
-                           }));
+    const XMLDocument model =
+        pemb_test::Parse(host_.host(), FetchText([&](char* b, unsigned long s, unsigned long* n) {
+                           return node_.getDataModel(peer, 0, b, s, n, &detail);
+                         }));
     EXPECT_EQ(model.getName(), "DataModel");
     std::vector<std::string> fields;
     for (auto it = model.getElement("Fields").getElements("Field"); it.hasMore();) {
@@ -627,8 +627,7 @@ TEST_F(RosterPeerTest, TheCallbackReportsTheNodesMessages) {
     callback.reportMessage(c.message);
     ASSERT_EQ(host_.statusDetails.size(), c.reported ? 1u : 0u) << c.name;
     if (!c.reported) continue;
-    XMLDocument document;
-    document.createFromString(host_.host(), host_.statusDetails[0]);
+    const XMLDocument document = pemb_test::Parse(host_.host(), host_.statusDetails[0]);
     const XMLElement diagnostic = document.getElement("Diagnostic");
     EXPECT_EQ(diagnostic.getAttribute("code"), std::to_string(c.message.getMessageID())) << c.name;
     EXPECT_EQ(diagnostic.getAttribute("subCode"),

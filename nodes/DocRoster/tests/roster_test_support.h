@@ -100,19 +100,10 @@ class RosterNodeTest : public ::testing::Test {
     return drained;
   }
 
-  // Destroys the peer, cleans up, and checks that the node gave back every
-  // host document and iterator it took.
-  void Finish(void* peer) {
-    int detail = 0;
-    EXPECT_EQ(node_.destroyPeer(peer, &detail), MORVEXT_OK);
-    EXPECT_EQ(node_.cleanup(), MORVEXT_OK);
-    EXPECT_EQ(host_.documentsMade(), host_.documentsReleased());
-    EXPECT_EQ(host_.iteratorsOpened(), host_.iteratorsClosed());
-  }
+  void Finish(void* peer) { pemb_test::Finish(node_, host_, peer); }
 
   Status ReadStatus(const std::string& text) {
-    MorvextCppHelper::XMLDocument document;
-    document.createFromString(host_.host(), text);
+    const MorvextCppHelper::XMLDocument document = pemb_test::Parse(host_.host(), text);
     EXPECT_EQ(document.getName(), "StatusDetail");
     const MorvextCppHelper::XMLElement diagnostic = document.getElement("Diagnostic");
     const auto attribute = [&](const char* name) {

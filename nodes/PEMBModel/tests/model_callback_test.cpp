@@ -41,12 +41,6 @@ class ModelCallbackTest : public ::testing::Test {
     ASSERT_EQ(peer_->beginExecution(host_.iterator(), host_.progress(), &detail), MORVEXT_OK);
   }
 
-  XMLDocument Parse(const std::string& text) {
-    XMLDocument document;
-    document.createFromString(host_.host(), text);
-    return document;
-  }
-
   pemb_test::TempDir dir_;
   morvext::StandInHost host_;
   std::unique_ptr<PEMB::CPEMBModelPeer> peer_;
@@ -95,7 +89,7 @@ TEST_F(ModelCallbackTest, ReportsMessagesAsStatusDetails) {
     engineView.reportMessage(c.message);
     ASSERT_EQ(host_.statusDetails.size(), c.reported ? 1u : 0u) << c.name;
     if (!c.reported) continue;
-    const XMLDocument status = Parse(host_.statusDetails[0]);
+    const XMLDocument status = pemb_test::Parse(host_.host(), host_.statusDetails[0]);
     EXPECT_EQ(status.getName(), "StatusDetail") << c.name;
     const XMLElement diagnostic = status.getElement("Diagnostic");
     EXPECT_EQ(diagnostic.getAttribute("code"), std::to_string(c.message.getMessageID())) << c.name;

@@ -32,22 +32,13 @@ using MorvextCppHelper::DataRecord;
 using MorvextCppHelper::XMLDocument;
 using MorvextCppHelper::XMLElement;
 using PEMB::CPEMBModelPeer;
-using Fetch = std::function<int(char*, unsigned long, unsigned long*)>;
+using pemb_test::FetchText;
+using pemb_test::Parse;
 
 const char kTemplate[] =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
     "<vornml lang=\"en\"><types role=\"TYPES\"><type id=\"y3\" code=\"P\" name=\"Person\"/>"
     "</types></vornml>\n";
-
-// A text by the two-call protocol: the size asked for first, then exactly
-// that.
-std::string FetchText(const Fetch& fetch) {
-  unsigned long needed = 0;
-  EXPECT_EQ(fetch(nullptr, 0, &needed), MORVEXT_BUFFER_TOO_SMALL);
-  std::vector<char> buffer(needed, '\0');
-  EXPECT_EQ(fetch(buffer.data(), buffer.size(), &needed), MORVEXT_OK);
-  return buffer.data();
-}
 
 // A host set up for the model node: three input records of id, text and
 // score, an interactive model over a small template, an empty file space.
@@ -74,12 +65,6 @@ class ModelNodeTest : public ::testing::Test {
         {"text", "text"}, {"template_data", kTemplate}, {"model_output_type", "Interactive"}};
     parameters.insert(parameters.end(), more.begin(), more.end());
     return parameters;
-  }
-
-  XMLDocument Parse(const std::string& text) {
-    XMLDocument document;
-    document.createFromString(host_.host(), text);
-    return document;
   }
 
   pemb_test::TempDir dir_;
@@ -118,14 +103,8 @@ class ModelLibraryTest : public ModelNodeTest {
     return node_.configure(peer, &detail);
   }
 
-  // Destroys the peer, cleans up, and checks that the node gave back every
-  // host document and iterator it took.
-  void Finish(morvext::StandInHost& host, void* peer, const std::string& name = "") {
-    int detail = 0;
-    EXPECT_EQ(node_.destroyPeer(peer, &detail), MORVEXT_OK) << name;
-    EXPECT_EQ(node_.cleanup(), MORVEXT_OK) << name;
-    EXPECT_EQ(host.documentsMade(), host.documentsReleased()) << name;
-    EXPECT_EQ(host.iteratorsOpened(), host.iteratorsClosed()) << name;
+  void Finish(const morvext::StandInHost& host, void* peer, const std::string& name = "") {
+    pemb_test::Finish(node_, host, peer, name);
   }
 
   long IteratorCalls(const morvext::StandInHost& host) const {
@@ -140,24 +119,7 @@ class ModelLibraryTest : public ModelNodeTest {
 
 TEST_F(ModelLibraryTest, ModuleInformationNamesTheModelNode) {
   ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
-  int detail = 0;
-  const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
-    return node_.getModuleInformation(b, s, n, &detail);
-  });
-  {
-    const XMLDocument document = Parse(text);
-    const XMLElement module = document.getElement("Module");
-    EXPECT_EQ(module.getAttribute("name"), "PEMB Model");
-    EXPECT_EQ(module.getAttribute("provider"), "VORN");
-    EXPECT_EQ(module.getAttribute("version"), "1.0.0.0");
-    EXPECT_FALSE(module.getAttribute("copyright").empty());
-  }
-  std::string exact(text.size(), '#');
-  unsigned long needed = 0;
-  EXPECT_EQ(node_.getModuleInformation(&exact[0], exact.size(), &needed, &detail),
-            MORVEXT_BUFFER_TOO_SMALL);
-  EXPECT_EQ(needed, text.size() + 1);
-  EXPECT_EQ(exact, std::string(text.size(), '#'));
+  pemb_test::ExpectModuleInformation(node_, host_.host(), "PEMB Model");
   EXPECT_EQ(node_.cleanup(), MORVEXT_OK);
 }
 
@@ -241,9 +203,10 @@ TEST_F(ModelLibraryTest, OffersTheInputDataModelOnlyAfterConfigure) {
             MORVEXT_NOT_READY);
   ASSERT_EQ(node_.configure(peer, &detail), MORVEXT_OK);
   {
-    const XMLDocument model = Parse(FetchText([&](char* b, unsigned long s, unsigned long* n) {
-      return node_.getDataModel(peer, 0, b, s, n, &detail);
-    }));
+    const XMLDocument model =
+        Parse(host_.host(), FetchText([&](char* b, unsigned long s, unsigned long* n) {
+                return node_.getDataModel(peer, 0, b, s, n, &detail);
+              }));
     std::string fields;
     for (auto it = model.getElement("Fields").getElements("Field"); it.hasMore();) {
       const XMLElement field = it.next();
@@ -251,9 +214,9 @@ TEST_F(ModelLibraryTest, OffersTheInputDataModelOnlyAfterConfigure) {
     }
     EXPECT_EQ(fields, "id:integer text:string score:real ");
     const XMLDocument requirements =
-        Parse(FetchText([&](char* b, unsigned long s, unsigned long* n) {
-          return node_.getExecutionRequirements(peer, b, s, n, &detail);
-        }));
+        Parse(host_.host(), FetchText([&](char* b, unsigned long s, unsigned long* n) {
+                return node_.getExecutionRequirements(peer, b, s, n, &detail);
+              }));
     EXPECT_EQ(requirements.getName(), "ExecutionRequirements");
   }
   needed = 99;
@@ -287,7 +250,7 @@ TEST_F(ModelLibraryTest, InteractiveRunWritesTheDocumentAndReadsTheWholeInput) {
   std::string expected;
   {
     PEMB::CVORNMLHelper builder;
-    XMLDocument parameters = Parse(host_.parametersText);
+    XMLDocument parameters = Parse(host_.host(), host_.parametersText);
     MorvextCppHelper::XMLElementIterator elements = parameters.getElements("Parameter");
     ASSERT_EQ(builder.parseBuilderXML(elements), 0);
     builder.getVORNMLString(expected);
@@ -447,24 +410,7 @@ TEST_F(ModelLibraryTest, ErrorDetailCarriesTheCodeItIsGiven) {
   void* peer = nullptr;
   int detail = 0;
   ASSERT_EQ(Configure(host_, peer, detail), MORVEXT_OK);
-  for (const int code : {17, 4, 0}) {
-    detail = code;
-    const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
-      return node_.getErrorDetail(peer, b, s, n, &detail);
-    });
-    {
-      const XMLDocument document = Parse(text);
-      EXPECT_EQ(document.getName(), "ErrorDetail") << code;
-      const XMLElement diagnostic = document.getElement("Diagnostic");
-      EXPECT_EQ(diagnostic.getAttribute("code"), std::to_string(code));
-      EXPECT_EQ(diagnostic.getAttribute("severity"), "error");
-    }
-    std::string exact(text.size(), '#');
-    unsigned long needed = 0;
-    EXPECT_EQ(node_.getErrorDetail(peer, &exact[0], exact.size(), &needed, &detail),
-              MORVEXT_BUFFER_TOO_SMALL);
-    EXPECT_EQ(needed, text.size() + 1);
-  }
+  pemb_test::ExpectErrorDetails(node_, peer, host_.host(), {17, 4, 0});
   Finish(host_, peer);
 }
 
@@ -611,7 +557,8 @@ TEST_F(ModelNodeTest, WriteOutputDataSetsEachFieldByItsStorage) {
   // Type:string and Count:integer.
   {
     XMLDocument parameters =
-        Parse(morvext::ParametersXml({{"output_model_type", "0"}, {"scoring_mode", "Records"}}));
+        Parse(host_.host(),
+              morvext::ParametersXml({{"output_model_type", "0"}, {"scoring_mode", "Records"}}));
     MorvextCppHelper::XMLElementIterator elements = parameters.getElements("Parameter");
     ASSERT_EQ(peer.getBuilder().parseScorerXML(elements), 0);
   }
@@ -734,7 +681,7 @@ TEST_F(ModelNodeTest, ErrorAndVersionStatusGoToTheListener) {
   };
   for (size_t i = 0; i < std::size(cases); ++i) {
     const Case& c = cases[i];
-    const XMLDocument status = Parse(host_.statusDetails[i]);
+    const XMLDocument status = Parse(host_.host(), host_.statusDetails[i]);
     EXPECT_EQ(status.getName(), "StatusDetail") << c.message;
     const XMLElement diagnostic = status.getElement("Diagnostic");
     EXPECT_EQ(diagnostic.hasAttribute("code") ? diagnostic.getAttribute("code") : "", c.code)

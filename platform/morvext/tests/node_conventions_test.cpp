@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +23,8 @@
 
 namespace {
 
-using Fetch = std::function<int(char*, unsigned long, unsigned long*)>;
+using pemb_test::FetchText;
+using pemb_test::Parse;
 
 const char* const kEntryPoints[] = {
     "morvext_initialise",           "morvext_cleanup",
@@ -32,19 +35,6 @@ const char* const kEntryPoints[] = {
     "morvext_peer_cancelExecution", "morvext_peer_nextRecord",
     "morvext_peer_getRecordValue",  "morvext_peer_getErrorDetail",
 };
-
-// A text by the two-call protocol: the size asked for first, then exactly
-// that. Fails the test unless the protocol is kept.
-std::string FetchText(const Fetch& fetch) {
-  unsigned long needed = 0;
-  EXPECT_EQ(fetch(nullptr, 0, &needed), MORVEXT_BUFFER_TOO_SMALL);
-  std::vector<char> buffer(needed, '\0');
-  unsigned long again = 0;
-  EXPECT_EQ(fetch(buffer.data(), buffer.size(), &again), MORVEXT_OK);
-  EXPECT_EQ(again, needed);
-  EXPECT_EQ(std::strlen(buffer.data()) + 1, needed);
-  return buffer.data();
-}
 
 class NodeTest : public ::testing::Test {
  protected:
@@ -74,15 +64,7 @@ class NodeTest : public ::testing::Test {
     return peer;
   }
 
-  // Destroys the peer, cleans up and checks that the node gave back every
-  // host document and iterator it took.
-  void Finish(void* peer) {
-    int detail = 0;
-    EXPECT_EQ(node_.destroyPeer(peer, &detail), MORVEXT_OK);
-    EXPECT_EQ(node_.cleanup(), MORVEXT_OK);
-    EXPECT_EQ(host_.documentsMade(), host_.documentsReleased());
-    EXPECT_EQ(host_.iteratorsOpened(), host_.iteratorsClosed());
-  }
+  void Finish(void* peer) { pemb_test::Finish(node_, host_, peer); }
 
   // The fields of the current output record as text: numbers of `storage`
   // "i" (long long) and "r" (double), "-" for null.
@@ -112,14 +94,6 @@ class NodeTest : public ::testing::Test {
     return row;
   }
 
-  // A host document of `text`, read through the helper over the stand-in
-  // host, as a node would.
-  MorvextCppHelper::XMLDocument Parse(const std::string& text) {
-    MorvextCppHelper::XMLDocument document;
-    document.createFromString(host_.host(), text);
-    return document;
-  }
-
   pemb_test::TempDir dir_;
   morvext::StandInHost host_;
   std::unique_ptr<morvext::NodeLibrary> library_;
@@ -128,28 +102,13 @@ class NodeTest : public ::testing::Test {
 
 TEST_F(NodeTest, ModuleInformationNeedsExactlyItsLengthPlusOne) {
   ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
-  int detail = 0;
-  const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
-    return node_.getModuleInformation(b, s, n, &detail);
-  });
-  {
-    const MorvextCppHelper::XMLDocument document = Parse(text);
-    EXPECT_EQ(document.getName(), "ModuleInformation");
-    const MorvextCppHelper::XMLElement module = document.getElement("Module");
-    EXPECT_EQ(module.getAttribute("name"), "MorvextTestNode");
-    EXPECT_EQ(module.getAttribute("provider"), "VORN");
-    EXPECT_EQ(module.getAttribute("version"), "1.0.0.0");
-    EXPECT_FALSE(module.getAttribute("copyright").empty());
-  }
+  const std::string text =
+      pemb_test::ExpectModuleInformation(node_, host_.host(), "MorvextTestNode");
 
-  // The text's length: too small by one, the buffer untouched.
-  std::string buffer(text.size(), '#');
+  // Asked again, a buffer of the text's length plus one takes it whole.
+  int detail = 0;
   unsigned long needed = 0;
-  EXPECT_EQ(node_.getModuleInformation(&buffer[0], buffer.size(), &needed, &detail),
-            MORVEXT_BUFFER_TOO_SMALL);
-  EXPECT_EQ(needed, text.size() + 1);
-  EXPECT_EQ(buffer, std::string(text.size(), '#'));
-  buffer.assign(text.size() + 1, '#');
+  std::string buffer(text.size() + 1, '#');
   EXPECT_EQ(node_.getModuleInformation(&buffer[0], buffer.size(), &needed, &detail), MORVEXT_OK);
   EXPECT_EQ(buffer, text + '\0');
   EXPECT_EQ(node_.cleanup(), MORVEXT_OK);
@@ -216,9 +175,9 @@ TEST_F(NodeTest, DataModelAndRequirementsOnlyAfterConfigure) {
   // The input fields, then Echo, with the count raised.
   {
     const MorvextCppHelper::XMLDocument model =
-        Parse(FetchText([&](char* b, unsigned long s, unsigned long* n) {
-          return node_.getDataModel(peer, 0, b, s, n, &detail);
-        }));
+        Parse(host_.host(), FetchText([&](char* b, unsigned long s, unsigned long* n) {
+                return node_.getDataModel(peer, 0, b, s, n, &detail);
+              }));
     const MorvextCppHelper::XMLElement fields = model.getElement("Fields");
     EXPECT_EQ(fields.getAttribute("count"), "4");
     std::string names;
@@ -227,9 +186,10 @@ TEST_F(NodeTest, DataModelAndRequirementsOnlyAfterConfigure) {
       names += field.getAttribute("name") + ":" + field.getAttribute("storage") + " ";
     }
     EXPECT_EQ(names, "id:integer text:string score:real Echo:string ");
-    EXPECT_EQ(Parse(FetchText([&](char* b, unsigned long s, unsigned long* n) {
-                return node_.getExecutionRequirements(peer, b, s, n, &detail);
-              })).getName(),
+    EXPECT_EQ(Parse(host_.host(), FetchText([&](char* b, unsigned long s, unsigned long* n) {
+                      return node_.getExecutionRequirements(peer, b, s, n, &detail);
+                    }))
+                  .getName(),
               "ExecutionRequirements");
   }
   EXPECT_EQ(node_.getRequiredInputFields(peer, buffer, sizeof buffer, &needed, &detail),
@@ -239,25 +199,7 @@ TEST_F(NodeTest, DataModelAndRequirementsOnlyAfterConfigure) {
 
 TEST_F(NodeTest, ErrorDetailCarriesTheCodeItIsGiven) {
   void* peer = Configured(0);
-  for (const int code : {17, 0, -3}) {
-    int detail = code;
-    const std::string text = FetchText([&](char* b, unsigned long s, unsigned long* n) {
-      return node_.getErrorDetail(peer, b, s, n, &detail);
-    });
-    {
-      const MorvextCppHelper::XMLDocument document = Parse(text);
-      EXPECT_EQ(document.getName(), "ErrorDetail") << code;
-      const MorvextCppHelper::XMLElement diagnostic = document.getElement("Diagnostic");
-      EXPECT_EQ(diagnostic.getAttribute("code"), std::to_string(code));
-      EXPECT_EQ(diagnostic.getAttribute("severity"), "error");
-    }
-    std::string exact(text.size(), '#');
-    unsigned long needed = 0;
-    EXPECT_EQ(node_.getErrorDetail(peer, &exact[0], exact.size(), &needed, &detail),
-              MORVEXT_BUFFER_TOO_SMALL);
-    EXPECT_EQ(needed, text.size() + 1);
-    EXPECT_EQ(exact, std::string(text.size(), '#'));
-  }
+  pemb_test::ExpectErrorDetails(node_, peer, host_.host(), {17, 0, -3});
   Finish(peer);
 }
 
@@ -283,11 +225,11 @@ TEST_F(NodeTest, SourceNodeEmitsTypedRecordsAndReportsItsProgress) {
   // status is record 2 of 5, 40 %.
   ASSERT_EQ(host_.statusDetails.size(), 6u);
   {
-    const MorvextCppHelper::XMLDocument first = Parse(host_.statusDetails[0]);
+    const MorvextCppHelper::XMLDocument first = Parse(host_.host(), host_.statusDetails[0]);
     const MorvextCppHelper::XMLElement library = first.getElement("Diagnostic");
     EXPECT_EQ(pemb_test::TextOf(library.getElement("Message")), "Library /opt/nodes/lib/node.so");
     EXPECT_EQ(library.getAttribute("severity"), "information");
-    const MorvextCppHelper::XMLDocument status = Parse(host_.statusDetails[2]);
+    const MorvextCppHelper::XMLDocument status = Parse(host_.host(), host_.statusDetails[2]);
     EXPECT_EQ(status.getName(), "StatusDetail");
     const MorvextCppHelper::XMLElement diagnostic = status.getElement("Diagnostic");
     EXPECT_EQ(pemb_test::TextOf(diagnostic.getElement("Message")), "Record 2 {0}%");
