@@ -36,6 +36,8 @@ const Library kLibraries[] = {
     {PEMB_LIB_PEMBMODEL, PEMB_MAP_PEMBMODEL},
     {PEMB_LIB_DOCPEEK, PEMB_MAP_DOCPEEK},
     {PEMB_LIB_DOCROSTER, PEMB_MAP_DOCROSTER},
+    // The feed-result parser, which the web-feed node links.
+    {PEMB_LIB_NPATOM, PEMB_MAP_NPATOM},
 };
 
 struct Pattern {

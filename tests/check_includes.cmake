@@ -7,7 +7,7 @@
 #
 # Each library: its folders, then its public headers.
 set(libraries VORNML rexo27 DocDistiller dvscoring RubricGauge ryscoringmodule PEMBModel
-              TallyLedger DocPeek DocRoster)
+              TallyLedger DocPeek DocRoster NPAtom)
 set(VORNML_folders vornml/)
 set(VORNML_public vornml/src/VORNML.h vornml/src/VORNMLDef.h vornml/src/VORNMLElements.h
                   vornml/src/VORNMLTypes.h vornml/src/VORNMLUtil.h vornml/src/VORNMLOutput.h)
@@ -42,6 +42,10 @@ set(DocPeek_folders nodes/DocPeek/)
 set(DocPeek_public "")
 set(DocRoster_folders nodes/DocRoster/)
 set(DocRoster_public "")
+# SaxText.h: the reader settings and text formatter that the web-feed node's
+# transport configuration reader shares (each side compiles its own copy).
+set(NPAtom_folders src/NewsPullNode/NPAtom/)
+set(NPAtom_public src/NewsPullNode/NPAtom/NPAtom.h src/NewsPullNode/NPAtom/SaxText.h)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.cc)

@@ -3,14 +3,18 @@
 // the prefix's lib/ as its only library path (it carries no build path).
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "common/CException.h"
 #include "common/ICUEncodingConv.h"
 #include "common/LanguageEncoding.h"
 #include "docdistiller/DocDistiller.h"
+#include "src/NewsPullNode/NPAtom/NPAtom.h"
 #include "tallyledger/src/TallyLedger.h"
 #include "testsupport/TempDir.h"
 #include "vornml/src/VORNML.h"
@@ -25,8 +29,8 @@ std::string Prefix() {
 TEST(Installation, LibrariesComeFromThePrefix) {
   ASSERT_FALSE(Prefix().empty());
   const std::string maps = pemb_test::ReadWholeFile("/proc/self/maps");
-  for (const char* name :
-       {"/lib/libVORNML.so", "/lib/libDocDistiller.so", "/lib/libTallyLedger.so"}) {
+  for (const char* name : {"/lib/libVORNML.so", "/lib/libDocDistiller.so", "/lib/libTallyLedger.so",
+                           "/lib/libNPAtom.so"}) {
     EXPECT_NE(maps.find(Prefix() + name), std::string::npos)
         << name << " not loaded from " << Prefix();
   }
@@ -120,6 +124,22 @@ TEST(Installation, RunsTheFileListNodeInTextMode) {
   }
 }
 
+TEST(Installation, ParsesAFeedResult) {
+  PEMB::NPAtom result;
+  result.parseFromString(
+      "<feed><entry><title>Installed</title><author><name>Ann</name></author></entry></feed>");
+  ASSERT_EQ(result.m_entries.size(), 1u);
+  EXPECT_EQ(result.m_entries[0]->title, "Installed");
+  EXPECT_EQ(result.m_entries[0]->authors, std::vector<std::string>{"Ann"});
+  try {
+    result.parseFromString("<feed><entry>");
+    ADD_FAILURE() << "a cut result parsed";
+  } catch (const PEMB::CException& e) {
+    // Caught by type across the library boundary.
+    EXPECT_EQ(e.getErrorCode(), 0);
+  }
+}
+
 TEST(Installation, KeepsSessions) {
   pemb_test::TempDir dir;
   PEMB::SetSessionRootPath(dir.path());
@@ -173,6 +193,36 @@ TEST(Installation, ConvertsHtmlAndPdfThroughTheInstalledConverter) {
     EXPECT_NE(text.find(c.expected), std::string::npos) << c.path << " gave: " << text;
   }
   distiller.filterFileUninitialize(0);
+}
+
+// The web-feed node runs <module>/../../../jre/bin/java -jar
+// <module>/lib/ardel-vorn-ry-newspull-2.4.0.jar: both exist in the installed
+// tree, the runtime runs, and the jar reads a request into a result block.
+TEST(Installation, RunsTheFeedReader) {
+  const std::string module = Prefix() + "/ext/bin/vorn.PEMBServer";
+  const std::string java = module + "/../../../jre/bin/java";
+  const std::string jar = module + "/lib/ardel-vorn-ry-newspull-2.4.0.jar";
+  EXPECT_EQ(RealPath(java), RealPath(Prefix() + "/jre/bin/java"));
+  EXPECT_EQ(::access(java.c_str(), X_OK), 0) << java;
+  ASSERT_FALSE(RealPath(jar).empty()) << jar;
+  EXPECT_EQ(RealPath(jar), RealPath(Prefix() + "/lib/converter/ardel-vorn-ry-newspull-2.4.0.jar"));
+  pemb_test::TempDir dir;
+  const std::string version = "'" + java + "' -version 2>'" + dir.file("version.txt") + "'";
+  EXPECT_EQ(std::system(version.c_str()), 0);
+  EXPECT_NE(dir.readFile("version.txt").find("version"), std::string::npos);
+
+  const std::string feed = dir.writeFile(
+      "feed.xml", "<rss><channel><item><title>Installed reader</title></item></channel></rss>");
+  const std::string channel = "<param name=\"Url\"><val v=\"file://" + feed + "\"/></param>";
+  dir.writeFile("request.xml",
+                "<vornml><textService name=\"NEWSPULL\"><parameters name=\"Channel1\">" + channel +
+                    "</parameters></textService></vornml>");
+  const std::string run = "'" + java + "' -jar '" + jar + "' -rootDir '" + module + "' <'" +
+                          dir.file("request.xml") + "' >'" + dir.file("out.txt") + "'";
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  const std::string out = dir.readFile("out.txt");
+  EXPECT_NE(out.find("BeginResultMessage"), std::string::npos) << out;
+  EXPECT_NE(out.find("<title>Installed reader</title>"), std::string::npos) << out;
 }
 
 }  // namespace

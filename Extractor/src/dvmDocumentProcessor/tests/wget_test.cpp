@@ -1,76 +1,24 @@
 #include "Extractor/src/dvmDocumentProcessor/Wget.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessorImp.h"
+#include "testsupport/LocalHttpServer.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
+using pemb_test::LocalHttpServer;
 using pemb_test::RecordingCallback;
 using pemb_test::ScopedEnv;
 using pemb_test::TempDir;
-
-// A one-page HTTP server on 127.0.0.1, or one that accepts and never answers.
-class LocalServer {
- public:
-  explicit LocalServer(bool answer) : answer_(answer) {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    EXPECT_EQ(::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    EXPECT_EQ(::listen(fd_, 8), 0);
-    socklen_t length = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    thread_ = std::thread([this] { serve(); });
-  }
-  ~LocalServer() {
-    stop_ = true;
-    ::shutdown(fd_, SHUT_RDWR);
-    ::close(fd_);
-    thread_.join();
-  }
-  int port() const { return port_; }
-
- private:
-  void serve() {
-    while (!stop_) {
-      const int client = ::accept(fd_, nullptr, nullptr);
-      if (client < 0) return;
-      char buffer[4096];
-      (void)::recv(client, buffer, sizeof buffer, 0);
-      if (answer_) {
-        const std::string body = "<html><body>Fetched page</body></html>";
-        const std::string reply = "HTTP/1.0 200 OK\r\nContent-Type: text/html\r\nContent-Length: " +
-                                  std::to_string(body.size()) + "\r\n\r\n" + body;
-        (void)::send(client, reply.data(), reply.size(), MSG_NOSIGNAL);
-      } else {
-        while (!stop_) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-      ::close(client);
-    }
-  }
-  bool answer_;
-  int fd_ = -1;
-  int port_ = 0;
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
 
 class WgetTest : public ::testing::Test {
  protected:
@@ -82,9 +30,6 @@ class WgetTest : public ::testing::Test {
                           "timeout = 5\nrobots = off\nverbose = off\n");
     wgetrc_.set(rc_);
   }
-  std::string Address(int port, const std::string& path) {
-    return "http://127.0.0.1:" + std::to_string(port) + path;
-  }
   TempDir root_;
   std::string rc_;
   ScopedEnv wgetrc_{"WGETRC"};
@@ -92,10 +37,11 @@ class WgetTest : public ::testing::Test {
 };
 
 TEST_F(WgetTest, FetchesBelowCrawlWithoutChangingTheWorkingDirectory) {
-  LocalServer server(true);
+  LocalHttpServer server;
+  server.serve("/docs/page.html", "<html><body>Fetched page</body></html>");
   const auto before = std::filesystem::current_path();
   std::string fetched;
-  const std::string address = Address(server.port(), "/docs/page.html");
+  const std::string address = server.url("/docs/page.html");
   ASSERT_EQ(0, PEMB::wget(address, root_.path(), fetched, &callback_, 60));
   EXPECT_EQ(before, std::filesystem::current_path());
   EXPECT_EQ(root_.path() + "/crawl/127.0.0.1:" + std::to_string(server.port()) + "/docs", fetched);
@@ -174,24 +120,24 @@ TEST_F(WgetTest, MissingProgramAndConfiguration) {
 
 // A host directory that leads out of "crawl" is not walked.
 TEST_F(WgetTest, FetchedDirectoryMustStayBelowCrawl) {
-  LocalServer server(true);
+  LocalHttpServer server;
+  server.serve("/page.html", "<html><body>Fetched page</body></html>");
   TempDir elsewhere;
   std::filesystem::create_directories(root_.file("crawl"));
   const std::string host = "127.0.0.1:" + std::to_string(server.port());
   ASSERT_EQ(0, symlink(elsewhere.path().c_str(), root_.file("crawl/" + host).c_str()));
   std::string fetched;
-  EXPECT_EQ(
-      -1, PEMB::wget(Address(server.port(), "/page.html"), root_.path(), fetched, &callback_, 60));
+  EXPECT_EQ(-1, PEMB::wget(server.url("/page.html"), root_.path(), fetched, &callback_, 60));
   EXPECT_TRUE(callback_.hasMessageId(1291));
 }
 
 TEST_F(WgetTest, AHangingFetchIsKilledAtTheTimeLimit) {
   root_.writeFile("wgetrc", "dir_prefix = crawl\ntries = 1\nread_timeout = 600\nverbose = off\n");
-  LocalServer server(false);
+  LocalHttpServer server;
+  server.setSilent(true);
   std::string fetched;
   const auto start = std::chrono::steady_clock::now();
-  EXPECT_EQ(-1,
-            PEMB::wget(Address(server.port(), "/slow.html"), root_.path(), fetched, &callback_, 1));
+  EXPECT_EQ(-1, PEMB::wget(server.url("/slow.html"), root_.path(), fetched, &callback_, 1));
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
   EXPECT_TRUE(callback_.hasMessageId(1291));
 }

@@ -1,0 +1,41 @@
+// ProcessCallback: the receiver through which the feed-reader process reports.
+//
+// A derived class (the web-feed node's) receives the reader's status texts
+// (level 0), error texts (level 5) and the service's own failures and warnings
+// through reportMessage; isCancelRequested is never polled by the process (a
+// fetch, once started, runs until the reader ends). Besides, the callback keeps
+// the text of the reader's last result block: the block parser sets it and the
+// service reads it back, so one callback serves one fetch at a time.
+//
+// Ownership: the caller owns the callback and keeps it alive while a service
+// holds it (NPServiceAPIJar::setCallBack); the kept result is a byte string
+// owned by the callback.
+//
+// Thread-safety: none of its own; a fetch calls it on the fetching thread only.
+#ifndef PEMB_SRC_NEWSPULLNODE_PROCESSCALLBACK_H_
+#define PEMB_SRC_NEWSPULLNODE_PROCESSCALLBACK_H_
+
+#include <string>
+#include <utility>
+
+#include "common/ICallback.h"
+
+class ProcessCallback : public PEMB::ICallback {
+ public:
+  ProcessCallback() = default;
+  ~ProcessCallback() override = default;
+
+  void reportMessage(const PEMB::CMessage& message) override = 0;
+  bool isCancelRequested() override = 0;
+
+  // The text of the last complete result block ("" before one was read).
+  const std::string& keptResult() const { return keptResult_; }
+  void setKeptResult(const std::string& text) { keptResult_ = text; }
+  void setKeptResult(std::string&& text) { keptResult_ = std::move(text); }
+  void clearKeptResult() { keptResult_.clear(); }
+
+ private:
+  std::string keptResult_;
+};
+
+#endif  // PEMB_SRC_NEWSPULLNODE_PROCESSCALLBACK_H_

@@ -1,0 +1,127 @@
+// Stands in for the feed reader's `java` in the process tests. It takes the
+// reader's arguments, the module directory last, and does what the first word
+// of the file "behaviour" in that directory says:
+//   normal      read the request, write a status block and a result block that
+//               holds the request's length and its bytes
+//   bytewise    as normal, one byte per write
+//   errors      two error blocks around a status block, then the result
+//   noresult    status only
+//   canceled    a result block holding "canceled"
+//   junk        output outside blocks (also marker-like words), text around the
+//               markup of the result
+//   xmlstatus   a status block whose text starts "<?xml"
+//   tworesults  two result blocks; the second wins
+//   writefirst  200 KB of status output before reading the request
+//   exitearly   a result block, then exit without reading the request
+//   killed      half a result block, then death by SIGKILL
+//   argv        a result listing each argument, and the argument count
+//   slow        a status block, a pause of 0.4 s, then as normal
+// The request is read to its end unless the behaviour says otherwise.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+namespace {
+
+bool bytewise = false;
+
+void Out(const std::string& text) {
+  size_t done = 0;
+  while (done < text.size()) {
+    const size_t step = bytewise ? 1 : text.size() - done;
+    const ssize_t n = ::write(1, text.data() + done, step);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) _exit(3);
+    done += static_cast<size_t>(n);
+  }
+}
+
+std::string ReadRequest() {
+  std::string request;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(0, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    request.append(buffer, static_cast<size_t>(n));
+  }
+  return request;
+}
+
+std::string Result(const std::string& request) {
+  return "<result length=\"" + std::to_string(request.size()) + "\">" + request + "</result>";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return 2;
+  std::ifstream file(std::string(argv[argc - 1]) + "/behaviour");
+  std::string behaviour;
+  file >> behaviour;
+
+  if (behaviour == "argv") {
+    ReadRequest();
+    std::string out = "BeginResultMessage<argv count=\"" + std::to_string(argc) + "\">";
+    for (int i = 0; i < argc; ++i) out += std::string("<a>") + argv[i] + "</a>";
+    Out(out + "</argv>EndResultMessage\n");
+    return 0;
+  }
+  if (behaviour == "exitearly") {
+    Out("BeginResultMessage<early/>EndResultMessage\n");
+    return 0;
+  }
+  if (behaviour == "killed") {
+    Out("BeginStatusMessage\nstarted\nEndStatusMessage\nBeginResultMessage<result>");
+    ::kill(::getpid(), SIGKILL);
+    return 0;
+  }
+  if (behaviour == "slow") {
+    Out("BeginStatusMessage\nwaiting\nEndStatusMessage\n");
+    ::usleep(400 * 1000);
+  }
+  if (behaviour == "writefirst") {
+    const std::string line(999, 's');
+    std::string out = "BeginStatusMessage";
+    for (int i = 0; i < 200; ++i) out += line + "\n";
+    Out(out + "EndStatusMessage\n");
+  }
+  bytewise = behaviour == "bytewise";
+  const std::string request = ReadRequest();
+  const std::string result = Result(request);
+
+  if (behaviour == "normal" || behaviour == "bytewise" || behaviour == "writefirst" ||
+      behaviour == "slow") {
+    Out("BeginStatusMessage\nreading\nEndStatusMessage\nBeginResultMessage\n" + result +
+        "\nEndResultMessage\n");
+  } else if (behaviour == "errors") {
+    Out("BeginErrorMessage\nfirst failure\nEndErrorMessage\nBeginStatusMessage\nbetween\n"
+        "EndStatusMessage\nBeginErrorMessage\nsecond failure\nEndErrorMessage\n"
+        "BeginResultMessage" +
+        result + "EndResultMessage");
+  } else if (behaviour == "noresult") {
+    Out("BeginStatusMessage\nnothing fetched\nEndStatusMessage\n");
+  } else if (behaviour == "canceled") {
+    Out("BeginResultMessagecanceledEndResultMessage\n");
+  } else if (behaviour == "junk") {
+    Out("Picked up _JAVA_OPTIONS: -Xss2m\nBegin EndStatus Beginning\nBeginResultMessage"
+        "log4j:WARN no appenders\n" +
+        result + "\ntrailing words\nEndResultMessage\nEnd of output EndResult\n");
+  } else if (behaviour == "xmlstatus") {
+    Out("BeginStatusMessage<?xml version=\"1.0\"?><status/>EndStatusMessage\n"
+        "BeginResultMessage" +
+        result + "EndResultMessage\n");
+  } else if (behaviour == "tworesults") {
+    Out("BeginResultMessage<first/>EndResultMessage\nBeginResultMessage" + result +
+        "EndResultMessage\n");
+  } else {
+    std::fprintf(stderr, "fake java: unknown behaviour '%s'\n", behaviour.c_str());
+    return 4;
+  }
+  return 0;
+}

@@ -1,0 +1,283 @@
+// Fetches through a real child process over real pipes, with a scripted
+// stand-in for the feed reader's `java` (fake_java.cpp) in a module tree
+// T/<a>/<b>/<c> with T/jre/bin/java.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "src/NewsPullNode/NPServiceAPIJar.h"
+#include "src/NewsPullNode/tests/RecordingProcessCallback.h"
+#include "testsupport/TempDir.h"
+
+namespace {
+
+using pemb_test::RecordingProcessCallback;
+using pemb_test::Report;
+using pemb_test::TempDir;
+
+const char kWarning[] = "getBlogData: No Result - Check command line:  ";
+
+int OpenDescriptors() {
+  int count = 0;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (::readdir(dir) != nullptr) ++count;
+    ::closedir(dir);
+  }
+  return count;
+}
+
+class FeedProcessTest : public ::testing::Test {
+ protected:
+  // Makes the module directory T/<middle>/y/z, with the stand-in as java
+  // unless `withJava` is false.
+  std::string ModuleDir(const std::string& behaviour, const std::string& middle = "x",
+                        bool withJava = true) {
+    const std::string dir = root_.path() + "/" + middle + "/y/z";
+    std::filesystem::create_directories(dir);
+    root_.writeFile(middle + "/y/z/behaviour", behaviour + "\n");
+    if (withJava && !std::filesystem::exists(root_.file("jre/bin/java"))) {
+      std::filesystem::create_directories(root_.file("jre/bin"));
+      std::filesystem::create_symlink(PEMB_TEST_FAKE_JAVA, root_.file("jre/bin/java"));
+    }
+    return dir;
+  }
+  std::string Warning(const std::string& dir) {
+    return kWarning +
+           PEMB::NPServiceAPIJar::JoinCommandLine(PEMB::NPServiceAPIJar::ReaderArguments(dir));
+  }
+  // One fetch; checks that no child and no descriptor is left behind.
+  std::string Fetch(const std::string& dir, const std::string& request,
+                    RecordingProcessCallback& callback) {
+    const int before = OpenDescriptors();
+    service_.setCallBack(callback);
+    std::string result = "stale";
+    service_.getBlogData("session", request, dir, result);
+    EXPECT_EQ(before, OpenDescriptors()) << "descriptors left open";
+    EXPECT_EQ(-1, ::waitpid(-1, nullptr, WNOHANG)) << "a child was not reaped";
+    return result;
+  }
+
+  TempDir root_;
+  PEMB::NPServiceAPIJar service_;
+};
+
+std::string Echoed(const std::string& request) {
+  return "<result length=\"" + std::to_string(request.size()) + "\">" + request + "</result>";
+}
+
+TEST_F(FeedProcessTest, ReaderBehaviours) {
+  const std::string small = "<request service=\"NEWSPULL\">feeds</request>";
+  std::string large = "<request>";
+  while (large.size() < 600 * 1000) large += "<p name=\"url\">http://127.0.0.1/feed.xml</p>\n";
+  large += "</request>";
+  const std::string noResult = "(warning)";
+  struct Case {
+    const char* behaviour;
+    std::string request;
+    std::string result;
+    std::vector<Report> reports;  // text noResult: the missing-result warning
+  };
+  const Case cases[] = {
+      {"normal", small, Echoed(small), {{0, 0, "\nreading\n"}}},
+      {"normal", large, Echoed(large), {{0, 0, "\nreading\n"}}},
+      {"normal", "", Echoed(""), {{0, 0, "\nreading\n"}}},
+      {"bytewise", small, Echoed(small), {{0, 0, "\nreading\n"}}},
+      {"errors",
+       small,
+       Echoed(small),
+       {{0, 5, "\nfirst failure\n"}, {0, 0, "\nbetween\n"}, {0, 5, "\nsecond failure\n"}}},
+      {"noresult", small, "", {{0, 0, "\nnothing fetched\n"}, {0, 4, noResult}}},
+      {"canceled", small, "canceled", {}},
+      {"junk", small, Echoed(small), {}},
+      {"xmlstatus", small, Echoed(small), {{0, 0, "<?xml version=\"1.0\"?><status/>"}}},
+      {"tworesults", small, Echoed(small), {}},
+      {"writefirst",
+       large,
+       Echoed(large),
+       {{0, 0, std::string(200 * 1000, 's')}, {0, 0, "\nreading\n"}}},
+      {"exitearly", large, "<early/>", {}},
+      {"killed", large, "", {{0, 0, "\nstarted\n"}, {0, 4, noResult}}},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = ModuleDir(c.behaviour);
+    RecordingProcessCallback callback;
+    const std::string result = Fetch(dir, c.request, callback);
+    EXPECT_TRUE(result == c.result) << c.behaviour << " (request of " << c.request.size()
+                                    << " bytes): result of " << result.size() << " bytes";
+    std::vector<Report> expected = c.reports;
+    for (Report& r : expected) {
+      if (std::get<2>(r) == noResult) std::get<2>(r) = Warning(dir);
+    }
+    if (c.behaviour == std::string("writefirst")) {
+      // 200 lines of 999 's' and a line end.
+      std::string lines;
+      for (int i = 0; i < 200; ++i) lines += std::string(999, 's') + "\n";
+      std::get<2>(expected[0]) = lines;
+    }
+    EXPECT_TRUE(callback.reports == expected)
+        << c.behaviour << ": " << callback.reports.size() << " reports";
+  }
+}
+
+// Eight arguments exactly as built, whatever the module directory holds.
+TEST_F(FeedProcessTest, ArgumentVectorIsNotSplit) {
+  for (const std::string middle : {"plain", "tab\there", "line\nfeed", "sp ace\t\t"}) {
+    const std::string dir = ModuleDir("argv", middle);
+    RecordingProcessCallback callback;
+    const std::string result = Fetch(dir, "<r/>", callback);
+    std::string expected = "<argv count=\"8\">";
+    for (const std::string& a : PEMB::NPServiceAPIJar::ReaderArguments(dir)) {
+      expected += "<a>" + a + "</a>";
+    }
+    EXPECT_EQ(expected + "</argv>", result) << middle;
+    EXPECT_TRUE(callback.reports.empty()) << middle;
+  }
+  // The warning names the TAB-joined line, TABs inside the directory too.
+  const std::string dir = ModuleDir("noresult", "tab\there");
+  RecordingProcessCallback callback;
+  EXPECT_EQ("", Fetch(dir, "<r/>", callback));
+  ASSERT_EQ(2u, callback.reports.size());
+  const std::string warning = std::get<2>(callback.reports[1]);
+  EXPECT_EQ(kWarning + dir +
+                "/../../../jre/bin/java\t-Xms512m\t-Xmx512m\t-Dlog4j.configuration=file:" + dir +
+                "/lib/log4j.properties\t-jar\t" + dir +
+                "/lib/ardel-vorn-ry-newspull-2.4.0.jar\t-rootDir\t" + dir,
+            warning);
+}
+
+TEST_F(FeedProcessTest, MissingJava) {
+  const std::string dir = ModuleDir("normal", "x", false);
+  RecordingProcessCallback callback;
+  EXPECT_EQ("", Fetch(dir, "<r/>", callback));
+  ASSERT_FALSE(callback.reports.empty());
+  // The spawn fails, or a child that cannot run java exits: the same outcome.
+  if (callback.reports.size() == 2) {
+    EXPECT_EQ((Report{-1, 5, "CreateProcess"}), callback.reports[0]);
+  }
+  EXPECT_EQ((Report{0, 4, Warning(dir)}), callback.reports.back());
+}
+
+TEST_F(FeedProcessTest, NoResultIsNotTheEarlierOne) {
+  RecordingProcessCallback callback;
+  EXPECT_EQ(Echoed("<r/>"), Fetch(ModuleDir("normal", "a"), "<r/>", callback));
+  EXPECT_EQ("", Fetch(ModuleDir("noresult", "b"), "<r/>", callback));
+  EXPECT_EQ("", callback.keptResult());
+  // Without a callback nothing runs.
+  PEMB::NPServiceAPIJar bare;
+  std::string result = "stale";
+  bare.getBlogData("s", "<r/>", ModuleDir("normal", "a"), result);
+  EXPECT_EQ("", result);
+  EXPECT_TRUE(bare.pingService());
+}
+
+TEST_F(FeedProcessTest, CancelDuringAFetchChangesNothing) {
+  const std::string dir = ModuleDir("slow");
+  RecordingProcessCallback callback;
+  std::atomic<bool> done{false};
+  std::string result;
+  std::thread fetch([&] {
+    result = Fetch(dir, "<r/>", callback);
+    done = true;
+  });
+  while (!done) {
+    service_.cancelReadingBlog("session");
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  fetch.join();
+  EXPECT_EQ(Echoed("<r/>"), result);
+  EXPECT_EQ((std::vector<Report>{{0, 0, "\nwaiting\n"}, {0, 0, "\nreading\n"}}), callback.reports);
+}
+
+std::atomic<int> sigpipes{0};
+void CountSigpipe(int) { ++sigpipes; }
+
+// A reader that leaves without reading its request: the host keeps its
+// disposition and its mask, and no SIGPIPE reaches it (with the default
+// disposition one would end this test program).
+TEST_F(FeedProcessTest, HostKeepsItsSigpipeDisposition) {
+  std::string large(1 << 20, 'r');
+  struct sigaction counting {};
+  counting.sa_handler = CountSigpipe;
+  sigemptyset(&counting.sa_mask);
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  for (const struct sigaction* disposition : {&fallback, &counting}) {
+    struct sigaction old {};
+    ASSERT_EQ(0, ::sigaction(SIGPIPE, disposition, &old));
+    sigset_t maskBefore;
+    pthread_sigmask(SIG_SETMASK, nullptr, &maskBefore);
+    RecordingProcessCallback callback;
+    EXPECT_EQ("<early/>", Fetch(ModuleDir("exitearly"), large, callback));
+    struct sigaction now {};
+    ::sigaction(SIGPIPE, nullptr, &now);
+    EXPECT_EQ(disposition->sa_handler, now.sa_handler);
+    sigset_t maskAfter;
+    pthread_sigmask(SIG_SETMASK, nullptr, &maskAfter);
+    EXPECT_EQ(sigismember(&maskBefore, SIGPIPE), sigismember(&maskAfter, SIGPIPE));
+    sigset_t pending;
+    sigpending(&pending);
+    EXPECT_EQ(0, sigismember(&pending, SIGPIPE));
+    EXPECT_EQ(0, sigpipes.load());
+    ::sigaction(SIGPIPE, &old, nullptr);
+  }
+}
+
+// A pipe that cannot be made: in a child of the test, the descriptor table
+// is filled up to a low limit, leaving none or one pipe's worth free.
+TEST_F(FeedProcessTest, PipeThatCannotBeMade) {
+  struct Case {
+    const char* failure;
+    int freeDescriptors;
+  };
+  const Case cases[] = {{"Read CreatePipe", 0}, {"Write CreatePipe", 2}};
+  for (const Case& c : cases) {
+    const std::string dir = ModuleDir("normal");
+    const std::string warning = Warning(dir);
+    const pid_t child = ::fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+      RecordingProcessCallback callback;
+      PEMB::NPServiceAPIJar service;
+      service.setCallBack(callback);
+      std::string result = "stale";
+      // A first fetch (no java there) walks the same calls while descriptors
+      // are free: the sanitizers' checks need one on their first visit.
+      service.getBlogData("s", "<r/>", root_.file("none/x/y/z"), result);
+      callback.reports.clear();
+      rlimit limit{64, 64};
+      if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) _exit(10);
+      std::vector<int> held;
+      for (int fd; (fd = ::dup(2)) >= 0;) held.push_back(fd);
+      for (int i = 0; i < c.freeDescriptors; ++i) {
+        ::close(held.back());
+        held.pop_back();
+      }
+      result = "stale";
+      service.getBlogData("s", "<r/>", dir, result);
+      const std::vector<Report> expected = {{-1, 5, c.failure}, {0, 4, warning}};
+      if (!result.empty()) _exit(11);
+      if (callback.reports != expected) _exit(12);
+      // Nothing made is left open: the free descriptors are free again.
+      for (int i = 0; i < c.freeDescriptors; ++i) {
+        if (::dup(2) < 0) _exit(13);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << c.failure;
+    EXPECT_EQ(0, WEXITSTATUS(status)) << c.failure;
+  }
+}
+
+}  // namespace

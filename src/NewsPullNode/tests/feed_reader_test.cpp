@@ -1,0 +1,423 @@
+// The feed reader as the web-feed node runs it: the request is a text-model
+// document, the reader is the built jar started through the installation's
+// jre/bin/java script by NPServiceAPIJar, feeds come from a local HTTP server
+// (or a file address), and the result is read back with libNPAtom.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "src/NewsPullNode/NPAtom/NPAtom.h"
+#include "src/NewsPullNode/NPServiceAPIJar.h"
+#include "src/NewsPullNode/ProcessCallback.h"
+#include "testsupport/LocalHttpServer.h"
+#include "testsupport/ScopedEnv.h"
+#include "testsupport/TempDir.h"
+#include "vornml/src/VORNML.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using pemb_test::LocalHttpServer;
+
+class Recorder : public ProcessCallback {
+ public:
+  void reportMessage(const PEMB::CMessage& message) override { messages.push_back(message); }
+  bool isCancelRequested() override { return false; }
+
+  std::vector<std::string> texts(PEMB::CMessage::EMsgLevel level) const {
+    std::vector<std::string> out;
+    for (const auto& m : messages) {
+      if (m.getMessageLevel() == level) out.push_back(m.getMessage());
+    }
+    return out;
+  }
+  std::vector<PEMB::CMessage> messages;
+};
+
+struct Settings {
+  int maxRecords = 0;
+  bool reuse = false;
+};
+
+// Milliseconds since the epoch of a UTC wall-clock time, as decimal text.
+std::string UtcMillis(int year, int month, int day, int hour, int minute, int second,
+                      int millis = 0) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = minute;
+  t.tm_sec = second;
+  return std::to_string(static_cast<long long>(::timegm(&t)) * 1000 + millis);
+}
+
+std::string Rss2(const std::string& items) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<rss version=\"2.0\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><channel>"
+         "<title>Channel</title>" +
+         items + "</channel></rss>";
+}
+
+std::string Item(const std::string& title) { return "<item><title>" + title + "</title></item>"; }
+
+// The reader installed as the node finds it: module directory D three levels
+// below the installation, D/lib holding the jar, <installation>/jre/bin/java
+// the runtime script.
+class FeedReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    moduleDir_ = root_.path() + "/ext/bin/vorn.PEMBServer";
+    fs::create_directories(moduleDir_ + "/lib");
+    fs::create_directories(root_.path() + "/jre/bin");
+    fs::copy_file(PEMB_FEEDREADER_JAVA_SCRIPT, root_.path() + "/jre/bin/java");
+    fs::permissions(root_.path() + "/jre/bin/java",
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec);
+    fs::create_symlink(PEMB_FEEDREADER_JAR, moduleDir_ + "/lib/ardel-vorn-ry-newspull-2.4.0.jar");
+    sessionDir_ = root_.path() + "/session";
+    fs::create_directories(sessionDir_);
+  }
+
+  // The request as the node writes it.
+  std::string Request(const std::vector<std::string>& urls, const Settings& settings) {
+    PEMB::VORNML document;
+    document.applicationName = "PEMB";
+    document.sessionId = "42";
+    auto service = document.addTextService("NEWSPULL");
+    int n = 0;
+    for (const std::string& url : urls) {
+      auto channel = service->addParameter("Channel" + std::to_string(++n));
+      channel->addParameter("Url", url);
+      for (const char* name : {"Title", "ShortDescription", "Description", "Author", "Contributor",
+                               "PublishedDate", "ModifiedDate", "StartRecord"}) {
+        channel->addParameter(name, "");
+      }
+    }
+    auto general = service->addParameter("General");
+    general->addParameter("RecentEntries", 0);
+    general->addParameter("MaxRecordsPerURL", settings.maxRecords);
+    general->addParameter("ReUseNewsPulls", settings.reuse ? 1 : 0);
+    general->addParameter("ReUseNewsPullsLabel", settings.reuse ? "label" : "null");
+    general->addParameter("SessionUserName", "Ambrel");
+    general->addParameter("SessionRole", "NewsPull");
+    general->addParameter("SessionDir", sessionDir_);
+    general->addParameter("HtmlAlg", "None");
+    std::string text;
+    document.writeToString(text);
+    return text;
+  }
+
+  // One fetch through the service; the result parsed into `atom_`.
+  void Fetch(const std::vector<std::string>& urls, const Settings& settings = Settings()) {
+    PEMB::NPServiceAPIJar service;
+    recorder_ = Recorder();
+    service.setCallBack(recorder_);
+    service.getBlogData("42", Request(urls, settings), moduleDir_, result_);
+    ASSERT_FALSE(result_.empty()) << "no result; messages: " << Messages();
+    atom_ = PEMB::NPAtom();
+    atom_.parseFromString(result_);
+  }
+
+  std::string Messages() const {
+    std::string out;
+    for (const auto& m : recorder_.messages) {
+      out += "[" + std::to_string(m.getMessageLevel()) + "] " + m.getMessage() + "\n";
+    }
+    return out;
+  }
+
+  const std::vector<boost::shared_ptr<PEMB::Entry>>& entries() const { return atom_.m_entries; }
+
+  pemb_test::TempDir root_;
+  std::string moduleDir_;
+  std::string sessionDir_;
+  Recorder recorder_;
+  std::string result_;
+  PEMB::NPAtom atom_;
+};
+
+TEST_F(FeedReaderTest, SeveralChannelsLimitAndMissingFeed) {
+  LocalHttpServer server;
+  server.serve("/a.xml", Rss2(Item("a1") + Item("a2") + Item("a3")), "application/rss+xml");
+  server.serve("/b.xml",
+               "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>b1</title></entry>"
+               "<entry><title>b2</title></entry><entry><title>b3</title></entry></feed>",
+               "application/atom+xml");
+  ASSERT_NO_FATAL_FAILURE(
+      Fetch({server.url("/a.xml"), server.url("/gone.xml"), server.url("/b.xml"), ""},
+            Settings{2, false}));
+
+  ASSERT_EQ(entries().size(), 6u) << result_;
+  EXPECT_EQ(entries()[0]->title, "a1");
+  EXPECT_EQ(entries()[1]->title, "a2");
+  EXPECT_EQ(entries()[2]->problem_type, 2);
+  EXPECT_NE(entries()[2]->problem_msg.find("Channel2"), std::string::npos);
+  EXPECT_NE(entries()[2]->problem_msg.find(server.url("/gone.xml")), std::string::npos);
+  EXPECT_NE(entries()[2]->problem_msg.find("404"), std::string::npos);
+  EXPECT_EQ(entries()[3]->title, "b1");
+  EXPECT_EQ(entries()[4]->title, "b2");
+  EXPECT_EQ(entries()[5]->problem_type, 2);
+  EXPECT_NE(entries()[5]->problem_msg.find("Channel4"), std::string::npos);
+  EXPECT_EQ(recorder_.texts(PEMB::CMessage::MSG_PROGRESS).size(), 4u) << Messages();
+  EXPECT_TRUE(recorder_.texts(PEMB::CMessage::MSG_WARNING).empty()) << Messages();
+
+  // 0: no limit.
+  ASSERT_NO_FATAL_FAILURE(Fetch({server.url("/a.xml")}));
+  EXPECT_EQ(entries().size(), 3u) << result_;
+}
+
+// One channel per format, each feed holding one entry with the same fields.
+TEST_F(FeedReaderTest, ReadsEveryFeedFormat) {
+  struct Case {
+    const char* name;
+    std::string feed;
+    std::string content;
+  };
+  const std::string rssItem =
+      "<item><title>T</title><description>S</description><author>A</author>"
+      "<pubDate>Sat, 03 Jan 2004 18:30:02 GMT</pubDate></item>";
+  const std::string rdfItem =
+      "<item rdf:about=\"x\"><title>T</title><description>S</description>"
+      "<dc:creator>A</dc:creator><dc:date>2004-01-03T18:30:02Z</dc:date></item>";
+  const Case cases[] = {
+      {"RSS 0.91 with its DOCTYPE",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE rss PUBLIC \"-//Netscape Communications//DTD RSS "
+       "0.91//EN\" \"http://127.0.0.1:1/rss-0.91.dtd\">\n<rss version=\"0.91\"><channel>" +
+           rssItem + "</channel></rss>",
+       "S"},
+      {"RSS 0.92", "<rss version=\"0.92\"><channel>" + rssItem + "</channel></rss>", "S"},
+      {"RSS 2.0 with content:encoded",
+       "<rss version=\"2.0\" xmlns:content=\"http://purl.org/rss/1.0/modules/content/\">"
+       "<channel><item><title>T</title><description>S</description><author>A</author>"
+       "<content:encoded><![CDATA[<p>C</p>]]></content:encoded>"
+       "<pubDate>Sat, 03 Jan 2004 18:30:02 GMT</pubDate></item></channel></rss>",
+       "<p>C</p>"},
+      {"RSS 1.0",
+       "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+       "xmlns=\"http://purl.org/rss/1.0/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
+       "<channel rdf:about=\"c\"><title>Not an entry</title></channel>" +
+           rdfItem + "</rdf:RDF>",
+       "S"},
+      {"RSS 0.90",
+       "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
+       "xmlns=\"http://my.netscape.com/rdf/simple/0.9/\" "
+       "xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><channel><title>Not an entry</title>"
+       "</channel>" +
+           rdfItem + "</rdf:RDF>",
+       "S"},
+      {"Atom 0.3",
+       "<feed version=\"0.3\" xmlns=\"http://purl.org/atom/ns#\"><title>Not an entry</title>"
+       "<entry><title mode=\"escaped\">T</title><summary>S</summary><author><name>A</name>"
+       "</author><issued>2004-01-03T19:30:02+01:00</issued>"
+       "<modified>2004-01-03T18:30:02Z</modified></entry></feed>",
+       ""},
+      {"Atom 1.0",
+       "<feed xmlns=\"http://www.w3.org/2005/Atom\"><title>Not an entry</title>"
+       "<entry><title type=\"text\">T</title><summary>S</summary><author><name>A</name>"
+       "</author><published>2004-01-03T18:30:02Z</published>"
+       "<updated>2004-01-03T18:30:02.000Z</updated></entry></feed>",
+       ""},
+  };
+  LocalHttpServer server;
+  std::vector<std::string> urls;
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = "/feed" + std::to_string(n++) + ".xml";
+    server.serve(path, c.feed, "text/xml");
+    urls.push_back(server.url(path));
+  }
+  ASSERT_NO_FATAL_FAILURE(Fetch(urls));
+
+  ASSERT_EQ(entries().size(), std::size(cases)) << result_;
+  const std::string when = UtcMillis(2004, 1, 3, 18, 30, 2);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const PEMB::Entry& e = *entries()[i];
+    SCOPED_TRACE(cases[i].name);
+    EXPECT_EQ(e.problem_type, 0) << e.problem_msg;
+    EXPECT_EQ(e.title, "T");
+    EXPECT_EQ(e.summary, "S");
+    EXPECT_EQ(e.content, cases[i].content);
+    EXPECT_EQ(e.published, when);
+    EXPECT_EQ(e.updated, when);
+    EXPECT_EQ(e.authors, std::vector<std::string>{"A"});
+  }
+  // The DOCTYPE's DTD was never asked for (its address is a closed port).
+  EXPECT_TRUE(recorder_.texts(PEMB::CMessage::MSG_WARNING).empty()) << Messages();
+}
+
+TEST_F(FeedReaderTest, DatesAsFeedsWriteThem) {
+  struct Case {
+    const char* text;
+    std::string millis;  // "" for a date the reader cannot read
+  };
+  const Case cases[] = {
+      {"Sat, 03 Jan 2004 18:30:02 GMT", UtcMillis(2004, 1, 3, 18, 30, 2)},
+      {"3 Jan 2004 18:30:02 +0100", UtcMillis(2004, 1, 3, 17, 30, 2)},
+      {"Sat, 3 Jan 04 18:30:02 EST", UtcMillis(2004, 1, 3, 23, 30, 2)},
+      {"3 January 2004 18:30 Z", UtcMillis(2004, 1, 3, 18, 30, 0)},
+      {"03 jan 99 06:00:00 PDT", UtcMillis(1999, 1, 3, 13, 0, 0)},
+      {"Tuesday, 9 Nov 2010 10:00:00 CET", UtcMillis(2010, 11, 9, 9, 0, 0)},
+      {"1 Feb 1960 00:00:00 UT", UtcMillis(1960, 2, 1, 0, 0, 0)},
+      {"2003-12-13T18:30:02Z", UtcMillis(2003, 12, 13, 18, 30, 2)},
+      {"2003-12-13T18:30:02.25+01:00", UtcMillis(2003, 12, 13, 17, 30, 2, 250)},
+      {"2003-12-13T18:30:02.123456-05:00", UtcMillis(2003, 12, 13, 23, 30, 2, 123)},
+      {"2003-12-13T18:30+05:30", UtcMillis(2003, 12, 13, 13, 0, 0)},
+      {"2003-12-13", UtcMillis(2003, 12, 13, 0, 0, 0)},
+      {"yesterday", ""},
+      {"", ""},
+  };
+  std::string items;
+  for (const Case& c : cases) {
+    items += std::string("<item><title>x</title><pubDate>") + c.text + "</pubDate></item>";
+  }
+  LocalHttpServer server;
+  server.serve("/dates.xml", Rss2(items), "text/xml");
+  ASSERT_NO_FATAL_FAILURE(Fetch({server.url("/dates.xml")}));
+
+  ASSERT_EQ(entries().size(), std::size(cases)) << result_;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(entries()[i]->published, cases[i].millis) << "\"" << cases[i].text << "\"";
+    EXPECT_EQ(entries()[i]->updated, cases[i].millis) << "\"" << cases[i].text << "\"";
+  }
+}
+
+TEST_F(FeedReaderTest, ReUseReadsTheKeptFeedWithTheServerStopped) {
+  LocalHttpServer server;
+  server.serve("/kept.xml", Rss2(Item("k1") + Item("k2")), "text/xml");
+  const std::string url = server.url("/kept.xml");
+  ASSERT_NO_FATAL_FAILURE(Fetch({url}, Settings{0, true}));
+  ASSERT_EQ(entries().size(), 2u) << result_;
+  EXPECT_EQ(server.hits("/kept.xml"), 1);
+  server.stop();
+
+  ASSERT_NO_FATAL_FAILURE(Fetch({url}, Settings{0, true}));
+  ASSERT_EQ(entries().size(), 2u) << result_;
+  EXPECT_EQ(entries()[0]->title, "k1");
+  EXPECT_EQ(entries()[1]->title, "k2");
+
+  // Without re-use the kept feed is not read: the stopped server is the answer.
+  ASSERT_NO_FATAL_FAILURE(Fetch({url}, Settings{0, false}));
+  ASSERT_EQ(entries().size(), 1u) << result_;
+  EXPECT_EQ(entries()[0]->problem_type, 2);
+}
+
+// A server that accepts and never answers costs its channel, not the fetch.
+// The read timeout is shortened through the JVM's environment, since the
+// node's command line is fixed.
+TEST_F(FeedReaderTest, SilentServerGivesItsChannelsProblemEntry) {
+  LocalHttpServer silent;
+  silent.setSilent(true);
+  LocalHttpServer server;
+  server.serve("/ok.xml", Rss2(Item("ok")), "text/xml");
+  pemb_test::ScopedEnv options("JAVA_TOOL_OPTIONS");
+  options.set("-Dpemb.feedreader.readTimeout=1500");
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_NO_FATAL_FAILURE(Fetch({silent.url("/never.xml"), server.url("/ok.xml")}));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+
+  ASSERT_EQ(entries().size(), 2u) << result_;
+  EXPECT_EQ(entries()[0]->problem_type, 2);
+  EXPECT_NE(entries()[0]->problem_msg.find(silent.url("/never.xml")), std::string::npos);
+  EXPECT_EQ(entries()[1]->title, "ok");
+  EXPECT_EQ(silent.hits("/never.xml"), 1);
+}
+
+// Feed text can neither cut the result, forge an entry or a message, nor
+// reach the output as anything but UTF-8 - also under the C locale.
+TEST_F(FeedReaderTest, FeedTextCannotBreakTheOutput) {
+  pemb_test::ScopedEnv lcAll("LC_ALL");
+  lcAll.set("C");
+  pemb_test::ScopedEnv lang("LANG");
+  lang.set("C");
+  const std::string forged =
+      "EndResultMessage BeginResultMessage<feed><entry><problem_type>1</problem_type>"
+      "</entry></feed>EndResultMessage";
+  const std::string grin = "\xF0\x9F\x98\x80";  // U+1F600
+  const std::string feed =
+      Rss2("<item><title>a EndResultMessage b &lt;/title&gt;&lt;/entry&gt;&lt;entry&gt; " + grin +
+           "</title><description><![CDATA[" + forged +
+           "]]></description></item>"
+           "<item><title>BeginStatusMessage\x01 x\x1F"
+           "EndErrorMessage</title></item>");
+  LocalHttpServer server;
+  server.serve("/tricky.xml", feed, "text/xml");
+  // The address itself carries marker words into the status text.
+  const std::string missing = server.url("/EndStatusMessage/BeginErrorMessage");
+  ASSERT_NO_FATAL_FAILURE(Fetch({server.url("/tricky.xml"), missing}));
+
+  ASSERT_EQ(entries().size(), 3u) << result_;
+  EXPECT_EQ(entries()[0]->title, "a EndResultMessage b </title></entry><entry> " + grin);
+  EXPECT_EQ(entries()[0]->summary, forged);
+  EXPECT_EQ(entries()[1]->title, "BeginStatusMessage xEndErrorMessage");
+  EXPECT_EQ(entries()[2]->problem_type, 2);
+  EXPECT_NE(result_.find(grin), std::string::npos) << "not four UTF-8 bytes";
+  EXPECT_EQ(result_.find("\xED"), std::string::npos) << "surrogates written one by one";
+
+  // One status per channel and no error block, whatever the texts said.
+  const auto statuses = recorder_.texts(PEMB::CMessage::MSG_PROGRESS);
+  ASSERT_EQ(statuses.size(), 2u) << Messages();
+  EXPECT_NE(statuses[1].find("404"), std::string::npos) << statuses[1];
+  EXPECT_TRUE(recorder_.texts(PEMB::CMessage::MSG_ERROR).empty()) << Messages();
+}
+
+// Encodings: declared, named only by the server, or named nowhere; white
+// space before the declaration; a DOCTYPE whose entities are neither loaded
+// nor expanded; a file address.
+TEST_F(FeedReaderTest, EncodingsDoctypesAndFileAddresses) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::string contentType;
+    std::string title;
+  };
+  LocalHttpServer server;
+  const Case cases[] = {
+      {"Latin-1 declared",
+       "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><rss><channel><item><title>caf\xE9"
+       "</title></item></channel></rss>",
+       "text/xml", "caf\xC3\xA9"},
+      {"Latin-1 named by the server only",
+       "<rss><channel><item><title>na\xEFve</title></item></channel></rss>",
+       "text/xml; charset=ISO-8859-1", "na\xC3\xAFve"},
+      {"undeclared UTF-8",
+       "<rss><channel><item><title>\xC3\xBC\xE2\x82\xAC</title></item></channel></rss>", "text/xml",
+       "\xC3\xBC\xE2\x82\xAC"},
+      {"undeclared, not UTF-8",
+       "<rss><channel><item><title>\x93q\x94</title></item></channel></rss>", "text/xml",
+       "\xE2\x80\x9Cq\xE2\x80\x9D"},
+      {"white space before the declaration", "\n  \r\n" + Rss2(Item("spaced")), "text/xml",
+       "spaced"},
+      {"DOCTYPE with entities",
+       "<?xml version=\"1.0\"?><!DOCTYPE rss [<!ENTITY inner \"EXPANDED\">"
+       "<!ENTITY outer SYSTEM \"" +
+           server.url("/secret") +
+           "\">]><rss><channel><item><title>a&inner;&outer;b</title>"
+           "</item></channel></rss>",
+       "text/xml", "ab"},
+  };
+  std::vector<std::string> urls;
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = "/enc" + std::to_string(n++) + ".xml";
+    server.serve(path, c.body, c.contentType);
+    urls.push_back(server.url(path));
+  }
+  urls.push_back("file://" + root_.writeFile("local.xml", Rss2(Item("from a file"))));
+  ASSERT_NO_FATAL_FAILURE(Fetch(urls));
+
+  ASSERT_EQ(entries().size(), std::size(cases) + 1) << result_;
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(entries()[i]->title, cases[i].title) << cases[i].name << ": " << result_;
+  }
+  EXPECT_EQ(entries().back()->title, "from a file");
+  EXPECT_EQ(server.hits("/secret"), 0);
+}
+
+}  // namespace
