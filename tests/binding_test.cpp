@@ -38,6 +38,8 @@ const Library kLibraries[] = {
     {PEMB_LIB_DOCROSTER, PEMB_MAP_DOCROSTER},
     // The feed-result parser, which the web-feed node links.
     {PEMB_LIB_NPATOM, PEMB_MAP_NPATOM},
+    // The web-feed node, which also links the session store and libVORNML.
+    {PEMB_LIB_NEWSPULL, PEMB_MAP_NEWSPULL},
 };
 
 struct Pattern {

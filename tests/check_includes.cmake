@@ -7,7 +7,7 @@
 #
 # Each library: its folders, then its public headers.
 set(libraries VORNML rexo27 DocDistiller dvscoring RubricGauge ryscoringmodule PEMBModel
-              TallyLedger DocPeek DocRoster NPAtom)
+              TallyLedger DocPeek DocRoster NPAtom NewsPull)
 set(VORNML_folders vornml/)
 set(VORNML_public vornml/src/VORNML.h vornml/src/VORNMLDef.h vornml/src/VORNMLElements.h
                   vornml/src/VORNMLTypes.h vornml/src/VORNMLUtil.h vornml/src/VORNMLOutput.h)
@@ -46,6 +46,11 @@ set(DocRoster_public "")
 # transport configuration reader shares (each side compiles its own copy).
 set(NPAtom_folders src/NewsPullNode/NPAtom/)
 set(NPAtom_public src/NewsPullNode/NPAtom/NPAtom.h src/NewsPullNode/NPAtom/SaxText.h)
+# The web-feed node: its folder but for libNPAtom's, which lies inside it
+# (<library>_excluded: folders of its folders that belong to another).
+set(NewsPull_folders src/NewsPullNode/)
+set(NewsPull_excluded src/NewsPullNode/NPAtom/)
+set(NewsPull_public "")
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/*.h ${SOURCE_DIR}/*.hpp ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.cc)
@@ -67,6 +72,16 @@ foreach(source ${sources})
         string(FIND "${source}" "${folder}" at)
         if(at EQUAL 0)
           set(in_source TRUE)
+        endif()
+      endforeach()
+      foreach(folder ${${library}_excluded})
+        string(FIND "${header}" "${folder}" at)
+        if(at EQUAL 0)
+          set(owner FALSE)
+        endif()
+        string(FIND "${source}" "${folder}" at)
+        if(at EQUAL 0)
+          set(in_source FALSE)
         endif()
       endforeach()
       if(NOT owner)

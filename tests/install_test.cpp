@@ -16,6 +16,8 @@
 #include "docdistiller/DocDistiller.h"
 #include "src/NewsPullNode/NPAtom/NPAtom.h"
 #include "tallyledger/src/TallyLedger.h"
+#include "testsupport/LocalHttpServer.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "vornml/src/VORNML.h"
 
@@ -223,6 +225,49 @@ TEST(Installation, RunsTheFeedReader) {
   const std::string out = dir.readFile("out.txt");
   EXPECT_NE(out.find("BeginResultMessage"), std::string::npos) << out;
   EXPECT_NE(out.find("<title>Installed reader</title>"), std::string::npos) << out;
+}
+
+// The web-feed node's example from the installed tree: the installed
+// morvext-run, node, reader jar and jre/bin/java fetch the example's feeds
+// from a local server into the example's records. The installation's
+// conf/ry_server.conf names no data directory, so the sessions go below
+// ALLUSERSPROFILE; the kept session gives the same records once the server
+// has stopped.
+TEST(Installation, FetchesTheFeedExampleThroughTheInstalledNode) {
+  ASSERT_FALSE(Prefix().empty());
+  pemb_test::TempDir dir;
+  const std::string example = pemb_test::SourcePath("examples/feeds");
+  pemb_test::LocalHttpServer server;
+  std::string urls;
+  for (const std::string name : {"almanac.rdf", "harbour.rss", "observatory.atom"}) {
+    server.serve("/" + name, pemb_test::ReadWholeFile(example + "/" + name), "application/xml");
+    urls += server.url("/" + name) + "\n";
+  }
+  dir.writeFile("urls.txt", urls);
+  dir.writeFile("parameters.txt", pemb_test::ReadWholeFile(example + "/parameters.txt"));
+  pemb_test::ScopedEnv allUsers("ALLUSERSPROFILE");
+  allUsers.set(dir.file("all"));
+  const std::string data = dir.file("all") + "/Ardel/Vorn/Ambrel/18.5";
+  dir.writeFile("all/Ardel/Vorn/Ambrel/18.5/.keep", "");
+  const std::string golden = pemb_test::ReadWholeFile(example + "/records.csv");
+
+  ASSERT_NO_FATAL_FAILURE(
+      RunInstalledNode(dir, "libNewsPull.so", 0, dir.file("parameters.txt"), ""));
+  EXPECT_EQ(dir.readFile("output.csv"), golden) << dir.readFile("errors.txt");
+  EXPECT_EQ(server.requests().size(), 3u);
+  PEMB::SetSessionRootPath(data);
+  std::vector<PEMB::IDSession*> sessions = PEMB::GetAllSessions("Ambrel");
+  ASSERT_EQ(sessions.size(), 1u);
+  EXPECT_EQ(sessions[0]->GetDescription(), "example");
+  EXPECT_EQ(sessions[0]->GetTempStoragePath().rfind(data + "/Session/", 0), 0u)
+      << sessions[0]->GetTempStoragePath();
+  PEMB::FreeSessionTable(sessions);
+
+  server.stop();
+  ASSERT_NO_FATAL_FAILURE(
+      RunInstalledNode(dir, "libNewsPull.so", 0, dir.file("parameters.txt"), ""));
+  EXPECT_EQ(dir.readFile("output.csv"), golden) << dir.readFile("errors.txt");
+  EXPECT_EQ(server.requests().size(), 3u);
 }
 
 }  // namespace

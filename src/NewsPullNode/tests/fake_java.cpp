@@ -16,6 +16,8 @@
 //   killed      half a result block, then death by SIGKILL
 //   argv        a result listing each argument, and the argument count
 //   slow        a status block, a pause of 0.4 s, then as normal
+//   replay      keep the request in the file "request" of that directory and
+//               write the bytes of its file "output" as they stand
 // The request is read to its end unless the behaviour says otherwise.
 #include <signal.h>
 #include <unistd.h>
@@ -24,6 +26,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -90,6 +93,12 @@ int main(int argc, char** argv) {
     std::string out = "BeginStatusMessage";
     for (int i = 0; i < 200; ++i) out += line + "\n";
     Out(out + "EndStatusMessage\n");
+  }
+  if (behaviour == "replay") {
+    std::ofstream(std::string(argv[argc - 1]) + "/request", std::ios::binary) << ReadRequest();
+    std::ifstream output(std::string(argv[argc - 1]) + "/output", std::ios::binary);
+    Out(std::string(std::istreambuf_iterator<char>(output), std::istreambuf_iterator<char>()));
+    return 0;
   }
   bytewise = behaviour == "bytewise";
   const std::string request = ReadRequest();
