@@ -2,8 +2,9 @@
 # unless given) and compares each output with its golden CSV, written once to
 # a file and once to standard output (which must then hold the CSV alone). wy-run must
 # exit with STATUS (0 unless given) and, when ERROR_PART is given, say it on
-# standard error. The installation directory is a scratch one holding only
-# the default-encoding file.
+# standard error. A run that fails leaves no output file; what it printed on
+# standard output up to the failure is compared instead. The installation
+# directory is a scratch one holding only the default-encoding file.
 if(NOT DEFINED MODES)
   set(MODES records fields)
 endif()
@@ -37,6 +38,11 @@ foreach(mode ${MODES})
     if(destination STREQUAL stdout)
       file(WRITE ${WORK_DIR}/printed-${mode}.csv "${printed}")
       set(output ${WORK_DIR}/printed-${mode}.csv)
+    elseif(NOT STATUS EQUAL 0)
+      if(EXISTS ${output})
+        message(FATAL_ERROR "${mode} to ${destination}: the failed run left ${output}")
+      endif()
+      continue()
     endif()
     execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${EXAMPLE_DIR}/scored-${mode}.csv
                             ${output} RESULT_VARIABLE differs)

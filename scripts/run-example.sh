@@ -1,9 +1,14 @@
 #!/bin/sh
-# Installs what is missing, builds, installs into build/prefix and scores the
+# Installs what is missing, builds what scoring needs (the engine, the
+# scoring module, wy-run and the converter; no tests, benchmarks or fuzz
+# targets) in build-run/, installs it into build-run/prefix and scores the
 # bundled example (examples/retail) with wy-run from there: prints the scored
 # CSV and a one-line summary.
 #
 #   scripts/run-example.sh [Records | Fields]   the scoring mode (Records)
+#
+# CMAKE_BUILD_PARALLEL_LEVEL sets the number of build jobs (all processors
+# otherwise); CCACHE_DIR moves the compiler cache.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -19,12 +24,14 @@ esac
 
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/pemb-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}
 
-cmake -G Ninja -S . -B build -DPEMB_WERROR=ON >/dev/null
-cmake --build build -j "$jobs" >&2
-prefix="$PWD/build/prefix"
-cmake --install build --prefix "$prefix" >/dev/null
+build=build-run
+cmake -G Ninja -S . -B "$build" -DPEMB_WERROR=ON -DPEMB_BUILD_TESTS=OFF \
+  -DPEMB_BUILD_BENCHMARKS=OFF -DPEMB_BUILD_FUZZERS=OFF >/dev/null
+cmake --build "$build" -j "$jobs" --target wy-run ryscoringmodule pemb_converter_jar >&2
+prefix="$PWD/$build/prefix"
+cmake --install "$build" --prefix "$prefix" --component scoring >/dev/null
 
 example=examples/retail
 scored="$prefix/scored-$mode.csv"

@@ -88,7 +88,14 @@ bool ParseCsv(const std::string& text, std::vector<PZWY_940::FieldInfo>& fields,
       field.storage = PZWY_940::FieldInfo::StorageCode(cell.text.substr(colon + 1));
     }
     if (field.storage == PZWY_940::FieldInfo::UNKNOWN) {
-      error = "line 1: header field \"" + cell.text + "\" is not name:storage";
+      std::string storages;
+      for (int code = PZWY_940::FieldInfo::INTEGER; code <= PZWY_940::FieldInfo::TIMESTAMP;
+           ++code) {
+        storages += std::string(code == PZWY_940::FieldInfo::INTEGER ? "" : ", ") +
+                    PZWY_940::FieldInfo::StorageName(code);
+      }
+      error = "line 1: header field \"" + cell.text +
+              "\" is not name:storage (storages: " + storages + ")";
       return false;
     }
     fields.push_back(field);

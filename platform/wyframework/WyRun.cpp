@@ -7,29 +7,54 @@
 // CONTAINER_DIR holds the container entries, one file per entry named as
 // the entry ("vornml"); SETTINGS is the settings document; OUTPUT_CSV "-"
 // is the standard output, which then carries the CSV alone: whatever the
-// module or the engine prints there goes to standard error instead. The module's LibraryDetail path
-// is its real path. A long run shows its progress on standard error, a line per thousand input
-// records read by the module. Exit status: 0 done, 1 the module failed,
-// 2 bad usage or input, 3 cancelled.
+// module or the engine prints there goes to standard error instead. A file
+// output is written beside its final name and renamed over it only when the
+// run ends well, so a failed, cancelled or killed run leaves the old file as
+// it was. The module's LibraryDetail path is its real path.
+//
+// Standard error carries the progress (a line per thousand input records
+// read by the module), warnings about inputs the module would quietly
+// misread, one line per failure naming the file or entry point, and one
+// summary line at the end; bytes that are not printable are written as
+// \xHH. Exit status: 0 done, 1 the module failed or the output could not be
+// written, 2 bad usage or input (also when the module failed on an input
+// that wy-run finds wrong), 3 cancelled.
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <unicode/utf8.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ext/stdio_filebuf.h>
 #include <fstream>
-#include <iostream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/Attributes.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLUni.hpp>
 
 #include "platform/wyframework/Csv.h"
+#include "platform/wyframework/PZSettings.h"
+#include "platform/wyframework/SafeXml.h"
 #include "platform/wyframework/StandInHost.h"
 #include "platform/wyframework/TwoCall.h"
 #include "platform/wyframework/WyCppHelper.h"
@@ -38,14 +63,51 @@ namespace {
 
 const char kUsage[] =
     "usage: wy-run [options] MODULE CONTAINER_DIR SETTINGS INPUT_CSV OUTPUT_CSV\n"
-    "  --cancel-at N     cancel the execution after N output records\n"
+    "  --cancel-at N     cancel the execution when the module hands out more than\n"
+    "                    N output records\n"
     "  --small-buffers   start every text buffer at 8 bytes\n"
     "  --fail-open CODE  opening a container entry fails with CODE\n"
     "  --chunk-size N    at most N bytes per container read\n"
     "  --app-name TEXT   the host's application name\n"
     "  --progress N      a progress line on standard error every N input records\n"
     "                    (1000; 0: none)\n"
-    "OUTPUT_CSV - writes the scored CSV to standard output.\n";
+    "OUTPUT_CSV - writes the scored CSV to standard output.\n"
+    "Exit status: 0 done, 1 the module failed or the output could not be written,\n"
+    "2 bad usage or input, 3 cancelled.\n";
+
+// The model entry of the scoring module's container.
+const char kModelEntry[] = "vornml";
+
+// Non-printable bytes (controls, bytes outside well-formed UTF-8) as \xHH:
+// a message may quote a file's bytes, and those must not drive the terminal.
+std::string Printable(const std::string& text) {
+  std::string out;
+  const uint8_t* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const int32_t length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (c >= 0x20 && c != 0x7F && !(c >= 0x80 && c < 0xA0)) {
+      out.append(text, static_cast<size_t>(start), static_cast<size_t>(i - start));
+      continue;
+    }
+    for (int32_t j = start; j < i; ++j) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", bytes[j]);
+      out += escaped;
+    }
+  }
+  return out;
+}
+
+// One line on standard error.
+void Report(const std::string& message) {
+  const std::string line = "wy-run: " + Printable(message) + "\n";
+  std::fputs(line.c_str(), stderr);
+}
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 struct Options {
   std::string module, containerDir, settings, input, output;
@@ -57,10 +119,13 @@ struct Options {
   long progressEvery = 1000;
 };
 
+// A decimal number of digits alone ("10x", "-5", "" and overflows fail).
 bool ParseNumber(const char* text, long& value) {
+  if (*text < '0' || *text > '9') return false;
   char* end = nullptr;
+  errno = 0;
   value = std::strtol(text, &end, 10);
-  return *text != '\0' && *end == '\0' && value >= 0;
+  return errno == 0 && *end == '\0';
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -74,7 +139,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
     } else if (arg == "--cancel-at" && hasValue && ParseNumber(argv[i + 1], number)) {
       options.cancelAt = number;
       ++i;
-    } else if (arg == "--fail-open" && hasValue && ParseNumber(argv[i + 1], number) && number > 0) {
+    } else if (arg == "--fail-open" && hasValue && ParseNumber(argv[i + 1], number) && number > 0 &&
+               number <= INT_MAX) {
       options.failOpen = static_cast<int>(number);
       ++i;
     } else if (arg == "--chunk-size" && hasValue && ParseNumber(argv[i + 1], number) &&
@@ -124,6 +190,347 @@ bool ReadContainer(const std::string& dir, std::map<std::string, std::string>& e
   return true;
 }
 
+// What wy-run reads of the settings on its own, to warn about what the
+// module would take in silence.
+struct SettingsSeen {
+  std::string textField;
+  std::set<std::string> selectedPaths;  // without their category codes
+};
+
+SettingsSeen ReadSettings(const std::string& text) {
+  SettingsSeen seen;
+  WYHost none = {nullptr, nullptr};
+  std::unique_ptr<WyCppHelperV1::HostHelper> helper(WyCppHelperV1::HostHelper::create(&none));
+  PZXML_940::PZSettings settings;
+  try {
+    int detail = 0;
+    if (PZCommon_940::PZSettingsFactory::MakeModelSettings(helper->createFromContents(text),
+                                                           settings, &detail) != 0) {
+      return seen;
+    }
+  } catch (const WyCppHelperV1::XMLException&) {
+    return seen;  // the module's configuration says what is wrong
+  }
+  settings.GetSettingValByName("text", seen.textField);
+  std::vector<std::string> selected;
+  settings.GetSettingValByName("selected_categories", selected);
+  for (const std::string& entry : selected) {
+    // An entry may carry its category code before "::".
+    const size_t codeEnd = entry.find("::");
+    seen.selectedPaths.insert(codeEnd == std::string::npos ? entry : entry.substr(codeEnd + 2));
+  }
+  return seen;
+}
+
+// What wy-run reads of a text model on its own: whether it is well-formed
+// (the parser's first error with its place), its root element and which of
+// the selected category paths it holds.
+struct ModelScan {
+  bool wellFormed = true;
+  std::string error;  // "line L, column C: ..." when not well-formed
+  std::string root;
+  std::set<std::string> foundPaths;
+};
+
+// Walks the elements as they come, so that a model's depth costs heap, not
+// stack; a path is looked up only while it is no longer than the longest
+// selected one.
+class ModelHandler : public xercesc::DefaultHandler {
+ public:
+  ModelHandler(const std::set<std::string>& wanted, ModelScan& scan)
+      : wanted_(wanted), scan_(scan) {
+    for (const std::string& path : wanted) longest_ = std::max(longest_, path.size());
+  }
+
+  void startElement(const XMLCh* const, const XMLCh* const, const XMLCh* const name,
+                    const xercesc::Attributes& attributes) override {
+    const std::string element = wyframework::XmlToUtf8(name);
+    if (depth_++ == 0) scan_.root = element;
+    if (element == "lexGroup") {
+      std::string role = wyframework::XmlToUtf8(attributes.getValue(u"role"));
+      for (char& c : role) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      if (role == "TAXONOMY" && taxonomyDepth_ == 0) taxonomyDepth_ = depth_;
+    } else if (element == "category" && taxonomyDepth_ > 0) {
+      parentLengths_.push_back(path_.size());
+      categoryDepths_.push_back(depth_);
+      if (path_.size() <= longest_) {
+        if (categoryDepths_.size() > 1) path_ += '/';
+        path_ += wyframework::XmlToUtf8(attributes.getValue(u"name"));
+        if (wanted_.count(path_) != 0) scan_.foundPaths.insert(path_);
+      }
+    }
+  }
+
+  void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+    if (!categoryDepths_.empty() && categoryDepths_.back() == depth_) {
+      path_.resize(parentLengths_.back());
+      parentLengths_.pop_back();
+      categoryDepths_.pop_back();
+    }
+    if (taxonomyDepth_ == depth_) taxonomyDepth_ = 0;
+    --depth_;
+  }
+
+  void fatalError(const xercesc::SAXParseException& e) override { Note(e); }
+  void error(const xercesc::SAXParseException& e) override { Note(e); }
+
+ private:
+  void Note(const xercesc::SAXParseException& e) {
+    if (!scan_.wellFormed) return;
+    scan_.wellFormed = false;
+    scan_.error = "line " + std::to_string(e.getLineNumber()) + ", column " +
+                  std::to_string(e.getColumnNumber()) + ": " +
+                  wyframework::XmlMessage(e.getMessage());
+  }
+
+  const std::set<std::string>& wanted_;
+  ModelScan& scan_;
+  size_t longest_ = 0;
+  long depth_ = 0;
+  long taxonomyDepth_ = 0;
+  std::string path_;  // of the innermost open category, while not too long
+  std::vector<size_t> parentLengths_;
+  std::vector<long> categoryDepths_;
+};
+
+ModelScan ScanModel(const std::string& text, const std::set<std::string>& wanted) {
+  ModelScan scan;
+  xercesc::XMLPlatformUtils::Initialize();
+  {
+    std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+    reader->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, false);
+    reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
+    reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
+    xercesc::SecurityManager security;
+    security.setEntityExpansionLimit(1000);
+    reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
+    ModelHandler handler(wanted, scan);
+    reader->setContentHandler(&handler);
+    reader->setErrorHandler(&handler);
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
+                                            text.size(), "model");
+    try {
+      reader->parse(source);
+    } catch (const xercesc::SAXParseException& e) {
+      handler.fatalError(e);
+    } catch (const xercesc::XMLException& e) {
+      scan.wellFormed = false;
+      scan.error = wyframework::XmlMessage(e.getMessage());
+    }
+    if (scan.wellFormed && scan.root.empty()) {
+      scan.wellFormed = false;
+      scan.error = "no root element";
+    }
+  }
+  xercesc::XMLPlatformUtils::Terminate();
+  return scan;
+}
+
+// Warnings about inputs the module would take in silence: a model of
+// another kind, a text field the input lacks (the module then scores the
+// first column) and selected categories the model does not hold.
+void WarnAboutInputs(const Options& options, const wyframework::StandInHost& host,
+                     const SettingsSeen& settings, const ModelScan* model) {
+  const std::string modelFile = options.containerDir + "/" + kModelEntry;
+  if (model != nullptr && model->wellFormed && model->root != kModelEntry) {
+    Report("warning: " + modelFile + ": the root element is " + Quoted(model->root) + ", not " +
+           Quoted(kModelEntry));
+  }
+  const std::string& text = settings.textField;
+  if (!text.empty() && !host.inputFields.empty()) {
+    bool found = false;
+    for (const PZWY_940::FieldInfo& field : host.inputFields) found = found || field.name == text;
+    if (!found) {
+      Report("warning: " + options.settings + ": the text field " + Quoted(text) +
+             " is not in the header of " + options.input + "; the module reads the first column, " +
+             Quoted(host.inputFields.front().name) + ", instead");
+    }
+  }
+  if (model == nullptr || !model->wellFormed) return;
+  std::string missing;
+  for (const std::string& path : settings.selectedPaths) {
+    if (model->foundPaths.count(path) == 0) {
+      missing += (missing.empty() ? "" : ", ") + Quoted(path);
+    }
+  }
+  if (!missing.empty()) {
+    Report("warning: " + options.settings + ": selected categories that the model in " + modelFile +
+           " does not have: " + missing);
+  }
+}
+
+// The name of every container entry the module asked for and the container
+// lacks, recorded on the way to the host's own answer.
+struct EntryWatch {
+  int (*open)(void*, const char*, int, WYContainerFile**, int*) = nullptr;
+  const wyframework::StandInHost* host = nullptr;
+  std::vector<std::string> missing;
+};
+EntryWatch g_entryWatch;
+
+int WatchedOpenContainerFile(void* handle, const char* name, int flags, WYContainerFile** file,
+                             int* errorDetail) {
+  if (name != nullptr && g_entryWatch.host->containerEntries.count(name) == 0) {
+    g_entryWatch.missing.push_back(name);
+  }
+  return g_entryWatch.open(handle, name, flags, file, errorDetail);
+}
+
+// The temporary output while it exists, for the signal handler to remove.
+char g_temporaryPath[PATH_MAX + 64];
+volatile sig_atomic_t g_haveTemporary = 0;
+
+extern "C" void RemoveTemporaryAndDie(int number) {
+  if (g_haveTemporary) ::unlink(g_temporaryPath);
+  ::signal(number, SIG_DFL);
+  ::raise(number);
+}
+
+// The CSV's destination. A regular (or new) output file is written as a
+// temporary file beside it and renamed over it by Commit; a device, a pipe
+// or standard output is written directly. Rows are counted once their last
+// byte has been written; the first failed write ends all writing.
+class Output {
+ public:
+  ~Output() { Discard(); }
+
+  // False with the reason in error().
+  bool Open(const std::string& path) {
+    name_ = path;
+    if (path == "-") {
+      // The engine prints its text-link compilation figures on standard
+      // output; the CSV keeps the original descriptor and descriptor 1
+      // becomes standard error for everything else.
+      std::fflush(stdout);
+      fd_ = ::dup(STDOUT_FILENO);
+      if (fd_ == -1 || ::dup2(STDERR_FILENO, STDOUT_FILENO) == -1) return Failed();
+      name_ = "standard output";
+      return true;
+    }
+    struct stat info;
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) {
+      fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+      return fd_ != -1 || Failed();
+    }
+    // A link keeps pointing at the output: the file it names is replaced.
+    char real[PATH_MAX];
+    target_ = exists && ::realpath(path.c_str(), real) != nullptr ? std::string(real) : path;
+    const size_t slash = target_.rfind('/');
+    const std::string dir =
+        slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+    const std::string pattern = dir + "." + base + ".wy-run-XXXXXX";
+    if (pattern.size() >= sizeof g_temporaryPath) {
+      errno = ENAMETOOLONG;
+      return Failed();
+    }
+    sigset_t all, old;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &old);
+    std::memcpy(g_temporaryPath, pattern.c_str(), pattern.size() + 1);
+    fd_ = ::mkostemp(g_temporaryPath, O_CLOEXEC);
+    if (fd_ != -1) {
+      g_haveTemporary = 1;
+      temporary_ = g_temporaryPath;
+    }
+    sigprocmask(SIG_SETMASK, &old, nullptr);
+    if (fd_ == -1) return Failed();
+    // The mode a new file would get, or the old file's.
+    mode_t mode = 0;
+    if (exists) {
+      mode = info.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    if (::fchmod(fd_, mode) != 0) return Failed();
+    return true;
+  }
+
+  // Queues one line holding `rows` rows (0 for the header).
+  bool Write(const std::string& line, int rows) {
+    if (failed_) return false;
+    buffer_ += line;
+    if (rows > 0) rowEnds_.push_back(buffer_.size());
+    return buffer_.size() < kFlushAt || Flush();
+  }
+
+  // Writes what is queued; false on the first failure.
+  bool Flush() {
+    if (failed_) return false;
+    size_t done = 0;
+    bool ok = true;
+    while (done < buffer_.size()) {
+      const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+      if (wrote < 0 && errno == EINTR) continue;
+      if (wrote <= 0) {
+        ok = Failed();
+        break;
+      }
+      done += static_cast<size_t>(wrote);
+    }
+    size_t whole = 0;
+    while (whole < rowEnds_.size() && rowEnds_[whole] <= done) ++whole;
+    rows_ += static_cast<long>(whole);
+    buffer_.clear();
+    rowEnds_.clear();
+    return ok;
+  }
+
+  // Writes the rest and puts the output in place. False with error().
+  bool Commit() {
+    if (!Flush()) return false;
+    if (temporary_.empty()) return true;
+    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+      fd_ = -1;
+      return Failed();
+    }
+    fd_ = -1;
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Failed();
+    g_haveTemporary = 0;
+    temporary_.clear();
+    return true;
+  }
+
+  // After a failed run: a temporary file is dropped (the old output stays);
+  // a direct output gets what was handed out before the failure.
+  void Abandon() {
+    if (temporary_.empty()) Flush();
+    Discard();
+  }
+
+  void Discard() {
+    if (!temporary_.empty()) {
+      g_haveTemporary = 0;
+      ::unlink(temporary_.c_str());
+      temporary_.clear();
+    }
+    if (fd_ != -1) ::close(fd_);
+    fd_ = -1;
+  }
+
+  long rows() const { return rows_; }
+  const std::string& name() const { return name_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  static const size_t kFlushAt = 64 * 1024;
+
+  bool Failed() {
+    if (!failed_) error_ = std::strerror(errno);
+    failed_ = true;
+    return false;
+  }
+
+  std::string name_, target_, temporary_, buffer_, error_;
+  std::vector<size_t> rowEnds_;
+  int fd_ = -1;
+  bool failed_ = false;
+  long rows_ = 0;
+};
+
 // The module's entry points.
 struct Module {
   int (*initialise)(WYHost*);
@@ -145,7 +552,7 @@ struct Module {
 template <typename F>
 bool Bind(void* library, const char* name, F& function) {
   function = reinterpret_cast<F>(::dlsym(library, name));
-  if (function == nullptr) std::fprintf(stderr, "wy-run: the module lacks %s\n", name);
+  if (function == nullptr) Report(std::string("the module lacks ") + name);
   return function != nullptr;
 }
 
@@ -184,7 +591,7 @@ bool OutputFields(const std::string& text, std::vector<PZWY_940::FieldInfo>& fie
       fields.push_back(field);
     }
   } catch (const WyCppHelperV1::XMLException& e) {
-    std::fprintf(stderr, "wy-run: the output data model does not parse: %s\n", e.what());
+    Report(std::string("the output data model does not parse: ") + e.what());
     return false;
   }
   return true;
@@ -213,12 +620,22 @@ wyframework::Cell ValueCell(int storage, const void* value, unsigned long size) 
   return cell;
 }
 
+// Whether a messages text holds a message: "<Messages/>" says nothing.
+bool HoldsMessage(const std::string& text) {
+  static const char kMessage[] = "<Message";
+  const size_t length = sizeof kMessage - 1;
+  for (size_t at = text.find(kMessage); at != std::string::npos; at = text.find(kMessage, at + 1)) {
+    if (at + length >= text.size() || text[at + length] != 's') return true;
+  }
+  return false;
+}
+
 class Run {
  public:
   Run(const Options& options, const Module& module, wyframework::StandInHost& host)
       : options_(options), m_(module), host_(host), start_(std::chrono::steady_clock::now()) {}
 
-  int Go(std::ostream& out) {
+  int Go(Output& out) {
     if (m_.initialise(host_.host()) != WY_OK) return Fail("wy_initialise");
     std::string text;
     int result = Fetch([&](char* b, unsigned long s,
@@ -230,19 +647,20 @@ class Run {
     }
     const int status = Execute(out);
     if (m_.destroyComponent(component_, &detail_) != WY_OK) {
-      std::fprintf(stderr, "wy-run: wy_destroy_component failed (detail %d)\n", detail_);
+      Report("wy_destroy_component failed (detail " + std::to_string(detail_) + ")");
     }
     m_.cleanup();
     return status;
   }
 
-  long outputRecords() const { return outputRecords_; }
+  // The entry point that failed last (empty: none).
+  const std::string& failed() const { return failed_; }
   double Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
 
  private:
-  int Execute(std::ostream& out) {
+  int Execute(Output& out) {
     int result = m_.configure(component_, &detail_);
     if (result != WY_OK) return Fail("wy_component_configure", result);
     std::string model;
@@ -257,7 +675,7 @@ class Run {
     for (const PZWY_940::FieldInfo& field : fields) {
       header.push_back({false, field.name + ":" + PZWY_940::FieldInfo::StorageName(field.storage)});
     }
-    out << wyframework::CsvLine(header);
+    if (!out.Write(wyframework::CsvLine(header), 0)) return WriteFailed(out);
 
     char requirements[8];
     unsigned long needed = 0;
@@ -272,11 +690,13 @@ class Run {
     int status = 0;
     int readAtLastEnd = -1;
     for (;;) {
-      if (options_.cancelAt >= 0 && outputRecords_ == options_.cancelAt) {
-        m_.cancelExecution(component_, &detail_);
-      }
       result = m_.nextRecord(component_, &detail_);
       ShowProgress();
+      if (result == WY_OK && handedOut_ == options_.cancelAt) {
+        // A record beyond the limit: the run is cancelled, not complete.
+        m_.cancelExecution(component_, &detail_);
+        result = m_.nextRecord(component_, &detail_);
+      }
       if (result == WY_OK) {
         std::vector<wyframework::Cell> row;
         for (size_t i = 0; i < fields.size(); ++i) {
@@ -285,8 +705,11 @@ class Run {
           if (m_.getRecordValue(component_, i, &value, &size, &detail_) != WY_OK) value = nullptr;
           row.push_back(ValueCell(fields[i].storage, value, size));
         }
-        out << wyframework::CsvLine(row);
-        ++outputRecords_;
+        ++handedOut_;
+        if (!out.Write(wyframework::CsvLine(row), 1)) {
+          status = WriteFailed(out);
+          break;
+        }
         continue;
       }
       if (result == WY_NO_MORE_RECORDS) {
@@ -298,7 +721,7 @@ class Run {
       }
       if (result == WY_CANCELLED) {
         Messages();
-        std::fprintf(stderr, "wy-run: cancelled after %ld output records\n", outputRecords_);
+        Report("cancelled after " + std::to_string(handedOut_) + " output records");
         status = 3;
       } else {
         status = Fail("wy_component_nextRecord", result);
@@ -309,13 +732,20 @@ class Run {
     return status;
   }
 
+  int WriteFailed(const Output& out) {
+    Report("writing " + out.name() + " failed: " + out.error());
+    return 1;
+  }
+
   // One line each time the input read by the module passes a multiple of
   // the interval; a call that read several records shows where it got to.
   void ShowProgress() {
     const long every = options_.progressEvery;
     if (every <= 0 || host_.recordsRead < nextProgress_) return;
-    std::fprintf(stderr, "wy-run: %d of %zu input records, %ld output records, %.1f s\n",
-                 host_.recordsRead, host_.records.size(), outputRecords_, Seconds());
+    char line[160];
+    std::snprintf(line, sizeof line, "%d of %zu input records, %ld output records, %.1f s",
+                  host_.recordsRead, host_.records.size(), handedOut_, Seconds());
+    Report(line);
     nextProgress_ = (host_.recordsRead / every + 1) * every;
   }
 
@@ -329,13 +759,16 @@ class Run {
     std::string text;
     if (Fetch([&](char* b, unsigned long s,
                   unsigned long* n) { return m_.getMessages(component_, b, s, n, &detail_); },
-              text) == WY_OK) {
-      std::fprintf(stderr, "wy-run: messages: %s\n", text.c_str());
+              text) == WY_OK &&
+        HoldsMessage(text)) {
+      Report("messages: " + text);
     }
   }
 
   int Fail(const char* what, int result = 1) {
-    std::fprintf(stderr, "wy-run: %s answered %d (detail %d)\n", what, result, detail_);
+    failed_ = what;
+    Report(std::string(what) + " answered " + std::to_string(result) + " (detail " +
+           std::to_string(detail_) + ")");
     Messages();
     return 1;
   }
@@ -345,10 +778,26 @@ class Run {
   wyframework::StandInHost& host_;
   void* component_ = nullptr;
   int detail_ = 0;
-  long outputRecords_ = 0;
+  long handedOut_ = 0;  // output records the module handed out
+  std::string failed_;
   const std::chrono::steady_clock::time_point start_;
   long nextProgress_ = options_.progressEvery;
 };
+
+// After the module failed to begin: the cause wy-run can see in the
+// container, as a line naming the file; false when it sees none.
+bool ExplainBeginFailure(const Options& options, const wyframework::StandInHost& host,
+                         const ModelScan* model) {
+  if (!g_entryWatch.missing.empty()) {
+    Report(options.containerDir + ": the container has no entry " +
+           Quoted(g_entryWatch.missing.front()) + " (a file of that name in the folder)");
+    return true;
+  }
+  if (model == nullptr || model->wellFormed || host.openContainerResult != 0) return false;
+  Report(options.containerDir + "/" + kModelEntry +
+         ": the model is not well-formed XML: " + model->error);
+  return true;
+}
 
 }  // namespace
 
@@ -361,22 +810,21 @@ int main(int argc, char** argv) {
   wyframework::StandInHost host;
   std::string settings, input, error;
   if (!ReadFile(options.settings, settings)) {
-    std::fprintf(stderr, "wy-run: cannot read %s\n", options.settings.c_str());
+    Report("cannot read " + options.settings);
     return 2;
   }
   if (!ReadFile(options.input, input) ||
       !wyframework::ParseCsv(input, host.inputFields, host.records, error)) {
-    std::fprintf(stderr, "wy-run: %s: %s\n", options.input.c_str(),
-                 error.empty() ? "cannot read" : error.c_str());
+    Report(options.input + ": " + (error.empty() ? "cannot read" : error));
     return 2;
   }
   if (!ReadContainer(options.containerDir, host.containerEntries)) {
-    std::fprintf(stderr, "wy-run: cannot read the folder %s\n", options.containerDir.c_str());
+    Report("cannot read the folder " + options.containerDir);
     return 2;
   }
   char real[PATH_MAX];
   if (::realpath(options.module.c_str(), real) == nullptr) {
-    std::fprintf(stderr, "wy-run: no module %s\n", options.module.c_str());
+    Report("no module " + options.module);
     return 2;
   }
   host.settingsText = settings;
@@ -385,34 +833,24 @@ int main(int argc, char** argv) {
   host.openContainerResult = options.failOpen;
   host.chunkSize = options.chunkSize;
 
-  const bool toStdout = options.output == "-";
-  std::ofstream file;
-  // The engine prints its text-link compilation figures on standard output;
-  // the CSV keeps the original descriptor and file descriptor 1 becomes
-  // standard error for everything else.
-  std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> csvBuffer;
-  if (toStdout) {
-    std::cout.flush();
-    const int csv = ::dup(STDOUT_FILENO);
-    if (csv == -1 || ::dup2(STDERR_FILENO, STDOUT_FILENO) == -1) {
-      std::fprintf(stderr, "wy-run: cannot write %s\n", options.output.c_str());
-      return 2;
-    }
-    csvBuffer.reset(new __gnu_cxx::stdio_filebuf<char>(csv, std::ios::out | std::ios::binary));
-  } else {
-    file.open(options.output, std::ios::binary | std::ios::trunc);
+  const SettingsSeen seen = ReadSettings(settings);
+  std::unique_ptr<ModelScan> model;
+  const auto modelEntry = host.containerEntries.find(kModelEntry);
+  if (modelEntry != host.containerEntries.end()) {
+    model.reset(new ModelScan(ScanModel(modelEntry->second, seen.selectedPaths)));
   }
-  std::ostream csvOut(csvBuffer.get());
-  std::ostream& out = toStdout ? csvOut : file;
-  if (!out) {
-    std::fprintf(stderr, "wy-run: cannot write %s\n", options.output.c_str());
-    return 2;
-  }
+  WarnAboutInputs(options, host, seen, model.get());
+
+  g_entryWatch.open = host.context()->openContainerFile;
+  g_entryWatch.host = &host;
+  host.context()->openContainerFile = WatchedOpenContainerFile;
+
   // Stays mapped after dlclose, as the framework keeps a module for the
   // process: the engine's libraries hold process-lifetime singletons.
   void* library = ::dlopen(real, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (library == nullptr) {
-    std::fprintf(stderr, "wy-run: %s\n", ::dlerror());
+    const char* why = ::dlerror();
+    Report(why != nullptr ? std::string(why) : "cannot load " + options.module);
     return 2;
   }
   Module module;
@@ -420,20 +858,38 @@ int main(int argc, char** argv) {
     ::dlclose(library);
     return 2;
   }
+
+  // A closed reader shows as a write error, not as a silent death; an
+  // interrupted run takes its temporary output with it.
+  ::signal(SIGPIPE, SIG_IGN);
+  struct sigaction interrupted;
+  std::memset(&interrupted, 0, sizeof interrupted);
+  interrupted.sa_handler = RemoveTemporaryAndDie;
+  sigemptyset(&interrupted.sa_mask);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &interrupted, nullptr);
+
+  Output out;
+  if (!out.Open(options.output)) {
+    Report("cannot write " + options.output + ": " + out.error());
+    ::dlclose(library);
+    return 2;
+  }
   Run run(options, module, host);
-  const int status = run.Go(out);
+  int status = run.Go(out);
   const double seconds = run.Seconds();
   ::dlclose(library);
-  if (toStdout) {
-    out.flush();
-  } else {
-    file.close();
+  if (status == 1 && run.failed() == "wy_component_beginExecution" &&
+      ExplainBeginFailure(options, host, model.get())) {
+    status = 2;
   }
-  std::fprintf(stderr, "wy-run: %d input records, %ld output records, %.3f s\n", host.recordsRead,
-               run.outputRecords(), seconds);
-  if (!out) {
-    std::fprintf(stderr, "wy-run: writing %s failed\n", options.output.c_str());
-    return 1;
+  if (status == 0 && !out.Commit()) {
+    Report("writing " + out.name() + " failed: " + out.error());
+    status = 1;
   }
+  if (status != 0) out.Abandon();
+  char summary[160];
+  std::snprintf(summary, sizeof summary, "%d input records, %ld output records, %.3f s",
+                host.recordsRead, out.rows(), seconds);
+  Report(summary);
   return status;
 }

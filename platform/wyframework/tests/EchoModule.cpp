@@ -1,6 +1,10 @@
 // A tiny component module for the driver's tests: hands on every input
 // field and adds "Echo" (the "text" field followed by the "suffix" setting)
-// and "ModelBytes" (the size of the container entry "vornml").
+// and "ModelBytes" (the size of the container entry "vornml"). The settings
+// "raise_signal" and "raise_at" make it raise that signal while it reads the
+// input record of that number, as a kill in the middle of a run would.
+#include <csignal>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +29,13 @@ class EchoPeer : public PZWY_940::PZPeer {
       return CollectMsgs(MSG_ERROR, 1003, {"text"}, errorDetail) | WY_BAD_SETTINGS;
     }
     settings_.GetSettingValByName("suffix", suffix_);
+    std::string number;
+    if (settings_.GetSettingValByName("raise_signal", number)) {
+      raiseSignal_ = static_cast<int>(std::strtol(number.c_str(), nullptr, 10));
+    }
+    if (settings_.GetSettingValByName("raise_at", number)) {
+      raiseAt_ = std::strtol(number.c_str(), nullptr, 10);
+    }
     std::string model;
     WYContext* context = GetWYContextHandle();
     const int read = wyframework::FetchText(
@@ -85,6 +96,7 @@ class EchoPeer : public PZWY_940::PZPeer {
     if (WasCancelled()) return CollectMsgs(MSG_WARNING, 1001, errorDetail) | WY_CANCELLED;
     WyCppHelperV1::DataHelper* data = GetDataHelper();
     if (!data->nextRecord()) return WY_NO_MORE_RECORDS;
+    if (++recordsRead_ == raiseAt_ && raiseSignal_ != 0) std::raise(raiseSignal_);
     const std::vector<PZWY_940::FieldInfo>& fields = GetInputFields();
     std::string text;
     bool isNull = true;
@@ -106,6 +118,9 @@ class EchoPeer : public PZWY_940::PZPeer {
   PZXML_940::PZSettings settings_;
   std::string textField_, suffix_, dataModel_;
   long long modelBytes_ = 0;
+  int raiseSignal_ = 0;
+  long raiseAt_ = 0;
+  long recordsRead_ = 0;
 };
 
 EchoPeer* Peer(void* component) { return static_cast<EchoPeer*>(component); }

@@ -276,4 +276,66 @@ TEST(WyCsv, ReadsAndWritesCellsWithoutLoss) {
   }
 }
 
+std::string Repeat(const std::string& piece, size_t times) {
+  std::string text;
+  text.reserve(piece.size() * times);
+  for (size_t i = 0; i < times; ++i) text += piece;
+  return text;
+}
+
+// Generated files far beyond what a fuzz input reaches: a hundred thousand
+// fields, records, line breaks inside one cell or doubled quotes. Each reads
+// whole, or fails naming the line where it goes wrong.
+TEST(WyCsv, ReadsVeryWideAndVeryLongFiles) {
+  const size_t kMany = 100000;
+  std::string wideHeader;
+  for (size_t i = 0; i < kMany; ++i) wideHeader += (i ? ",f" : "f") + std::to_string(i) + ":string";
+  const std::string wideRecord = "x" + Repeat(",x", kMany - 1);
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t fields, records;  // when read
+    const char* error;       // otherwise
+    size_t lastCellSize;     // of the last record's last cell
+  } cases[] = {
+      {"a hundred thousand fields", wideHeader + "\n" + wideRecord + "\n", kMany, 1, nullptr, 1},
+      {"a hundred thousand records", "a:integer\n" + Repeat("7\n", kMany), 1, kMany, nullptr, 1},
+      {"a hundred thousand line breaks in one cell",
+       "a:string\n\"" + Repeat("\r\n", kMany) + "\"\n", 1, 1, nullptr, 2 * kMany},
+      {"a hundred thousand doubled quotes", "a:string\n\"" + Repeat("\"\"", kMany) + "\"\n", 1, 1,
+       nullptr, kMany},
+      {"a record one field short after a long cell, no line end",
+       "a:string,b:string\n\"" + Repeat("\n", kMany) + "\",y\nz", 0, 0,
+       "line 100003: 1 values, the header has 2", 0},
+      {"a hundred thousand commas against one field", "a:string\n" + Repeat(",", kMany) + "\n", 0,
+       0, "line 2: 100001 values, the header has 1", 0},
+      {"a quote left open over a hundred thousand lines", "a:string\nx\n\"" + Repeat("y\n", kMany),
+       0, 0, "line 3: quote not closed", 0},
+  };
+  for (const Case& c : cases) {
+    std::vector<PZWY_940::FieldInfo> fields;
+    std::vector<std::vector<wyframework::Cell>> records;
+    std::string error;
+    const bool read = wyframework::ParseCsv(c.text, fields, records, error);
+    if (c.error != nullptr) {
+      EXPECT_FALSE(read) << c.name;
+      EXPECT_EQ(error, c.error) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(read) << c.name << ": " << error;
+    EXPECT_EQ(fields.size(), c.fields) << c.name;
+    ASSERT_EQ(records.size(), c.records) << c.name;
+    EXPECT_EQ(records.back().size(), c.fields) << c.name;
+    EXPECT_EQ(records.back().back().text.size(), c.lastCellSize) << c.name;
+    // What was read writes back to the same bytes, cell for cell.
+    std::vector<std::vector<wyframework::Cell>> again;
+    ASSERT_TRUE(wyframework::ParseCsv(
+        c.text.substr(0, c.text.find('\n') + 1) + wyframework::CsvLine(records.back()), fields,
+        again, error))
+        << c.name << ": " << error;
+    ASSERT_EQ(again.size(), 1u) << c.name;
+    EXPECT_EQ(again[0].back().text, records.back().back().text) << c.name;
+  }
+}
+
 }  // namespace

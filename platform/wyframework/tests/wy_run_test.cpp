@@ -1,8 +1,13 @@
-// The wy-run driver over a tiny module of our own: the lifecycle, the CSV
-// files and each of the driver's switches.
+// The wy-run driver over a tiny module of our own (and, where the driver
+// explains a scoring module's silence or refusal, over the real one): the
+// lifecycle, the CSV files, each switch, each input mistake and what a
+// failed, cancelled or interrupted run leaves behind.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <string>
@@ -24,35 +29,103 @@ const char kInput[] =
 // 10 bytes of model.
 const char kModel[] = "0123456789";
 
-struct Outcome {
-  int status;
-  std::string output;
-  std::string errors;
-};
-
-Outcome RunDriver(const pemb_test::TempDir& dir, const std::string& options,
-                  const std::string& settings = kSettings) {
-  dir.writeFile("container/vornml", kModel);
-  dir.writeFile("settings.xml", settings);
-  dir.writeFile("in.csv", kInput);
-  const std::string command = std::string(WY_RUN) + " " + options + " '" + WY_ECHO_MODULE + "' '" +
-                              dir.file("container") + "' '" + dir.file("settings.xml") + "' '" +
-                              dir.file("in.csv") + "' '" + dir.file("out.csv") + "' 2>'" +
-                              dir.file("err.txt") + "'";
-  const int raw = std::system(command.c_str());
-  Outcome outcome;
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  outcome.output = pemb_test::ReadWholeFile(dir.file("out.csv"));
-  outcome.errors = pemb_test::ReadWholeFile(dir.file("err.txt"));
-  return outcome;
-}
-
 const char kExpected[] =
     "id:integer,body:string,score:real,Echo:string,ModelBytes:integer\n"
     "1,hello,0.5,hello!,10\n"
     "2,\"a, \"\"quoted\"\"\nline\",,\"a, \"\"quoted\"\"\nline!\",10\n"
     "3,,2,,10\n"
     "4,\"\",3,!,10\n";
+
+// What a run is given; every file lands in the test's folder.
+struct Inputs {
+  std::string options;
+  std::string settings = kSettings;
+  std::string input = kInput;
+  std::string entryName = "vornml";
+  std::string model = kModel;
+  std::string module = WY_ECHO_MODULE;
+  // Where the CSV goes: a file in the folder, or standard output when it
+  // starts with "-" and what follows it in the shell ("- >/dev/full",
+  // "- | head -c 1").
+  std::string output = "out.csv";
+  std::string environment;  // "env NAME=value " before the command
+};
+
+struct Outcome {
+  int status;  // the exit status; 128 + N when signal N ended the run
+  std::string output;
+  std::string errors;
+};
+
+std::string Quote(const std::string& text) { return "'" + text + "'"; }
+
+Outcome Drive(const pemb_test::TempDir& dir, const Inputs& in) {
+  dir.writeFile("container/" + in.entryName, in.model);
+  dir.writeFile("settings.xml", in.settings);
+  dir.writeFile("in.csv", in.input);
+  const bool toStdout = in.output[0] == '-';
+  const std::string output = in.output[0] == '/' ? in.output : dir.file(in.output);
+  const std::string run = in.environment + WY_RUN + " " + in.options + " " + Quote(in.module) +
+                          " " + Quote(dir.file("container")) + " " +
+                          Quote(dir.file("settings.xml")) + " " + Quote(dir.file("in.csv")) + " " +
+                          (toStdout ? "-" : Quote(output)) + " 2>" + Quote(dir.file("err.txt"));
+  Outcome outcome;
+  if (toStdout) {
+    // A pipeline's status is its last command's: wy-run's goes to a file.
+    const std::string command =
+        "{ " + run + "; echo $? >" + Quote(dir.file("status")) + "; }" + in.output.substr(1);
+    std::system(command.c_str());
+    outcome.status = std::atoi(pemb_test::ReadWholeFile(dir.file("status")).c_str());
+  } else {
+    const int raw = std::system(("exec " + run).c_str());
+    outcome.status = WIFEXITED(raw)     ? WEXITSTATUS(raw)
+                     : WIFSIGNALED(raw) ? 128 + WTERMSIG(raw)
+                                        : -1;
+    if (in.output[0] != '/') outcome.output = pemb_test::ReadWholeFile(output);
+  }
+  outcome.errors = pemb_test::ReadWholeFile(dir.file("err.txt"));
+  return outcome;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// The names in the folder that are neither inputs nor the output: a failed
+// run must leave no temporary file behind.
+std::string Leftovers(const pemb_test::TempDir& dir) {
+  std::string names;
+  DIR* folder = ::opendir(dir.path().c_str());
+  while (const dirent* entry = folder == nullptr ? nullptr : ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != ".." && name != "container" && name != "settings.xml" &&
+        name != "in.csv" && name != "err.txt" && name != "out.csv") {
+      names += name + " ";
+    }
+  }
+  if (folder != nullptr) ::closedir(folder);
+  return names;
+}
+
+// Standard error holds no raw control byte but line ends.
+bool Printable(const std::string& text) {
+  for (unsigned char c : text) {
+    if ((c < 0x20 && c != '\n') || c == 0x7F) return false;
+  }
+  return true;
+}
+
+std::string Records(int count) {
+  std::string input = "id:integer,body:string,score:real\n";
+  for (int i = 1; i <= count; ++i) {
+    const std::string id = std::to_string(i);
+    input += id + ",record " + id + "," + id + "\n";
+  }
+  return input;
+}
 
 TEST(WyRun, DrivesTheModuleWhateverTheBufferAndChunkSizes) {
   struct Case {
@@ -63,49 +136,88 @@ TEST(WyRun, DrivesTheModuleWhateverTheBufferAndChunkSizes) {
       {"small first buffers", "--small-buffers"},
       {"three-byte container reads", "--chunk-size 3"},
       {"another host", "--app-name 'Other Host'"},
+      {"a cancellation limit the run does not pass", "--cancel-at 4"},
   };
   for (const Case& c : cases) {
     pemb_test::TempDir dir;
-    const Outcome outcome = RunDriver(dir, c.options);
+    Inputs in;
+    in.options = c.options;
+    const Outcome outcome = Drive(dir, in);
     EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.errors;
     EXPECT_EQ(outcome.output, kExpected) << c.name;
-    EXPECT_NE(outcome.errors.find("4 input records, 4 output records"), std::string::npos)
+    // The summary alone.
+    EXPECT_EQ(Lines(outcome.errors).size(), 1u) << c.name << ": " << outcome.errors;
+    EXPECT_EQ(outcome.errors.rfind("wy-run: 4 input records, 4 output records, ", 0), 0u)
         << c.name << ": " << outcome.errors;
+    EXPECT_EQ(Leftovers(dir), "") << c.name;
   }
 }
 
-TEST(WyRun, ReportsFailuresCancellationAndBadUse) {
+// Each mistake: its exit status and one line naming what is wrong; the run
+// leaves no output file, and an output from an earlier run stays as it was.
+TEST(WyRun, ReportsEachMistakeAndKeepsTheEarlierOutput) {
   struct Case {
     const char* name;
-    const char* options;
-    const char* settings;
+    Inputs in;
     int status;
-    const char* errorPart;
-  } cases[] = {
-      {"container open refused", "--fail-open 7", kSettings, 1,
-       "wy_component_beginExecution answered 7"},
-      {"cancelled after two records", "--cancel-at 2", kSettings, 3,
-       "cancelled after 2 output records"},
-      {"cancel message", "--cancel-at 0", kSettings, 3, "code=\"1001\""},
-      {"settings without text", "", "<Settings/>", 1, "<Param value=\"text\"/>"},
-      {"settings that do not parse", "", "<Settings>", 1, "wy_component_configure answered 1"},
-      {"unknown switch", "--fast", kSettings, 2, "usage: wy-run"},
+    std::vector<std::string> parts;
   };
+  std::vector<Case> cases;
+  auto add = [&](const char* name, int status, std::vector<std::string> parts) -> Inputs& {
+    cases.push_back({name, Inputs(), status, std::move(parts)});
+    return cases.back().in;
+  };
+  add("container open refused", 1, {"wy_component_beginExecution answered 7"}).options =
+      "--fail-open 7";
+  add("container without the model entry", 2, {"container: the container has no entry \"vornml\""})
+      .entryName = "model.xml";
+  add("cancelled after two records", 3, {"cancelled after 2 output records"}).options =
+      "--cancel-at 2";
+  add("cancel message", 3, {"code=\"1001\""}).options = "--cancel-at 0";
+  add("settings without text", 1, {"<Param value=\"text\"/>"}).settings = "<Settings/>";
+  add("settings that do not parse", 1, {"wy_component_configure answered 1"}).settings =
+      "<Settings>";
+  add("unknown switch", 2, {"usage: wy-run", "Exit status:"}).options = "--fast";
+  add("progress with a letter", 2, {"usage: wy-run"}).options = "--progress 10x";
+  add("negative progress", 2, {"usage: wy-run"}).options = "--progress -5";
+  add("cancel limit beyond a long", 2, {"usage: wy-run"}).options =
+      "--cancel-at 99999999999999999999";
+  add("chunk size without a value", 2, {"usage: wy-run"}).options = "--small-buffers --chunk-size";
+  add("header field without a storage", 2,
+      {"in.csv: line 1: header field \"id\" is not name:storage",
+       "(storages: integer, real, string, date, time, timestamp)"})
+      .input = "id,body:string\n1,x\n";
+  add("last record short and without a line end", 2, {"in.csv: line 3: 2 values, the header has 3"})
+      .input = "id:integer,body:string,score:real\n1,a,2\n2,b";
+  add("control bytes and broken UTF-8 in a header field", 2,
+      {"header field \"\\x1b]0;owned\\x07\\xff\" is not name:storage"})
+      .input = "\x1b]0;owned\x07\xff,body:string\n1,x\n";
+  add("a module that does not load", 2, {"settings.xml: invalid ELF header"}).module = "SETTINGS";
+  add("no module", 2, {"no module"}).module = "/nonexistent/module.so";
   for (const Case& c : cases) {
-    pemb_test::TempDir dir;
-    const Outcome outcome = RunDriver(dir, c.options, c.settings);
-    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
-    EXPECT_NE(outcome.errors.find(c.errorPart), std::string::npos)
-        << c.name << ": " << outcome.errors;
+    for (const bool earlierOutput : {false, true}) {
+      pemb_test::TempDir dir;
+      Inputs in = c.in;
+      if (in.module == "SETTINGS") in.module = dir.file("settings.xml");
+      if (earlierOutput) dir.writeFile("out.csv", "earlier output\n");
+      const Outcome outcome = Drive(dir, in);
+      const std::string name = std::string(c.name) + (earlierOutput ? ", earlier output" : "");
+      EXPECT_EQ(outcome.status, c.status) << name << ": " << outcome.errors;
+      for (const std::string& part : c.parts) {
+        EXPECT_NE(outcome.errors.find(part), std::string::npos) << name << ": " << outcome.errors;
+      }
+      EXPECT_TRUE(Printable(outcome.errors)) << name << ": " << outcome.errors;
+      EXPECT_EQ(outcome.output, earlierOutput ? "earlier output\n" : "") << name;
+      EXPECT_EQ(Leftovers(dir), "") << name;
+    }
   }
 }
 
 TEST(WyRun, ShowsTheProgressOfALongRunOnStandardErrorOnly) {
-  std::string input = "id:integer,body:string,score:real\n";
+  const std::string input = Records(2500);
   std::string expected = "id:integer,body:string,score:real,Echo:string,ModelBytes:integer\n";
   for (int i = 1; i <= 2500; ++i) {
     const std::string id = std::to_string(i);
-    input += id + ",record " + id + "," + id + "\n";
     expected += id + ",record " + id + "," + id + ",record " + id + "!,10\n";
   }
   struct Case {
@@ -124,45 +236,164 @@ TEST(WyRun, ShowsTheProgressOfALongRunOnStandardErrorOnly) {
   };
   for (const Case& c : cases) {
     pemb_test::TempDir dir;
-    dir.writeFile("container/vornml", kModel);
-    dir.writeFile("settings.xml", kSettings);
-    dir.writeFile("in.csv", input);
-    const std::string command = std::string(WY_RUN) + " " + c.options + " '" + WY_ECHO_MODULE +
-                                "' '" + dir.file("container") + "' '" + dir.file("settings.xml") +
-                                "' '" + dir.file("in.csv") + "' - >'" + dir.file("out.csv") +
-                                "' 2>'" + dir.file("err.txt") + "'";
-    const int raw = std::system(command.c_str());
-    const std::string errors = pemb_test::ReadWholeFile(dir.file("err.txt"));
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 0) << c.name << ": " << errors;
-    EXPECT_EQ(pemb_test::ReadWholeFile(dir.file("out.csv")), expected) << c.name;
-    // The progress lines, then the summary.
-    std::vector<std::string> progress;
-    std::istringstream lines(errors);
-    for (std::string line; std::getline(lines, line);) {
-      if (line.find(" of 2500 input records") != std::string::npos) progress.push_back(line);
+    Inputs in;
+    in.options = c.options;
+    in.input = input;
+    in.output = "- >" + Quote(dir.file("printed.csv"));
+    const Outcome outcome = Drive(dir, in);
+    EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.errors;
+    EXPECT_EQ(pemb_test::ReadWholeFile(dir.file("printed.csv")), expected) << c.name;
+    // The progress lines, then the summary, and nothing else.
+    const std::vector<std::string> lines = Lines(outcome.errors);
+    ASSERT_EQ(lines.size(), c.lines.size() + 1) << c.name << ": " << outcome.errors;
+    for (size_t i = 0; i < c.lines.size(); ++i) {
+      EXPECT_EQ(lines[i].rfind(c.lines[i], 0), 0u) << c.name << ": " << lines[i];
     }
-    ASSERT_EQ(progress.size(), c.lines.size()) << c.name << ": " << errors;
-    for (size_t i = 0; i < progress.size(); ++i) {
-      EXPECT_EQ(progress[i].rfind(c.lines[i], 0), 0u) << c.name << ": " << progress[i];
-    }
-    EXPECT_NE(errors.find("2500 input records, 2500 output records"), std::string::npos)
-        << c.name << ": " << errors;
+    EXPECT_EQ(lines.back().rfind("wy-run: 2500 input records, 2500 output records, ", 0), 0u)
+        << c.name << ": " << outcome.errors;
   }
 }
 
-TEST(WyRun, RefusesAnInputWhoseHeaderHasNoStorage) {
-  pemb_test::TempDir dir;
-  dir.writeFile("container/vornml", kModel);
-  dir.writeFile("settings.xml", kSettings);
-  dir.writeFile("in.csv", "id,body:string\n1,x\n");
-  const std::string command = std::string(WY_RUN) + " '" + WY_ECHO_MODULE + "' '" +
-                              dir.file("container") + "' '" + dir.file("settings.xml") + "' '" +
-                              dir.file("in.csv") + "' '" + dir.file("out.csv") + "' 2>'" +
-                              dir.file("err.txt") + "'";
-  const int raw = std::system(command.c_str());
-  EXPECT_EQ(WEXITSTATUS(raw), 2);
-  EXPECT_NE(pemb_test::ReadWholeFile(dir.file("err.txt")).find("\"id\" is not name:storage"),
-            std::string::npos);
+// A destination that refuses the bytes stops the run at the failed write,
+// long before the input ends, and the summary counts only rows written.
+TEST(WyRun, StopsAtTheFirstFailedWrite) {
+  const int kRecords = 100000;
+  struct Case {
+    const char* name;
+    const char* output;
+    const char* error;
+  } cases[] = {
+      {"a full device as the output file", "/dev/full", "writing /dev/full failed: No space left"},
+      {"standard output on a full device", "- >/dev/full",
+       "writing standard output failed: No space left"},
+      {"a reader that stops early", "- | head -c 100 >/dev/null",
+       "writing standard output failed: Broken pipe"},
+  };
+  for (const Case& c : cases) {
+    pemb_test::TempDir dir;
+    Inputs in;
+    in.options = "--progress 0";
+    in.input = Records(kRecords);
+    in.output = c.output;
+    const Outcome outcome = Drive(dir, in);
+    EXPECT_EQ(outcome.status, 1) << c.name << ": " << outcome.errors;
+    EXPECT_NE(outcome.errors.find(c.error), std::string::npos) << c.name << ": " << outcome.errors;
+    const std::vector<std::string> lines = Lines(outcome.errors);
+    ASSERT_FALSE(lines.empty()) << c.name;
+    int read = 0;
+    long written = 0;
+    ASSERT_EQ(std::sscanf(lines.back().c_str(), "wy-run: %d input records, %ld output records",
+                          &read, &written),
+              2)
+        << c.name << ": " << lines.back();
+    EXPECT_LT(read, kRecords / 2) << c.name << ": the run went on after the failed write";
+    EXPECT_LT(written, read) << c.name;
+  }
 }
+
+// A run killed in the middle takes its temporary output with it; the
+// earlier output stays.
+TEST(WyRun, AnInterruptedRunLeavesTheEarlierOutput) {
+  for (const int number : {SIGINT, SIGTERM}) {
+    pemb_test::TempDir dir;
+    dir.writeFile("out.csv", "earlier output\n");
+    Inputs in;
+    in.settings =
+        "<Settings><Setting name=\"text\" value=\"body\"/>"
+        "<Setting name=\"raise_signal\" value=\"" +
+        std::to_string(number) +
+        "\"/>"
+        "<Setting name=\"raise_at\" value=\"3\"/></Settings>";
+    const Outcome outcome = Drive(dir, in);
+    EXPECT_EQ(outcome.status, 128 + number) << number << ": " << outcome.errors;
+    EXPECT_EQ(outcome.output, "earlier output\n") << number;
+    EXPECT_EQ(Leftovers(dir), "") << number;
+  }
+}
+
+// The model is read element by element: its depth costs no stack, and the
+// selected paths are found at any depth.
+TEST(WyRun, FindsSelectedCategoriesInAModelOfAnyDepth) {
+  const int kDepth = 100000;
+  std::string model = "<vornml><textModel><lexGroup role=\"taxonomy\" elem=\"category\">";
+  for (int i = 0; i < kDepth; ++i) model += "<category name=\"c\">";
+  for (int i = 0; i < kDepth; ++i) model += "</category>";
+  model += "<category name=\"d\"/></lexGroup></textModel></vornml>";
+  pemb_test::TempDir dir;
+  Inputs in;
+  in.model = model;
+  in.settings =
+      "<Settings><Setting name=\"text\" value=\"body\"/><Setting name=\"selected_categories\">"
+      "<Value value=\"c/c/c\"/><Value value=\"X9::d\"/><Value value=\"c/x\"/>"
+      "<Value value=\"c/d\"/></Setting></Settings>";
+  const Outcome outcome = Drive(dir, in);
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_NE(outcome.errors.find("does not have: \"c/d\", \"c/x\"\n"), std::string::npos)
+      << outcome.errors;
+}
+
+#ifdef RY_SCORING_MODULE
+// What the scoring module takes in silence (wy-run warns and the run goes
+// on) or refuses without a word (wy-run names the cause).
+TEST(WyRunScoring, ExplainsWhatTheModuleTakesInSilenceOrRefuses) {
+  const std::string model =
+      pemb_test::ReadWholeFile(pemb_test::SourcePath("examples/retail/container/vornml"));
+  const std::string settings =
+      "<Settings><Setting name=\"text\" value=\"comment\"/>"
+      "<Setting name=\"model_type\" value=\"Categories\"/>"
+      "<Setting name=\"selected_categories\"><Value value=\"Products/Laptops\"/>"
+      "<Value value=\"X9::Products/Tablets\"/><Value value=\"Gifts\"/></Setting></Settings>";
+  const std::string input = "id:integer,comment:string\n1,my laptop is broken\n";
+  struct Case {
+    const char* name;
+    std::string model;
+    std::string input;
+    int status;
+    std::vector<std::string> parts;
+  } cases[] = {
+      {"selected categories the model lacks",
+       model,
+       input,
+       0,
+       {"settings.xml: selected categories that the model in ",
+        "container/vornml does not have: \"Gifts\", \"Products/Tablets\""}},
+      {"a text field the input lacks",
+       model,
+       "id:integer,body:string\n1,my laptop is broken\n",
+       0,
+       {"settings.xml: the text field \"comment\" is not in the header of ",
+        "in.csv; the module reads the first column, \"id\", instead"}},
+      {"a model that is not well-formed",
+       "<vornml lang=\"en\">\n<textModel>\n</vornml>\n",
+       input,
+       2,
+       {"container/vornml: the model is not well-formed XML: line 3, column"}},
+      {"a model of another kind",
+       "<other/>",
+       input,
+       0,
+       {"container/vornml: the root element is \"other\", not \"vornml\""}},
+  };
+  pemb_test::TempDir zefo;
+  zefo.writeFile("ext/bin/vorn.PEMBServer/default_encoding.txt",
+                 pemb_test::ReadWholeFile(pemb_test::SourcePath("common/default_encoding.txt")));
+  for (const Case& c : cases) {
+    pemb_test::TempDir dir;
+    Inputs in;
+    in.module = RY_SCORING_MODULE;
+    in.environment = "env ZEFO=" + Quote(zefo.path()) + " ";
+    in.settings = settings;
+    in.model = c.model;
+    in.input = c.input;
+    const Outcome outcome = Drive(dir, in);
+    EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
+    for (const std::string& part : c.parts) {
+      EXPECT_NE(outcome.errors.find(part), std::string::npos) << c.name << ": " << outcome.errors;
+    }
+    EXPECT_EQ(outcome.output.empty(), c.status != 0) << c.name;
+    EXPECT_EQ(Leftovers(dir), "") << c.name;
+  }
+}
+#endif
 
 }  // namespace

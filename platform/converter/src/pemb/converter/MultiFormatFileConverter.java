@@ -1,9 +1,10 @@
 package pemb.converter;
 
 import java.io.File;
+import java.io.IOException;
+import java.io.InputStream;
 import java.util.Locale;
-import java.util.logging.Level;
-import java.util.logging.Logger;
+import java.util.Properties;
 
 /**
  * Turns office, PDF, mail and HTML files into plain text for the native
@@ -17,12 +18,8 @@ import java.util.logging.Logger;
  */
 public final class MultiFormatFileConverter {
   private static final ThreadLocal<String> LAST_ERROR = ThreadLocal.withInitial(() -> "");
-  // Held here: the logging system keeps loggers only while someone does.
-  private static final Logger[] QUIET_LOGGERS = {
-    Logger.getLogger("org.apache.pdfbox"), Logger.getLogger("org.apache.fontbox")
-  };
-
-  private static final String COMMONS_LOGGING_KEY = "org.apache.commons.logging.Log";
+  // The readers' logging set-up, shipped in this class's jar.
+  private static final String LOGGING_SETTINGS = "/commons-logging.properties";
 
   private MultiFormatFileConverter() {}
 
@@ -31,20 +28,30 @@ public final class MultiFormatFileConverter {
    * class path, needs no further use: every reader comes with that path.
    */
   public static void init(String directory) {
-    // Font substitutions and damaged objects are reported as warnings on the
-    // host's standard error; the text is what matters here. The readers log
-    // through commons-logging, which would pick an unconfigured log4j from
-    // their jars' class paths and complain about it; the JDK's logging obeys
-    // the levels set here.
-    if (System.getProperty(COMMONS_LOGGING_KEY) == null) {
-      System.setProperty(COMMONS_LOGGING_KEY, "org.apache.commons.logging.impl.Jdk14Logger");
-    }
-    for (Logger logger : QUIET_LOGGERS) {
-      logger.setLevel(Level.SEVERE);
-    }
+    applyLoggingSettings();
     // The readers use the desktop module's fonts and geometry; they must never look for a display.
     if (System.getProperty("java.awt.headless") == null) {
       System.setProperty("java.awt.headless", "true");
+    }
+  }
+
+  /**
+   * The logging set-up as system properties (a value the VM was started with
+   * stays): this class's loader may be the only one that sees the jar.
+   */
+  private static void applyLoggingSettings() {
+    Properties settings = new Properties();
+    try (InputStream in = MultiFormatFileConverter.class.getResourceAsStream(LOGGING_SETTINGS)) {
+      if (in != null) {
+        settings.load(in);
+      }
+    } catch (IOException e) {
+      // Without them the readers log as their libraries choose.
+    }
+    for (String key : settings.stringPropertyNames()) {
+      if (System.getProperty(key) == null) {
+        System.setProperty(key, settings.getProperty(key));
+      }
     }
   }
 
