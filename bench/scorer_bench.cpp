@@ -3,7 +3,9 @@
 // ScoreManager::Score, against the bare evaluation of the same compiled
 // rules (reset, the same terms marked, MatchRules). Both report documents
 // per second; the scoring benchmark also reports its rate over the bare
-// one ("vs_bare"), which should stay at 0.5 or more.
+// one ("vs_bare"), which should stay at 0.5 or more. A third benchmark
+// builds the compiled model of one category whose container nests 10,000
+// containers, each holding a term and the next container.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -120,5 +122,23 @@ void BM_ScoreDocuments(benchmark::State& state) {
   if (bareRate > 0) state.counters["vs_bare"] = rate / bareRate;
 }
 BENCHMARK(BM_ScoreDocuments)->Unit(benchmark::kMicrosecond);
+
+void BM_BuildNestedContainers(benchmark::State& state) {
+  const int depth = static_cast<int>(state.range(0));
+  keld_test::ModelBuilder model;
+  lexGroup_& leads = model.LeadTerms(1);
+  for (int id = 1; id <= depth; ++id) model.Term(leads, id, "term" + std::to_string(id));
+  DescriptorContainer_* container = &model.Container(model.Category(1, "nested"), 1, BOOLOP_AND);
+  for (int level = 1; level <= depth; ++level) {
+    model.Descriptor(*container, OBJECT_TERM, level);
+    if (level < depth) container = &model.Nested(*container, 1 + level, BOOLOP_AND);
+  }
+  VORNML& document = model.Get();
+  for (auto _ : state) {
+    ScoreManager manager(document);
+    benchmark::DoNotOptimize(manager.Rules().rules.size());
+  }
+}
+BENCHMARK(BM_BuildNestedContainers)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

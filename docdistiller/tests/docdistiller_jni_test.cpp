@@ -308,25 +308,47 @@ TEST_F(DocDistillerBridgeTest, ConvertsMailAndRtf) {
   });
 }
 
-// Columns one after the other, and a label and the larger text under it
-// each whole: sorting by position interleaves both, line by line and
+// Content order alone breaks the rows of a table drawn out of order and runs
+// turned text together letter by letter; position order alone interleaves
+// columns line by line and a small label with the larger text under it
 // character by character.
 TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
+  struct Case {
+    const char* file;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"columns.pdf",
+       "Left column first line\nLeft column second line\nLeft column third line\n"
+       "Right column first line\nRight column second line\nRight column third line\n"},
+      {"mixed.pdf", "Title label\n\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x96\x87\n"},
+      // Columns of unequal length between full-width lines: the closing line
+      // leaves the last gutter open but was drawn after every column.
+      {"article.pdf",
+       "An opening paragraph that runs across the whole width of the page above\n"
+       "the three columns.\n"
+       "First column, line 1\nFirst column, line 2\nFirst column, line 3\n"
+       "First column, line 4\nFirst column, line 5\n"
+       "Second column, line 1\nSecond column, line 2\nSecond column, line 3\n"
+       "Second column, line 4\n"
+       "Third column, line 1\nThird column, line 2\nThird column, line 3\n"
+       "A closing line under the columns\n"},
+      {"statement.pdf",
+       "Account statement\n"
+       "Booking date Booked and Text Amount in EUR Booked balance\n"
+       "01.03.2026 Card payment Bakery -12.40 1 187.60\n"
+       "02.03.2026 Salary March 2 400.00 3 587.60\n"
+       "05.03.2026 Rent transfer -950.00 2 637.60\n"
+       "Closing balance 2 637.60\n"},
+      {"vertical.pdf", "Text direction sample\nLayout\nVertical\nTest\nBelow the turned cells\n"},
+  };
   UseRealConverter();
   ConvertOnThread([&](DocDistiller&) {
-    Conversion got = Convert(kFixtureDir + "/columns.pdf");
-    EXPECT_EQ(0, got.result) << got.error;
-    EXPECT_EQ(kBom +
-                  "Left column first line\nLeft column second line\nLeft column third line\n"
-                  "Right column first line\nRight column second line\nRight column third line\n",
-              got.text);
-    got = Convert(kFixtureDir + "/mixed.pdf");
-    EXPECT_EQ(0, got.result) << got.error;
-    const size_t label = got.text.find("Title label");
-    const size_t kanji = got.text.find("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE6\x96\x87");
-    EXPECT_NE(std::string::npos, label) << got.text;
-    EXPECT_NE(std::string::npos, kanji) << got.text;
-    EXPECT_LT(label, kanji) << got.text;
+    for (const Case& c : cases) {
+      Conversion got = Convert(kFixtureDir + "/" + c.file);
+      EXPECT_EQ(0, got.result) << c.file << ": " << got.error;
+      EXPECT_EQ(kBom + c.text, got.text) << c.file;
+    }
   });
 }
 

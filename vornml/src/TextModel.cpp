@@ -65,6 +65,22 @@ ContainerList walkChildren(DescriptorContainer_& container, Visit visit) {
   return nested;
 }
 
+// Calls `visit(descriptor)` for every descriptor of the container and of the
+// containers nested in it, each container's own before those of its nested
+// ones, nested ones in order. Rules may nest deeper than a call per level
+// allows: the walk keeps its own stack, the next container on top.
+template <class Visit>
+void forEachDescriptor(const boost::shared_ptr<DescriptorContainer_>& top, Visit visit) {
+  ContainerList pending{top};
+  while (!pending.empty()) {
+    const boost::shared_ptr<DescriptorContainer_> container = std::move(pending.back());
+    pending.pop_back();
+    if (!container) continue;
+    const ContainerList nested = walkChildren(*container, visit);
+    pending.insert(pending.end(), nested.rbegin(), nested.rend());
+  }
+}
+
 bool contains(const std::vector<int>& ids, int id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
@@ -218,13 +234,11 @@ void TextModel_::getTermSetForType(std::map<int, boost::shared_ptr<RefObject_>>&
 
 void TextModel_::getTypeDescriptors(boost::shared_ptr<DescriptorContainer_> container,
                                     std::vector<int>& out) {
-  if (!container) return;
-  const ContainerList nested = walkChildren(*container, [&](Descriptor_& descriptor) {
+  forEachDescriptor(container, [&](Descriptor_& descriptor) {
     if (descriptor.kind == OBJECT_TYPE && !contains(out, descriptor.refId)) {
       out.push_back(descriptor.refId);
     }
   });
-  for (const auto& sub : nested) getTypeDescriptors(sub, out);
 }
 
 void TextModel_::getTypeIDsInCategories(std::vector<int>& out) {
@@ -251,19 +265,7 @@ void TextModel_::getTypeNamesInCategories(VORNML& document, std::set<std::string
 
 bool TextModel_::isSeqOpDefinedInDescriptorContainer(
     boost::shared_ptr<DescriptorContainer_> container) {
-  if (!container) return false;
-  if (container->op == BOOLOP_SEQUENCE || container->op == BOOLOP_TL ||
-      container->scope == SCOPE_TL) {
-    return true;
-  }
-  for (const auto& child : container->children) {
-    if (!child || child->type != OBJECT_DESCRIPTOR_CONTAINER) continue;
-    if (isSeqOpDefinedInDescriptorContainer(
-            boost::dynamic_pointer_cast<DescriptorContainer_>(child))) {
-      return true;
-    }
-  }
-  return false;
+  return container && container->checkForTLADescriptors();
 }
 
 bool TextModel_::isSequenceOpDefinedInCategories() {
@@ -283,10 +285,9 @@ bool TextModel_::orphanizeDescriptors(boost::shared_ptr<DescriptorContainer_> co
                                       std::vector<int>& validTypeIds,
                                       std::vector<int>& removedConceptIds, int maxTermId,
                                       std::map<int, int> termIdMap) {
-  if (!container) return false;
   // Every term descriptor is remapped, also after an orphan has been seen.
   bool orphan = false;
-  const ContainerList nested = walkChildren(*container, [&](Descriptor_& descriptor) {
+  forEachDescriptor(container, [&](Descriptor_& descriptor) {
     switch (descriptor.kind) {
       case OBJECT_TYPE:
         if (!contains(validTypeIds, descriptor.refId)) orphan = true;
@@ -307,11 +308,6 @@ bool TextModel_::orphanizeDescriptors(boost::shared_ptr<DescriptorContainer_> co
         break;
     }
   });
-  for (const auto& sub : nested) {
-    if (orphanizeDescriptors(sub, validTypeIds, removedConceptIds, maxTermId, termIdMap)) {
-      orphan = true;
-    }
-  }
   return orphan;
 }
 

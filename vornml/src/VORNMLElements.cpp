@@ -4,6 +4,44 @@
 
 namespace PEMB {
 
+namespace {
+
+// Nested categories, descriptor containers and definition groups may be
+// deeper than a thread's stack allows a destructor call per level. Each of
+// these destructors hands the nested elements of its own kind to a list and
+// frees them one at a time, taking over the nested elements of each one it
+// is the last owner of first, so every destructor below runs with nothing
+// of its kind left to free. Elements still owned elsewhere just lose this
+// owner.
+template <class T, class Detach>
+void releaseNested(std::vector<boost::shared_ptr<T>>& pending, Detach detach) {
+  while (!pending.empty()) {
+    boost::shared_ptr<T> element = std::move(pending.back());
+    pending.pop_back();
+    if (element.use_count() == 1) detach(*element, pending);
+  }
+}
+
+// A child that is a nested container, or null.
+DescriptorContainer_* nestedContainer(Object_* child) {
+  if (child == nullptr || child->type != OBJECT_DESCRIPTOR_CONTAINER) return nullptr;
+  return dynamic_cast<DescriptorContainer_*>(child);
+}
+
+// Moves the nested containers of `container` to `pending` and frees the
+// rest of its children.
+void detachContainers(DescriptorContainer_& container,
+                      std::vector<boost::shared_ptr<DescriptorContainer_>>& pending) {
+  for (auto& child : container.children) {
+    if (DescriptorContainer_* nested = nestedContainer(child.get())) {
+      pending.emplace_back(child, nested);  // shares ownership with `child`
+    }
+  }
+  container.children.clear();
+}
+
+}  // namespace
+
 Object_::~Object_() {}
 RefObject_::~RefObject_() {}
 Serializable_::~Serializable_() {}
@@ -72,7 +110,20 @@ DescriptorContainer_::DescriptorContainer_()
       displayAsRule(false),
       xtr(true),
       nbD(0) {}
-DescriptorContainer_::~DescriptorContainer_() {}
+DescriptorContainer_::~DescriptorContainer_() {
+  // Containers of descriptors alone, the common case, need no list.
+  bool nests = false;
+  for (const auto& child : children) {
+    if (child && child->type == OBJECT_DESCRIPTOR_CONTAINER) {
+      nests = true;
+      break;
+    }
+  }
+  if (!nests) return;
+  std::vector<boost::shared_ptr<DescriptorContainer_>> pending;
+  detachContainers(*this, pending);
+  releaseNested(pending, detachContainers);
+}
 
 Category_::Category_()
     : RefObject_(OBJECT_CATEGORY),
@@ -81,7 +132,16 @@ Category_::Category_()
       sel(false),
       nbD(0),
       displayLabel(false) {}
-Category_::~Category_() {}
+Category_::~Category_() {
+  // The descriptor containers free their own nesting.
+  if (subCategories.empty()) return;
+  std::vector<boost::shared_ptr<Category_>> pending;
+  pending.swap(subCategories);
+  releaseNested(pending, [](Category_& category, std::vector<boost::shared_ptr<Category_>>& more) {
+    for (auto& sub : category.subCategories) more.push_back(std::move(sub));
+    category.subCategories.clear();
+  });
+}
 
 Parameter_::Parameter_() : Object_(OBJECT_PARAMETER) {}
 Parameter_::Parameter_(const std::string& parameterName, const std::string& value)
@@ -114,7 +174,15 @@ lexGroup_::~lexGroup_() {}
 
 defGroup_::defGroup_()
     : Object_(OBJECT_DEFGROUP), lang(LANG_ENGLISH), typesOp(BOOLOP_OR), ordered(false) {}
-defGroup_::~defGroup_() {}
+defGroup_::~defGroup_() {
+  if (subGroups.empty()) return;
+  std::vector<boost::shared_ptr<defGroup_>> pending;
+  pending.swap(subGroups);
+  releaseNested(pending, [](defGroup_& group, std::vector<boost::shared_ptr<defGroup_>>& more) {
+    for (auto& sub : group.subGroups) more.push_back(std::move(sub));
+    group.subGroups.clear();
+  });
+}
 
 Def_::Def_() : Object_(OBJECT_DEF) {}
 Def_::~Def_() {}

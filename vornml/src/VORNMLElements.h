@@ -10,6 +10,11 @@
 // element points back to its parent; references between elements (a term's
 // lead term, a concept's terms, a group's type) are bare int ids.
 //
+// Depth: categories, descriptor containers and definition groups nest as
+// deep as the heap allows. Their destructors, the writer, the lookups and
+// the merge walk nested elements with stacks of their own, never a call per
+// level, so a small thread stack takes any depth.
+//
 // Text members hold text in the owning document's 8-bit encoding.
 //
 // Thread-safety: none. An element belongs to one thread at a time; elements

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <boost/make_shared.hpp>
+#include <cstddef>
 
 #include "common/StringUtil.h"
 #include "vornml/src/VORNML.h"
@@ -29,23 +31,29 @@ const int kIdIndexMask = OBJECT_TERM | OBJECT_CONCEPT | OBJECT_TYPE | OBJECT_CON
                          OBJECT_DESCRIPTOR_CONTAINER;  // 0x20002F7
 
 // Each container is followed by its own descriptors, then by the walk of its
-// nested containers.
+// nested containers. Nesting may be deeper than a call per level allows: the
+// walk keeps its own stack of the containers still to visit, the next one on
+// top.
 void getDescriptors(int mask, ObjectList& out,
-                    std::vector<boost::shared_ptr<DescriptorContainer_>> containers) {
-  for (const auto& container : containers) {
+                    const std::vector<boost::shared_ptr<DescriptorContainer_>>& containers) {
+  std::vector<boost::shared_ptr<DescriptorContainer_>> pending(containers.rbegin(),
+                                                               containers.rend());
+  while (!pending.empty()) {
+    const boost::shared_ptr<DescriptorContainer_> container = std::move(pending.back());
+    pending.pop_back();
     if (!container) continue;
     if (mask & OBJECT_DESCRIPTOR_CONTAINER) out.push_back(container);
-    std::vector<boost::shared_ptr<DescriptorContainer_>> nested;
+    const std::size_t firstNested = pending.size();
     for (const auto& child : container->children) {
       if (!child) continue;
       if (child->type == OBJECT_DESCRIPTOR_CONTAINER) {
         auto sub = boost::dynamic_pointer_cast<DescriptorContainer_>(child);
-        if (sub) nested.push_back(sub);
+        if (sub) pending.push_back(std::move(sub));
       } else if (child->type == OBJECT_DESCRIPTOR && (mask & OBJECT_DESCRIPTOR)) {
         out.push_back(child);
       }
     }
-    getDescriptors(mask, out, nested);
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(firstNested), pending.end());
   }
 }
 
@@ -218,10 +226,23 @@ void VORNML::getObjects(int mask, ObjectList& out, ObjectType scope) {
 }
 
 void Category_::getSubCategories(std::vector<boost::shared_ptr<Category_>>& out) {
-  for (const auto& sub : subCategories) {
+  // A taxonomy may nest deeper than a call per level allows: a stack of the
+  // lists being walked, each with the place reached in it.
+  struct Level {
+    const std::vector<boost::shared_ptr<Category_>>* list;
+    std::size_t next;
+  };
+  std::vector<Level> levels{Level{&subCategories, 0}};
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.list->size()) {
+      levels.pop_back();
+      continue;
+    }
+    const boost::shared_ptr<Category_>& sub = (*level.list)[level.next++];
     if (!sub) continue;
     out.push_back(sub);
-    sub->getSubCategories(out);
+    if (!sub->subCategories.empty()) levels.push_back(Level{&sub->subCategories, 0});
   }
 }
 
@@ -319,48 +340,73 @@ int VORNML::checkForStringDescriptors() {
   return categoryGroupFlags(textModel, [](Category_& c) { return c.checkForStringDescriptors(); });
 }
 
-bool Category_::checkForTLADescriptors() {
-  for (const auto& container : descriptors) {
-    if (container && container->checkForTLADescriptors()) return true;
-  }
-  for (const auto& sub : subCategories) {
-    if (sub && sub->checkForTLADescriptors()) return true;
-  }
-  return false;
-}
+namespace {
 
-bool Category_::checkForStringDescriptors() {
-  for (const auto& container : descriptors) {
-    if (container && container->checkForStringDescriptors()) return true;
-  }
-  for (const auto& sub : subCategories) {
-    if (sub && sub->checkForStringDescriptors()) return true;
-  }
-  return false;
-}
-
-bool DescriptorContainer_::checkForTLADescriptors() {
-  if (op == BOOLOP_SEQUENCE || op == BOOLOP_TL || scope == SCOPE_TL) return true;
-  for (const auto& child : children) {
-    if (!child || child->type != OBJECT_DESCRIPTOR_CONTAINER) continue;
-    auto nested = boost::dynamic_pointer_cast<DescriptorContainer_>(child);
-    if (nested && nested->checkForTLADescriptors()) return true;
-  }
-  return false;
-}
-
-bool DescriptorContainer_::checkForStringDescriptors() {
-  for (const auto& child : children) {
-    if (!child) continue;
-    if (child->type == OBJECT_DESCRIPTOR_CONTAINER) {
-      auto nested = boost::dynamic_pointer_cast<DescriptorContainer_>(child);
-      if (nested && nested->checkForStringDescriptors()) return true;
-    } else if (child->type == OBJECT_DESCRIPTOR) {
-      auto descriptor = boost::dynamic_pointer_cast<Descriptor_>(child);
-      if (descriptor && descriptor->kind == OBJECT_STRING) return true;
+// True when `holds` holds for the container or one nested in it, at any
+// depth; the walk keeps its own stack.
+template <class Holds>
+bool anyContainer(DescriptorContainer_& top, Holds holds) {
+  std::vector<DescriptorContainer_*> pending{&top};
+  while (!pending.empty()) {
+    DescriptorContainer_& container = *pending.back();
+    pending.pop_back();
+    if (holds(container)) return true;
+    for (const auto& child : container.children) {
+      if (!child || child->type != OBJECT_DESCRIPTOR_CONTAINER) continue;
+      if (auto* nested = dynamic_cast<DescriptorContainer_*>(child.get())) {
+        pending.push_back(nested);
+      }
     }
   }
   return false;
+}
+
+// True when `holds` holds for one of the containers of the category or of a
+// category below it, at any depth.
+template <class Holds>
+bool anyCategoryContainer(Category_& top, Holds holds) {
+  std::vector<Category_*> pending{&top};
+  while (!pending.empty()) {
+    Category_& category = *pending.back();
+    pending.pop_back();
+    for (const auto& container : category.descriptors) {
+      if (container && holds(*container)) return true;
+    }
+    for (const auto& sub : category.subCategories) {
+      if (sub) pending.push_back(sub.get());
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool Category_::checkForTLADescriptors() {
+  return anyCategoryContainer(
+      *this, [](DescriptorContainer_& container) { return container.checkForTLADescriptors(); });
+}
+
+bool Category_::checkForStringDescriptors() {
+  return anyCategoryContainer(
+      *this, [](DescriptorContainer_& container) { return container.checkForStringDescriptors(); });
+}
+
+bool DescriptorContainer_::checkForTLADescriptors() {
+  return anyContainer(*this, [](const DescriptorContainer_& container) {
+    return container.op == BOOLOP_SEQUENCE || container.op == BOOLOP_TL ||
+           container.scope == SCOPE_TL;
+  });
+}
+
+bool DescriptorContainer_::checkForStringDescriptors() {
+  return anyContainer(*this, [](const DescriptorContainer_& container) {
+    for (const auto& child : container.children) {
+      if (!child || child->type != OBJECT_DESCRIPTOR) continue;
+      auto* descriptor = dynamic_cast<const Descriptor_*>(child.get());
+      if (descriptor && descriptor->kind == OBJECT_STRING) return true;
+    }
+    return false;
+  });
 }
 
 void VORNML::getTypesMap(std::map<int, std::string>& types) {

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <boost/make_shared.hpp>
+#include <cstddef>
 #include <set>
 
 #include "common/StringUtil.h"
@@ -41,11 +42,17 @@ void collectTypes(MergeContext& c, const TypeContainer_* container) {
   for (const auto& type : container->types) note(c, type.get());
 }
 
-void collectDefGroup(MergeContext& c, const defGroup_* group) {
-  if (!group) return;
-  note(c, group);
-  for (const auto& def : group->defs) note(c, def.get());
-  for (const auto& sub : group->subGroups) collectDefGroup(c, sub.get());
+// Groups nest as deep as a document says: the walk keeps its own stack.
+void collectDefGroup(MergeContext& c, const defGroup_* top) {
+  std::vector<const defGroup_*> pending{top};
+  while (!pending.empty()) {
+    const defGroup_* group = pending.back();
+    pending.pop_back();
+    if (!group) continue;
+    note(c, group);
+    for (const auto& def : group->defs) note(c, def.get());
+    for (const auto& sub : group->subGroups) pending.push_back(sub.get());
+  }
 }
 
 void collectService(MergeContext& c, const TextService_* service) {
@@ -256,31 +263,61 @@ void testLexGroup(MergeContext& c, const boost::shared_ptr<lexGroup_>& in,
   if (!passed) groups.push_back(in);
 }
 
-void testDefGroup(MergeContext& c, const boost::shared_ptr<defGroup_>& in,
-                  std::vector<boost::shared_ptr<defGroup_>>& groups);
-
-void mergeDefGroup(MergeContext& c, defGroup_& own, const defGroup_& in) {
+void takeDefGroupAttributes(defGroup_& own, const defGroup_& in) {
   own.lang = in.lang;
   own.typesOp = in.typesOp;
   own.name = in.name;
   own.ordered = in.ordered;
   own.role = in.role;
   own.typeIds = in.typeIds;
-  const auto incomingSubGroups = in.subGroups;
-  for (const auto& sub : incomingSubGroups) testDefGroup(c, sub, own.subGroups);
-  const auto incomingDefs = in.defs;
-  own.defs.clear();
-  for (const auto& def : incomingDefs) {
-    if (!def) continue;
-    bool collapsed = false;
-    for (auto& slot : own.defs) {
-      if (!xt::StringUtil::equalsIgnoringCase(slot->name, def->name)) continue;
-      // `slot` holds an incoming def: writable() keeps that one as it was.
-      takeDef(writable(c, slot), *def);
-      collapsed = true;
-      break;
+}
+
+// A matched pair of groups whose sub-groups and defs are still to merge.
+struct DefGroupMerge {
+  defGroup_* own;
+  boost::shared_ptr<defGroup_> in;
+  bool subGroupsMatched;
+};
+
+// Merges `in` into the first group of `groups` it matches, taking its
+// attributes at once; the matched pair's sub-groups and defs are left to
+// `later`. Without a match `in` is appended.
+void matchDefGroup(MergeContext& c, const boost::shared_ptr<defGroup_>& in,
+                   std::vector<boost::shared_ptr<defGroup_>>& groups,
+                   std::vector<DefGroupMerge>& later);
+
+// Groups nest as deep as a document says: matched pairs wait on a stack
+// rather than in a call per level, in the order a call per level would take
+// them: a pair's sub-groups are matched, the matched sub-pairs merged in
+// order, then the pair's defs.
+void mergeDefGroups(MergeContext& c, std::vector<DefGroupMerge>& pending) {
+  while (!pending.empty()) {
+    DefGroupMerge next = std::move(pending.back());
+    pending.pop_back();
+    defGroup_& own = *next.own;
+    const defGroup_& in = *next.in;
+    if (!next.subGroupsMatched) {
+      pending.push_back(DefGroupMerge{next.own, next.in, true});
+      const std::size_t first = pending.size();
+      const auto incomingSubGroups = in.subGroups;
+      for (const auto& sub : incomingSubGroups) matchDefGroup(c, sub, own.subGroups, pending);
+      std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
+      continue;
     }
-    if (!collapsed) own.defs.push_back(def);
+    const auto incomingDefs = in.defs;
+    own.defs.clear();
+    for (const auto& def : incomingDefs) {
+      if (!def) continue;
+      bool collapsed = false;
+      for (auto& slot : own.defs) {
+        if (!xt::StringUtil::equalsIgnoringCase(slot->name, def->name)) continue;
+        // `slot` holds an incoming def: writable() keeps that one as it was.
+        takeDef(writable(c, slot), *def);
+        collapsed = true;
+        break;
+      }
+      if (!collapsed) own.defs.push_back(def);
+    }
   }
 }
 
@@ -296,18 +333,28 @@ bool sameDefGroup(const defGroup_& candidate, const defGroup_& in) {
   return true;
 }
 
-void testDefGroup(MergeContext& c, const boost::shared_ptr<defGroup_>& in,
-                  std::vector<boost::shared_ptr<defGroup_>>& groups) {
+void matchDefGroup(MergeContext& c, const boost::shared_ptr<defGroup_>& in,
+                   std::vector<boost::shared_ptr<defGroup_>>& groups,
+                   std::vector<DefGroupMerge>& later) {
   if (!in) return;
   for (auto& slot : groups) {
     if (!slot) continue;
     renumberDefGroup(c, *slot);
     if (sameDefGroup(*slot, *in)) {
-      mergeDefGroup(c, writable(c, slot), *in);
+      defGroup_& own = writable(c, slot);
+      takeDefGroupAttributes(own, *in);
+      later.push_back(DefGroupMerge{&own, in, false});
       return;
     }
   }
   groups.push_back(in);
+}
+
+void testDefGroup(MergeContext& c, const boost::shared_ptr<defGroup_>& in,
+                  std::vector<boost::shared_ptr<defGroup_>>& groups) {
+  std::vector<DefGroupMerge> pending;
+  matchDefGroup(c, in, groups, pending);
+  mergeDefGroups(c, pending);
 }
 
 void mergeParameterContainer(MergeContext& c, ParameterContainer_& own,
@@ -644,7 +691,9 @@ void defGroup_::merge(boost::shared_ptr<defGroup_> incoming, std::map<int, int>&
   if (!incoming) return;
   MergeContext c(typeIdMap);
   collectDefGroup(c, incoming.get());
-  mergeDefGroup(c, *this, *incoming);
+  takeDefGroupAttributes(*this, *incoming);
+  std::vector<DefGroupMerge> pending{DefGroupMerge{this, incoming, false}};
+  mergeDefGroups(c, pending);
 }
 
 void Def_::merge(boost::shared_ptr<Def_> incoming) {

@@ -15,6 +15,7 @@
 #include <memory>
 #include <sstream>
 #include <typeinfo>
+#include <vector>
 
 #include "common/CException.h"
 #include "common/LanguageEncoding.h"
@@ -410,47 +411,96 @@ void Descriptor_::toXML(std::ostream& out, void* output) {
 }
 
 void DescriptorContainer_::toXML(std::ostream& out, void* output) {
-  Tag tag(out, output, "descriptors");
-  if (id != -1) tag.id("id", "desc", id);
-  tag.text("creationTime", creationTime);
-  tag.text("modificationTime", modificationTime);
-  tag.text("op", VORNMLUtil::boolOpToStr(op));
-  if (scope != SCOPE_TU) tag.text("scope", VORNMLUtil::scopeToStr(scope));
-  if (userDefined) tag.flag("userDefined", true);
-  if (validated) tag.flag("validated", true);
-  if (displayAsRule) tag.flag("displayAsRule", true);
-  if (!xtr) tag.flag("xtr", false);
-  if (nbD != 0) tag.number("nbD", nbD);
-  tag.open();
-  for (const auto& child : children) {
-    if (!child) continue;
+  // Rules may nest containers deeper than a thread's stack would allow a call
+  // per level: the containers below this one are written with a stack of
+  // their open tags.
+  struct Open {
+    DescriptorContainer_* container;
+    std::unique_ptr<Tag> tag;
+    std::size_t next;  // child
+  };
+  std::vector<Open> open;
+  auto start = [&open, &out, output](DescriptorContainer_* container) {
+    std::unique_ptr<Tag> tag(new Tag(out, output, "descriptors"));
+    if (container->id != -1) tag->id("id", "desc", container->id);
+    tag->text("creationTime", container->creationTime);
+    tag->text("modificationTime", container->modificationTime);
+    tag->text("op", VORNMLUtil::boolOpToStr(container->op));
+    if (container->scope != SCOPE_TU) tag->text("scope", VORNMLUtil::scopeToStr(container->scope));
+    if (container->userDefined) tag->flag("userDefined", true);
+    if (container->validated) tag->flag("validated", true);
+    if (container->displayAsRule) tag->flag("displayAsRule", true);
+    if (!container->xtr) tag->flag("xtr", false);
+    if (container->nbD != 0) tag->number("nbD", container->nbD);
+    tag->open();
+    open.push_back(Open{container, std::move(tag), 0});
+  };
+  start(this);
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == top.container->children.size()) {
+      top.tag->end();
+      open.pop_back();
+      continue;
+    }
+    Object_* child = top.container->children[top.next++].get();
+    if (child == nullptr) continue;
     if (child->type == OBJECT_DESCRIPTOR) {
-      writeAs<Descriptor_>(child.get(), out, output);
+      writeAs<Descriptor_>(child, out, output);
     } else if (child->type == OBJECT_DESCRIPTOR_CONTAINER) {
-      writeAs<DescriptorContainer_>(child.get(), out, output);
+      if (typeid(*child) == typeid(DescriptorContainer_)) {
+        start(static_cast<DescriptorContainer_*>(child));
+      } else {
+        writeAs<DescriptorContainer_>(child, out, output);  // a class of its own writes itself
+      }
     }
   }
-  tag.end();
 }
 
 void Category_::toXML(std::ostream& out, void* output) {
-  Tag tag(out, output, "category");
-  if (id != -1) tag.id("id", "cat", id);
-  tag.text("creationTime", creationTime);
-  tag.text("modificationTime", modificationTime);
-  tag.text("annotation", annotation);
-  if (validated) tag.flag("validated", true);
-  tag.text("name", name);
-  if (userDefinedParent) tag.flag("userDefinedParent", true);
-  if (sel) tag.flag("sel", true);
-  tag.text("iCode", iCode);
-  if (nbD != 0) tag.number("nbD", nbD);
-  tag.text("label", label);
-  if (displayLabel) tag.flag("displayLabel", true);
-  tag.open();
-  writeAll(descriptors, out, output);
-  writeAll(subCategories, out, output);
-  tag.end();
+  // A taxonomy may nest deeper than a thread's stack would allow a call per
+  // level: the categories below this one are written with a stack of their
+  // open tags.
+  struct Open {
+    Category_* category;
+    std::unique_ptr<Tag> tag;
+    std::size_t next;  // sub-category
+  };
+  std::vector<Open> open;
+  auto start = [&open, &out, output](Category_* category) {
+    std::unique_ptr<Tag> tag(new Tag(out, output, "category"));
+    if (category->id != -1) tag->id("id", "cat", category->id);
+    tag->text("creationTime", category->creationTime);
+    tag->text("modificationTime", category->modificationTime);
+    tag->text("annotation", category->annotation);
+    if (category->validated) tag->flag("validated", true);
+    tag->text("name", category->name);
+    if (category->userDefinedParent) tag->flag("userDefinedParent", true);
+    if (category->sel) tag->flag("sel", true);
+    tag->text("iCode", category->iCode);
+    if (category->nbD != 0) tag->number("nbD", category->nbD);
+    tag->text("label", category->label);
+    if (category->displayLabel) tag->flag("displayLabel", true);
+    tag->open();
+    writeAll(category->descriptors, out, output);
+    open.push_back(Open{category, std::move(tag), 0});
+  };
+  start(this);
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == top.category->subCategories.size()) {
+      top.tag->end();
+      open.pop_back();
+      continue;
+    }
+    Category_* sub = top.category->subCategories[top.next++].get();
+    if (sub == nullptr) continue;
+    if (typeid(*sub) == typeid(Category_)) {
+      start(sub);
+    } else {
+      sub->toXML(out, output);  // a class of its own writes itself
+    }
+  }
 }
 
 // ---------------------------------------------------------------- settings
@@ -509,17 +559,42 @@ void lexGroup_::toXML(std::ostream& out, void* output) {
 }
 
 void defGroup_::toXML(std::ostream& out, void* output) {
-  Tag tag(out, output, "defGroup");
-  tag.text("name", name);
-  tag.text("role", role);
-  tag.tuple("types", "y", typeIds);
-  tag.text("typesOp", VORNMLUtil::boolOpToStr(typesOp));
-  if (ordered) tag.flag("ordered", true);
-  tag.language("lang", lang);
-  tag.open();
-  writeAll(defs, out, output);
-  writeAll(subGroups, out, output);
-  tag.end();
+  // Groups nest as deep as a document says: a stack of open tags, as for
+  // categories.
+  struct Open {
+    defGroup_* group;
+    std::unique_ptr<Tag> tag;
+    std::size_t next;  // sub-group
+  };
+  std::vector<Open> open;
+  auto start = [&open, &out, output](defGroup_* group) {
+    std::unique_ptr<Tag> tag(new Tag(out, output, "defGroup"));
+    tag->text("name", group->name);
+    tag->text("role", group->role);
+    tag->tuple("types", "y", group->typeIds);
+    tag->text("typesOp", VORNMLUtil::boolOpToStr(group->typesOp));
+    if (group->ordered) tag->flag("ordered", true);
+    tag->language("lang", group->lang);
+    tag->open();
+    writeAll(group->defs, out, output);
+    open.push_back(Open{group, std::move(tag), 0});
+  };
+  start(this);
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next == top.group->subGroups.size()) {
+      top.tag->end();
+      open.pop_back();
+      continue;
+    }
+    defGroup_* sub = top.group->subGroups[top.next++].get();
+    if (sub == nullptr) continue;
+    if (typeid(*sub) == typeid(defGroup_)) {
+      start(sub);
+    } else {
+      sub->toXML(out, output);  // a class of its own writes itself
+    }
+  }
 }
 
 void Def_::toXML(std::ostream& out, void* output) {

@@ -1,6 +1,9 @@
 #include "Extractor/src/dvmDocumentProcessor/documentProcessorImp.h"
 
+#include <unicode/utf8.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -26,6 +29,18 @@ const char kCdataOpen[] = "<![CDATA[";
 const char kCdataClose[] = "]]>";
 
 void toForwardSlashes(std::string& path) { std::replace(path.begin(), path.end(), '\\', '/'); }
+
+bool isUtf8(const std::string& text) {
+  if (text.size() > static_cast<std::size_t>(INT32_MAX)) return true;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+  const auto length = static_cast<int32_t>(text.size());
+  for (int32_t i = 0; i < length;) {
+    UChar32 c = 0;
+    U8_NEXT(bytes, i, length, c);
+    if (c < 0) return false;
+  }
+  return true;
+}
 
 // A directory given relative to the working directory and staying below it.
 bool isContainedRelativePath(const std::string& directory) {
@@ -593,8 +608,11 @@ void DocumentProcessorImp::nextFromInputs(IDocumentProcessorItem& item) {
     guarded("chunking", currentPath_, w, [&] {
       chunker_->setInputText(fileText_, currentIsHtml_, currentIsXml_);
       if (encodingAutoDetection_) {
-        input.setEncoding(input.getKind() == InputItem::KIND_TEXT ? ENCODING_UTF_8
-                                                                  : chunker_->getEncoding());
+        // A text is UTF-8 unless its bytes say otherwise: read as UTF-8, a
+        // text in the internal code page would lose every accented letter.
+        input.setEncoding(input.getKind() == InputItem::KIND_TEXT && isUtf8(fileText_)
+                              ? ENCODING_UTF_8
+                              : chunker_->getEncoding());
       } else {
         input.setEncoding(encoding_);
       }

@@ -218,6 +218,17 @@ void DvmConcept::setLeadTerm(DvmConcept* lead, bool force, bool skipTypeCheck) {
   if (typeId_ == 1) typeId_ = root->typeId_;
 }
 
+void DvmConcept::shortenLeadChain() {
+  DvmConcept* end = this;
+  while (end != nullptr && end->lead_ != end) end = end->lead_;
+  if (end == nullptr) return;
+  for (DvmConcept* concept = this; concept != end;) {
+    DvmConcept* next = concept->lead_;
+    concept->lead_ = end;
+    concept = next;
+  }
+}
+
 namespace {
 
 // The concept ending the lead chain, null when a concept without lead ends it.

@@ -172,6 +172,10 @@ class DvmConcept : public MatchedElem {
   // concept is fully substituted and has a lead and `force` is off. An
   // "Unknown" concept takes the root's type.
   void setLeadTerm(DvmConcept* lead, bool force, bool skipTypeCheck);
+  // Points the concept, and every concept on its way, straight at the end of
+  // its lead chain, the lead getLeadTerm answers: a chain read from a file
+  // is walked once, not at every question.
+  void shortenLeadChain();
   DvmConcept* getTermLeader() const { return lead_; }
   bool isTermLeader() const { return lead_ == this; }
   // The form (id) of the lead term ending the chain; null (0) when a concept

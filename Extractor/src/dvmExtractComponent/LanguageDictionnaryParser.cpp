@@ -86,9 +86,12 @@ bool LanguageDictionnaryParser::hasMore() {
 
 MatchedElem* LanguageDictionnaryParser::next() {
   if (entity_ != nullptr) {
-    alphabet_->sMajusEnMinus(entitySurface_);
-    LanguageDictionnaryTerm* term = takeTerm(xt::StringUtil::trim(entitySurface_, " \t"),
-                                             std::string(1, kEntityCode) + entity_->getPoS());
+    const std::string written = xt::StringUtil::trim(entitySurface_, " \t");
+    scratch_ = written;
+    alphabet_->sMajusEnMinus(scratch_);
+    entities_->noteWritten(entity_->getTypeId(), scratch_, written);
+    LanguageDictionnaryTerm* term =
+        takeTerm(scratch_, std::string(1, kEntityCode) + entity_->getPoS());
     term->setTypeId(entity_->getTypeId());
     return term;
   }

@@ -126,6 +126,7 @@ void DvmGroupingImp0::load(const std::string& path) {
   while (concepts->hasMore()) {
     DvmConcept* concept = concepts->next();
     if (concept->getLeadTerm() == nullptr) concept->setLeadTerm(concept, false, false);
+    concept->shortenLeadChain();
   }
 }
 

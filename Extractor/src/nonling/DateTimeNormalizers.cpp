@@ -130,6 +130,9 @@ int DateNormalizer::normalize(std::string& text) {
   int day = 0;
   int month = 0;
   bool yearFromThird = false;
+  // Four figures first are a year followed by month and day (2023-02-05) in
+  // every language, never a year after a day and a month.
+  bool yearFirst = false;
   for (std::size_t i = 0; i < fields.size(); ++i) {
     DateField& field = fields[i];
     if (field.recognised) continue;
@@ -160,6 +163,7 @@ int DateNormalizer::normalize(std::string& text) {
       year = field.value;
       field.recognised = true;
       yearFromThird = i == 2;
+      yearFirst = i == 0 && field.text.size() == 4;
     }
     if (field.recognised) ++recognisedCount;
   }
@@ -177,7 +181,13 @@ int DateNormalizer::normalize(std::string& text) {
     if (field.recognised) continue;
     const int v = field.value;
     bool rejected = false;
-    if (!english) {
+    if (!english && yearFirst) {
+      if (month == 0) {
+        v < 13 ? month = v : rejected = true;
+      } else if (day == 0) {
+        v < 32 ? day = v : rejected = true;
+      }
+    } else if (!english) {
       if (day == 0) {
         v < 32 ? day = v : rejected = true;
       } else if (month == 0) {
@@ -317,7 +327,9 @@ int TimeNormalizer::normalize(std::string& text) {
   bool am = false;
   bool pm = false;
   bool minuteFromMarker = false;
+  bool ended = false;
   for (std::string& token : tokens) {
+    if (ended) break;
     switch (classifyTimeWord(token)) {
       case IGNORED:
         break;
@@ -360,9 +372,22 @@ int TimeNormalizer::normalize(std::string& text) {
         pm = true;
         break;
       case NUMBER: {
+        // Three or four figures first are hours and minutes ("1630 EST").
+        const bool hourMinute = hour == -1 && minute == kNotHeld && token.size() >= 3 &&
+                                token.size() <= 4 && allDigits(token);
         digit.normalize(token);
+        if (token.empty() || !xt::StringUtil::isDigit(token[0])) {
+          // A word of no time line: before any part it is passed over, after
+          // one it ends the time ("15:19:02 UTC") and never takes a part's
+          // place.
+          ended = hour != -1 || minute != kNotHeld || second != kNotHeld;
+          break;
+        }
         const int n = xt::StringUtil::toInt(token);
-        if (hour == -1) {
+        if (hourMinute && n % 100 < 60 && n / 100 <= 24) {
+          hour = n / 100;
+          minute = n % 100;
+        } else if (hour == -1) {
           hour = n;
         } else if (minute == kNotHeld) {
           minute = (minus ? 60 - n : n) & 0xFF;

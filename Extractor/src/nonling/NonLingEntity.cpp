@@ -300,8 +300,14 @@ bool CNonLingEntities::isNormalizedNonLingEntity(int typeId) const {
 int CNonLingEntities::normalize(int typeId, const std::string& text, std::string& out) {
   CNonLingEntity* entity = getNonLingEntity(typeId);
   if (entity == nullptr) return -1;
-  out = text;
+  const auto written = written_.find(std::make_pair(typeId, text));
+  out = written == written_.end() ? text : written->second;
   return entity->normalize(out);
+}
+
+void CNonLingEntities::noteWritten(int typeId, const std::string& form,
+                                   const std::string& written) {
+  if (form != written) written_.emplace(std::make_pair(typeId, form), written);
 }
 
 CConstNonLingEntityIterator* CNonLingEntities::getConstNonLingEntityIterator() const {

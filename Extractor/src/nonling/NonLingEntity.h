@@ -36,6 +36,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/LanguageEncoding.h"
@@ -181,8 +182,13 @@ class CNonLingEntities {
   bool isNormalizedNonLingEntity(int typeId) const;
   // `out` = the normal form of `text` by the kind's normaliser; -1 when no
   // kind has the type id (out untouched), it has no normaliser (out = text)
-  // or the normaliser fails.
+  // or the normaliser fails. A text noted with noteWritten is normalised as
+  // it was written.
   int normalize(int typeId, const std::string& text, std::string& out);
+  // Remembers how the entity text `form` (lower case, as it goes on as a
+  // concept) was first written: currencies, units and addresses lose their
+  // meaning in lower case, so the normal form is taken from the writing.
+  void noteWritten(int typeId, const std::string& form, const std::string& written);
 
   CConstNonLingEntityIterator* getConstNonLingEntityIterator() const;
   // Null before initialize.
@@ -199,6 +205,8 @@ class CNonLingEntities {
   NonLingEntityNormalizers* normalizers_;
   std::map<int, CNonLingEntity*> byType_;
   std::map<std::string, std::string> macros_;
+  // (type id, lower-case form) to the first writing that differs from it.
+  std::map<std::pair<int, std::string>, std::string> written_;
 };
 
 // A level-3 message of the engine table: its text, " (", item, ")".

@@ -217,10 +217,10 @@ int PercentNormalizer::normalize(std::string& text) {
 int NumberBasedNormalizer::normalize(std::string& text) {
   const std::size_t blank = text.rfind(' ');
   if (blank == std::string::npos) return -1;
-  const std::string unit = text.substr(blank);
-  text.erase(blank);
-  if (!normalizeNumber(text, true)) return -1;
-  text += unit;
+  // A number without its unit is no delay: a failure leaves the text whole.
+  std::string number = text.substr(0, blank);
+  if (!normalizeNumber(number, true)) return -1;
+  text.replace(0, blank, number);
   return 0;
 }
 
@@ -306,6 +306,14 @@ NonLingEntityNormalizers::NonLingEntityNormalizers(IDvmResource& resource) : dig
 
 NonLingEntityNormalizers::~NonLingEntityNormalizers() {
   for (auto& entry : normalizers_) delete entry.second;
+}
+
+void NonLingEntityNormalizers::setDigitNormalizer(DigitNormalizer* digit) {
+  if (digit == nullptr || digit == digit_) return;
+  // Always held under its registry name, whatever name it was made with.
+  normalizers_["Digit"] = digit;
+  delete digit_;
+  digit_ = digit;
 }
 
 NonLingEntityNormalizer* NonLingEntityNormalizers::getNormalizer(const std::string& name) const {

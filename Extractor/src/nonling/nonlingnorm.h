@@ -219,8 +219,8 @@ class PercentNormalizer : public NonLingEntityNormalizer {
   std::vector<std::string> canonicals_;
 };
 
-// A number followed by its last word ("2,5 hours" -> "2.5 hours"); -1 when
-// the text holds no blank.
+// A number followed by its last word ("2,5 hours" -> "2.5 hours"); -1, the
+// text unchanged, when it holds no blank or "Digit" refuses to start.
 class NumberBasedNormalizer : public NonLingEntityNormalizer {
  public:
   using NonLingEntityNormalizer::NonLingEntityNormalizer;
@@ -271,9 +271,11 @@ class WeightMeasureNormalizer : public NonLingEntityNormalizer {
 
 // "Date": "May 5, 2004" -> "2004/05/05" (English), "5 mai 2004" ->
 // "05/05/2004" (other languages). Lines are n:Name:Variant... (the month
-// names of month n) and "format:US". -1, text unchanged, for a second month
-// name or a word that is neither a month nor a number; a date whose values
-// are out of range returns 0 unchanged.
+// names of month n) and "format:US". Four figures first are the year, then
+// month and day, in every language ("2023-02-05" -> "05/02/2023"). -1, text
+// unchanged, for a second month name or a word that is neither a month nor a
+// number (so a weekday before the date); a date whose values are out of range
+// returns 0 unchanged.
 class DateNormalizer : public NonLingEntityNormalizer {
  public:
   struct DateField {
@@ -294,7 +296,10 @@ class DateNormalizer : public NonLingEntityNormalizer {
 };
 
 // "Time": "quarter to six" -> "05:45:00", "15:30" -> "03:30:00 p.m."
-// (English) or "15:30:00"; its time words are built in. -1, text unchanged,
+// (English) or "15:30:00"; its time words are built in. Three or four figures
+// first are hours and minutes ("1630"). A word that is neither a time word
+// nor a number ends the time once a part is read ("15:19:02 UTC"), and is
+// passed over before. -1, text unchanged,
 // for a text without an hour (an hour below 0 after "moins" included), with
 // "to" before any hour or minute, or whose minute or second would print as a
 // negative 8-bit number.
@@ -322,6 +327,10 @@ class NonLingEntityNormalizers {
   NonLingEntityNormalizer* getNormalizer(const std::string& name) const;
   // Always held.
   DigitNormalizer& getDigitNormalizer() const { return *digit_; }
+  // Takes `digit` (owned from now on) in the place of the "Digit" normaliser,
+  // deleting the one held: a host (or a test) may supply its own numbers.
+  // Null changes nothing.
+  void setDigitNormalizer(DigitNormalizer* digit);
   // Always 0: Japanese (12) and unknown names leave the text alone; the
   // normaliser's own result is dropped.
   int normalize(std::string& text, const std::string& name, eLang lang);

@@ -426,6 +426,41 @@ TEST(DocumentProcessorTest, LanguageIdentifierMakesThePreprocessingPassAllLangua
   EXPECT_EQ(PEMB::LANG_GERMAN, processor.getLanguage());
 }
 
+// A text handed in under encoding detection reaches the engine in its code
+// page whether it came as UTF-8 or already in that code page: read as UTF-8,
+// the second would lose its accented letters ("f\xE9vrier" no month).
+TEST(DocumentProcessorTest, DetectedTextInUtf8OrInTheCodePage) {
+  FakeResource resource;
+  resource.textEncoding = PEMB::ENCODING_AUTO;
+  resource.userLanguage = PEMB::LANG_FRENCH;
+  struct Case {
+    const char* name;
+    std::string text;
+    int encoding;
+  };
+  const Case cases[] = {
+      {"utf-8", "le 3 f\xC3\xA9vrier 2005", PEMB::ENCODING_UTF_8},
+      {"code page", "le 3 f\xE9vrier 2005", PEMB::ENCODING_WINDOWS_1252},
+      {"ascii", "le 3 mars 2005", PEMB::ENCODING_UTF_8},
+  };
+  for (const Case& c : cases) {
+    DocumentProcessorImp processor;
+    processor.addCorpusString(c.text.c_str(), false, false);
+    std::unique_ptr<PEMB::IDocumentProcessorItemIterator> it(
+        processor.getDocuments(&resource, 1, true, PEMB::LANG_FRENCH));
+    ASSERT_TRUE(it->hasMore()) << c.name;
+    DocumentProcessorItemUser item;
+    it->next(item);
+    EXPECT_EQ(c.encoding, item.getEncoding()) << c.name;
+    ASSERT_NE(nullptr, item.getText()) << c.name;
+    const std::string expected =
+        c.encoding == PEMB::ENCODING_UTF_8 && c.text.find('\xC3') != std::string::npos
+            ? "le 3 f\xE9vrier 2005"
+            : c.text;
+    EXPECT_EQ(expected, item.getText()) << c.name;
+  }
+}
+
 TEST(DocumentProcessorTest, SetUpReadsTheResource) {
   FakeResource resource;
   resource.documentType = PEMB::DVM_DOCUMENT_TYPE_DATABASE_TEXT;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -14,6 +15,7 @@
 #include "Extractor/src/dvmDocumentProcessor/ParseProgress.h"
 #include "Extractor/src/dvmExtractComponent/tests/dico_test_util.h"
 #include "common/CException.h"
+#include "testsupport/RecordingCallback.h"
 
 namespace {
 
@@ -249,6 +251,57 @@ TEST_F(IndexWalkTest, ProgressOfEachDocument) {
   Walk("bank");
   EXPECT_EQ(progress.startedDocuments, 2u);
   EXPECT_EQ(progress.done, static_cast<uint64_t>(item.getOriginalSize()) * 2);
+}
+
+// Reads of the processor clock stand for progress updates: an injected clock
+// is read at every one.
+int gClockReads = 0;
+std::clock_t CountingClock() {
+  ++gClockReads;
+  return static_cast<std::clock_t>(gClockReads) * 2 * CLOCKS_PER_SEC;
+}
+
+// "x " n times, and one more "x" when `odd`: 2n (+1) matches.
+std::string Matches(int n, bool odd) {
+  std::string text;
+  for (int i = 0; i < n; ++i) text += "x ";
+  return odd ? text + "x" : text;
+}
+
+// One long document reports every 1002 matches (and once more at its end);
+// each report may end the walk on the caller's cancel.
+TEST_F(IndexWalkTest, LongDocumentReportsEvery1002Matches) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int reports;  // within the walk
+  } const cases[] = {
+      {"1001 matches", Matches(500, true), 0},
+      {"1002 matches", Matches(501, false), 1},
+      {"2003 matches", Matches(1001, true), 1},
+      {"2004 matches", Matches(1002, false), 2},
+  };
+  MakeWith("1");
+  progress.clock = &CountingClock;
+  for (const Case& c : cases) {
+    gClockReads = 0;
+    Walk(c.text);
+    EXPECT_EQ(gClockReads, c.reports + 1) << c.name;
+  }
+
+  pemb_test::RecordingCallback callback;
+  callback.requestCancel();
+  progress.callback = &callback;
+  progress.lastCheck = 0;
+  item.setText(text_.c_str());
+  document.init(1, "", 0, "", "", 0);
+  try {
+    document.indexOneDoc(*dico, progress, 0, item, false);
+    ADD_FAILURE() << "not cancelled";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.getErrorCode(), 0);
+  }
+  EXPECT_EQ(document.getNbWords(), 1002) << "cancelled at the first report";
 }
 
 // Until the dictionary can match sentences its text-link step refuses

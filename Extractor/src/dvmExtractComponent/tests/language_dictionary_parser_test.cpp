@@ -11,6 +11,8 @@
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "Extractor/src/dvmResource/DvmResourceItems.h"
 #include "Extractor/src/nonling/NonLingEntity.h"
+#include "Extractor/src/nonling/tests/EntitySampleResources.h"
+#include "Extractor/src/nonling/tests/NonLingTestResources.h"
 #include "testsupport/FakeResource.h"
 
 namespace {
@@ -219,6 +221,52 @@ TEST(LanguageDictionaryParserTest, WithoutDelimiterFindsNothing) {
   const std::string text = "house";
   parser.setText(text.begin(), text.end());
   EXPECT_FALSE(parser.hasMore());
+}
+
+// The normal form of an entity found on the walk is the one its text gets
+// alone: the concept's form is in lower case, but the normaliser reads the
+// text as written.
+TEST(LanguageDictionaryParserTest, EntityNormalisedAsWritten) {
+  struct Case {
+    const char* name;
+    PEMB::eLang language;
+    std::string text;
+    std::string written;  // the entity's text in `text`
+    std::string normal;
+  };
+  const Case cases[] = {
+      {"English currency code", PEMB::LANG_ENGLISH, "Paid 12 USD today", "12 USD", "USD12"},
+      {"French currency code", PEMB::LANG_FRENCH, "Paye 12 USD hier", "12 USD", "12USD"},
+      {"address path keeps its case", PEMB::LANG_ENGLISH, "See HTTP://www.Example.com/Info/ now",
+       "HTTP://www.Example.com/Info/", "www.Example.com/Info"},
+  };
+  for (const Case& c : cases) {
+    pemb_test::ScratchNativeResource resource(c.language);
+    resource.file("NonLingEntitiesConf.txt", pemb_test::SampleNativeEntities())
+        .file("RegExp.ini", pemb_test::SampleNativeRegExp())
+        .file("nonlingnorm.ini", pemb_test::SampleNativeNormalizations());
+    PEMB::CNonLingEntities entities(resource.get());
+    entities.initialize();
+    PEMB::TokenDelimiter delimiter(c.language, "", nullptr, nullptr);
+    LanguageDictionnaryManager manager;
+    manager.setTokenDelimiter(&delimiter);
+    manager.setNonLingEntities(&entities);
+    LanguageDictionnaryParser parser(manager, 40);
+    parser.setText(c.text.begin(), c.text.end());
+    std::vector<std::string> normals;
+    while (parser.hasMore()) {
+      const auto* term = static_cast<const LanguageDictionnaryTerm*>(parser.next());
+      if (!entities.isNonLingEntity(term->getTypeId())) continue;
+      std::string normal;
+      EXPECT_EQ(0, entities.normalize(term->getTypeId(), term->getFormText(), normal)) << c.name;
+      normals.push_back(normal);
+      // The same kind normalising the text alone.
+      std::string alone = c.written;
+      entities.getNonLingEntity(term->getTypeId())->normalize(alone);
+      EXPECT_EQ(alone, normal) << c.name;
+    }
+    EXPECT_EQ(normals, std::vector<std::string>{c.normal}) << c.name;
+  }
 }
 
 }  // namespace

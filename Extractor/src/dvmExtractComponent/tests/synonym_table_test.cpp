@@ -209,8 +209,8 @@ class SubstitutionTest : public SynoTableTest {
 };
 
 TEST_F(SubstitutionTest, Passes) {
-  for (const char* line :
-       {"^ new york $\tNYC", "bank\tbank account", "price $\tcost", "big -\tBD", "x\ty"}) {
+  for (const char* line : {"^ new york $\tNYC", "bank\tbank account", "price $\tcost", "big -\tBD",
+                           "x\ty", "l'avion\tavion"}) {
     ASSERT_EQ(synonyms.addRule(line), 0) << line;
   }
   struct Case {
@@ -228,6 +228,8 @@ TEST_F(SubstitutionTest, Passes) {
       {"price tag $", "price tag $", 0, false},  // the escaped dollar comes back a dollar
       {"big - deal", "big - deal", 0, false},    // a match ending on a lone hyphen
       {"x x", "y x", 1, false},                  // the position does not move past a substitution
+      {"l'avion", "avion", 1, false},            // the apostrophe is part of the source
+      {"l'avion de ligne", "avion de ligne", 1, false},
   };
   for (const Case& c : cases) {
     PEMB::AppliedSyno applied(*dico);

@@ -557,8 +557,17 @@ TEST(TermMatcherTest, QuoteFlagUnderWordEndingQuoteTolerance) {
     const char* form;
     bool flag;
   };
-  const Case cases[] = {{"john's car", true}, {"dogs' toys", true}, {"don't", false},
-                        {"apple", false},     {"-x's", false},      {"it's", true}};
+  // Forms past the short-string size live on the heap, where a check that
+  // reads beyond the "'s" at the end is seen by the sanitizer.
+  const Case cases[] = {{"john's car", true},
+                        {"dogs' toys", true},
+                        {"don't", false},
+                        {"apple", false},
+                        {"-x's", false},
+                        {"it's", true},
+                        {"the consolidated company's", true},
+                        {"the consolidated company's car", true},
+                        {"the consolidated company'sx", false}};
   Dictionary dictionary({}, 2, kWordQuote);
   for (const Case& c : cases) {
     EXPECT_EQ(dictionary.add(c.form, kIndexed).hasAposS(), c.flag) << c.form;

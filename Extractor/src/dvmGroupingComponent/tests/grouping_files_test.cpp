@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -55,6 +56,35 @@ TEST_F(GroupingTest, LoadRestoresLeadTerms) {
     Grouping().load(rootDir.writeFile("in.txt", c.file));
     EXPECT_EQ(Lead(c.form), c.lead) << c.name;
     EXPECT_EQ(Lead("database"), "database") << c.name;
+  }
+}
+
+// Lead files come from outside: a chain of 100,000 leads each led in turn,
+// and 100,000 followers of one lead, load, save and list without trouble.
+TEST_F(GroupingTest, DeepAndWideLeadFiles) {
+  constexpr int kCount = 100000;
+  struct Case {
+    const char* name;
+    bool chain;  // each lead the next line's follower; else one lead for all
+  } const cases[] = {{"deep", true}, {"wide", false}};
+  for (const Case& c : cases) {
+    StartAgain();
+    std::string file;
+    for (int i = 0; i < kCount; ++i) {
+      Add("t" + std::to_string(i), kProduct);
+      file +=
+          "t" + std::to_string(i) + "\t" + (c.chain ? "t" + std::to_string(i + 1) : "lead") + "\n";
+    }
+    Grouping().load(rootDir.writeFile("in.txt", file));
+    // A lead that is led in turn hands its followers on to its own lead.
+    const std::string last = c.chain ? "t" + std::to_string(kCount) : "lead";
+    EXPECT_EQ(Lead("t0"), last) << c.name;
+    EXPECT_EQ(Lead("t" + std::to_string(kCount - 1)), last) << c.name;
+    Grouping().save(rootDir.file("out.txt"));
+    const std::string saved = rootDir.readFile("out.txt");
+    EXPECT_EQ(std::count(saved.begin(), saved.end(), '\n'), kCount) << c.name;
+    EXPECT_EQ(saved.find("t0\t" + last + "\n"), 0u) << c.name << ": written by its last lead";
+    Grouping().writeToFile(rootDir.file("concepts.txt"));
   }
 }
 

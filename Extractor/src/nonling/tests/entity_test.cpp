@@ -3,6 +3,7 @@
 // matcher and control what it finds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -204,12 +205,25 @@ TEST(EntityBoundary, ThrowingMatcherReportsAndFindsNothing) {
 
   entity.initialize(resource.get());  // no expression items: 1299
   const std::string text = "10 x";
-  EXPECT_EQ(-1, entity.match(text.c_str(), 0, 4, matched));
-  EXPECT_EQ(-1, entity.match(text.cbegin(), text.cend(), matched));
-  EXPECT_EQ(-1, entity.match(text));
-  ASSERT_TRUE(resource.callback().hasMessageId(1303));
-  EXPECT_EQ("problem matching non-linguistic entity (Date)",
-            resource.callback().messages().back().getMessage());
+  // Each of the three match forms tells its own failure.
+  struct Case {
+    const char* name;
+    std::function<int()> match;
+  };
+  const Case cases[] = {
+      {"at a position", [&] { return entity.match(text.c_str(), 0, 4, matched); }},
+      {"over a range", [&] { return entity.match(text.cbegin(), text.cend(), matched); }},
+      {"whole text", [&] { return entity.match(text); }},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = resource.callback().messages().size();
+    EXPECT_EQ(-1, c.match()) << c.name;
+    ASSERT_EQ(before + 1, resource.callback().messages().size()) << c.name;
+    EXPECT_EQ(1303, resource.callback().messages().back().getMessageID()) << c.name;
+    EXPECT_EQ("problem matching non-linguistic entity (Date)",
+              resource.callback().messages().back().getMessage())
+        << c.name;
+  }
 }
 
 TEST(EntityBoundary, WithoutMatcherNothingMatches) {

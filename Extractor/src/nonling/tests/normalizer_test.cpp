@@ -221,6 +221,17 @@ TEST(DigitNormalizer, NumberWords) {
              "9223372036854775807 two hundred"}});
 }
 
+// A prefix word multiplies by ten to its value, read from the right: the
+// powprefix word after it only adds zeros, so "two thousand million" is
+// 2 x 3 followed by six zeros, not two thousand millions.
+TEST(DigitNormalizer, PrefixAndPowprefix) {
+  Registry registry({{"english/Digit", {"two:num:2", "thousand:prefix:3", "million:powprefix:6"}}});
+  RunCases(registry, "Digit",
+           {{"prefix", LANG_ENGLISH, "two thousand", 0, "2000"},
+            {"powprefix", LANG_ENGLISH, "two million", 0, "2000000"},
+            {"prefix before powprefix", LANG_ENGLISH, "two thousand million", 0, "6000000"}});
+}
+
 TEST(DigitNormalizer, UnusableLinesAreSkipped) {
   const std::string longWord(32, 'w');
   Registry registry({{"english/Digit",
@@ -287,6 +298,26 @@ TEST(AmountNormalizers, PercentDelayUnits) {
             {"no unit", LANG_ENGLISH, "12 u", 0, "12 u"}});
 }
 
+// A "Digit" normaliser that starts for no language.
+class RefusingDigit : public PEMB::DigitNormalizer {
+ public:
+  using DigitNormalizer::DigitNormalizer;
+  int initialize(eLang) override { return -1; }
+};
+
+TEST(AmountNormalizers, DelayAndPeriodFailWithoutDigit) {
+  pemb_test::ScratchNativeResource resource(LANG_ENGLISH);
+  PEMB::NonLingEntityNormalizers registry(resource.get());
+  registry.setDigitNormalizer(new RefusingDigit("Digit", registry, resource.get()));
+  for (const char* name : {"Delay", "Period"}) {
+    PEMB::NonLingEntityNormalizer* normalizer = registry.getNormalizer(name);
+    ASSERT_EQ(0, normalizer->initialize(LANG_ENGLISH)) << name;
+    std::string text = "12 hours";
+    EXPECT_EQ(-1, normalizer->normalize(text)) << name;
+    EXPECT_EQ("12 hours", text) << name << ": no number without its unit";
+  }
+}
+
 TEST(AmountNormalizers, WeightsAndMeasures) {
   Registry registry({{"Weights-Measures", {"kg:kilograms:kilogram", "m2:square metre", "g"}},
                      {"english/Digit", kEnglishDigits}});
@@ -306,6 +337,7 @@ TEST(DateNormalizer, EnglishAndOtherLanguages) {
   std::vector<std::string> germanMonths = {"5:Mai", "6:Juni"};
   Registry registry({{"english/Date", kEnglishMonths},
                      {"german/Date", germanMonths},
+                     {"french/Date", {"2:fevrier", "5:mai"}},
                      {"english/Digit", kEnglishDigits}});
   RunCases(registry, "Date",
            {{"month day, year", LANG_ENGLISH, "May 5, 2004", 0, "2004/05/05"},
@@ -326,8 +358,17 @@ TEST(DateNormalizer, EnglishAndOtherLanguages) {
             {"number word day", LANG_ENGLISH, "May twenty", 0, "May 20"},
             {"empty", LANG_ENGLISH, "", 0, ""},
             {"separators only", LANG_ENGLISH, " ,-", 0, " ,-"},
-            {"german refuses 25 as month", LANG_GERMAN, "2004-12-25", 0, "2004-12-25"},
-            {"german iso", LANG_GERMAN, "2004-05-06", 0, "05/06/2004"},
+            // Four figures first: year, month, day in every language.
+            {"german iso", LANG_GERMAN, "2004-12-25", 0, "25/12/2004"},
+            {"german iso small day", LANG_GERMAN, "2004-05-06", 0, "06/05/2004"},
+            {"french iso", LANG_FRENCH, "2023-02-05", 0, "05/02/2023"},
+            {"french iso day above twelve", LANG_FRENCH, "2023-02-15", 0, "15/02/2023"},
+            {"iso refuses month 13", LANG_FRENCH, "2023-13-05", 0, "2023-13-05"},
+            {"iso refuses day 32", LANG_FRENCH, "2023-02-32", 0, "2023-02-32"},
+            {"year last stays day first", LANG_FRENCH, "05/02/2023", 0, "05/02/2023"},
+            // A weekday before the date is no number word: no date.
+            {"english weekday", LANG_ENGLISH, "Fri, 20 Apr 2001", -1, "Fri, 20 Apr 2001"},
+            {"french weekday", LANG_FRENCH, "mer. 19 mai 2021", -1, "mer. 19 mai 2021"},
             {"german dot after day", LANG_GERMAN, "5. Mai 2004", 0, "05/05/2004"},
             {"german day month", LANG_GERMAN, "Dec. 5th", 0, "5 December"},
             {"german short year", LANG_GERMAN, "12.05.04", 0, "12/05/04"}});
@@ -379,7 +420,15 @@ TEST(TimeNormalizer, WordsAndFigures) {
             {"beyond a day", LANG_ENGLISH, "30:10", 0, "30:10:00"},
             {"seconds", LANG_FRENCH, "10:20:30", 0, "10:20:30"},
             {"portuguese noon", LANG_PORTUGUESE, "meio dia", 0, "12:00:00"},
-            {"case ignored", LANG_ENGLISH, "NOON", 0, "12:00:00"}});
+            {"case ignored", LANG_ENGLISH, "NOON", 0, "12:00:00"},
+            // A word of no time line ends the time; it never takes a part.
+            {"zone after seconds", LANG_FRENCH, "15:19:02 UTC", 0, "15:19:02"},
+            {"zone after seconds english", LANG_ENGLISH, "15:19:02 UTC", 0, "03:19:02 p.m."},
+            {"zone after minutes", LANG_FRENCH, "10h30 CET", 0, "10:30:00"},
+            {"word before the time", LANG_ENGLISH, "at 6:45", 0, "06:45:00"},
+            {"four figures", LANG_FRENCH, "1630 EST", 0, "16:30:00"},
+            {"four figures english", LANG_ENGLISH, "1630 EST", 0, "04:30:00 p.m."},
+            {"four figures with leading zero", LANG_FRENCH, "0930", 0, "09:30:00"}});
 }
 
 TEST(TimeNormalizer, TextsThatMakeNoTime) {

@@ -180,6 +180,13 @@ TEST_F(FrenchFlexionTest, WorkedPhrases) {
             "centre des recherches et développement", "centres des recherches et développement",
             "centres de recherches et développement", "centres de recherche et développement"}},
           {"mise à jour du logiciel", 1, {"mise à jour du logiciel", "mises à jours du logiciel"}},
+          // Four words with "de la": both nouns vary, "de" and "des" join the plurals.
+          {"table de la cuisine",
+           1,
+           {"table de la cuisine", "table de cuisine", "table d'une cuisine",
+            "tables de la cuisine", "tables de cuisine", "tables d'une cuisine",
+            "tables de cuisines", "tables des cuisines", "table de cuisines",
+            "table des cuisines"}},
       });
 }
 

@@ -146,6 +146,25 @@ TEST_F(MatcherTest, SetsAndRepeatedSetUp) {
   EXPECT_EQ(3, matcher.getSets().at("a")->getPattern(0)->getId());
 }
 
+TEST_F(MatcherTest, SecondSetUpKeepsNothingOfTheFirst) {
+  resource.macros = {{"Big Firm", "corp", -1}};
+  resource.sets = {{"a", {{"p", "1", "$Big_Firm", {}, {}}}}};
+  ASSERT_EQ(0, Init());
+  EXPECT_TRUE(matcher.isInitialised());
+  EXPECT_EQ(1u, matcher.getMacroNameRewrites().size());
+
+  // Another resource: none of the first one's macro-name rewrites applies.
+  resource.macros.clear();
+  resource.sets = {{"a", {{"p", "1", "one", {}, {}}}}};
+  ASSERT_EQ(0, Init());
+  EXPECT_TRUE(matcher.getMacroNameRewrites().empty());
+
+  // A refused set-up after a good one leaves the matcher uninitialised.
+  resource.sets = {{"a", {{"bad", "1", "x ( y", {}, {}}}}};
+  EXPECT_EQ(-1, Init());
+  EXPECT_FALSE(matcher.isInitialised());
+}
+
 TEST_F(MatcherTest, RefusedSetStopsSetUp) {
   resource.sets = {{"a", {{"bad", "1", "x ( y", {}, {}}}}, {"b", {{"ok", "1", "z", {}, {}}}}};
   EXPECT_EQ(-1, Init());

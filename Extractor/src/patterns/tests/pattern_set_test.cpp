@@ -126,6 +126,39 @@ TEST(PatternSet, TooManySubExpressions) {
   testing::internal::GetCapturedStdout();
 }
 
+// Patterns come from outside: 100,000 nested groups, alternatives or words
+// compile or are refused with the set's error (today: the automaton's
+// limits), never take the process down.
+TEST(PatternSet, DeepAndWidePatterns) {
+  constexpr int kCount = 100000;
+  std::string deep = std::string(kCount, '(') + "w" + std::string(kCount, ')');
+  std::string wide = "(";
+  for (int i = 0; i < kCount; ++i) wide += (i == 0 ? "w" : "|w") + std::to_string(i);
+  wide += ")";
+  std::string sequence;
+  for (int i = 0; i < kCount; ++i) sequence += (i == 0 ? "w" : " w") + std::to_string(i);
+  struct Case {
+    const char* name;
+    std::string pattern;
+    std::string text;  // matched when the set compiles
+  } const cases[] = {{"deep", deep, "w"}, {"wide", wide, "w99999"}, {"long", sequence, sequence}};
+  for (const Case& c : cases) {
+    Fixture f;
+    PtnSet set(1, "s", 1);
+    f.add(set, "1", c.pattern);
+    testing::internal::CaptureStdout();
+    const int result = set.init(&f.resource, false);
+    testing::internal::GetCapturedStdout();
+    if (result < 0) {
+      EXPECT_FALSE(set.isCompiled()) << c.name;
+      EXPECT_FALSE(set.getError().empty()) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(set.isCompiled()) << c.name;
+    EXPECT_EQ(1, run(set, c.text)) << c.name;
+  }
+}
+
 TEST(PatternSet, Excerpts) {
   const std::string text(400, 'x');
   struct Case {

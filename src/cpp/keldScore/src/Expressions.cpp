@@ -17,23 +17,316 @@ void AddLeafWeight(int& weight, int counter) {
   weight = AddSaturated(weight, counter == 0 ? 1 : counter);
 }
 
-// "<open>left<joiner>right<close>", with EvalPrint of the operands when
-// `evaluated`.
-std::ostream& PrintPair(std::ostream& out, const ExpressionPtr& left, const char* joiner,
-                        const ExpressionPtr& right, const char* open, const char* close,
-                        bool evaluated) {
-  out << open;
-  evaluated ? left->EvalPrint(out) : left->Print(out);
-  out << joiner;
-  evaluated ? right->EvalPrint(out) : right->Print(out);
-  return out << close;
-}
+// Levels evaluated by plain calls before the walk takes its own stack: a
+// few kilobytes of the thread's stack at most.
+const int kNearCalls = 48;
+
+// The stacks of one walk. A thread keeps one set and reuses it, so a rule
+// evaluated per document allocates nothing; a walk started from inside
+// another (a leaf of someone else's making) takes a fresh set.
+template <typename Frame, typename Value>
+struct WalkStacks {
+  std::vector<Frame> frames;
+  std::vector<Value> values;
+  bool busy = false;
+};
+
+template <typename Stacks>
+class Borrowed {
+ public:
+  explicit Borrowed(Stacks& shared) : stacks_(shared.busy ? own_ : shared) {
+    stacks_.busy = true;
+    stacks_.frames.clear();
+    stacks_.values.clear();
+  }
+  ~Borrowed() { stacks_.busy = false; }
+  Borrowed(const Borrowed&) = delete;
+  Borrowed& operator=(const Borrowed&) = delete;
+  Stacks* operator->() { return &stacks_; }
+
+ private:
+  Stacks own_;
+  Stacks& stacks_;
+};
+
+// One value of an evaluated operand: its truth and the weight it added.
+struct Evaluated {
+  bool value;
+  int weight;
+};
 
 }  // namespace
 
-BooleanExpression::~BooleanExpression() {}
+BooleanExpression::~BooleanExpression() {
+  if (!left_ && !right_) return;
+  // Operands held by this node only are taken apart here, one at a time, so
+  // that freeing a chain never nests one destructor in another.
+  std::vector<ExpressionPtr> doomed;
+  auto take = [&doomed](ExpressionPtr& operand) {
+    if (operand && operand.use_count() == 1) doomed.push_back(std::move(operand));
+  };
+  take(left_);
+  take(right_);
+  while (!doomed.empty()) {
+    ExpressionPtr node = std::move(doomed.back());
+    doomed.pop_back();
+    take(node->left_);
+    take(node->right_);
+  }
+}
+
 void BooleanExpression::Flat(std::vector<ExpressionPtr>&) {}
 SlotBits& BooleanExpression::Match(Slots&) { return bits_; }
+
+bool BooleanExpression::EvaluateNear(BooleanExpression* node, int& weight, int calls) {
+  if (node->shape_ == SHAPE_LEAF) return node->Evaluate(weight);
+  if (calls == 0) return EvaluateTree(node, weight);
+  BooleanExpression* left = node->left_.get();
+  switch (node->shape_) {
+    case SHAPE_OR: {
+      int leftWeight = 0;
+      int rightWeight = 0;
+      const bool l = EvaluateNear(left, leftWeight, calls - 1);
+      const bool r = EvaluateNear(node->right_.get(), rightWeight, calls - 1);
+      if (l) weight = AddSaturated(weight, leftWeight);
+      if (r) weight = AddSaturated(weight, rightWeight);
+      return l || r;
+    }
+    case SHAPE_AND: {
+      int leftWeight = 0;
+      int rightWeight = 0;
+      const bool l = EvaluateNear(left, leftWeight, calls - 1);
+      const bool r = EvaluateNear(node->right_.get(), rightWeight, calls - 1);
+      if (l && r) weight = AddSaturated(AddSaturated(weight, leftWeight), rightWeight);
+      return l && r;
+    }
+    case SHAPE_NOT: {
+      int scratch = 0;
+      return !EvaluateNear(left, scratch, calls - 1);
+    }
+    case SHAPE_TL_OR:
+      return EvaluateNear(left, weight, calls - 1) ||
+             EvaluateNear(node->right_.get(), weight, calls - 1);
+    case SHAPE_TL_AND:
+      return EvaluateNear(left, weight, calls - 1) &&
+             EvaluateNear(node->right_.get(), weight, calls - 1);
+    default:  // SHAPE_TL_NOT
+      return !EvaluateNear(left, weight, calls - 1);
+  }
+}
+
+bool BooleanExpression::EvaluateTree(BooleanExpression* root, int& weight) {
+  struct Frame {
+    BooleanExpression* node;
+    bool expanded;
+  };
+  static thread_local WalkStacks<Frame, Evaluated> shared;
+  Borrowed<WalkStacks<Frame, Evaluated>> stacks(shared);
+  std::vector<Frame>& frames = stacks->frames;
+  std::vector<Evaluated>& values = stacks->values;
+  frames.push_back({root, false});
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    BooleanExpression* node = frame.node;
+    if (node->shape_ == SHAPE_LEAF) {
+      frames.pop_back();
+      int added = 0;
+      const bool value = node->Evaluate(added);
+      values.push_back({value, added});
+      continue;
+    }
+    if (!frame.expanded) {
+      // Every operand is evaluated (no short cut), left before right.
+      frame.expanded = true;
+      if (node->right_) frames.push_back({node->right_.get(), false});
+      frames.push_back({node->left_.get(), false});
+      continue;
+    }
+    frames.pop_back();
+    Evaluated result{false, 0};
+    if (node->shape_ == SHAPE_NOT || node->shape_ == SHAPE_TL_NOT) {
+      const Evaluated operand = values.back();
+      values.pop_back();
+      // A rule's not adds nothing; a text-link not passes its operand's on.
+      result = {!operand.value, node->shape_ == SHAPE_NOT ? 0 : operand.weight};
+    } else {
+      const Evaluated right = values.back();
+      values.pop_back();
+      const Evaluated left = values.back();
+      values.pop_back();
+      switch (node->shape_) {
+        case SHAPE_OR:
+          // The weight of each operand that holds.
+          result.value = left.value || right.value;
+          result.weight =
+              AddSaturated(left.value ? left.weight : 0, right.value ? right.weight : 0);
+          break;
+        case SHAPE_AND:
+          // Both weights, only when both hold.
+          result.value = left.value && right.value;
+          result.weight = result.value ? AddSaturated(left.weight, right.weight) : 0;
+          break;
+        case SHAPE_TL_OR:
+          // The right operand only counts when the left is false.
+          result.value = left.value || right.value;
+          result.weight = left.value ? left.weight : AddSaturated(left.weight, right.weight);
+          break;
+        default:  // SHAPE_TL_AND: the right operand only counts when the left holds
+          result.value = left.value && right.value;
+          result.weight = left.value ? AddSaturated(left.weight, right.weight) : left.weight;
+          break;
+      }
+    }
+    values.push_back(result);
+  }
+  weight = AddSaturated(weight, values.back().weight);
+  return values.back().value;
+}
+
+std::ostream& BooleanExpression::PrintTree(BooleanExpression* root, std::ostream& out,
+                                           bool evaluated) {
+  // Either a node to print or a fixed text to write.
+  struct Frame {
+    BooleanExpression* node;
+    const char* text;
+  };
+  static thread_local WalkStacks<Frame, char> shared;
+  Borrowed<WalkStacks<Frame, char>> stacks(shared);
+  std::vector<Frame>& frames = stacks->frames;
+  frames.push_back({root, nullptr});
+  while (!frames.empty()) {
+    const Frame frame = frames.back();
+    frames.pop_back();
+    if (frame.text != nullptr) {
+      out << frame.text;
+      continue;
+    }
+    BooleanExpression* node = frame.node;
+    const char* open = "(";
+    const char* close = ")";
+    const char* joiner = "|";
+    switch (node->shape_) {
+      case SHAPE_LEAF:
+        evaluated ? node->EvalPrint(out) : node->Print(out);
+        continue;
+      case SHAPE_NOT:
+      case SHAPE_TL_NOT:
+        out << "!";
+        frames.push_back({node->left_.get(), nullptr});
+        continue;
+      case SHAPE_OR:
+        break;
+      case SHAPE_AND:
+        joiner = "&";
+        break;
+      case SHAPE_TL_OR:
+        open = "[";
+        close = "]";
+        break;
+      case SHAPE_TL_AND:
+        // Printed as a rule's and; evaluated in text-link brackets.
+        joiner = "&";
+        if (evaluated) {
+          open = "[";
+          close = "]";
+        }
+        break;
+    }
+    out << open;
+    frames.push_back({nullptr, close});
+    frames.push_back({node->right_.get(), nullptr});
+    frames.push_back({nullptr, joiner});
+    frames.push_back({node->left_.get(), nullptr});
+  }
+  return out;
+}
+
+SlotBits& BooleanExpression::MatchTree(BooleanExpression* root, Slots& slots) {
+  struct Frame {
+    BooleanExpression* node;
+    bool expanded;
+  };
+  static thread_local WalkStacks<Frame, SlotBits*> shared;
+  Borrowed<WalkStacks<Frame, SlotBits*>> stacks(shared);
+  std::vector<Frame>& frames = stacks->frames;
+  std::vector<SlotBits*>& values = stacks->values;
+  frames.push_back({root, false});
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    BooleanExpression* node = frame.node;
+    switch (node->shape_) {
+      case SHAPE_TL_OR:
+        if (!frame.expanded) {
+          // An and below an or matches nothing: the own, empty set.
+          if (node->left_->getKind() == KIND_AND || node->right_->getKind() == KIND_AND) {
+            frames.pop_back();
+            values.push_back(&node->bits_);
+          } else {
+            frame.expanded = true;
+            frames.push_back({node->right_.get(), false});
+            frames.push_back({node->left_.get(), false});
+          }
+          continue;
+        } else {
+          frames.pop_back();
+          SlotBits right = *values.back();
+          values.pop_back();
+          node->bits_ = *values.back();
+          values.pop_back();
+          // An operand that matched nothing may hold no bits at all (a not
+          // over an and): it counts as all clear.
+          const size_t size = std::max(node->bits_.size(), right.size());
+          node->bits_.resize(size);
+          right.resize(size);
+          node->bits_ |= right;
+          values.push_back(&node->bits_);
+          continue;
+        }
+      case SHAPE_TL_NOT:
+        if (!frame.expanded) {
+          frame.expanded = true;
+          frames.push_back({node->left_.get(), false});
+        } else {
+          frames.pop_back();
+          node->bits_ = *values.back();
+          values.pop_back();
+          if (node->bits_.any()) {
+            node->bits_.reset();
+          } else {
+            node->bits_.set();
+          }
+          values.push_back(&node->bits_);
+        }
+        continue;
+      case SHAPE_LEAF:
+        frames.pop_back();
+        values.push_back(&node->Match(slots));
+        continue;
+      default:
+        // A text-link and, or a rule's operator: its own set, never filled.
+        frames.pop_back();
+        values.push_back(&node->bits_);
+        continue;
+    }
+  }
+  return *values.back();
+}
+
+void BooleanExpression::FlatTree(BooleanExpression* root, std::vector<ExpressionPtr>& items) {
+  std::vector<const ExpressionPtr*> pending{&root->right_, &root->left_};
+  while (!pending.empty()) {
+    const ExpressionPtr& operand = *pending.back();
+    pending.pop_back();
+    if (operand->getKind() != KIND_AND) {
+      items.push_back(operand);
+    } else if (operand->shape_ == SHAPE_TL_AND) {
+      pending.push_back(&operand->right_);
+      pending.push_back(&operand->left_);
+    } else {
+      operand->Flat(items);
+    }
+  }
+}
 
 // ------------------------------------------------------------ rule expressions
 
@@ -67,45 +360,17 @@ std::ostream& SequenceExpression::EvalPrint(std::ostream& out) {
   return out << TruthText(sequence_->matched);
 }
 
-bool OrExpression::Evaluate(int& weight) {
-  int leftWeight = 0;
-  int rightWeight = 0;
-  const bool left = left_->Evaluate(leftWeight);
-  const bool right = right_->Evaluate(rightWeight);
-  if (left) weight = AddSaturated(weight, leftWeight);
-  if (right) weight = AddSaturated(weight, rightWeight);
-  return left || right;
-}
-std::ostream& OrExpression::Print(std::ostream& out) {
-  return PrintPair(out, left_, "|", right_, "(", ")", false);
-}
-std::ostream& OrExpression::EvalPrint(std::ostream& out) {
-  return PrintPair(out, left_, "|", right_, "(", ")", true);
-}
+bool OrExpression::Evaluate(int& weight) { return EvaluateNear(this, weight, kNearCalls); }
+std::ostream& OrExpression::Print(std::ostream& out) { return PrintTree(this, out, false); }
+std::ostream& OrExpression::EvalPrint(std::ostream& out) { return PrintTree(this, out, true); }
 
-bool AndExpression::Evaluate(int& weight) {
-  int leftWeight = 0;
-  int rightWeight = 0;
-  const bool left = left_->Evaluate(leftWeight);
-  const bool right = right_->Evaluate(rightWeight);
-  if (left && right) weight = AddSaturated(AddSaturated(weight, leftWeight), rightWeight);
-  return left && right;
-}
-std::ostream& AndExpression::Print(std::ostream& out) {
-  return PrintPair(out, left_, "&", right_, "(", ")", false);
-}
-std::ostream& AndExpression::EvalPrint(std::ostream& out) {
-  return PrintPair(out, left_, "&", right_, "(", ")", true);
-}
+bool AndExpression::Evaluate(int& weight) { return EvaluateNear(this, weight, kNearCalls); }
+std::ostream& AndExpression::Print(std::ostream& out) { return PrintTree(this, out, false); }
+std::ostream& AndExpression::EvalPrint(std::ostream& out) { return PrintTree(this, out, true); }
 
-bool NotExpression::Evaluate(int&) {
-  int scratch = 0;
-  return !operand_->Evaluate(scratch);
-}
-std::ostream& NotExpression::Print(std::ostream& out) { return operand_->Print(out << "!"); }
-std::ostream& NotExpression::EvalPrint(std::ostream& out) {
-  return operand_->EvalPrint(out << "!");
-}
+bool NotExpression::Evaluate(int& weight) { return EvaluateNear(this, weight, kNearCalls); }
+std::ostream& NotExpression::Print(std::ostream& out) { return PrintTree(this, out, false); }
+std::ostream& NotExpression::EvalPrint(std::ostream& out) { return PrintTree(this, out, true); }
 
 // ------------------------------------------------------------ text-link expressions
 
@@ -131,62 +396,21 @@ SlotBits& TypeTLExpression::Match(Slots& slots) {
 std::ostream& TypeTLExpression::Print(std::ostream& out) { return out << "y" << type_->id; }
 std::ostream& TypeTLExpression::EvalPrint(std::ostream& out) { return out << "false"; }
 
-bool OrTLExpression::Evaluate(int& weight) {
-  return left_->Evaluate(weight) || right_->Evaluate(weight);
-}
-SlotBits& OrTLExpression::Match(Slots& slots) {
-  if (left_->getKind() == KIND_AND || right_->getKind() == KIND_AND) return bits_;
-  bits_ = left_->Match(slots);
-  SlotBits right = right_->Match(slots);
-  // An operand that matched nothing may hold no bits at all (a not over an
-  // and): it counts as all clear.
-  const size_t size = std::max(bits_.size(), right.size());
-  bits_.resize(size);
-  right.resize(size);
-  bits_ |= right;
-  return bits_;
-}
-std::ostream& OrTLExpression::Print(std::ostream& out) {
-  return PrintPair(out, left_, "|", right_, "[", "]", false);
-}
-std::ostream& OrTLExpression::EvalPrint(std::ostream& out) {
-  return PrintPair(out, left_, "|", right_, "[", "]", true);
-}
+bool OrTLExpression::Evaluate(int& weight) { return EvaluateNear(this, weight, kNearCalls); }
+SlotBits& OrTLExpression::Match(Slots& slots) { return MatchTree(this, slots); }
+std::ostream& OrTLExpression::Print(std::ostream& out) { return PrintTree(this, out, false); }
+std::ostream& OrTLExpression::EvalPrint(std::ostream& out) { return PrintTree(this, out, true); }
 
-bool AndTLExpression::Evaluate(int& weight) {
-  return left_->Evaluate(weight) && right_->Evaluate(weight);
-}
-void AndTLExpression::Flat(std::vector<ExpressionPtr>& items) {
-  for (const ExpressionPtr& operand : {left_, right_}) {
-    if (operand->getKind() == KIND_AND) {
-      operand->Flat(items);
-    } else {
-      items.push_back(operand);
-    }
-  }
-}
+bool AndTLExpression::Evaluate(int& weight) { return EvaluateNear(this, weight, kNearCalls); }
+void AndTLExpression::Flat(std::vector<ExpressionPtr>& items) { FlatTree(this, items); }
 SlotBits& AndTLExpression::Match(Slots&) { return bits_; }
-std::ostream& AndTLExpression::Print(std::ostream& out) {
-  return PrintPair(out, left_, "&", right_, "(", ")", false);
-}
-std::ostream& AndTLExpression::EvalPrint(std::ostream& out) {
-  return PrintPair(out, left_, "&", right_, "[", "]", true);
-}
+std::ostream& AndTLExpression::Print(std::ostream& out) { return PrintTree(this, out, false); }
+std::ostream& AndTLExpression::EvalPrint(std::ostream& out) { return PrintTree(this, out, true); }
 
-bool NotTLExpression::Evaluate(int& weight) { return !operand_->Evaluate(weight); }
-SlotBits& NotTLExpression::Match(Slots& slots) {
-  bits_ = operand_->Match(slots);
-  if (bits_.any()) {
-    bits_.reset();
-  } else {
-    bits_.set();
-  }
-  return bits_;
-}
-std::ostream& NotTLExpression::Print(std::ostream& out) { return operand_->Print(out << "!"); }
-std::ostream& NotTLExpression::EvalPrint(std::ostream& out) {
-  return operand_->EvalPrint(out << "!");
-}
+bool NotTLExpression::Evaluate(int& weight) { return EvaluateNear(this, weight, kNearCalls); }
+SlotBits& NotTLExpression::Match(Slots& slots) { return MatchTree(this, slots); }
+std::ostream& NotTLExpression::Print(std::ostream& out) { return PrintTree(this, out, false); }
+std::ostream& NotTLExpression::EvalPrint(std::ostream& out) { return PrintTree(this, out, true); }
 
 // ------------------------------------------------------------ sequences
 

@@ -8,9 +8,18 @@
 // Match returns one bit per slot.
 //
 // Ownership: nodes are held by boost::shared_ptr; a node shares its operands
-// and the model objects (terms, types, sequences) it names. One Sequence
+// and the model objects (terms, types, sequences) it names; a nested
+// container's rule shares its subtree with the rule around it. One Sequence
 // exists per distinct text, in the SequenceManager, shared by every rule
 // that names it.
+//
+// Depth: a rule of a long model is a chain as deep as it is long (175,000
+// operands of one container, a string descriptor matching every lead term,
+// thousands of nested containers). Print, EvalPrint, Match, Flat and the
+// destructor therefore walk the operators with stacks on the heap; Evaluate
+// calls itself for the first few dozen levels, which is all a usual rule
+// has, and goes on with a stack below them. A tree of any depth runs on a
+// small thread stack.
 //
 // Thread-safety: none; all of it belongs to one scorer.
 #ifndef PEMB_KELDSCORE_EXPRESSIONS_H_
@@ -49,6 +58,7 @@ enum ExpressionKind {
 
 class BooleanExpression {
  public:
+  // Frees the operands it alone holds without recursing into them.
   virtual ~BooleanExpression();
   // Whether the expression holds; adds its weight to `weight`.
   virtual bool Evaluate(int& weight) = 0;
@@ -62,7 +72,34 @@ class BooleanExpression {
   virtual SlotBits& Match(Slots& slots);
 
  protected:
+  // What an operator node does; leaves answer through their own overrides.
+  enum Shape {
+    SHAPE_LEAF,
+    SHAPE_OR,
+    SHAPE_AND,
+    SHAPE_NOT,
+    SHAPE_TL_OR,
+    SHAPE_TL_AND,
+    SHAPE_TL_NOT
+  };
+
+  BooleanExpression() : shape_(SHAPE_LEAF) {}
+  // An operator; a not has no right operand.
+  BooleanExpression(Shape shape, const ExpressionPtr& left, const ExpressionPtr& right)
+      : left_(left), right_(right), shape_(shape) {}
+
+  // The walks of the operator nodes below `root`, each with its own stack.
+  // Evaluate recurses while `calls` lasts, which covers every rule of a
+  // usual model, and goes on with its stack below that.
+  static bool EvaluateNear(BooleanExpression* node, int& weight, int calls);
+  static bool EvaluateTree(BooleanExpression* root, int& weight);
+  static std::ostream& PrintTree(BooleanExpression* root, std::ostream& out, bool evaluated);
+  static SlotBits& MatchTree(BooleanExpression* root, Slots& slots);
+  static void FlatTree(BooleanExpression* root, std::vector<ExpressionPtr>& items);
+
   SlotBits bits_;
+  ExpressionPtr left_, right_;
+  Shape shape_;
 };
 
 // ------------------------------------------------------------ rule expressions
@@ -111,41 +148,33 @@ class SequenceExpression : public BooleanExpression {
 class OrExpression : public BooleanExpression {
  public:
   OrExpression(const ExpressionPtr& left, const ExpressionPtr& right)
-      : left_(left), right_(right) {}
+      : BooleanExpression(SHAPE_OR, left, right) {}
   bool Evaluate(int& weight) override;
   std::ostream& Print(std::ostream& out) override;
   std::ostream& EvalPrint(std::ostream& out) override;
   int getKind() override { return KIND_OR; }
-
- private:
-  ExpressionPtr left_, right_;
 };
 
 // Both operands are evaluated; both weights are added only when both hold.
 class AndExpression : public BooleanExpression {
  public:
   AndExpression(const ExpressionPtr& left, const ExpressionPtr& right)
-      : left_(left), right_(right) {}
+      : BooleanExpression(SHAPE_AND, left, right) {}
   bool Evaluate(int& weight) override;
   std::ostream& Print(std::ostream& out) override;
   std::ostream& EvalPrint(std::ostream& out) override;
   int getKind() override { return KIND_AND; }
-
- private:
-  ExpressionPtr left_, right_;
 };
 
 // Adds nothing to the weight.
 class NotExpression : public BooleanExpression {
  public:
-  explicit NotExpression(const ExpressionPtr& operand) : operand_(operand) {}
+  explicit NotExpression(const ExpressionPtr& operand)
+      : BooleanExpression(SHAPE_NOT, operand, ExpressionPtr()) {}
   bool Evaluate(int& weight) override;
   std::ostream& Print(std::ostream& out) override;
   std::ostream& EvalPrint(std::ostream& out) override;
   int getKind() override { return KIND_NOT; }
-
- private:
-  ExpressionPtr operand_;
 };
 
 // ------------------------------------------------------------ text-link expressions
@@ -182,45 +211,37 @@ class TypeTLExpression : public BooleanExpression {
 class OrTLExpression : public BooleanExpression {
  public:
   OrTLExpression(const ExpressionPtr& left, const ExpressionPtr& right)
-      : left_(left), right_(right) {}
+      : BooleanExpression(SHAPE_TL_OR, left, right) {}
   bool Evaluate(int& weight) override;
   std::ostream& Print(std::ostream& out) override;
   std::ostream& EvalPrint(std::ostream& out) override;
   int getKind() override { return KIND_OR; }
   SlotBits& Match(Slots& slots) override;
-
- private:
-  ExpressionPtr left_, right_;
 };
 
 // Only flattened into the items of a sequence; matches nothing itself.
 class AndTLExpression : public BooleanExpression {
  public:
   AndTLExpression(const ExpressionPtr& left, const ExpressionPtr& right)
-      : left_(left), right_(right) {}
+      : BooleanExpression(SHAPE_TL_AND, left, right) {}
   bool Evaluate(int& weight) override;
   std::ostream& Print(std::ostream& out) override;
   std::ostream& EvalPrint(std::ostream& out) override;
   int getKind() override { return KIND_AND; }
   void Flat(std::vector<ExpressionPtr>& items) override;
   SlotBits& Match(Slots& slots) override;
-
- private:
-  ExpressionPtr left_, right_;
 };
 
 // Every slot when the operand matches none, else none.
 class NotTLExpression : public BooleanExpression {
  public:
-  explicit NotTLExpression(const ExpressionPtr& operand) : operand_(operand) {}
+  explicit NotTLExpression(const ExpressionPtr& operand)
+      : BooleanExpression(SHAPE_TL_NOT, operand, ExpressionPtr()) {}
   bool Evaluate(int& weight) override;
   std::ostream& Print(std::ostream& out) override;
   std::ostream& EvalPrint(std::ostream& out) override;
   int getKind() override { return KIND_NOT; }
   SlotBits& Match(Slots& slots) override;
-
- private:
-  ExpressionPtr operand_;
 };
 
 // ------------------------------------------------------------ sequences

@@ -15,12 +15,12 @@ class NoRelations : public IDvmDocumentRelationsIterator {
 
 documentScorer::~documentScorer() {}
 
-KeldScorer::KeldScorer() {}
+KeldScorer::KeldScorer(ICallback* callback) : callback_(callback) {}
 KeldScorer::~KeldScorer() {}
 
 void KeldScorer::setVORNML(VORNML& document) {
   if (manager_) return;
-  manager_.reset(new ScoreManager(document));
+  manager_.reset(new ScoreManager(document, callback_));
 }
 
 void KeldScorer::setSearchAllContributors(bool searchAll) {

@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "Extractor/src/dvmExtractComponent/IDvmDocument.h"
+#include "common/ICallback.h"
 #include "src/cpp/keldScore/src/ModelScorer.h"
 #include "src/cpp/keldScore/src/ScoreManager.h"
 #include "vornml/src/VORNML.h"
@@ -34,13 +35,16 @@ class documentScorer {
 
 class KeldScorer : public documentScorer {
  public:
-  KeldScorer();
+  // `callback`, when given, receives the warnings of building the model and
+  // outlives the scorer.
+  explicit KeldScorer(ICallback* callback = nullptr);
   ~KeldScorer() override;
   void setVORNML(VORNML& document) override;
   void setSearchAllContributors(bool searchAll) override;
   IMatchedCategoriesIterator* doScoring(const IDvmDocument& document) override;
 
  private:
+  ICallback* callback_;
   std::unique_ptr<ScoreManager> manager_;
 };
 

@@ -40,7 +40,7 @@ IScoredDocument* IDvmScoredDocumentIteratorImp::next() {
 
 // ------------------------------------------------------------ scorer facade
 
-ModelScorerImp0::ModelScorerImp0(ICallback& callback) : callback_(callback) {
+ModelScorerImp0::ModelScorerImp0(ICallback& callback) : callback_(callback), scorer_(&callback) {
   if (EngineFactory == nullptr) {
     throw CException(1211, "Problem initializing extractor", kSourceFile, __LINE__);
   }

@@ -12,7 +12,8 @@
 // document scorer.
 //
 // Errors: every exception of the engine, the document and the scoring
-// passes unchanged. Without an engine factory in the process the
+// passes unchanged; the warnings of building the category model go to the
+// caller's callback. Without an engine factory in the process the
 // constructor throws PEMB::CException 1211 "Problem initializing extractor".
 //
 // Thread-safety: none.

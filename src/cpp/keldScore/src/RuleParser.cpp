@@ -19,22 +19,20 @@ const int parseTable[6][6] = {
 // ------------------------------------------------------------ tokeniser
 
 void Tokeniser::SetText(const std::string& text) {
-  stream_.clear();
-  stream_.str(text);
+  text_ = text;
+  position_ = 0;
+  start_ = 0;
   token_.clear();
   id_.clear();
 }
 
 Token_t Tokeniser::NextToken() {
   token_.clear();
-  for (;;) {
-    int c = stream_.get();
-    if (c == EOF) return TOKEN_END;
-    if (std::isspace(c)) {
-      while ((c = stream_.get()) != EOF && std::isspace(c)) {
-      }
-      if (c == EOF) return TOKEN_END;
-    }
+  const size_t size = text_.size();
+  while (position_ < size) {
+    start_ = position_;
+    const unsigned char c = static_cast<unsigned char>(text_[position_++]);
+    if (std::isspace(c)) continue;
     switch (c) {
       case '!':
         token_ = "!";
@@ -53,34 +51,33 @@ Token_t Tokeniser::NextToken() {
         return TOKEN_OR;
       case 't':
       case 'y': {
-        token_ = static_cast<char>(c);
-        id_.clear();
-        int d;
-        while ((d = stream_.get()) != EOF && std::isdigit(d)) {
-          id_ += static_cast<char>(d);
-          token_ += static_cast<char>(d);
+        const size_t digits = position_;
+        while (position_ < size && std::isdigit(static_cast<unsigned char>(text_[position_]))) {
+          ++position_;
         }
-        if (d != EOF) stream_.unget();
+        id_.assign(text_, digits, position_ - digits);
+        token_.assign(text_, start_, position_ - start_);
         return c == 't' ? TOKEN_TERM : TOKEN_TYPE;
       }
       case '[':
       case '{': {
         const char open = static_cast<char>(c);
         const char close = open == '[' ? ']' : '}';
-        token_ = open;
         int depth = 1;
-        int d;
-        while (depth > 0 && (d = stream_.get()) != EOF) {
-          token_ += static_cast<char>(d);
+        while (depth > 0 && position_ < size) {
+          const char d = text_[position_++];
           if (d == open) ++depth;
           if (d == close) --depth;
         }
+        token_.assign(text_, start_, position_ - start_);
         return TOKEN_SEQUENCE;
       }
       default:
         break;  // any other character is skipped
     }
   }
+  start_ = size;
+  return TOKEN_END;
 }
 
 int Tokeniser::GetId() const { return boost::lexical_cast<int>(id_); }
@@ -95,6 +92,8 @@ void RuleParser::Reset() {
   operators_.clear();
   operands_.clear();
   termIds_.clear();
+  groups_.clear();
+  openGroups_.clear();
 }
 
 bool RuleParser::Parse(const std::string& text) {
@@ -106,6 +105,10 @@ bool RuleParser::Parse(const std::string& text) {
     switch (token) {
       case TOKEN_SEQUENCE:
         MkSequenceExpression();
+        if (recording_) {
+          groups_.push_back(
+              Group{tokeniser_.TokenStart(), operands_.back(), termIds_.size(), termIds_.size()});
+        }
         continue;
       case TOKEN_TYPE:
         MkTypeExpression();
@@ -120,6 +123,11 @@ bool RuleParser::Parse(const std::string& text) {
     switch (parseTable[operators_.back()][token]) {
       case ACTION_SHIFT:
         operators_.push_back(token);
+        if (recording_ && token == TOKEN_OPEN) {
+          openGroups_.push_back(OpenGroup{groups_.size(), operands_.size(), false});
+          groups_.push_back(
+              Group{tokeniser_.TokenStart(), ExpressionPtr(), termIds_.size(), termIds_.size()});
+        }
         break;
       case ACTION_REDUCE:
         if (token == TOKEN_CLOSE) {
@@ -127,6 +135,7 @@ bool RuleParser::Parse(const std::string& text) {
             if (operators_.back() == TOKEN_END || !Reduce()) return false;
           }
           operators_.pop_back();
+          if (recording_) CloseGroup();
           if (!Reduce()) return false;
         } else {
           if (!Reduce()) return false;
@@ -141,7 +150,25 @@ bool RuleParser::Parse(const std::string& text) {
   }
 }
 
+void RuleParser::CloseGroup() {
+  const OpenGroup open = openGroups_.back();
+  openGroups_.pop_back();
+  Group& group = groups_[open.group];
+  group.endTermId = termIds_.size();
+  // Alone, the group's text is refused when it needed an operand from
+  // before it, and gives no rule when it leaves none.
+  if (!open.stolen && operands_.size() > open.base) group.top = operands_.back();
+}
+
 bool RuleParser::Reduce() {
+  if (recording_ && !openGroups_.empty()) {
+    const Token_t op = operators_.back();
+    const size_t needed = op == TOKEN_NOT ? 1 : (op == TOKEN_AND || op == TOKEN_OR) ? 2 : 0;
+    const size_t left = operands_.size() >= needed ? operands_.size() - needed : 0;
+    for (auto it = openGroups_.rbegin(); it != openGroups_.rend() && it->base > left; ++it) {
+      it->stolen = true;
+    }
+  }
   switch (operators_.back()) {
     case TOKEN_NOT:
       return MkNotExpression();

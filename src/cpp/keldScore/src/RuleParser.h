@@ -14,6 +14,13 @@
 // looked up in (and, when missing, added to) the managers given at
 // construction, which outlive the parser.
 //
+// Nested containers: with RecordGroups(true), Parse also notes every
+// parenthesised group and sequence token of an accepted text with the
+// expression that the group's own text would leave on top of the stack if
+// it were parsed alone (none when that parse would be refused or leave
+// nothing), so that the rule of a nested container shares the subtree of
+// the rule around it instead of parsing its text again.
+//
 // Errors: Parse returns false for unbalanced parentheses and for an operator
 // without its operands ("t1&", "&t1", "(t1|)"), leaving the stacks as they
 // are. An id that is missing ("t") or beyond int throws
@@ -23,8 +30,8 @@
 #ifndef PEMB_KELDSCORE_RULEPARSER_H_
 #define PEMB_KELDSCORE_RULEPARSER_H_
 
+#include <cstddef>
 #include <deque>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -60,6 +67,7 @@ extern const int parseTable[6][6];
 
 class Tokeniser {
  public:
+  Tokeniser() : position_(0), start_(0) {}
   // Replaces the text being read.
   void SetText(const std::string& text);
   // The next token; TOKEN_END at the end of the text and every call after.
@@ -68,9 +76,13 @@ class Tokeniser {
   int GetId() const;
   // The characters of the last token.
   const std::string& GetToken() const { return token_; }
+  // The offset in the text of the last token's first character.
+  size_t TokenStart() const { return start_; }
 
  private:
-  std::stringstream stream_;
+  std::string text_;
+  size_t position_;
+  size_t start_;
   std::string token_;
   std::string id_;
 };
@@ -91,6 +103,17 @@ class RuleParser {
   const std::deque<ExpressionPtr>& Operands() const { return operands_; }
   const std::vector<int>& TermIds() const { return termIds_; }
 
+  // A group of the last text parsed while recording.
+  struct Group {
+    size_t begin;        // offset of its "(", "[" or "{"
+    ExpressionPtr top;   // the top of its parse alone; null: no rule
+    size_t firstTermId;  // its term tokens: TermIds() from here
+    size_t endTermId;    // up to here
+  };
+  void RecordGroups(bool record) { recording_ = record; }
+  // In the order of their offsets.
+  const std::vector<Group>& Groups() const { return groups_; }
+
   virtual void SaveTermId();
   virtual void MkTermExpression();
   virtual void MkTypeExpression();
@@ -106,6 +129,16 @@ class RuleParser {
   bool MkOrExpression();
   bool MkAndExpression();
   bool MkNotExpression();
+  // Notes what the group whose open was just popped leaves alone.
+  void CloseGroup();
+
+  // An open group while recording: its entry in groups_, the operands below
+  // it, and whether a reduction inside it took one of those.
+  struct OpenGroup {
+    size_t group;
+    size_t base;
+    bool stolen;
+  };
 
   Tokeniser tokeniser_;
   std::deque<Token_t> operators_;
@@ -114,6 +147,9 @@ class RuleParser {
   TermManager& terms_;
   TypeManager& types_;
   SequenceManager& sequences_;
+  bool recording_ = false;
+  std::vector<Group> groups_;
+  std::vector<OpenGroup> openGroups_;
 };
 
 // The parser of the inside of a sequence.

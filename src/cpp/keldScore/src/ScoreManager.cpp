@@ -61,7 +61,7 @@ IMatchedCategory* KeldMatchedCategoriesIterator::next() {
 
 // ------------------------------------------------------------ manager
 
-ScoreManager::ScoreManager(VORNML& document)
+ScoreManager::ScoreManager(VORNML& document, ICallback* callback)
     : document_(document),
       searchAllContributors_(true),
       iterator_(nullptr),
@@ -69,7 +69,8 @@ ScoreManager::ScoreManager(VORNML& document)
       termTotal_(0),
       relationCount_(0),
       relationTotal_(0) {
-  kscore::CodedRules rules(document_, terms_, types_, sequences_, rules_, categories_, containers_);
+  kscore::CodedRules rules(document_, terms_, types_, sequences_, rules_, categories_, containers_,
+                           callback);
   kscore::VornmlTerms(document_, terms_).Extract();
   kscore::VornmlTypes(document_, terms_, types_).Extract();
   kscore::VornmlConcepts(document_, terms_, concepts_).Extract();

@@ -16,7 +16,12 @@
 // Score. The document the manager was made from is the caller's and
 // outlives it.
 //
-// Errors: a boost::bad_lexical_cast that escapes scoring becomes
+// Depth: building, scoring and freeing the model use stacks on the heap
+// (VornmlInterface.h, Expressions.h), so a host may score on a thread with a
+// small stack, whatever the length of a rule or the nesting of a model.
+//
+// Errors: a model whose categories nest too deep is refused
+// (VornmlInterface.h). A boost::bad_lexical_cast that escapes scoring becomes
 // PEMB::CException 1 with the cast's four-line text; other exceptions pass
 // unchanged.
 //
@@ -30,6 +35,7 @@
 
 #include "Extractor/src/dvmExtractComponent/IDvmDocument.h"
 #include "common/CException.h"
+#include "common/ICallback.h"
 #include "src/cpp/keldScore/src/Expressions.h"
 #include "src/cpp/keldScore/src/ModelScorer.h"
 #include "src/cpp/keldScore/src/VornmlClasses.h"
@@ -99,8 +105,9 @@ class KeldMatchedCategoriesIterator : public IMatchedCategoriesIterator {
 
 class ScoreManager {
  public:
-  // Builds the model from the document.
-  explicit ScoreManager(VORNML& document);
+  // Builds the model from the document; `callback`, when given, receives
+  // the warnings of the build and outlives the manager.
+  explicit ScoreManager(VORNML& document, ICallback* callback = nullptr);
   ~ScoreManager();
   ScoreManager(const ScoreManager&) = delete;
   ScoreManager& operator=(const ScoreManager&) = delete;

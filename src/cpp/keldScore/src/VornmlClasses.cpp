@@ -1,11 +1,30 @@
 #include "src/cpp/keldScore/src/VornmlClasses.h"
 
+#include <utility>
+#include <vector>
+
 #include "src/cpp/keldScore/src/Expressions.h"
 
 namespace PEMB {
 namespace kscore {
 
 bool TermIdLess::operator()(const TermPtr& a, const TermPtr& b) const { return a->id < b->id; }
+
+void RuleTerms::Assign(const boost::shared_ptr<const std::vector<TermPtr>>& named, size_t first,
+                       size_t end) {
+  set_.clear();
+  named_ = named;
+  first_ = first;
+  end_ = end;
+}
+
+TermSet& RuleTerms::Made() const {
+  if (named_) {
+    for (size_t i = first_; i < end_; ++i) set_.insert((*named_)[i]);
+    named_.reset();
+  }
+  return set_;
+}
 
 namespace {
 
@@ -38,6 +57,22 @@ void Type::AddDescriptorContainer(DescriptorContainer* container) {
 Concept::Concept(int conceptId) : id(conceptId), matched(false) {}
 
 Rule::Rule(int ruleId) : matched(false), weight(0), id(ruleId) {}
+
+Rule::~Rule() {
+  // Nested containers give chains of sub-rules as deep as the nesting.
+  std::vector<RulePtr> doomed;
+  auto take = [&doomed](std::vector<RulePtr>& rules) {
+    for (RulePtr& rule : rules) {
+      if (rule && rule.use_count() == 1) doomed.push_back(std::move(rule));
+    }
+  };
+  take(subRules);
+  while (!doomed.empty()) {
+    RulePtr rule = std::move(doomed.back());
+    doomed.pop_back();
+    take(rule->subRules);
+  }
+}
 
 void Rule::AddCategory(Category* category) { AppendWithAncestors(category, categories); }
 void Rule::AddDescriptorContainer(DescriptorContainer* container) {
@@ -93,10 +128,19 @@ void Category::AddMatchedRules() {
 }
 
 void Category::AddMatchedSubRules(const Rule& rule) {
-  for (const RulePtr& sub : rule.subRules) {
+  // Depth first in order, with a stack: nested containers may run deep.
+  std::vector<std::pair<const Rule*, size_t>> pending{{&rule, 0}};
+  while (!pending.empty()) {
+    const Rule& outer = *pending.back().first;
+    const size_t next = pending.back().second++;
+    if (next == outer.subRules.size()) {
+      pending.pop_back();
+      continue;
+    }
+    const RulePtr& sub = outer.subRules[next];
     if (!sub->matched) continue;
     contributors.push_back(sub);
-    AddMatchedSubRules(*sub);
+    pending.push_back({sub.get(), 0});
   }
 }
 

@@ -62,6 +62,32 @@ struct TermIdLess {
 };
 typedef std::set<TermPtr, TermIdLess> TermSet;
 
+// The terms a rule names, by id, each once. A nested container's rule names
+// the terms of its own text, which the rules around it name as well: a rule
+// keeps its part of the terms its text was parsed with, shared by all the
+// rules of that text, and makes the set when it is first read, so that a
+// deep nesting does not hold its terms once per level.
+class RuleTerms {
+ public:
+  typedef TermSet::const_iterator const_iterator;
+  RuleTerms() : first_(0), end_(0) {}
+  // The terms from `first` up to `end` of `named`, which stays unchanged.
+  void Assign(const boost::shared_ptr<const std::vector<TermPtr>>& named, size_t first, size_t end);
+  void insert(const TermPtr& term) { Made().insert(term); }
+  size_t size() const { return Made().size(); }
+  bool empty() const { return Made().empty(); }
+  const_iterator begin() const { return Made().begin(); }
+  const_iterator end() const { return Made().end(); }
+
+ private:
+  TermSet& Made() const;
+
+  mutable TermSet set_;
+  mutable boost::shared_ptr<const std::vector<TermPtr>> named_;
+  size_t first_;
+  size_t end_;
+};
+
 class Term : public IContributor {
  public:
   Term(int termId, const std::string& termForm);
@@ -127,6 +153,8 @@ class Concept : public IContributor {
 class Rule : public IContributor {
  public:
   explicit Rule(int ruleId);
+  // Frees the sub-rules it alone holds without recursing into them.
+  ~Rule() override;
   Rule(const Rule&) = delete;
   Rule& operator=(const Rule&) = delete;
   void AddCategory(Category* category);
@@ -142,7 +170,7 @@ class Rule : public IContributor {
 
   bool matched;
   boost::shared_ptr<BooleanExpression> expression;
-  TermSet terms;
+  RuleTerms terms;
   int weight;
   int id;
   std::string form;

@@ -1,8 +1,13 @@
 #include "src/cpp/keldScore/src/VornmlInterface.h"
 
+#include <algorithm>
 #include <boost/regex.hpp>
+#include <cctype>
+#include <cstddef>
 #include <stdexcept>
 
+#include "common/CException.h"
+#include "common/CMessage.h"
 #include "common/StringUtil.h"
 
 namespace PEMB {
@@ -38,6 +43,12 @@ const Element* As(const boost::shared_ptr<Object_>& object, ObjectType type) {
 const std::vector<boost::shared_ptr<lexGroup_>>& LexGroups(VORNML& document) {
   static const std::vector<boost::shared_ptr<lexGroup_>> none;
   return document.textModel ? document.textModel->lexGroups : none;
+}
+
+// The model a scorer does not take, with the engine's text for it.
+CException InvalidModel() {
+  return CException(kInvalidModelCode, "Invalid VORNML", "src/cpp/keldScore/src/VornmlInterface",
+                    __LINE__);
 }
 
 // A form the matcher gives up on (too complex a search) does not match.
@@ -106,27 +117,47 @@ void VornmlCategories::Extract() {
   }
 }
 
-void VornmlCategories::ParseCategory(Category& category, const Category_& element) {
-  for (const auto& subElement : element.subCategories) {
-    CategoryPtr sub = categories_.GetCategory(subElement->id);
-    // A model that repeats an id along its own branch would make the parent
-    // chain a loop, which every walk up the taxonomy follows: skip that entry.
-    bool repeatsAnAncestor = false;
-    for (const Category* c = &category; c != nullptr; c = c->parent) {
-      if (c == sub.get()) repeatsAnAncestor = true;
+void VornmlCategories::ParseCategory(Category& top, const Category_& topElement) {
+  // Depth first with a stack of the categories being read: each
+  // sub-category is read whole before its next sibling, and a category's
+  // container after all of its sub-categories.
+  struct Frame {
+    Category* category;
+    const Category_* element;
+    size_t next;
+  };
+  std::vector<Frame> frames{{&top, &topElement, 0}};
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    Category& category = *frame.category;
+    const Category_& element = *frame.element;
+    if (frame.next < element.subCategories.size()) {
+      const auto& subElement = element.subCategories[frame.next++];
+      CategoryPtr sub = categories_.GetCategory(subElement->id);
+      // A model that repeats an id along its own branch would make the
+      // parent chain a loop, which every walk up the taxonomy follows: skip
+      // that entry.
+      bool repeatsAnAncestor = false;
+      for (const Category* c = &category; c != nullptr; c = c->parent) {
+        if (c == sub.get()) repeatsAnAncestor = true;
+      }
+      if (repeatsAnAncestor) continue;
+      // Paths and the lists of every ancestor grow with the depth squared.
+      if (frames.size() > kMaxCategoryDepth) throw InvalidModel();
+      sub->name = subElement->name;
+      sub->parent = &category;
+      sub->path = category.path + "/" + subElement->name;
+      sub->code = subElement->iCode;
+      frames.push_back({sub.get(), subElement.get(), 0});
+      continue;
     }
-    if (repeatsAnAncestor) continue;
-    sub->name = subElement->name;
-    sub->parent = &category;
-    sub->path = category.path + "/" + subElement->name;
-    sub->code = subElement->iCode;
-    ParseCategory(*sub, *subElement);
-  }
-  DescriptorContainerPtr container = containers_.GetDescriptorContainer(category.id);
-  container->category = &category;
-  category.container = container;
-  for (const auto& containerElement : element.descriptors) {
-    ExtractDetails(category, *containerElement);
+    DescriptorContainerPtr container = containers_.GetDescriptorContainer(category.id);
+    container->category = &category;
+    category.container = container;
+    for (const auto& containerElement : element.descriptors) {
+      ExtractDetails(category, *containerElement);
+    }
+    frames.pop_back();
   }
 }
 
@@ -137,13 +168,25 @@ void VornmlCategories::AddTerm(Category& category, const TermPtr& term) {
   category.container->terms.push_back(term);
 }
 
-void VornmlCategories::ExtractDetails(Category& category, const DescriptorContainer_& element) {
-  if (element.op == BOOLOP_SEQUENCE) return;
+void VornmlCategories::ExtractDetails(Category& category, const DescriptorContainer_& top) {
+  // Nested containers in document order, each whole before its next sibling.
+  struct Frame {
+    const DescriptorContainer_* element;
+    size_t next;
+  };
+  if (top.op == BOOLOP_SEQUENCE) return;
   DescriptorContainer& container = *category.container;
-  for (const auto& child : element.children) {
+  std::vector<Frame> frames{{&top, 0}};
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    if (frame.next == frame.element->children.size()) {
+      frames.pop_back();
+      continue;
+    }
+    const auto& child = frame.element->children[frame.next++];
     if (const DescriptorContainer_* nested =
             As<DescriptorContainer_>(child, OBJECT_DESCRIPTOR_CONTAINER)) {
-      ExtractDetails(category, *nested);
+      if (nested->op != BOOLOP_SEQUENCE) frames.push_back({nested, 0});
       continue;
     }
     const Descriptor_* descriptor = As<Descriptor_>(child, OBJECT_DESCRIPTOR);
@@ -286,13 +329,15 @@ std::string VornmlStringDescriptors::GenerateRegExp(const Descriptor_& descripto
 
 CodedRules::CodedRules(VORNML& document, TermManager& terms, TypeManager& types,
                        SequenceManager& sequences, RuleManager& rules, CategoryManager& categories,
-                       DescriptorContainerManager& containers)
+                       DescriptorContainerManager& containers, ICallback* callback)
     : VornmlRules(document),
       terms_(terms),
       rules_(rules),
       categories_(categories),
       containers_(containers),
-      parser_(terms, types, sequences) {}
+      parser_(terms, types, sequences),
+      callback_(callback),
+      category_(nullptr) {}
 
 CodedRules::~CodedRules() {}
 
@@ -302,104 +347,241 @@ void CodedRules::GetRules() {
   }
 }
 
-void CodedRules::ParseCategory(const Category_& element) {
-  for (const auto& sub : element.subCategories) ParseCategory(*sub);
-  for (const auto& containerElement : element.descriptors) {
-    bool empty = false;
-    bool textLinkOnly = false;
-    RulePtr rule = ParseDescriptorContainer(*containerElement, empty, textLinkOnly);
-    if (!rule || empty || textLinkOnly) continue;
-    CategoryPtr category = categories_.GetCategory(element.id);
-    rule->AddCategory(category.get());
-    for (Category* c = category.get(); c != nullptr; c = c->parent) c->rules.push_back(rule);
-    if (!category->container) {
-      category->container = containers_.GetDescriptorContainer(category->id);
-      category->container->category = category.get();
+void CodedRules::ParseCategory(const Category_& topElement) {
+  // Sub-categories first, each whole, then the category's own containers.
+  struct Frame {
+    const Category_* element;
+    size_t next;
+  };
+  std::vector<Frame> frames{{&topElement, 0}};
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    if (frame.next < frame.element->subCategories.size()) {
+      const Category_* sub = frame.element->subCategories[frame.next++].get();
+      frames.push_back({sub, 0});
+      continue;
     }
-    rule->AddDescriptorContainer(category->container.get());
-    category->container->rules.push_back(rule);
+    const Category_& element = *frame.element;
+    frames.pop_back();
+    category_ = &element;
+    for (const auto& containerElement : element.descriptors) {
+      bool empty = false;
+      bool textLinkOnly = false;
+      RulePtr rule = ParseDescriptorContainer(*containerElement, empty, textLinkOnly);
+      if (!rule || empty || textLinkOnly) continue;
+      CategoryPtr category = categories_.GetCategory(element.id);
+      rule->AddCategory(category.get());
+      for (Category* c = category.get(); c != nullptr; c = c->parent) c->rules.push_back(rule);
+      if (!category->container) {
+        category->container = containers_.GetDescriptorContainer(category->id);
+        category->container->category = category.get();
+      }
+      rule->AddDescriptorContainer(category->container.get());
+      category->container->rules.push_back(rule);
+    }
   }
 }
 
 RulePtr CodedRules::ParseDescriptorContainer(const DescriptorContainer_& element, bool& empty,
                                              bool& textLinkOnly) {
-  currentRule_ = GenerateRule(element, empty, textLinkOnly);
-  if (empty || textLinkOnly) return RulePtr();
-  if (currentRule_.find_first_not_of(" \t\r\n()") == std::string::npos) return RulePtr();
-  if (!parser_.Parse(currentRule_) || parser_.Operands().empty()) return RulePtr();
-  RulePtr rule(new Rule(element.id));
-  rule->expression = parser_.Operands().back();
-  for (int termId : parser_.TermIds()) rule->terms.insert(terms_.GetTerm(termId));
-  rules_.rules.push_back(rule);
-  for (const auto& child : element.children) {
-    const DescriptorContainer_* nested =
-        As<DescriptorContainer_>(child, OBJECT_DESCRIPTOR_CONTAINER);
-    if (!nested) continue;
-    bool subEmpty = false;
-    bool subTextLinkOnly = false;
-    RulePtr sub = ParseDescriptorContainer(*nested, subEmpty, subTextLinkOnly);
-    if (sub && !subEmpty && !subTextLinkOnly) rule->AddRule(sub);
+  // The text of the container holds the text of every nested container, and
+  // a nested container's rule is the rule of its own text. The text is
+  // written once; a nested container whose text is a group of the text
+  // around it takes the subtree that group parsed to, and only one inside a
+  // text-link sequence is parsed on its own.
+  std::string text;
+  std::vector<WrittenContainer> written;
+  WriteRule(element, text, written);
+  empty = written[0].empty;
+  textLinkOnly = written[0].textLinkOnly;
+
+  struct Parsed {
+    size_t offset;  // of its text in `text`
+    std::vector<RuleParser::Group> groups;
+    std::vector<TermPtr> terms;  // of its term tokens, in text order
+  };
+  struct Pending {
+    size_t index;  // in `written`
+    RulePtr outer;
+    boost::shared_ptr<const Parsed> parsed;  // of the rule around it
+  };
+  RulePtr top;
+  size_t last = 0;
+  std::vector<Pending> pending{{0, RulePtr(), boost::shared_ptr<const Parsed>()}};
+  while (!pending.empty()) {
+    const Pending job = pending.back();
+    pending.pop_back();
+    const WrittenContainer& container = written[job.index];
+    last = job.index;
+    if (container.empty || container.textLinkOnly || !container.content) continue;
+
+    ExpressionPtr expression;
+    boost::shared_ptr<const Parsed> parsed;
+    size_t firstTermId = 0;
+    size_t endTermId = 0;
+    const RuleParser::Group* group = nullptr;
+    if (job.parsed) {
+      const std::vector<RuleParser::Group>& groups = job.parsed->groups;
+      const size_t begin = container.begin - job.parsed->offset;
+      auto found = std::lower_bound(
+          groups.begin(), groups.end(), begin,
+          [](const RuleParser::Group& g, size_t offset) { return g.begin < offset; });
+      if (found != groups.end() && found->begin == begin) group = &*found;
+    }
+    if (group) {
+      if (!group->top) continue;  // refused alone, or nothing on its stack
+      expression = group->top;
+      parsed = job.parsed;
+      firstTermId = group->firstTermId;
+      endTermId = group->endTermId;
+    } else {
+      parser_.RecordGroups(true);
+      const bool accepted =
+          parser_.Parse(text.substr(container.begin, container.end - container.begin));
+      parser_.RecordGroups(false);
+      if (!accepted || parser_.Operands().empty()) continue;
+      expression = parser_.Operands().back();
+      boost::shared_ptr<Parsed> own(new Parsed{container.begin, parser_.Groups(), {}});
+      own->terms.reserve(parser_.TermIds().size());
+      for (int id : parser_.TermIds()) own->terms.push_back(terms_.GetTerm(id));
+      parsed = own;
+      endTermId = own->terms.size();
+      parser_.Reset();
+    }
+    RulePtr rule(new Rule(container.element->id));
+    rule->expression = expression;
+    rule->terms.Assign(boost::shared_ptr<const std::vector<TermPtr>>(parsed, &parsed->terms),
+                       firstTermId, endTermId);
+    rules_.rules.push_back(rule);
+    if (job.outer) {
+      job.outer->AddRule(rule);
+    } else {
+      top = rule;
+    }
+    // Its nested containers, in order.
+    const size_t mark = pending.size();
+    for (size_t child = job.index + 1; child < container.next; child = written[child].next) {
+      pending.push_back({child, rule, parsed});
+    }
+    std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(mark), pending.end());
   }
-  return rule;
+  currentRule_ = text.substr(written[last].begin, written[last].end - written[last].begin);
+  return top;
 }
 
 std::string CodedRules::GenerateRule(const DescriptorContainer_& element, bool& empty,
                                      bool& textLinkOnly) {
-  empty = true;
-  textLinkOnly = element.scope == SCOPE_TL;
-  std::string open = "(";
-  std::string close = ")";
-  if (element.op == BOOLOP_SEQUENCE) {
-    open = "{";
-    close = "}";
-  } else if (element.op == BOOLOP_TL) {
-    open = "[";
-    close = "]";
-    textLinkOnly = true;
-  } else if (element.scope == SCOPE_TL) {
-    open = "[";
-    close = "]";
-  }
-  std::string text = open;
-  const bool negated =
-      element.op == BOOLOP_NOT || element.op == BOOLOP_NOR || element.op == BOOLOP_NAND;
-  if (negated) {
-    text += "!(";
-    empty = false;
-    textLinkOnly = false;
-  }
-  bool joinerPending = false;
-  const std::string joiner = BoolOperator(element.op);
-  for (size_t i = 0; i < element.children.size(); ++i) {
+  std::string text;
+  std::vector<WrittenContainer> written;
+  WriteRule(element, text, written);
+  empty = written[0].empty;
+  textLinkOnly = written[0].textLinkOnly;
+  return text;
+}
+
+void CodedRules::WriteRule(const DescriptorContainer_& top, std::string& text,
+                           std::vector<WrittenContainer>& written) {
+  // One frame per container being written, the nested one on top: its text
+  // goes straight into `text` where the item of the nested container stands.
+  struct Frame {
+    size_t index;  // in `written`
+    size_t next;   // child
+    bool joinerPending;
+    bool negated;
+    const char* close;
+  };
+  size_t content = 0;  // characters other than blanks and parentheses so far
+  auto append = [&text, &content](const std::string& part) {
+    text += part;
+    for (char c : part) {
+      if (c != '(' && c != ')' && !std::isspace(static_cast<unsigned char>(c))) ++content;
+    }
+  };
+  // Opens a container: brackets, the flags, "!(" of a negated operator.
+  auto open = [&](const DescriptorContainer_& element) {
+    WrittenContainer entry;
+    entry.element = &element;
+    entry.begin = text.size();
+    entry.empty = true;
+    entry.textLinkOnly = element.scope == SCOPE_TL;
+    entry.content = false;
+    entry.next = 0;
+    const char* openBracket = "(";
+    const char* closeBracket = ")";
+    if (element.op == BOOLOP_SEQUENCE) {
+      openBracket = "{";
+      closeBracket = "}";
+    } else if (element.op == BOOLOP_TL) {
+      openBracket = "[";
+      closeBracket = "]";
+      entry.textLinkOnly = true;
+    } else if (element.scope == SCOPE_TL) {
+      openBracket = "[";
+      closeBracket = "]";
+    }
+    entry.contentBefore = content;
+    append(openBracket);
+    const bool negated =
+        element.op == BOOLOP_NOT || element.op == BOOLOP_NOR || element.op == BOOLOP_NAND;
+    if (negated) {
+      append("!(");
+      entry.empty = false;
+      entry.textLinkOnly = false;
+    }
+    written.push_back(entry);
+    return Frame{written.size() - 1, 0, false, negated, closeBracket};
+  };
+  std::vector<Frame> frames{open(top)};
+  while (!frames.empty()) {
+    Frame& frame = frames.back();
+    WrittenContainer& entry = written[frame.index];
+    const DescriptorContainer_& element = *entry.element;
+    const size_t count = element.children.size();
+    if (frame.next == count) {
+      if (frame.negated) append(")");
+      append(frame.close);
+      entry.end = text.size();
+      entry.next = written.size();
+      entry.content = content > entry.contentBefore;
+      const bool nestedEmpty = entry.empty;
+      frames.pop_back();
+      if (frames.empty()) break;
+      // The nested container was its outer container's item.
+      Frame& outer = frames.back();
+      WrittenContainer& outerEntry = written[outer.index];
+      if (!nestedEmpty) outerEntry.textLinkOnly = false;
+      outer.joinerPending = false;
+      if (outer.next < outerEntry.element->children.size()) {
+        outerEntry.empty = false;
+        outerEntry.textLinkOnly = false;
+        outer.joinerPending = true;
+      }
+      continue;
+    }
+    const size_t i = frame.next++;
     const boost::shared_ptr<Object_>& child = element.children[i];
-    std::string item;
-    bool appended = false;
     if (const Descriptor_* descriptor = As<Descriptor_>(child, OBJECT_DESCRIPTOR)) {
-      empty = false;
-      textLinkOnly = false;
-      item = DescriptorItem(*descriptor, open, close);
-      appended = !item.empty();
+      entry.empty = false;
+      entry.textLinkOnly = false;
+      const char* openBracket = element.op == BOOLOP_SEQUENCE                          ? "{"
+                                : element.op == BOOLOP_TL || element.scope == SCOPE_TL ? "["
+                                                                                       : "(";
+      const char* closeBracket = element.op == BOOLOP_SEQUENCE                          ? "}"
+                                 : element.op == BOOLOP_TL || element.scope == SCOPE_TL ? "]"
+                                                                                        : ")";
+      const std::string item = DescriptorItem(*descriptor, openBracket, closeBracket);
+      if (item.empty()) continue;
+      if (frame.joinerPending) append(BoolOperator(element.op));
+      append(item);
+      frame.joinerPending = false;
+      if (i + 1 < count) frame.joinerPending = true;
     } else if (const DescriptorContainer_* nested =
                    As<DescriptorContainer_>(child, OBJECT_DESCRIPTOR_CONTAINER)) {
-      empty = false;
-      bool nestedEmpty = false;
-      bool nestedTextLinkOnly = false;
-      item = GenerateRule(*nested, nestedEmpty, nestedTextLinkOnly);
-      if (!nestedEmpty) textLinkOnly = false;
-      appended = true;
-    }
-    if (!appended) continue;
-    if (joinerPending) text += joiner;
-    text += item;
-    joinerPending = false;
-    if (i + 1 < element.children.size()) {
-      empty = false;
-      textLinkOnly = false;
-      joinerPending = true;
+      entry.empty = false;
+      if (frame.joinerPending) append(BoolOperator(element.op));
+      frames.push_back(open(*nested));  // `frame` and `entry` are stale from here
     }
   }
-  if (negated) text += ")";
-  return text + close;
 }
 
 std::string CodedRules::DescriptorItem(const Descriptor_& descriptor, const std::string& open,
@@ -432,13 +614,30 @@ std::string CodedRules::DescriptorItem(const Descriptor_& descriptor, const std:
   }
 }
 
+std::string CodedRules::DescriptorExpression(const Descriptor_& descriptor) {
+  return VornmlStringDescriptors::GenerateRegExp(descriptor);
+}
+
 std::string CodedRules::AddStringDescriptorToRule(const Descriptor_& descriptor) {
   const auto& groups = LexGroups(document_);
   if (groups.empty()) return "(t0)";
   boost::regex expression;
   try {
-    expression.assign(VornmlStringDescriptors::GenerateRegExp(descriptor), boost::regex::perl);
-  } catch (const boost::regex_error&) {
+    expression.assign(DescriptorExpression(descriptor), boost::regex::perl);
+  } catch (const boost::regex_error& error) {
+    // Escaped, every text should compile; one that still does not matches
+    // nothing, and the model's author is told which.
+    if (callback_) {
+      std::string text = "The string descriptor \"" + descriptor.text + "\"";
+      if (category_) {
+        text += " of the category \"" + category_->name + "\" (cat" +
+                std::to_string(category_->id) + ")";
+      }
+      text += " does not compile and matches nothing: " + std::string(error.what());
+      callback_->reportMessage(
+          CMessage(0, CMessage::MSG_WARNING, text,
+                   document_.encoding.empty() ? "UTF-8" : document_.encoding.c_str()));
+    }
     return "(t0)";
   }
   std::string item = "(";

@@ -18,18 +18,33 @@
 // bracketed "|"-list of the lead and pseudo terms its expression matches
 // ("(t0)" when none does).
 //
+// Depth: every walk of the category tree and of nested descriptor
+// containers keeps its own stack on the heap. A container's rule text is
+// written once, with the texts of its nested containers inside it, and
+// parsed once; the rule of a nested container shares the subtree its text
+// parsed to (RuleParser::RecordGroups), so time and memory grow with the
+// model, not with its depth squared. Categories nest at most
+// kMaxCategoryDepth levels below a top-level one: a category's path and
+// lists repeat those of every ancestor, so a deeper tree is refused.
+//
 // Errors: a rule text the parser refuses, or one of blanks and parentheses
 // only, gives no rule. A string descriptor's expression that does not
-// compile gives "(t0)". Exceptions of the document pass unchanged.
+// compile gives "(t0)", and a warning (CMessage level 4, id 0) naming the
+// descriptor and its category goes to the callback given to CodedRules. A
+// category tree deeper than kMaxCategoryDepth throws PEMB::CException
+// kInvalidModelCode "Invalid VORNML". Exceptions of the document pass
+// unchanged.
 //
 // Thread-safety: none.
 #ifndef PEMB_KELDSCORE_VORNMLINTERFACE_H_
 #define PEMB_KELDSCORE_VORNMLINTERFACE_H_
 
 #include <boost/shared_ptr.hpp>
+#include <cstddef>
 #include <string>
 #include <vector>
 
+#include "common/ICallback.h"
 #include "src/cpp/keldScore/src/Expressions.h"
 #include "src/cpp/keldScore/src/RuleParser.h"
 #include "src/cpp/keldScore/src/VornmlClasses.h"
@@ -40,6 +55,11 @@ namespace kscore {
 
 // The placeholder form of term 0 and name of type 0.
 extern const char* const kPlaceholderName;
+
+// Levels of sub-categories below a top-level category that a model may hold.
+constexpr size_t kMaxCategoryDepth = 1000;
+// The code of a model the scorer refuses: the engine's "Invalid VORNML".
+constexpr int kInvalidModelCode = 1180;
 
 class VornmlTerms {
  public:
@@ -137,9 +157,10 @@ class VornmlStringDescriptors {
 
 class CodedRules : public VornmlRules {
  public:
+  // `callback`, when given, receives the warnings; it outlives the object.
   CodedRules(VORNML& document, TermManager& terms, TypeManager& types, SequenceManager& sequences,
              RuleManager& rules, CategoryManager& categories,
-             DescriptorContainerManager& containers);
+             DescriptorContainerManager& containers, ICallback* callback = nullptr);
   ~CodedRules() override;
   // Writes, parses and attaches the rule of every descriptor container.
   void GetRules();
@@ -153,7 +174,26 @@ class CodedRules : public VornmlRules {
   std::string AddStringDescriptorToRule(const Descriptor_& descriptor);
   const std::string& CurrentRule() const { return currentRule_; }
 
+ protected:
+  // The expression a string descriptor is matched with.
+  virtual std::string DescriptorExpression(const Descriptor_& descriptor);
+
  private:
+  // Where the text of one container stands in the text written for the
+  // outermost, with the flags GenerateRule gives it; entries in document
+  // order, each followed by those of its nested containers.
+  struct WrittenContainer {
+    const DescriptorContainer_* element;
+    size_t begin;
+    size_t end;
+    size_t next;           // the entry after its nested containers
+    size_t contentBefore;  // characters not blanks or parentheses before it
+    bool empty;
+    bool textLinkOnly;
+    bool content;  // holds more than blanks and parentheses
+  };
+  void WriteRule(const DescriptorContainer_& element, std::string& text,
+                 std::vector<WrittenContainer>& written);
   RulePtr ParseDescriptorContainer(const DescriptorContainer_& container, bool& empty,
                                    bool& textLinkOnly);
   std::string DescriptorItem(const Descriptor_& descriptor, const std::string& open,
@@ -165,6 +205,8 @@ class CodedRules : public VornmlRules {
   CategoryManager& categories_;
   DescriptorContainerManager& containers_;
   RuleParser parser_;
+  ICallback* callback_;
+  const Category_* category_;  // whose containers are being compiled
 };
 
 }  // namespace kscore

@@ -2,11 +2,13 @@
 // per descriptor container.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "src/cpp/keldScore/src/VornmlInterface.h"
 #include "src/cpp/keldScore/tests/ModelBuilder.h"
+#include "testsupport/RecordingCallback.h"
 
 namespace {
 
@@ -175,6 +177,72 @@ TEST(RuleGeneration, StringDescriptorsMatchLeadAndPseudoTermForms) {
   }
 }
 
+// Compiles every string descriptor with a broken expression.
+class BrokenExpressions : public CodedRules {
+ public:
+  using CodedRules::CodedRules;
+
+ protected:
+  std::string DescriptorExpression(const Descriptor_&) override { return "(unclosed"; }
+};
+
+TEST(RuleGeneration, StringDescriptorsThatDoNotCompileAreReported) {
+  ModelBuilder model;
+  lexGroup_& leads = model.LeadTerms(1);
+  model.Term(leads, 1, "+ship");
+  model.Term(leads, 2, "+ships");
+  model.Term(leads, 3, "ship");
+  Category_& category = model.Category(7, "Fleet");
+  model.Descriptor(model.Container(category, 100), OBJECT_STRING, 0, "+ship").aStar = WILDCARD_END;
+  // Escaped, the text compiles and finds its forms; nothing is reported.
+  {
+    CompiledModel compiled(model.Get());
+    pemb_test::RecordingCallback callback;
+    CodedRules rules(model.Get(), compiled.terms, compiled.types, compiled.sequences,
+                     compiled.ruleList, compiled.categories, compiled.containers, &callback);
+    rules.GetRules();
+    EXPECT_EQ(rules.CurrentRule(), "((t1|t2))");
+    EXPECT_TRUE(callback.messages().empty());
+  }
+  // An expression that still does not compile matches nothing, and says so.
+  CompiledModel compiled(model.Get());
+  pemb_test::RecordingCallback callback;
+  BrokenExpressions rules(model.Get(), compiled.terms, compiled.types, compiled.sequences,
+                          compiled.ruleList, compiled.categories, compiled.containers, &callback);
+  rules.GetRules();
+  EXPECT_EQ(rules.CurrentRule(), "((t0))");
+  ASSERT_EQ(callback.messages().size(), 1u);
+  const CMessage& warning = callback.messages()[0];
+  EXPECT_EQ(warning.getMessageLevel(), CMessage::MSG_WARNING);
+  EXPECT_NE(warning.getMessage().find("\"+ship\""), std::string::npos) << warning.getMessage();
+  EXPECT_NE(warning.getMessage().find("\"Fleet\" (cat7)"), std::string::npos)
+      << warning.getMessage();
+}
+
+TEST(RuleGeneration, StringDescriptorsSkipWhatIsNotATermInALeadGroup) {
+  // A lead-term group may hold other elements: a concept, or an element
+  // whose type says term but which is not one.
+  ModelBuilder model;
+  lexGroup_& leads = model.LeadTerms(1);
+  boost::shared_ptr<Concept_> concept(new Concept_());
+  concept->id = 9;
+  concept->termIds = {1};
+  leads.elements.push_back(concept);
+  boost::shared_ptr<Concept_> posing(new Concept_());
+  posing->id = 8;
+  posing->type = OBJECT_TERM;
+  leads.elements.push_back(posing);
+  leads.elements.push_back(boost::shared_ptr<RefObject_>());
+  model.Term(leads, 1, "bank");
+  CompiledModel compiled(model.Get());
+  Descriptor_ descriptor;
+  descriptor.kind = OBJECT_STRING;
+  descriptor.text = "";
+  descriptor.aStar = WILDCARD_END;
+  descriptor.wStar = WILDCARD_NONE;
+  EXPECT_EQ(compiled.rules.AddStringDescriptorToRule(descriptor), "(t1)");
+}
+
 TEST(RuleGeneration, StringDescriptorWithoutLexicalGroupsNamesTermZero) {
   ModelBuilder model;
   CompiledModel compiled(model.Get());
@@ -310,3 +378,133 @@ TEST(RuleGeneration, SubCategoryRepeatingAnAncestorsIdIsSkipped) {
   EXPECT_EQ(category->path, "Top");
   EXPECT_EQ(Ids(compiled.terms.GetTerm(5)->categories), (std::vector<int>{1}));
 }
+
+namespace {
+
+// Every rule the model compiles to, in the rule list's order:
+// "id:printed expression:term ids:sub-rule ids", joined by " ; ".
+std::string DescribeRules(const PEMB::kscore::RuleManager& rules) {
+  std::string out;
+  for (const PEMB::kscore::RulePtr& rule : rules.rules) {
+    std::ostringstream printed;
+    rule->expression->Print(printed);
+    out += (out.empty() ? "" : " ; ") + std::to_string(rule->id) + ":" + printed.str() + ":";
+    for (const PEMB::kscore::TermPtr& term : rule->terms) out += std::to_string(term->id) + ",";
+    out += ":";
+    for (const PEMB::kscore::RulePtr& sub : rule->subRules) out += std::to_string(sub->id) + ",";
+  }
+  return out;
+}
+
+TEST(RuleGeneration, NestedContainersKeepTheirTextsAndSubRules) {
+  using namespace PEMB;
+  using keld_test::ModelBuilder;
+  // A container written as a small tree: 't'<id> term, 'c'<id> concept,
+  // 'N' an empty nested container, and nested containers given by their op.
+  struct Node {
+    char what;  // 't', 'c', 'n' (nested container), 'N' (empty nested)
+    int id;
+    BoolOp op;
+    Scope scope;
+    std::vector<Node> children;
+  };
+  auto T = [](int id) { return Node{'t', id, BOOLOP_OR, SCOPE_TU, {}}; };
+  auto C = [](int id) { return Node{'c', id, BOOLOP_OR, SCOPE_TU, {}}; };
+  auto N = [](int id, BoolOp op, std::vector<Node> children, Scope scope = SCOPE_TU) {
+    return Node{'n', id, op, scope, children};
+  };
+  const Node empty{'N', 0, BOOLOP_AND, SCOPE_TU, {}};
+  struct Case {
+    const char* name;
+    Node top;
+    const char* text;   // the top container's rule text
+    const char* rules;  // DescribeRules after GetRules
+  };
+  const Case cases[] = {
+      {"and over or", N(100, BOOLOP_AND, {T(5), N(101, BOOLOP_OR, {T(6), T(7)})}), "(t5&(t6|t7))",
+       "100:(t5&(t6|t7)):5,6,7,:101, ; 101:(t6|t7):6,7,:"},
+      {"or, and, not",
+       N(100, BOOLOP_OR, {T(5), N(101, BOOLOP_AND, {T(6), N(102, BOOLOP_NOT, {T(7)})}), T(8)}),
+       "(t5|(t6&(!(t7)))|t8)",
+       "100:((t5|(t6&!t7))|t8):5,6,7,8,:101, ; 101:(t6&!t7):6,7,:102, ; 102:!t7:7,:"},
+      {"refused top", N(100, BOOLOP_AND, {empty, T(5)}), "(()&t5)", ""},
+      {"sequence child", N(100, BOOLOP_OR, {T(5), N(101, BOOLOP_SEQUENCE, {T(6), T(7)})}),
+       "(t5|{t6&t7})", "100:(t5|s{t6&t7}):5,:101, ; 101:s{t6&t7}::"},
+      {"text-link scope top", N(100, BOOLOP_AND, {T(5), N(101, BOOLOP_OR, {T(6), T(7)})}, SCOPE_TL),
+       "[t5&(t6|t7)]", "100:s[t5&(t6|t7)]::101, ; 101:(t6|t7):6,7,:"},
+      {"text-link child", N(100, BOOLOP_OR, {T(5), N(101, BOOLOP_TL, {T(6)})}), "(t5|[t6])",
+       "100:(t5|s[t6]):5,:101, ; 101:s[t6]::"},
+      {"not of two",
+       N(100, BOOLOP_NOT, {N(101, BOOLOP_OR, {T(5), T(6)}), N(102, BOOLOP_AND, {T(7), T(8)})}),
+       "(!((t5|t6)(t7&t8)))",
+       "100:!(t7&t8):5,6,7,8,:101,102, ; 101:(t5|t6):5,6,: ; 102:(t7&t8):7,8,:"},
+      {"chain",
+       N(100, BOOLOP_AND,
+         {T(1),
+          N(101, BOOLOP_AND, {T(2), N(102, BOOLOP_AND, {T(3), N(103, BOOLOP_OR, {T(4), T(5)})})})}),
+       "(t1&(t2&(t3&(t4|t5))))",
+       "100:(t1&(t2&(t3&(t4|t5)))):1,2,3,4,5,:101, ; 101:(t2&(t3&(t4|t5))):2,3,4,5,:102, ; "
+       "102:(t3&(t4|t5)):3,4,5,:103, ; 103:(t4|t5):4,5,:"},
+      {"child refused alone", N(100, BOOLOP_AND, {T(5), N(101, BOOLOP_AND, {empty, T(6)})}),
+       "(t5&(()&t6))", ""},
+      {"child of two operands", N(100, BOOLOP_AND, {T(5), N(101, BOOLOP_NOT, {T(6), T(7)})}),
+       "(t5&(!(t6t7)))", "100:(t6&!t7):5,6,7,:101, ; 101:!t7:6,7,:"},
+      {"two operands first", N(100, BOOLOP_OR, {N(101, BOOLOP_NOT, {T(6), T(7)}), T(5)}),
+       "((!(t6t7))|t5)", "100:(!t7|t5):5,6,7,:101, ; 101:!t7:6,7,:"},
+      {"concept in nested",
+       N(100, BOOLOP_AND,
+         {T(5), N(101, BOOLOP_SEQUENCE, {C(10), T(6)}), N(102, BOOLOP_NAND, {C(10)})}),
+       "(t5&{{t7|t8}&t6}&(!((t7|t8))))",
+       "100:((t5&s{{t7|t8}&t6})&!(t7|t8)):5,7,8,:101,102, ; 101:s{{t7|t8}&t6}:: ; "
+       "102:!(t7|t8):7,8,:"},
+      {"sequence of nested",
+       N(100, BOOLOP_SEQUENCE, {N(101, BOOLOP_OR, {T(5), N(102, BOOLOP_AND, {T(6), T(7)})}), T(8)}),
+       "{(t5|(t6&t7))&t8}",
+       "100:s{(t5|(t6&t7))&t8}::101, ; 101:(t5|(t6&t7)):5,6,7,:102, ; 102:(t6&t7):6,7,:"},
+      {"nor of nested",
+       N(100, BOOLOP_NOR,
+         {N(101, BOOLOP_AND, {T(5), T(6)}), N(102, BOOLOP_OR, {N(103, BOOLOP_AND, {T(7)}), T(8)})}),
+       "(!((t5&t6)|((t7)|t8)))",
+       "100:!((t5&t6)|(t7|t8)):5,6,7,8,:101,102, ; 101:(t5&t6):5,6,: ; 102:(t7|t8):7,8,:103, ; "
+       "103:t7:7,:"},
+  };
+  for (const Case& c : cases) {
+    ModelBuilder model;
+    lexGroup_& leads = model.LeadTerms(1);
+    for (int id = 1; id <= 8; ++id) model.Term(leads, id, "form" + std::to_string(id));
+    model.Concept(10, {7, 8});
+    Category_& category = model.Category(1, "A");
+    DescriptorContainer_& top = model.Container(category, c.top.id, c.top.op, c.top.scope);
+    std::vector<std::pair<DescriptorContainer_*, const Node*>> pending{{&top, &c.top}};
+    while (!pending.empty()) {
+      DescriptorContainer_* container = pending.back().first;
+      const Node* node = pending.back().second;
+      pending.pop_back();
+      std::vector<std::pair<DescriptorContainer_*, const Node*>> nested;
+      for (const Node& child : node->children) {
+        switch (child.what) {
+          case 't':
+            model.Descriptor(*container, OBJECT_TERM, child.id);
+            break;
+          case 'c':
+            model.Descriptor(*container, OBJECT_CONCEPT, child.id);
+            break;
+          case 'N':
+            model.Nested(*container, 999, BOOLOP_AND);
+            break;
+          default:
+            nested.push_back({&model.Nested(*container, child.id, child.op, child.scope), &child});
+        }
+      }
+      pending.insert(pending.end(), nested.rbegin(), nested.rend());
+    }
+    CompiledModel compiled(model.Get());
+    bool isEmpty = false;
+    bool textLinkOnly = false;
+    EXPECT_EQ(compiled.rules.GenerateRule(top, isEmpty, textLinkOnly), c.text) << c.name;
+    compiled.rules.GetRules();
+    EXPECT_EQ(DescribeRules(compiled.ruleList), c.rules) << c.name;
+  }
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // evaluate, and how text-link sequences match the slots of a relation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <boost/lexical_cast.hpp>
 #include <sstream>
 #include <string>
@@ -212,6 +213,57 @@ TEST_F(RuleLanguage, RulesNamingOneSequenceShareIt) {
   EXPECT_FALSE(sequence->ordered);
   EXPECT_EQ(sequence->items.size(), 2u);
   EXPECT_EQ(sequence.use_count(), 3);  // the manager and both rules
+}
+
+TEST_F(RuleLanguage, RecordedGroupsAreWhatTheirTextParsesToAlone) {
+  // Each text is accepted; every group it records must hold what a parse of
+  // the group's own text leaves on top, or nothing when that is refused or
+  // leaves nothing, with the same term tokens.
+  const char* const texts[] = {
+      "(t1 t2&(()&t3))",       // the inner group borrows t2: refused alone
+      "(t5&(!(t6t7)))",        // two operands left in a group
+      "((!(t6t7))|t5)",        // the same, first
+      "(t1|(t2&(t3|t4))&t5)",  // the pending operator after a close
+      "{t1&t2}|(t3)",          // a sequence token is a group of its own
+      "(t1|[t2&(t3)])",        // no group inside a sequence token
+      "((t1))",
+      "(t1&!(t2|t3))",
+      "(t3()|t4)",  // an empty group
+  };
+  for (const char* text : texts) {
+    parser.RecordGroups(true);
+    ASSERT_TRUE(parser.Parse(text)) << text;
+    const std::vector<RuleParser::Group> groups = parser.Groups();
+    const std::vector<int> termIds = parser.TermIds();
+    parser.RecordGroups(false);
+    std::vector<size_t> begins;
+    for (const RuleParser::Group& group : groups) {
+      begins.push_back(group.begin);
+      // The group's own text: from its bracket to the one that closes it.
+      const std::string whole = text;
+      const char open = whole[group.begin];
+      const char close = open == '(' ? ')' : open == '[' ? ']' : '}';
+      size_t end = group.begin;
+      for (int depth = 0;; ++end) {
+        if (whole[end] == open) ++depth;
+        if (whole[end] == close && --depth == 0) break;
+      }
+      const std::string own = whole.substr(group.begin, end + 1 - group.begin);
+      RuleParser alone(terms, types, sequences);
+      const bool rule = alone.Parse(own) && !alone.Operands().empty();
+      ASSERT_EQ(group.top != nullptr, rule) << text << " at " << group.begin;
+      if (!rule) continue;
+      std::ostringstream recorded, parsed;
+      group.top->Print(recorded);
+      alone.Operands().back()->Print(parsed);
+      EXPECT_EQ(recorded.str(), parsed.str()) << text << " at " << group.begin;
+      EXPECT_EQ(std::vector<int>(termIds.begin() + static_cast<long>(group.firstTermId),
+                                 termIds.begin() + static_cast<long>(group.endTermId)),
+                alone.TermIds())
+          << text << " at " << group.begin;
+    }
+    EXPECT_TRUE(std::is_sorted(begins.begin(), begins.end())) << text;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,534 @@
+package pemb.converter;
+
+import java.util.ArrayDeque;
+import java.util.ArrayList;
+import java.util.Arrays;
+import java.util.Comparator;
+import java.util.Deque;
+import java.util.List;
+import org.apache.pdfbox.text.TextPosition;
+
+/**
+ * The reading order of the text on one PDF page, for a text stripper that
+ * sorts by position.
+ *
+ * <p>A page's content order keeps columns whole where the writer drew them
+ * one after the other; position order keeps table rows and turned text whole
+ * where the writer drew them in any order. This class takes both. The text of
+ * each writing direction is read top to bottom in bands of lines; where white
+ * space runs down through a band and the content order crosses it only once
+ * (all text on one side drawn before all text on the other), the band is cut
+ * there into columns, read left to right, each as a page of its own. Tables
+ * drawn row by row or in no order, and all other lines, are read line by line
+ * in position order. Text of other directions goes, line by line, before the
+ * first line that starts lower on the page.
+ *
+ * <p>{@link #blocks} hands back the page's characters as blocks in reading
+ * order, each to be written on lines of its own; within a block, the
+ * stripper's position sort is reading order. Stateless and thread-safe. It
+ * never throws on odd geometry (empty, zero-sized, overlapping characters or
+ * undefined positions), and columns nested without end in a crafted page
+ * cost a bounded amount of work.
+ */
+final class PdfReadingOrder {
+  private PdfReadingOrder() {}
+
+  // Distances in ems of the text's size. A run of text continues over a gap
+  // narrower than a wide word space; a column gutter is at least an em wide.
+  private static final float RUN_GAP = 0.6f;
+  private static final float RUN_BACKSTEP = 0.25f;
+  private static final float RUN_BASELINE_SHIFT = 0.2f;
+  private static final float GUTTER = 1.0f;
+  // Lines are told apart by the upper half of an em above each baseline, so
+  // that a small line close over a large one is still a line of its own.
+  private static final float LINE_BAND = 0.5f;
+  // Reading a page in columns, and those in columns, looks at each run a few
+  // times; this many times per run it may.
+  private static final long WORK_PER_RUN = 16;
+  // A line with more gutters than this is no start of columns (and would make
+  // each further line cost as much).
+  private static final int MAX_GUTTERS = 64;
+
+  /**
+   * Characters drawn one after the other on one line of one direction: those
+   * from `from` to `to` in the page's content order, blanks included.
+   */
+  private static final class Run {
+    final List<TextPosition> article;
+    final int first;
+    final int dir;
+    final float baseline;
+    int from;
+    int to;
+    float left;
+    float right;
+    float top;
+    float bottom;
+    final float em;
+
+    Run(List<TextPosition> article, int first, int dir, float x, float y, float em) {
+      this.article = article;
+      this.first = first;
+      this.dir = dir;
+      this.baseline = y;
+      this.from = first;
+      this.to = first;
+      this.left = x;
+      this.right = x;
+      this.top = y - LINE_BAND * em;
+      this.bottom = y;
+      this.em = em;
+    }
+
+    List<TextPosition> glyphs() {
+      return article.subList(from, to + 1);
+    }
+
+    void add(float x, float y, float width) {
+      left = Math.min(left, x);
+      right = Math.max(right, x + Math.max(0, width));
+      top = Math.min(top, y - LINE_BAND * em);
+      bottom = Math.max(bottom, y);
+    }
+
+    // In ems of the run's first character: sizes seldom change along a line,
+    // and measuring every character would slow every page.
+    boolean continuesWith(int glyphDir, float x, float y) {
+      float gap = x - right;
+      return glyphDir == dir && Math.abs(y - baseline) <= RUN_BASELINE_SHIFT * em
+          && gap >= -RUN_BACKSTEP * em && gap <= RUN_GAP * em;
+    }
+  }
+
+  /** A stretch of free space across a line or a band of lines. */
+  private static final class Gap {
+    final float from;
+    final float to;
+
+    Gap(float from, float to) {
+      this.from = from;
+      this.to = to;
+    }
+  }
+
+  static List<List<TextPosition>> blocks(List<List<TextPosition>> articles) {
+    List<List<TextPosition>> blocks = new ArrayList<>();
+    for (List<TextPosition> article : articles) {
+      List<List<Run>> lines = null;
+      for (List<Run> runs : runsByDirection(article)) {
+        List<List<Run>> direction = read(runs);
+        lines = lines == null ? direction : merge(lines, direction);
+      }
+      if (lines != null) {
+        addBlocks(lines, blocks);
+      }
+    }
+    return blocks;
+  }
+
+  // Places the lines of another direction among the lines read so far, each
+  // before the first line that starts lower on the page; both keep their order.
+  private static List<List<Run>> merge(List<List<Run>> lines, List<List<Run>> turned) {
+    List<List<Run>> merged = new ArrayList<>(lines.size() + turned.size());
+    float[] tops = new float[lines.size()];
+    for (int i = 0; i < tops.length; ++i) {
+      tops[i] = pageTop(lines.get(i));
+    }
+    int next = 0;
+    for (List<Run> line : turned) {
+      float top = pageTop(line);
+      while (next < lines.size() && tops[next] <= top) {
+        merged.add(lines.get(next++));
+      }
+      merged.add(line);
+    }
+    merged.addAll(lines.subList(next, lines.size()));
+    return merged;
+  }
+
+  // The highest character origin of a line, from the top of the page as shown.
+  private static float pageTop(List<Run> line) {
+    float top = Float.MAX_VALUE;
+    for (Run run : line) {
+      for (TextPosition glyph : run.glyphs()) {
+        top = Math.min(top, finite(glyph.getY()));
+      }
+    }
+    return top;
+  }
+
+  // Damaged files give infinite or undefined positions; they count as 0.
+  private static float finite(float value) {
+    return Float.isFinite(value) ? value : 0;
+  }
+
+  private static float em(TextPosition glyph) {
+    float size = finite(glyph.getYScale());
+    if (size <= 0) {
+      size = finite(glyph.getHeightDir());
+    }
+    return size > 0 ? size : 1;
+  }
+
+  private static boolean isBlank(TextPosition glyph) {
+    String text = glyph.getUnicode();
+    return text == null || text.trim().isEmpty();
+  }
+
+  // Runs in content order, by writing direction in the order each direction
+  // first appears. Blanks go with the run before them, or else with the run
+  // after them, so that space characters never close a gutter; blanks with
+  // neither are left out.
+  private static List<List<Run>> runsByDirection(List<TextPosition> article) {
+    List<List<Run>> byDirection = new ArrayList<>();
+    List<List<Run>> runsOf = new ArrayList<>(4);
+    for (int quarter = 0; quarter < 4; ++quarter) {
+      runsOf.add(null);
+    }
+    Run current = null;
+    int loose = -1; // the first of the blanks just before, held by no run
+    for (int i = 0; i < article.size(); ++i) {
+      TextPosition glyph = article.get(i);
+      int dir = Math.round(glyph.getDir() / 90) & 3;
+      if (isBlank(glyph)) {
+        if (current != null && current.to == i - 1 && current.dir == dir) {
+          current.to = i;
+        } else if (loose < 0) {
+          loose = i;
+        }
+        continue;
+      }
+      float x = finite(glyph.getXDirAdj());
+      float y = finite(glyph.getYDirAdj());
+      if (current == null || current.to != i - 1 || !current.continuesWith(dir, x, y)) {
+        current = new Run(article, i, dir, x, y, em(glyph));
+        if (loose >= 0) {
+          current.from = loose;
+        }
+        if (runsOf.get(dir) == null) {
+          runsOf.set(dir, new ArrayList<>());
+          byDirection.add(runsOf.get(dir));
+        }
+        runsOf.get(dir).add(current);
+      }
+      loose = -1;
+      current.add(x, y, finite(glyph.getWidthDirAdj()));
+      current.to = i;
+    }
+    return byDirection;
+  }
+
+  /** A line in its place in the reading order, or a region still to be read. */
+  private static final class Part {
+    final List<Run> line;
+    final List<Run> region;
+
+    private Part(List<Run> line, List<Run> region) {
+      this.line = line;
+      this.region = region;
+    }
+  }
+
+  // The lines of `runs` in reading order. Columns are read where their band
+  // stands, each as a region of its own: from a stack rather than by
+  // recursion, and past a budget of work line by line, as a crafted page
+  // may nest columns in columns without end.
+  private static List<List<Run>> read(List<Run> runs) {
+    List<List<Run>> lines = new ArrayList<>();
+    Deque<Part> pending = new ArrayDeque<>();
+    pending.push(new Part(null, runs));
+    long budget = WORK_PER_RUN * (long) runs.size();
+    while (!pending.isEmpty()) {
+      Part part = pending.pop();
+      if (part.line != null) {
+        lines.add(part.line);
+        continue;
+      }
+      budget -= part.region.size();
+      List<Part> parts = layOut(part.region, budget > 0);
+      for (int i = parts.size() - 1; i >= 0; --i) {
+        pending.push(parts.get(i));
+      }
+    }
+    return lines;
+  }
+
+  // One region's bands, top to bottom: the lines of a band, or its columns
+  // left to right where the band has gutters and `mayCut`.
+  private static List<Part> layOut(List<Run> runs, boolean mayCut) {
+    List<List<Run>> rows = rows(runs);
+    List<Part> parts = new ArrayList<>();
+    if (rows.size() == 1 || !mayCut) {
+      for (List<Run> row : rows) {
+        parts.add(new Part(row, null));
+      }
+      return parts;
+    }
+    float regionLeft = Float.MAX_VALUE;
+    float regionRight = -Float.MAX_VALUE;
+    float[] sizes = new float[runs.size()];
+    for (int i = 0; i < runs.size(); ++i) {
+      Run run = runs.get(i);
+      regionLeft = Math.min(regionLeft, run.left);
+      regionRight = Math.max(regionRight, run.right);
+      sizes[i] = run.em;
+    }
+    Arrays.sort(sizes);
+    float minGap = GUTTER * sizes[sizes.length / 2];
+
+    int start = 0;
+    while (start < rows.size()) {
+      // A band: the rows from `start` on that share free space with text on
+      // either side of it, free space the content order crosses at most
+      // once. The first two rows settle where the gutters are; a row that
+      // closes or splits one of them ends the band.
+      List<Run> first = rows.get(start);
+      Extent band = Extent.EMPTY.with(first);
+      List<Gap> shared = band.inner(free(first, regionLeft, regionRight, minGap));
+      if (shared.size() > MAX_GUTTERS) {
+        shared.clear();
+      }
+      List<Sides> sides = Sides.of(shared, first);
+      int end = start + 1;
+      while (!shared.isEmpty() && end < rows.size()) {
+        List<Run> row = rows.get(end);
+        Extent wider = band.with(row);
+        List<Gap> common =
+            wider.inner(intersect(shared, free(row, regionLeft, regionRight, minGap), minGap));
+        List<Sides> more;
+        if (end - start == 1) {
+          more = Sides.of(common, first);
+        } else if (keepsEach(shared, common)) {
+          more = new ArrayList<>();
+          sides.forEach(side -> more.add(side.copy()));
+        } else {
+          break;
+        }
+        boolean crossedOnce = !common.isEmpty();
+        for (int i = 0; i < common.size(); ++i) {
+          more.get(i).addRow(row, common.get(i));
+          crossedOnce &= more.get(i).crossedOnce();
+        }
+        if (!crossedOnce) {
+          break;
+        }
+        band = wider;
+        shared = common;
+        sides = more;
+        ++end;
+      }
+      List<Gap> cuts = new ArrayList<>();
+      for (int i = 0; i < shared.size(); ++i) {
+        if (sides.get(i).rowsBefore >= 2 && sides.get(i).rowsAfter >= 2) {
+          cuts.add(shared.get(i));
+        }
+      }
+      List<List<Run>> bandRows = rows.subList(start, end);
+      if (cuts.isEmpty()) {
+        for (List<Run> row : bandRows) {
+          parts.add(new Part(row, null));
+        }
+      } else {
+        List<Run> bandRuns = new ArrayList<>();
+        bandRows.forEach(bandRuns::addAll);
+        for (List<Run> column : split(bandRuns, cuts)) {
+          parts.add(new Part(null, column));
+        }
+      }
+      start = end;
+    }
+    return parts;
+  }
+
+  /** How far a band's text reaches: the least right end, the greatest left end. */
+  private static final class Extent {
+    static final Extent EMPTY = new Extent(Float.MAX_VALUE, -Float.MAX_VALUE);
+
+    final float leastRight;
+    final float greatestLeft;
+
+    private Extent(float leastRight, float greatestLeft) {
+      this.leastRight = leastRight;
+      this.greatestLeft = greatestLeft;
+    }
+
+    Extent with(List<Run> row) {
+      float right = leastRight;
+      float left = greatestLeft;
+      for (Run run : row) {
+        right = Math.min(right, run.right);
+        left = Math.max(left, run.left);
+      }
+      return new Extent(right, left);
+    }
+
+    // The gaps with text on both sides.
+    List<Gap> inner(List<Gap> gaps) {
+      List<Gap> inner = new ArrayList<>();
+      for (Gap gap : gaps) {
+        if (leastRight <= gap.from && greatestLeft >= gap.to) {
+          inner.add(gap);
+        }
+      }
+      return inner;
+    }
+  }
+
+  /**
+   * The text on either side of one gap: on how many lines, and where it
+   * stands in the content order (by the first character of each run).
+   */
+  private static final class Sides {
+    int rowsBefore;
+    int rowsAfter;
+    int firstBefore = Integer.MAX_VALUE;
+    int lastBefore = -1;
+    int firstAfter = Integer.MAX_VALUE;
+    int lastAfter = -1;
+
+    static List<Sides> of(List<Gap> gaps, List<Run> row) {
+      List<Sides> sides = new ArrayList<>();
+      for (Gap gap : gaps) {
+        Sides side = new Sides();
+        side.addRow(row, gap);
+        sides.add(side);
+      }
+      return sides;
+    }
+
+    Sides copy() {
+      Sides copy = new Sides();
+      copy.rowsBefore = rowsBefore;
+      copy.rowsAfter = rowsAfter;
+      copy.firstBefore = firstBefore;
+      copy.lastBefore = lastBefore;
+      copy.firstAfter = firstAfter;
+      copy.lastAfter = lastAfter;
+      return copy;
+    }
+
+    // A row's runs are all clear of the gap, which is free in that row.
+    void addRow(List<Run> row, Gap gap) {
+      boolean before = false;
+      boolean after = false;
+      for (Run run : row) {
+        if (run.right <= gap.from) {
+          before = true;
+          firstBefore = Math.min(firstBefore, run.first);
+          lastBefore = Math.max(lastBefore, run.first);
+        } else {
+          after = true;
+          firstAfter = Math.min(firstAfter, run.first);
+          lastAfter = Math.max(lastAfter, run.first);
+        }
+      }
+      rowsBefore += before ? 1 : 0;
+      rowsAfter += after ? 1 : 0;
+    }
+
+    // All text on one side was drawn before all text on the other.
+    boolean crossedOnce() {
+      return lastBefore < firstAfter || lastAfter < firstBefore;
+    }
+  }
+
+  // The runs grouped into lines, top to bottom: a line ends where no run
+  // reaches down into the next.
+  private static List<List<Run>> rows(List<Run> runs) {
+    List<Run> byTop = new ArrayList<>(runs);
+    byTop.sort(Comparator.comparingDouble((Run run) -> run.top));
+    List<List<Run>> rows = new ArrayList<>();
+    List<Run> row = null;
+    float rowBottom = 0;
+    for (Run run : byTop) {
+      if (row == null || run.top > rowBottom) {
+        row = new ArrayList<>();
+        rows.add(row);
+        rowBottom = run.bottom;
+      }
+      row.add(run);
+      rowBottom = Math.max(rowBottom, run.bottom);
+    }
+    return rows;
+  }
+
+  // Free stretches of at least `minGap` across one line, margins included.
+  private static List<Gap> free(List<Run> row, float left, float right, float minGap) {
+    List<Run> byLeft = new ArrayList<>(row);
+    byLeft.sort(Comparator.comparingDouble((Run run) -> run.left));
+    List<Gap> gaps = new ArrayList<>();
+    float cursor = left;
+    for (Run run : byLeft) {
+      if (run.left - cursor >= minGap) {
+        gaps.add(new Gap(cursor, run.left));
+      }
+      cursor = Math.max(cursor, run.right);
+    }
+    if (right - cursor >= minGap) {
+      gaps.add(new Gap(cursor, right));
+    }
+    return gaps;
+  }
+
+  // Whether `narrower` holds one gap within each gap of `gaps`.
+  private static boolean keepsEach(List<Gap> gaps, List<Gap> narrower) {
+    if (gaps.size() != narrower.size()) {
+      return false;
+    }
+    for (int i = 0; i < gaps.size(); ++i) {
+      if (narrower.get(i).from < gaps.get(i).from || narrower.get(i).to > gaps.get(i).to) {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  private static List<Gap> intersect(List<Gap> a, List<Gap> b, float minGap) {
+    List<Gap> both = new ArrayList<>();
+    int i = 0;
+    int j = 0;
+    while (i < a.size() && j < b.size()) {
+      float from = Math.max(a.get(i).from, b.get(j).from);
+      float to = Math.min(a.get(i).to, b.get(j).to);
+      if (to - from >= minGap) {
+        both.add(new Gap(from, to));
+      }
+      if (a.get(i).to < b.get(j).to) {
+        ++i;
+      } else {
+        ++j;
+      }
+    }
+    return both;
+  }
+
+  // The band's runs in columns, left to right, between the cuts.
+  private static List<List<Run>> split(List<Run> band, List<Gap> cuts) {
+    cuts.sort(Comparator.comparingDouble((Gap gap) -> gap.from));
+    List<List<Run>> columns = new ArrayList<>();
+    for (int i = 0; i <= cuts.size(); ++i) {
+      columns.add(new ArrayList<>());
+    }
+    for (Run run : band) {
+      int column = 0;
+      while (column < cuts.size() && run.left >= cuts.get(column).to) {
+        ++column;
+      }
+      columns.get(column).add(run);
+    }
+    columns.removeIf(List::isEmpty);
+    return columns;
+  }
+
+  // Each line a block: the position sort may order the characters of two
+  // lines otherwise than they are read.
+  private static void addBlocks(List<List<Run>> lines, List<List<TextPosition>> blocks) {
+    for (List<Run> line : lines) {
+      List<TextPosition> block = new ArrayList<>();
+      for (Run run : line) {
+        block.addAll(run.glyphs());
+      }
+      blocks.add(block);
+    }
+  }
+}
