@@ -1,6 +1,13 @@
 // Throughput of the conversions the engine runs per document and per message.
+// The message rows run with ZEFO pointing at a scratch installation that holds
+// a default-encoding file, as an installed engine runs; the ...ReadingTheFile
+// row does the work each message did before the internal encoding was kept
+// (read the file, open the three converters, convert) for comparison.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -45,13 +52,60 @@ void BM_Utf8ToInternal(benchmark::State& state) {
 }
 BENCHMARK(BM_Utf8ToInternal)->Arg(64 << 10);
 
-// Each message opens its own converters: the cost a sender pays per warning.
+// A scratch installation directory with a default-encoding file, made on
+// first use and removed at exit; ZEFO points at it from then on.
+class ScratchInstallation {
+ public:
+  ScratchInstallation() {
+    char pattern[] = "/tmp/pemb-encoding-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr) return;
+    root_ = pattern;
+    const std::filesystem::path folder = root_ + PEMB::PEMBSERVER_DIR;
+    std::filesystem::create_directories(folder);
+    std::ofstream(root_ + PEMB::PEMBSERVER_DIR + PEMB::ENCODING_PATH)
+        << "# The engine's internal 8-bit encoding\nwindows-1252\n";
+    setenv("ZEFO", root_.c_str(), 1);
+  }
+  ~ScratchInstallation() {
+    std::error_code ignored;
+    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
+  }
+  ScratchInstallation(const ScratchInstallation&) = delete;
+  ScratchInstallation& operator=(const ScratchInstallation&) = delete;
+  bool ready() const { return !root_.empty(); }
+
+ private:
+  std::string root_;
+};
+
+bool Installed() {
+  static ScratchInstallation installation;
+  return installation.ready();
+}
+
+// What a warning costs its sender.
 void BM_MessageConstruction(benchmark::State& state) {
+  if (!Installed()) state.SkipWithError("no scratch installation");
   for (auto _ : state) {
     PEMB::CMessage message(1179, PEMB::CMessage::MSG_WARNING, "Native file loaded", "windows-1252");
     benchmark::DoNotOptimize(message);
   }
 }
 BENCHMARK(BM_MessageConstruction);
+
+// The same message as it was built before: a converter object for each one,
+// which reads the file and opens three converters.
+void BM_MessageConstructionReadingTheFile(benchmark::State& state) {
+  if (!Installed()) state.SkipWithError("no scratch installation");
+  const std::string text = "Native file loaded";
+  for (auto _ : state) {
+    PEMB::ICUEncodingConv conv;
+    std::unique_ptr<char[]> out(
+        conv.convertToUTF8("windows-1252", text.data(), static_cast<int>(text.size()), 4));
+    std::string message(out.get());
+    benchmark::DoNotOptimize(message);
+  }
+}
+BENCHMARK(BM_MessageConstructionReadingTheFile);
 
 }  // namespace

@@ -1,13 +1,20 @@
 // Non-linguistic entity search: the sample English entity set (eight kinds)
 // asked at every token start of 10 MB of generated text, about 2% of whose
 // tokens begin an entity, with at most 128 bytes a call. Baseline in the same
-// binary: the text split into words at blanks, each word looked up in a
-// std::unordered_set<std::string_view> of terms. Both report words/s; the
-// program prints the ratio at the end. Goal: entity search at no less than a
-// tenth of the baseline's rate.
+// binary: the same expressions compiled into one Boost.Regex alternation,
+// anchored at each token start and required to end where a token may end,
+// as the entity search requires; it must find an entity at as many token
+// starts (checked). The older baseline, the text split into words at blanks
+// and each word looked up in a std::unordered_set<std::string_view> of terms
+// (no expression at all), is kept beside it. All report words/s; the program
+// prints the ratios at the end, BM_EntityFindAgainstOneRegex times the search
+// and its baseline in turns. Goal: entity search at no less than a tenth of
+// the older baseline's rate.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <algorithm>
+#include <boost/regex.hpp>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -19,6 +26,7 @@
 #include "Extractor/src/dvmResource/DvmVORNMLResource.h"
 #include "Extractor/src/nonling/NonLingEntity.h"
 #include "Extractor/src/nonling/tests/EntitySampleResources.h"
+#include "bench/alternated.h"
 #include "common/ICallback.h"
 #include "testsupport/RecordingCallback.h"
 
@@ -75,6 +83,7 @@ const Corpus& corpus() {
 }
 
 double entityWordsPerSecond = 0;
+double regexWordsPerSecond = 0;
 double baselineWordsPerSecond = 0;
 
 double threadSeconds() {
@@ -97,27 +106,91 @@ double timedRate(benchmark::State& state, std::size_t words, Body body) {
   return rate;
 }
 
-void BM_EntityFindAtTokenStarts(benchmark::State& state) {
-  const Corpus& c = corpus();
-  QuietCallback callback;
-  PEMB::DvmVORNMLResource resource(callback);
-  std::string document = pemb_test::SampleTextModel("en");
-  std::string noDefaults = "/nonexistent-pemb-bench-dir";
-  resource.setResourceWithXMLBuffer(document, noDefaults);
-  PEMB::CNonLingEntities entities(resource);
-  entities.initialize();
+// The sample entity set as the search reads it for English.
+struct EntitySearch {
+  EntitySearch() : resource(callback) {
+    std::string document = pemb_test::SampleTextModel("en");
+    std::string noDefaults = "/nonexistent-pemb-bench-dir";
+    resource.setResourceWithXMLBuffer(document, noDefaults);
+    entities = std::make_unique<PEMB::CNonLingEntities>(resource);
+    entities->initialize();
+  }
 
-  std::size_t found = 0;
-  entityWordsPerSecond = timedRate(state, c.tokenStarts.size(), [&] {
-    found = 0;
+  // Token starts where an entity starts.
+  std::size_t count(const Corpus& c) {
+    std::size_t found = 0;
     std::string matched;
     PEMB::CNonLingEntity* entity = nullptr;
     for (std::size_t pos : c.tokenStarts) {
       const std::size_t end = std::min(c.text.size(), pos + PEMB::CNonLingEntities::kMaxSearch);
-      if (entities.find(c.text.cbegin() + pos, c.text.cbegin() + end, matched, entity) >= 0) {
+      if (entities->find(c.text.cbegin() + pos, c.text.cbegin() + end, matched, entity) >= 0) {
         ++found;
       }
     }
+    return found;
+  }
+
+  QuietCallback callback;
+  PEMB::DvmVORNMLResource resource;
+  std::unique_ptr<PEMB::CNonLingEntities> entities;
+};
+
+// The English kinds' expressions (and those for every language) with their
+// macros expanded, as one alternation; the case-insensitive kinds in (?i:).
+// A match must end where the search lets a token end: not before a letter or
+// digit, nor before '-', '/' or ':' glued to more text, nor before a decimal
+// point.
+boost::regex OneRegex() {
+  std::string alternation;
+  for (const pemb_test::SampleKind& kind : pemb_test::SampleKinds()) {
+    for (const pemb_test::SampleExpressions& set : pemb_test::SampleExpressionSets()) {
+      const std::string language = set.language;
+      if (std::string(set.kind) != kind.name || (language != "english" && !language.empty())) {
+        continue;
+      }
+      bool caseless = false;
+      std::vector<std::string> expressions;
+      for (const auto& [name, value] : set.items) {
+        if (name == "caseSensitive") caseless = value == "0";
+        if (name.compare(0, 6, "regexp") != 0) continue;
+        std::string expression = value;
+        for (const auto& [macro, text] : pemb_test::SampleMacros()) {
+          const std::string reference = "$(" + macro + ")";
+          for (std::size_t at = expression.find(reference); at != std::string::npos;
+               at = expression.find(reference, at + text.size())) {
+            expression.replace(at, reference.size(), text);
+          }
+        }
+        expressions.push_back(expression);
+      }
+      for (const std::string& expression : expressions) {
+        if (!alternation.empty()) alternation += '|';
+        alternation += (caseless ? "(?i:" : "(?:") + expression + ")";
+      }
+    }
+  }
+  return boost::regex("(?:" + alternation + ")(?![[:alnum:]]|[-/:][^ ]|\\.[0-9])",
+                      boost::regex::perl);
+}
+
+std::size_t OneRegexCount(const Corpus& c, const boost::regex& expression) {
+  std::size_t found = 0;
+  boost::match_results<const char*> results;
+  const char* text = c.text.data();
+  for (std::size_t pos : c.tokenStarts) {
+    const std::size_t end = std::min(c.text.size(), pos + PEMB::CNonLingEntities::kMaxSearch);
+    found += boost::regex_search(text + pos, text + end, results, expression,
+                                 boost::match_continuous | boost::match_not_null);
+  }
+  return found;
+}
+
+void BM_EntityFindAtTokenStarts(benchmark::State& state) {
+  const Corpus& c = corpus();
+  EntitySearch search;
+  std::size_t found = 0;
+  entityWordsPerSecond = timedRate(state, c.tokenStarts.size(), [&] {
+    found = search.count(c);
     benchmark::DoNotOptimize(found);
   });
   state.counters["entities"] = static_cast<double>(found);
@@ -125,7 +198,37 @@ void BM_EntityFindAtTokenStarts(benchmark::State& state) {
 }
 BENCHMARK(BM_EntityFindAtTokenStarts)->Unit(benchmark::kMillisecond);
 
-// Split into words at blanks, each looked up in a set of terms.
+void BM_OneRegexBaseline(benchmark::State& state) {
+  const Corpus& c = corpus();
+  const boost::regex expression = OneRegex();
+  std::size_t found = 0;
+  regexWordsPerSecond = timedRate(state, c.tokenStarts.size(), [&] {
+    found = OneRegexCount(c, expression);
+    benchmark::DoNotOptimize(found);
+  });
+  state.counters["entities"] = static_cast<double>(found);
+}
+BENCHMARK(BM_OneRegexBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_EntityFindAgainstOneRegex(benchmark::State& state) {
+  const Corpus& c = corpus();
+  EntitySearch search;
+  const boost::regex expression = OneRegex();
+  std::size_t found = 0;
+  std::size_t baseline = 0;
+  pemb_bench::alternate(
+      state, [&] { found = search.count(c); }, [&] { baseline = OneRegexCount(c, expression); });
+  state.counters["entities"] = static_cast<double>(found);
+  if (found != baseline) {
+    state.SkipWithError(("the one-regex baseline found " + std::to_string(baseline) +
+                         " entities, the search " + std::to_string(found))
+                            .c_str());
+  }
+}
+BENCHMARK(BM_EntityFindAgainstOneRegex)->Unit(benchmark::kMillisecond);
+
+// The older baseline: split into words at blanks, each looked up in a set of
+// terms.
 void BM_WordSetLookupBaseline(benchmark::State& state) {
   const Corpus& c = corpus();
   std::unordered_set<std::string_view> terms;
@@ -161,6 +264,11 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  if (entityWordsPerSecond > 0 && regexWordsPerSecond > 0) {
+    std::printf("entity search %.0f words/s, one-regex baseline %.0f words/s, ratio %.2f\n",
+                entityWordsPerSecond, regexWordsPerSecond,
+                entityWordsPerSecond / regexWordsPerSecond);
+  }
   if (entityWordsPerSecond > 0 && baselineWordsPerSecond > 0) {
     std::printf("entity search %.0f words/s, word-set baseline %.0f words/s, ratio 1:%.1f\n",
                 entityWordsPerSecond, baselineWordsPerSecond,

@@ -1,15 +1,21 @@
 // The term trie: a dictionary of 100,000 generated terms of one to four
 // words (kind 6) matched over 10 MB of generated text that mixes its terms,
 // other words, capitals and punctuation, walking with findElem over all
-// kinds from the end of each result as the extraction parser does. Baseline:
-// splitting the same text into words and looking each (lower-cased) up in a
-// std::unordered_set<std::string_view> of the dictionary's forms. Both report
-// words per second over the same word count (runs of letters and digits);
-// the matcher should keep at least half the baseline's rate. The build
-// benchmark reports the dictionary's build time and the heap it takes. On a
-// shared machine compare the two with
+// kinds from the end of each result as the extraction parser does.
+// Baseline: the same job done with a hash of word n-grams (ngram_hash.h):
+// the text cut into words (runs of letters and digits), and at each word the
+// longest run of words whose lower-cased text is a form of the dictionary; a
+// found term is skipped whole. It must find as many terms as the matcher
+// (checked). The older baseline, each single word looked up alone (it finds
+// only the one-word terms and words inside longer ones), is kept beside it.
+// All report words per second over the same word count; the matcher should
+// keep at least half the n-gram baseline's rate. BM_WalkAgainstNgramHash
+// and BM_WalkAgainstSingleWords time the walk and a baseline in turns
+// (alternated.h), the steadier figure on a shared machine; otherwise compare
+// the separate rows with
 //   --benchmark_repetitions=6 --benchmark_enable_random_interleaving=true
-// (the ratio then uses the medians).
+// (the ratio then uses the medians). The build benchmark reports the
+// dictionary's build time and the heap it takes.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -29,6 +35,8 @@
 #include "Extractor/src/dvmExtractComponent/ResourceTermManagers.h"
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
+#include "bench/alternated.h"
+#include "bench/ngram_hash.h"
 
 namespace {
 
@@ -142,28 +150,47 @@ void BM_BuildDictionary(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildDictionary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_TermMatcherWalk(benchmark::State& state) {
-  const Corpus& c = corpus();
-  Dictionary dictionary(c.forms);
-  dictionary.build();
-  xt::CSpecialCharManagerProps props(PEMB::LANG_ENGLISH);
-  xt::CAbbreviationManager abbreviations(&props);
-  PEMB::TokenDelimiter delimiter(PEMB::LANG_ENGLISH, "", &abbreviations, nullptr);
-  delimiter.init();
-  const PEMB::MatchTypeSet all(1023);
-  size_t terms = 0;
-  for (auto _ : state) {
-    terms = 0;
+// The extraction parser's walk; the number of dictionary entries found.
+class Walker {
+ public:
+  explicit Walker(const Corpus& c)
+      : dictionary_(c.forms),
+        props_(PEMB::LANG_ENGLISH),
+        abbreviations_(&props_),
+        delimiter_(PEMB::LANG_ENGLISH, "", &abbreviations_, nullptr) {
+    dictionary_.build();
+    delimiter_.init();
+  }
+
+  size_t walk(const std::string& text) {
+    const PEMB::MatchTypeSet all(1023);
+    size_t terms = 0;
     PEMB::MatchResult result;
-    std::string::const_iterator position = c.text.begin();
-    while (position != c.text.end()) {
-      dictionary.matcher.findElem(position, c.text.end(), result, all, delimiter);
+    std::string::const_iterator position = text.begin();
+    while (position != text.end()) {
+      dictionary_.matcher.findElem(position, text.end(), result, all, delimiter_);
       if (!result.isValidMatch()) {
         ++position;
       } else if (result.getElem() != nullptr) {
         ++terms;
       }
     }
+    return terms;
+  }
+
+ private:
+  Dictionary dictionary_;
+  xt::CSpecialCharManagerProps props_;
+  xt::CAbbreviationManager abbreviations_;
+  PEMB::TokenDelimiter delimiter_;
+};
+
+void BM_TermMatcherWalk(benchmark::State& state) {
+  const Corpus& c = corpus();
+  Walker walker(c);
+  size_t terms = 0;
+  for (auto _ : state) {
+    terms = walker.walk(c.text);
     benchmark::DoNotOptimize(terms);
   }
   state.counters["terms_found"] = static_cast<double>(terms);
@@ -172,24 +199,65 @@ void BM_TermMatcherWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_TermMatcherWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+bool IsWordByte(int c) { return std::isalnum(c) != 0; }
+
+void BM_NgramHashLongestMatch(benchmark::State& state) {
+  const Corpus& c = corpus();
+  pemb_bench::NgramHash hash(c.forms, IsWordByte);
+  size_t found = 0;
+  for (auto _ : state) {
+    found = hash.count(c.text);
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["terms_found"] = static_cast<double>(found);
+  state.counters["words/s"] = benchmark::Counter(static_cast<double>(c.words),
+                                                 benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_NgramHashLongestMatch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WalkAgainstNgramHash(benchmark::State& state) {
+  const Corpus& c = corpus();
+  Walker walker(c);
+  pemb_bench::NgramHash hash(c.forms, IsWordByte);
+  size_t terms = 0;
+  size_t found = 0;
+  pemb_bench::alternate(
+      state, [&] { terms = walker.walk(c.text); }, [&] { found = hash.count(c.text); });
+  state.counters["terms_found"] = static_cast<double>(terms);
+  if (terms != found) {
+    state.SkipWithError(("the n-gram baseline found " + std::to_string(found) +
+                         " terms, the matcher " + std::to_string(terms))
+                            .c_str());
+  }
+}
+BENCHMARK(BM_WalkAgainstNgramHash)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Each single word looked up alone: the older baseline, kept for its figure
+// (it finds only the one-word terms, and words inside longer ones).
+size_t SingleWordLookups(const std::unordered_set<std::string_view>& forms, const std::string& text,
+                         std::string& word) {
+  size_t found = 0;
+  const char* p = text.data();
+  const char* end = p + text.size();
+  while (p != end) {
+    while (p != end && !std::isalnum(static_cast<unsigned char>(*p))) ++p;
+    word.clear();
+    while (p != end && std::isalnum(static_cast<unsigned char>(*p))) {
+      word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
+      ++p;
+    }
+    if (!word.empty()) found += forms.count(word);
+  }
+  return found;
+}
+
 void BM_UnorderedSetWords(benchmark::State& state) {
   const Corpus& c = corpus();
   const std::unordered_set<std::string_view> forms(c.forms.begin(), c.forms.end());
   size_t found = 0;
   std::string word;
   for (auto _ : state) {
-    found = 0;
-    const char* p = c.text.data();
-    const char* end = p + c.text.size();
-    while (p != end) {
-      while (p != end && !std::isalnum(static_cast<unsigned char>(*p))) ++p;
-      word.clear();
-      while (p != end && std::isalnum(static_cast<unsigned char>(*p))) {
-        word.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(*p))));
-        ++p;
-      }
-      if (!word.empty()) found += forms.count(word);
-    }
+    found = SingleWordLookups(forms, c.text, word);
     benchmark::DoNotOptimize(found);
   }
   state.counters["terms_found"] = static_cast<double>(found);
@@ -197,6 +265,19 @@ void BM_UnorderedSetWords(benchmark::State& state) {
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_UnorderedSetWords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_WalkAgainstSingleWords(benchmark::State& state) {
+  const Corpus& c = corpus();
+  Walker walker(c);
+  const std::unordered_set<std::string_view> forms(c.forms.begin(), c.forms.end());
+  std::string word;
+  size_t sink = 0;
+  pemb_bench::alternate(
+      state, [&] { sink += walker.walk(c.text); },
+      [&] { sink += SingleWordLookups(forms, c.text, word); });
+  benchmark::DoNotOptimize(sink);
+}
+BENCHMARK(BM_WalkAgainstSingleWords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Keeps the words/s of each benchmark (the median aggregate when there are
 // repetitions, else the median of the runs) to print the ratio after the
@@ -238,10 +319,15 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   const double matcher = reporter.rate("BM_TermMatcherWalk");
-  const double baseline = reporter.rate("BM_UnorderedSetWords");
-  if (matcher > 0 && baseline > 0) {
-    std::printf("term matcher %.2f M words/s, unordered_set baseline %.2f M words/s, ratio %.2f\n",
-                matcher / 1e6, baseline / 1e6, matcher / baseline);
+  const double ngrams = reporter.rate("BM_NgramHashLongestMatch");
+  const double words = reporter.rate("BM_UnorderedSetWords");
+  if (matcher > 0 && ngrams > 0) {
+    std::printf("term matcher %.2f M words/s, n-gram hash baseline %.2f M words/s, ratio %.2f\n",
+                matcher / 1e6, ngrams / 1e6, matcher / ngrams);
+  }
+  if (matcher > 0 && words > 0) {
+    std::printf("(older single-word unordered_set baseline %.2f M words/s, ratio %.2f)\n",
+                words / 1e6, matcher / words);
   }
   benchmark::Shutdown();
   return 0;

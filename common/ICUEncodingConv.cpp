@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string_view>
+#include <utility>
 
 #include "common/StringUtil.h"
 
@@ -86,6 +90,22 @@ class CallConverter {
   UConverter* converter_;
 };
 
+// The first line that is neither empty nor a comment; the fallback when there
+// is none or the file cannot be read.
+std::string ReadDefaultEncodingFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) return kFallbackEncoding;
+  std::string line;
+  while (std::getline(in, line)) {
+    // A file written on another system may end its lines with CR LF or
+    // carry trailing blanks; neither is part of the name.
+    std::string name = xt::StringUtil::trim(line, " \t\r\n\f\v");
+    if (name.empty() || name[0] == '#') continue;
+    return name;
+  }
+  return kFallbackEncoding;
+}
+
 size_t BufferSize(int length, int factor) {
   if (length < 0 || factor < 0) return 1;
   return static_cast<size_t>(factor) * static_cast<size_t>(length) + 1;
@@ -93,9 +113,11 @@ size_t BufferSize(int length, int factor) {
 
 }  // namespace
 
-ICUEncodingConv::ICUEncodingConv() : utf8_(nullptr), internal_(nullptr), sjis_(nullptr) {
+ICUEncodingConv::ICUEncodingConv() : ICUEncodingConv(getDefaultInternalEncoding()) {}
+
+ICUEncodingConv::ICUEncodingConv(const std::string& internalName)
+    : utf8_(nullptr), internal_(nullptr), sjis_(nullptr) {
   utf8_ = Open("utf-8");
-  const std::string internalName = getDefaultInternalEncoding();
   internal_ = Open(internalName.c_str());
   // A configured name ICU does not know must not leave the engine without its
   // internal encoding.
@@ -114,17 +136,25 @@ ICUEncodingConv::~ICUEncodingConv() {
 std::string ICUEncodingConv::getDefaultInternalEncoding() {
   const char* root = std::getenv("ZEFO");
   if (root == nullptr) return kFallbackEncoding;
-  std::ifstream in(std::string(root) + PEMBSERVER_DIR + ENCODING_PATH);
-  if (!in) return kFallbackEncoding;
-  std::string line;
-  while (std::getline(in, line)) {
-    // A file written on another system may end its lines with CR LF or
-    // carry trailing blanks; neither is part of the name.
-    const std::string name = xt::StringUtil::trim(line, " \t\r\n\f\v");
-    if (name.empty() || name[0] == '#') continue;
-    return name;
+  return ReadDefaultEncodingFile(std::string(root) + PEMBSERVER_DIR + ENCODING_PATH);
+}
+
+std::string ICUEncodingConv::keptInternalEncoding() {
+  const char* root = std::getenv("ZEFO");
+  if (root == nullptr) return kFallbackEncoding;
+  static std::mutex mutex;
+  // Never destroyed: a message may still be built while the process exits.
+  static auto* names = new std::map<std::string, std::string, std::less<>>();
+  const std::string_view key(root);
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    auto found = names->find(key);
+    if (found != names->end()) return found->second;
   }
-  return kFallbackEncoding;
+  std::string name = getDefaultInternalEncoding();
+  std::lock_guard<std::mutex> lock(mutex);
+  // Two threads that both missed read the same file; the first answer stays.
+  return names->emplace(key, std::move(name)).first->second;
 }
 
 char* ICUEncodingConv::convertToUTF8(const char* encoding, const char* text, int length,
@@ -181,9 +211,17 @@ char* ICUEncodingConv::convertToWindows1252(const char* encoding, const char* te
 }
 
 std::string ConvertTextToUtf8(const std::string& text, const char* encoding) {
-  ICUEncodingConv converter;
+  // Messages are built at every progress point: each thread keeps one set of
+  // converters, opened anew only when ZEFO names another internal encoding.
+  thread_local std::unique_ptr<ICUEncodingConv> converter;
+  thread_local std::string converterInternal;
+  std::string internal = ICUEncodingConv::keptInternalEncoding();
+  if (converter == nullptr || internal != converterInternal) {
+    converter.reset(new ICUEncodingConv(internal));
+    converterInternal = std::move(internal);
+  }
   std::unique_ptr<char[]> converted(
-      converter.convertToUTF8(encoding, text.data(), static_cast<int>(text.size()), 4));
+      converter->convertToUTF8(encoding, text.data(), static_cast<int>(text.size()), 4));
   return std::string(converted.get());
 }
 

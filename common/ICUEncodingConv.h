@@ -12,8 +12,16 @@
 // cannot open, an ICU error) returns the empty text; only std::bad_alloc is
 // thrown.
 //
+// Messages and exceptions (ConvertTextToUtf8) read the internal encoding's
+// name once per value of ZEFO in the process and keep it with their
+// converters: a later change of the file under the same ZEFO is not seen by
+// them, a change of ZEFO is. Objects and getDefaultInternalEncoding read the
+// file when asked.
+//
 // Thread-safety: an object is used by one thread at a time (ICU converters
 // keep state); separate objects may be used on separate threads.
+// getDefaultInternalEncoding and ConvertTextToUtf8 may be called from any
+// thread (ConvertTextToUtf8 keeps one converter set per thread).
 #ifndef PEMB_COMMON_ICUENCODINGCONV_H_
 #define PEMB_COMMON_ICUENCODINGCONV_H_
 
@@ -59,14 +67,22 @@ class PEMB_EXPORT ICUEncodingConv {
   char* convertToWindows1252(const char* encoding, const char* text, int length);
 
  private:
+  friend std::string ConvertTextToUtf8(const std::string& text, const char* encoding);
+  // Opens the converters with `internalName` as the internal encoding.
+  explicit ICUEncodingConv(const std::string& internalName);
+  // getDefaultInternalEncoding as first answered under the present value of
+  // ZEFO in this process.
+  static std::string keptInternalEncoding();
+
   UConverter* utf8_;
   UConverter* internal_;
   UConverter* sjis_;
 };
 
 // The text up to its first NUL byte, converted from `encoding` (named as for
-// convertToUTF8) to UTF-8 through a converter made for the call. The
-// message and exception classes keep their texts this way.
+// convertToUTF8) to UTF-8 through the calling thread's converters, reopened
+// when ZEFO names another internal encoding than at their last use (see
+// above). The message and exception classes keep their texts this way.
 std::string ConvertTextToUtf8(const std::string& text, const char* encoding);
 
 }  // namespace PEMB

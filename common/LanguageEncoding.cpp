@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <iterator>
+#include <string_view>
+#include <unordered_map>
 
 #include "common/StringUtil.h"
 
@@ -21,6 +23,25 @@ const EncodingRow xt_w3c_encodings[] = {
 };
 
 const std::size_t kSearchedEncodingRows = std::size(xt_w3c_encodings) - 1;
+
+// The searched rows indexed both ways, earliest row first: documents and
+// settings name their encodings often enough that a walk of the table shows.
+struct EncodingIndex {
+  EncodingIndex() {
+    byAlias.reserve(kSearchedEncodingRows);
+    for (std::size_t i = 0; i < kSearchedEncodingRows; ++i) {
+      byAlias.emplace(xt_w3c_encodings[i].alias, xt_w3c_encodings[i].id);
+      byId.emplace(xt_w3c_encodings[i].id, xt_w3c_encodings[i].alias);
+    }
+  }
+  std::unordered_map<std::string_view, int> byAlias;
+  std::unordered_map<int, const char*> byId;
+};
+
+const EncodingIndex& encodingIndex() {
+  static const EncodingIndex index;
+  return index;
+}
 
 bool isSupportedEncodingId(int id) {
   switch (id) {
@@ -204,22 +225,17 @@ std::string getLanguageNameForNativeFile(eLang language) {
 
 int getEncodingIdFromName(const std::string& name) {
   const std::string lower = xt::StringUtil::tolower(name);
-  for (std::size_t i = 0; i < kSearchedEncodingRows; ++i) {
-    if (lower == xt_w3c_encodings[i].alias) {
-      const int id = xt_w3c_encodings[i].id;
-      return isSupportedEncodingId(id) ? id : ENCODING_UNSUPPORTED;
-    }
-  }
-  return ENCODING_UNKNOWN;
+  const auto& byAlias = encodingIndex().byAlias;
+  const auto found = byAlias.find(lower);
+  if (found == byAlias.end()) return ENCODING_UNKNOWN;
+  return isSupportedEncodingId(found->second) ? found->second : ENCODING_UNSUPPORTED;
 }
 
 std::string getEncodingNameFromId(int id) {
-  for (std::size_t i = 0; i < kSearchedEncodingRows; ++i) {
-    if (xt_w3c_encodings[i].id == id) {
-      return isSupportedEncodingId(id) ? xt_w3c_encodings[i].alias : "unsupported";
-    }
-  }
-  return "unknown";
+  const auto& byId = encodingIndex().byId;
+  const auto found = byId.find(id);
+  if (found == byId.end()) return "unknown";
+  return isSupportedEncodingId(id) ? found->second : "unsupported";
 }
 
 int getLanguageIdFromName(const std::string& name) {

@@ -2,7 +2,11 @@
 
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "common/CException.h"
+#include "common/CMessage.h"
 #include "common/ICUEncodingConv.h"
 #include "testsupport/ZefoFixture.h"
 
@@ -154,6 +158,73 @@ TEST_F(ConversionTest, StopsAtLengthNotAtNul) {
   Converted out(conv_.convertToUTF8("windows-1252", text, 5, 4));
   EXPECT_EQ(std::string(out.get(), 5), std::string("ab\0cd", 5));
   EXPECT_EQ(Take(conv_.convertToUTF8("windows-1252", "abcdef", 3, 4)), "abc");
+}
+
+// 0xE8 is e grave in windows-1252 and c caron in windows-1250: the UTF-8 form
+// of a message's text tells which internal encoding it was converted from.
+const char kE8[] = "\xE8";
+const char kEGrave[] = "\xC3\xA8";
+const char kCCaron[] = "\xC4\x8D";
+
+std::string MessageText() {
+  return PEMB::CMessage(1, PEMB::CMessage::MSG_WARNING, kE8, "windows-1252").getMessage();
+}
+
+class InternalEncodingMemoryTest : public pemb_test::ZefoFixture {};
+
+// Rewriting the file under the same ZEFO shows whether a message re-reads it.
+TEST_F(InternalEncodingMemoryTest, MessagesReadTheFileOncePerZefo) {
+  zefo_.setDefaultEncoding("windows-1250");
+  EXPECT_EQ(MessageText(), kCCaron);
+  zefo_.setDefaultEncoding("windows-1252");
+  EXPECT_EQ(MessageText(), kCCaron);
+  EXPECT_EQ(PEMB::CException(1, kE8, "f", 1).getMessage().substr(0, 2), kCCaron);
+  // Asked directly, the file is read again.
+  EXPECT_EQ(ICUEncodingConv::getDefaultInternalEncoding(), "windows-1252");
+  ICUEncodingConv conv;
+  EXPECT_EQ(Take(conv.convertToUTF8("windows-1252", kE8, 1, 4)), kEGrave);
+}
+
+TEST_F(InternalEncodingMemoryTest, ChangedZefoIsHonoured) {
+  zefo_.setDefaultEncoding("windows-1250");
+  pemb_test::ScopedZefo other;
+  other.setDefaultEncoding("windows-1252");
+  struct Case {
+    const char* label;
+    const char* zefo;  // nullptr: unset
+    const char* expected;
+  } cases[] = {
+      {"first directory", zefo_.dir().path().c_str(), kCCaron},
+      {"second directory", other.dir().path().c_str(), kEGrave},
+      {"first again", zefo_.dir().path().c_str(), kCCaron},
+      {"unset", nullptr, kEGrave},
+      {"first after unset", zefo_.dir().path().c_str(), kCCaron},
+  };
+  for (const Case& c : cases) {
+    if (c.zefo != nullptr) {
+      setenv("ZEFO", c.zefo, 1);
+    } else {
+      unsetenv("ZEFO");
+    }
+    EXPECT_EQ(MessageText(), c.expected) << c.label;
+    ICUEncodingConv conv;
+    EXPECT_EQ(Take(conv.convertToUTF8("windows-1252", kE8, 1, 4)), c.expected) << c.label;
+  }
+}
+
+// Each thread keeps its own converters; all of them answer alike.
+TEST_F(InternalEncodingMemoryTest, MessagesFromSeveralThreads) {
+  zefo_.setDefaultEncoding("windows-1250");
+  constexpr int kThreads = 4;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int i = 0; i < 200; ++i) wrong[t] += MessageText() != kCCaron;
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(wrong[t], 0) << "thread " << t;
 }
 
 }  // namespace
