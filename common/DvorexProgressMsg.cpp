@@ -1,5 +1,7 @@
 #include "common/DvorexProgressMsg.h"
 
+#include <typeinfo>
+
 #include "common/LanguageEncoding.h"
 
 namespace PEMB {
@@ -132,6 +134,23 @@ const char* getDvorexStepEncoding(int language) {
 CMessage makeDvorexStepMessage(int step, int percentage, int language) {
   return CMessage(DVOREX_STEP_BASE_ID + step, getDvorexStepName(language, step), percentage,
                   getDvorexStepEncoding(language));
+}
+
+DropsStepMessages::~DropsStepMessages() {}
+
+void reportDvorexStep(ICallback& callback, int step, int percentage) {
+  // The answer depends on the callback's class alone, and the cast across
+  // the hierarchy costs more than the rest of a dropped message: the last
+  // class seen keeps its answer.
+  thread_local const std::type_info* lastClass = nullptr;
+  thread_local bool lastDrops = false;
+  const std::type_info& type = typeid(callback);
+  if (&type != lastClass) {
+    lastDrops = dynamic_cast<DropsStepMessages*>(&callback) != nullptr;
+    lastClass = &type;
+  }
+  if (lastDrops) return;
+  callback.reportMessage(makeDvorexStepMessage(step, percentage, callback.language));
 }
 
 }  // namespace PEMB

@@ -11,13 +11,20 @@
 // Japanese names are Shift_JIS bytes. A message built from a name must name
 // the matching encoding: getDvorexStepEncoding gives it.
 //
+// Step messages come at every document of a corpus, and a one-record corpus
+// is the scoring module's usual case: a callback that drops every message
+// also derives from DropsStepMessages, and reportDvorexStep then builds none
+// for it (the text conversion is the cost).
+//
 // The tables are constants; every function is safe on any thread. Nothing here
-// throws except std::bad_alloc from makeDvorexStepMessage.
+// throws except std::bad_alloc from makeDvorexStepMessage and reportDvorexStep
+// (and what the callback throws).
 #ifndef PEMB_COMMON_DVOREXPROGRESSMSG_H_
 #define PEMB_COMMON_DVOREXPROGRESSMSG_H_
 
 #include "common/CMessage.h"
 #include "common/Export.h"
+#include "common/ICallback.h"
 
 namespace PEMB {
 
@@ -51,6 +58,16 @@ PEMB_EXPORT const char* getDvorexStepEncoding(int language);
 // The progress message of a step: id 1900 + step, level progress, the given
 // percentage and the step's name in the language (stored as UTF-8).
 PEMB_EXPORT CMessage makeDvorexStepMessage(int step, int percentage, int language);
+
+// The mark of a callback whose reportMessage ignores step messages.
+class PEMB_EXPORT DropsStepMessages {
+ public:
+  virtual ~DropsStepMessages();
+};
+
+// Sends makeDvorexStepMessage(step, percentage, callback.language) to
+// `callback`, unless it is a DropsStepMessages.
+PEMB_EXPORT void reportDvorexStep(ICallback& callback, int step, int percentage);
 
 }  // namespace PEMB
 

@@ -35,6 +35,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "common/DvorexProgressMsg.h"
 #include "common/ICUEncodingConv.h"
 #include "common/ICallback.h"
 #include "platform/wyframework/PZPeer.h"
@@ -48,7 +49,7 @@ class Category_;
 }  // namespace PEMB
 
 // The module's callback: drops every message, never asks to cancel.
-class RYProgress : public PEMB::ICallback {
+class RYProgress : public PEMB::ICallback, public PEMB::DropsStepMessages {
  public:
   RYProgress() : RYProgress(false) {}
   explicit RYProgress(bool warnings) {

@@ -1,38 +1,97 @@
 #include "platform/wyframework/Csv.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
 namespace wyframework {
 
 namespace {
 
-// Splits the text into records of cells; false on an unclosed quote.
-bool SplitRecords(const std::string& text, std::vector<std::vector<Cell>>& rows,
-                  std::vector<int>& lines, std::string& error) {
-  std::vector<Cell> row;
+const size_t kChunk = 64 * 1024;
+
+}  // namespace
+
+CsvReader::~CsvReader() {
+  if (fd_ != -1) ::close(fd_);
+}
+
+bool CsvReader::Open(const std::string& path) {
+  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd_ == -1) {
+    error_ = "cannot read";
+    return false;
+  }
+  struct stat info;
+  if (::fstat(fd_, &info) == 0 && S_ISREG(info.st_mode)) {
+    fileSize_ = static_cast<unsigned long long>(info.st_size);
+  }
+  chunk_.resize(kChunk);
+  return ReadHeader();
+}
+
+bool CsvReader::OpenText(const std::string& text) {
+  data_ = text.data();
+  size_ = text.size();
+  fileSize_ = text.size();
+  return ReadHeader();
+}
+
+bool CsvReader::Fill() {
+  if (fd_ == -1 || failed()) return false;
+  ssize_t got;
+  do {
+    got = ::read(fd_, chunk_.data(), chunk_.size());
+  } while (got < 0 && errno == EINTR);
+  if (got < 0) error_ = "line " + std::to_string(line_) + ": " + std::strerror(errno);
+  if (got <= 0) return false;
+  consumed_ += size_;
+  data_ = chunk_.data();
+  size_ = static_cast<size_t>(got);
+  position_ = 0;
+  return true;
+}
+
+bool CsvReader::ReadRow(std::vector<Cell>& row, int& line) {
+  row.clear();
   Cell cell;
   bool quoted = false;  // the current cell began with a quote
   bool inQuotes = false;
   bool rowStarted = false;
-  int line = 1;
-  int rowLine = 1;
+  line = line_;
   auto endCell = [&]() {
     cell.isNull = !quoted && cell.text.empty();
-    row.push_back(cell);
+    row.push_back(std::move(cell));
     cell = Cell();
     quoted = false;
   };
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+  for (;;) {
+    const int c = Get();
+    if (c == -1) {
+      if (failed()) return false;
+      if (inQuotes) {
+        error_ = "line " + std::to_string(line) + ": quote not closed";
+        return false;
+      }
+      if (!rowStarted) return false;
+      endCell();
+      return true;
+    }
     if (inQuotes) {
       if (c == '"') {
-        if (i + 1 < text.size() && text[i + 1] == '"') {
+        if (Peek() == '"') {
           cell.text += '"';
-          ++i;
+          ++position_;
         } else {
           inQuotes = false;
         }
       } else {
-        if (c == '\n') ++line;
-        cell.text += c;
+        if (c == '\n') ++line_;
+        cell.text += static_cast<char>(c);
       }
       continue;
     }
@@ -42,45 +101,29 @@ bool SplitRecords(const std::string& text, std::vector<std::vector<Cell>>& rows,
       endCell();
       rowStarted = true;
     } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      if (rowStarted || !row.empty()) {
+      if (c == '\r' && Peek() == '\n') ++position_;
+      ++line_;
+      if (rowStarted) {
         endCell();
-        rows.push_back(row);
-        lines.push_back(rowLine);
+        return true;
       }
-      row.clear();
-      rowStarted = false;
-      rowLine = ++line;
+      line = line_;  // a blank line
     } else {
-      cell.text += c;
+      cell.text += static_cast<char>(c);
       rowStarted = true;
     }
   }
-  if (inQuotes) {
-    error = "line " + std::to_string(rowLine) + ": quote not closed";
-    return false;
-  }
-  if (rowStarted || !row.empty()) {
-    endCell();
-    rows.push_back(row);
-    lines.push_back(rowLine);
-  }
-  return true;
 }
 
-}  // namespace
-
-bool ParseCsv(const std::string& text, std::vector<PZWY_940::FieldInfo>& fields,
-              std::vector<std::vector<Cell>>& records, std::string& error) {
-  std::vector<std::vector<Cell>> rows;
-  std::vector<int> lines;
-  if (!SplitRecords(text, rows, lines, error)) return false;
-  if (rows.empty()) {
-    error = "no header line";
+bool CsvReader::ReadHeader() {
+  std::vector<Cell> header;
+  int line = 0;
+  if (!ReadRow(header, line)) {
+    if (!failed()) error_ = "no header line";
     return false;
   }
-  fields.clear();
-  for (const Cell& cell : rows[0]) {
+  fields_.clear();
+  for (const Cell& cell : header) {
     const size_t colon = cell.text.rfind(':');
     PZWY_940::FieldInfo field;
     if (colon != std::string::npos) {
@@ -94,21 +137,36 @@ bool ParseCsv(const std::string& text, std::vector<PZWY_940::FieldInfo>& fields,
         storages += std::string(code == PZWY_940::FieldInfo::INTEGER ? "" : ", ") +
                     PZWY_940::FieldInfo::StorageName(code);
       }
-      error = "line 1: header field \"" + cell.text +
-              "\" is not name:storage (storages: " + storages + ")";
+      error_ = "line " + std::to_string(line) + ": header field \"" + cell.text +
+               "\" is not name:storage (storages: " + storages + ")";
       return false;
     }
-    fields.push_back(field);
-  }
-  records.assign(rows.begin() + 1, rows.end());
-  for (size_t i = 0; i < records.size(); ++i) {
-    if (records[i].size() != fields.size()) {
-      error = "line " + std::to_string(lines[i + 1]) + ": " + std::to_string(records[i].size()) +
-              " values, the header has " + std::to_string(fields.size());
-      return false;
-    }
+    fields_.push_back(field);
   }
   return true;
+}
+
+bool CsvReader::Next(std::vector<Cell>& record) {
+  int line = 0;
+  if (failed() || !ReadRow(record, line)) return false;
+  if (record.size() != fields_.size()) {
+    error_ = "line " + std::to_string(line) + ": " + std::to_string(record.size()) +
+             " values, the header has " + std::to_string(fields_.size());
+    return false;
+  }
+  return true;
+}
+
+bool ParseCsv(const std::string& text, std::vector<PZWY_940::FieldInfo>& fields,
+              std::vector<std::vector<Cell>>& records, std::string& error) {
+  CsvReader reader;
+  records.clear();
+  if (reader.OpenText(text)) {
+    for (std::vector<Cell> record; reader.Next(record);) records.push_back(record);
+  }
+  fields = reader.fields();
+  error = reader.error();
+  return !reader.failed();
 }
 
 std::string CsvLine(const std::vector<Cell>& cells) {

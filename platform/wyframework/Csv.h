@@ -7,9 +7,16 @@
 // kept as bytes (UTF-8 by convention). Blank lines are skipped, so a record
 // of one null cell cannot be written.
 //
-// Errors: ReadCsv answers false with a message naming the line for an
-// unreadable file, a header field without a known storage, an unclosed
-// quote or a record whose cell count differs from the header's.
+// CsvReader reads a file (or a pipe) a record at a time through a fixed
+// buffer, so a file of any length costs the memory of its longest record;
+// ParseCsv reads a whole text at once with the same rules.
+//
+// Errors: the reader and ParseCsv answer false with a message naming the
+// line for an unreadable file, a header field without a known storage, an
+// unclosed quote or a record whose cell count differs from the header's.
+// The reader finds a bad record only when it reaches it.
+//
+// Thread-safety: a reader is used by one thread at a time.
 #ifndef PEMB_PLATFORM_WYFRAMEWORK_CSV_H_
 #define PEMB_PLATFORM_WYFRAMEWORK_CSV_H_
 
@@ -20,6 +27,54 @@
 #include "platform/wyframework/StandInHost.h"
 
 namespace wyframework {
+
+class CsvReader : public RecordSource {
+ public:
+  CsvReader() {}
+  ~CsvReader() override;
+  CsvReader(const CsvReader&) = delete;
+  CsvReader& operator=(const CsvReader&) = delete;
+
+  // Opens the file and reads its header. False with error().
+  bool Open(const std::string& path);
+  // Reads from `text`, which must outlive the reader, and reads its header.
+  bool OpenText(const std::string& text);
+
+  // The next record: false at the end or on an error (failed(), error()).
+  bool Next(std::vector<Cell>& record) override;
+  bool failed() const override { return !error_.empty(); }
+
+  const std::vector<PZWY_940::FieldInfo>& fields() const { return fields_; }
+  const std::string& error() const { return error_; }
+  // Bytes read through so far, and the size of a regular file (0: not known).
+  unsigned long long bytesRead() const { return consumed_ + position_; }
+  unsigned long long fileSize() const { return fileSize_; }
+
+ private:
+  bool ReadHeader();
+  // The cells of the next row that is not blank; false at the end or on an
+  // error. `line` gets the row's first line.
+  bool ReadRow(std::vector<Cell>& row, int& line);
+  bool Fill();
+  int Get() {
+    if (position_ == size_ && !Fill()) return -1;
+    return static_cast<unsigned char>(data_[position_++]);
+  }
+  int Peek() {
+    if (position_ == size_ && !Fill()) return -1;
+    return static_cast<unsigned char>(data_[position_]);
+  }
+
+  std::vector<PZWY_940::FieldInfo> fields_;
+  std::string error_;
+  int fd_ = -1;
+  std::vector<char> chunk_;
+  const char* data_ = nullptr;
+  size_t size_ = 0, position_ = 0;
+  unsigned long long consumed_ = 0;  // bytes of the chunks before this one
+  unsigned long long fileSize_ = 0;
+  int line_ = 1;  // of the next byte
+};
 
 bool ParseCsv(const std::string& text, std::vector<PZWY_940::FieldInfo>& fields,
               std::vector<std::vector<Cell>>& records, std::string& error);

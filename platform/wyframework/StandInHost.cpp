@@ -217,14 +217,27 @@ int StandInHost::GetHostInformation(void* handle, char* buffer, unsigned long si
   return CopyOut(text, buffer, size, needed);
 }
 
-int StandInHost::NextRecord(void* handle, int* hasRecord, int*) {
+int StandInHost::NextRecord(void* handle, int* hasRecord, int* errorDetail) {
   StandInHost* host = Host(handle);
+  *hasRecord = 0;
+  if (host->recordSource != nullptr) {
+    if (host->inputEnded) return host->inputFailed ? WY_FAILED : WY_OK;
+    if (host->recordSource->Next(host->current_)) {
+      ++host->recordsRead;
+      *hasRecord = 1;
+      return WY_OK;
+    }
+    host->inputEnded = true;
+    host->inputFailed = host->recordSource->failed();
+    if (!host->inputFailed) return WY_OK;
+    if (errorDetail != nullptr) *errorDetail = WY_FAILED;
+    return WY_FAILED;
+  }
   if (static_cast<size_t>(host->recordsRead) < host->records.size()) {
     ++host->recordsRead;
     *hasRecord = 1;
   } else {
     host->inputEnded = true;
-    *hasRecord = 0;
   }
   return WY_OK;
 }
@@ -235,7 +248,8 @@ int StandInHost::GetValue(void* handle, unsigned long field, int* storage, void*
   if (host->recordsRead == 0 || host->inputEnded || field >= host->inputFields.size()) {
     return WY_BAD_ARGUMENT;
   }
-  const std::vector<Cell>& record = host->records[host->recordsRead - 1];
+  const std::vector<Cell>& record =
+      host->recordSource != nullptr ? host->current_ : host->records[host->recordsRead - 1];
   *storage = host->inputFields[field].storage;
   static const Cell kNull = {true, std::string()};
   const Cell& cell = field < record.size() ? record[field] : kNull;

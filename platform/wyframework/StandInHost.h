@@ -7,11 +7,17 @@
 // The texts and switches are public members: set them before handing the
 // tables to the module. The records are UTF-8 texts with a null mark; the
 // iterator hands them out typed by the field's storage (a number field
-// holds the text's leading number).
+// holds the text's leading number). They come from `records`, or, when a
+// RecordSource is set, from it one at a time as the module asks, so that
+// only the current record is held.
 //
 // Ownership: the host owns every table it hands out; container files and
 // streams are freed by their `close`. The host outlives the module's
-// component. Thread-safety: one thread at a time.
+// component; a record source outlives the run. Thread-safety: one thread at
+// a time.
+//
+// Errors: when the record source fails, the iterator answers WY_FAILED and
+// inputFailed is set; the source says why.
 #ifndef PEMB_PLATFORM_WYFRAMEWORK_STANDINHOST_H_
 #define PEMB_PLATFORM_WYFRAMEWORK_STANDINHOST_H_
 
@@ -27,6 +33,16 @@ namespace wyframework {
 struct Cell {
   bool isNull = false;
   std::string text;
+};
+
+// Input records read as the iterator asks for them.
+class RecordSource {
+ public:
+  virtual ~RecordSource() {}
+  // The next record into `record` (its cells replaced); false at the end of
+  // the input or when it cannot be read, which failed() then tells.
+  virtual bool Next(std::vector<Cell>& record) = 0;
+  virtual bool failed() const = 0;
 };
 
 class StandInHost {
@@ -46,6 +62,8 @@ class StandInHost {
   // Inputs.
   std::vector<PZWY_940::FieldInfo> inputFields;
   std::vector<std::vector<Cell>> records;
+  // Not owned; when set, the records come from it and `records` is unused.
+  RecordSource* recordSource = nullptr;
   std::string settingsText = "<Settings/>";
   std::string applicationName = "wy-run";
   std::string libraryPath;
@@ -70,10 +88,11 @@ class StandInHost {
 
   // What the module did.
   std::vector<int> optionCodes;
-  int recordsRead = 0;      // records the iterator handed out
-  bool inputEnded = false;  // the iterator reported the end
-  int openFiles = 0;        // container files open now
-  int openStreams = 0;      // streams open now
+  int recordsRead = 0;       // records the iterator handed out
+  bool inputEnded = false;   // the iterator reported the end (or failed)
+  bool inputFailed = false;  // the record source failed
+  int openFiles = 0;         // container files open now
+  int openStreams = 0;       // streams open now
   int streamReads = 0;
 
  private:
@@ -92,6 +111,8 @@ class StandInHost {
   WYContext context_;
   WYIterator iterator_;
   WYProgress progress_;
+  // The record the iterator is on, when taken from the record source.
+  std::vector<Cell> current_;
   // The typed value of the field last asked for.
   long long integerValue_ = 0;
   double realValue_ = 0;

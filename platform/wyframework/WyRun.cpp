@@ -12,12 +12,16 @@
 // run ends well, so a failed, cancelled or killed run leaves the old file as
 // it was. The module's LibraryDetail path is its real path.
 //
+// The input is read a record at a time as the module asks for it (it may be
+// a pipe) and the rows are written as they come, so memory does not grow
+// with the number of records; a record with the wrong number of values
+// stops the run when the module reaches it.
+//
 // Standard error carries the progress (a line per thousand input records
-// read by the module), warnings about inputs the module would quietly
-// misread, one line per failure naming the file or entry point, and one
-// summary line at the end; bytes that are not printable are written as
-// \xHH. Exit status: 0 done, 1 the module failed or the output could not be
-// written, 2 bad usage or input (also when the module failed on an input
+// read by the module, with the share of an input file read), warnings about inputs the module would
+// quietly misread, one line per failure naming the file or entry point, and one summary line at the
+// end; bytes that are not printable are written as \xHH. Exit status: 0 done, 1 the module failed
+// or the output could not be written, 2 bad usage or input (also when the module failed on an input
 // that wy-run finds wrong), 3 cancelled.
 #include <dirent.h>
 #include <dlfcn.h>
@@ -71,6 +75,7 @@ const char kUsage[] =
     "  --app-name TEXT   the host's application name\n"
     "  --progress N      a progress line on standard error every N input records\n"
     "                    (1000; 0: none)\n"
+    "INPUT_CSV is read as the module asks for records: it may be a pipe.\n"
     "OUTPUT_CSV - writes the scored CSV to standard output.\n"
     "Exit status: 0 done, 1 the module failed or the output could not be written,\n"
     "2 bad usage or input, 3 cancelled.\n";
@@ -449,12 +454,18 @@ class Output {
     return true;
   }
 
-  // Queues one line holding `rows` rows (0 for the header).
+  // Queues one line holding `rows` rows (0 for the header). The first row
+  // goes out at once, so a reader sees the run start; later ones by the
+  // buffer's size, or by age when records are slow to come.
   bool Write(const std::string& line, int rows) {
     if (failed_) return false;
     buffer_ += line;
-    if (rows > 0) rowEnds_.push_back(buffer_.size());
-    return buffer_.size() < kFlushAt || Flush();
+    if (rows == 0) return true;
+    rowEnds_.push_back(buffer_.size());
+    if (rows_ == 0 || buffer_.size() >= kFlushAt) return Flush();
+    if (++sinceClockCheck_ < kRowsPerClockCheck) return true;
+    sinceClockCheck_ = 0;
+    return std::chrono::steady_clock::now() - lastFlush_ < kFlushAfter || Flush();
   }
 
   // Writes what is queued; false on the first failure.
@@ -476,6 +487,7 @@ class Output {
     rows_ += static_cast<long>(whole);
     buffer_.clear();
     rowEnds_.clear();
+    lastFlush_ = std::chrono::steady_clock::now();
     return ok;
   }
 
@@ -517,6 +529,8 @@ class Output {
 
  private:
   static const size_t kFlushAt = 64 * 1024;
+  static const int kRowsPerClockCheck = 64;
+  static constexpr std::chrono::milliseconds kFlushAfter{500};
 
   bool Failed() {
     if (!failed_) error_ = std::strerror(errno);
@@ -529,6 +543,8 @@ class Output {
   int fd_ = -1;
   bool failed_ = false;
   long rows_ = 0;
+  int sinceClockCheck_ = 0;
+  std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
 };
 
 // The module's entry points.
@@ -632,8 +648,13 @@ bool HoldsMessage(const std::string& text) {
 
 class Run {
  public:
-  Run(const Options& options, const Module& module, wyframework::StandInHost& host)
-      : options_(options), m_(module), host_(host), start_(std::chrono::steady_clock::now()) {}
+  Run(const Options& options, const Module& module, wyframework::StandInHost& host,
+      const wyframework::CsvReader& input)
+      : options_(options),
+        m_(module),
+        host_(host),
+        input_(input),
+        start_(std::chrono::steady_clock::now()) {}
 
   int Go(Output& out) {
     if (m_.initialise(host_.host()) != WY_OK) return Fail("wy_initialise");
@@ -691,6 +712,12 @@ class Run {
     int readAtLastEnd = -1;
     for (;;) {
       result = m_.nextRecord(component_, &detail_);
+      if (host_.inputFailed) {
+        // Whatever the module made of it, the input is at fault.
+        Report(options_.input + ": " + input_.error());
+        status = 2;
+        break;
+      }
       ShowProgress();
       if (result == WY_OK && handedOut_ == options_.cancelAt) {
         // A record beyond the limit: the run is cancelled, not complete.
@@ -742,9 +769,16 @@ class Run {
   void ShowProgress() {
     const long every = options_.progressEvery;
     if (every <= 0 || host_.recordsRead < nextProgress_) return;
+    char share[32] = "";
+    if (input_.fileSize() > 0) {
+      // A file that grows while it is read stays at 100 %.
+      const unsigned long long percent =
+          std::min(100ULL, input_.bytesRead() * 100 / input_.fileSize());
+      std::snprintf(share, sizeof share, " (%llu %% of the file)", percent);
+    }
     char line[160];
-    std::snprintf(line, sizeof line, "%d of %zu input records, %ld output records, %.1f s",
-                  host_.recordsRead, host_.records.size(), handedOut_, Seconds());
+    std::snprintf(line, sizeof line, "%d input records%s, %ld output records, %.1f s",
+                  host_.recordsRead, share, handedOut_, Seconds());
     Report(line);
     nextProgress_ = (host_.recordsRead / every + 1) * every;
   }
@@ -776,6 +810,7 @@ class Run {
   const Options& options_;
   const Module& m_;
   wyframework::StandInHost& host_;
+  const wyframework::CsvReader& input_;
   void* component_ = nullptr;
   int detail_ = 0;
   long handedOut_ = 0;  // output records the module handed out
@@ -808,16 +843,20 @@ int main(int argc, char** argv) {
     return 2;
   }
   wyframework::StandInHost host;
-  std::string settings, input, error;
+  std::string settings;
   if (!ReadFile(options.settings, settings)) {
     Report("cannot read " + options.settings);
     return 2;
   }
-  if (!ReadFile(options.input, input) ||
-      !wyframework::ParseCsv(input, host.inputFields, host.records, error)) {
-    Report(options.input + ": " + (error.empty() ? "cannot read" : error));
+  // The header now, so that a wrong one stops the run before the module
+  // loads; the records as the module asks for them.
+  wyframework::CsvReader input;
+  if (!input.Open(options.input)) {
+    Report(options.input + ": " + input.error());
     return 2;
   }
+  host.inputFields = input.fields();
+  host.recordSource = &input;
   if (!ReadContainer(options.containerDir, host.containerEntries)) {
     Report("cannot read the folder " + options.containerDir);
     return 2;
@@ -874,7 +913,7 @@ int main(int argc, char** argv) {
     ::dlclose(library);
     return 2;
   }
-  Run run(options, module, host);
+  Run run(options, module, host, input);
   int status = run.Go(out);
   const double seconds = run.Seconds();
   ::dlclose(library);

@@ -26,13 +26,15 @@ int truncatedPercentage(double percentage) {
 
 void ParseProgress::send(int percentage) {
   if (callback == nullptr) return;
-  callback->reportMessage(
-      makeDvorexStepMessage(stepId - DVOREX_STEP_BASE_ID, percentage, callback->language));
+  reportDvorexStep(*callback, stepId - DVOREX_STEP_BASE_ID, percentage);
 }
 
 void ParseProgress::startProgress(int nbThreads) {
   if (nbThreads > 1) threadCounters.assign(static_cast<size_t>(nbThreads), 0);
-  lastCheck = clock();
+  // The scoring module starts a corpus per record: a read of the processor
+  // clock less than a millisecond old stands for a new one.
+  if (clockDue()) lastClock = clock();
+  lastCheck = lastClock;
   done = 0;
   send(0);
 }
@@ -73,6 +75,7 @@ bool ParseProgress::clockDue() {
 void ParseProgress::updateProgress(unsigned long bytes) {
   if (clockDue()) {
     const std::clock_t now = clock();
+    lastClock = now;
     if ((now - lastCheck) / CLOCKS_PER_SEC >= kCancelCheckSeconds) {
       if (callback != nullptr && callback->isCancelRequested()) {
         throw CException(0, _PEMBCommonErrorMsg[0], __FILE__, __LINE__);

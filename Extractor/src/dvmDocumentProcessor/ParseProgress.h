@@ -51,9 +51,11 @@ struct ParseProgress {
   // cancellation check is then at most that late). An injected clock is read
   // at every update.
   std::chrono::steady_clock::time_point lastClockRead{};
+  std::clock_t lastClock = 0;  // what that read answered
 
   // With more than one thread the counters become that many zeros; done and
-  // the check time restart; 0 % is sent.
+  // the check time restart (from a standard clock read less than a
+  // millisecond of wall time old, if any); 0 % is sent.
   void startProgress(int nbThreads);
   // 100 % is sent.
   void endProgress();

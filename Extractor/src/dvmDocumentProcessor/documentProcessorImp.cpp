@@ -14,6 +14,7 @@
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
 #include "common/CMessage.h"
+#include "common/DvorexProgressMsg.h"
 #include "common/FileUtil.h"
 #include "common/ICUEncodingConv.h"
 #include "common/ICallback.h"
@@ -138,7 +139,7 @@ class DocumentProcessorTextIteratorImp : public IDocumentProcessorTextIterator {
 }  // namespace
 
 ICallback& DocumentProcessorImp::silentCallback() {
-  class Silent : public ICallback {
+  class Silent : public ICallback, public DropsStepMessages {
    public:
     void reportMessage(const CMessage&) override {}
     bool isCancelRequested() override { return false; }

@@ -12,6 +12,7 @@
 #include "platform/wyframework/PZSettings.h"
 #include "platform/wyframework/StandInHost.h"
 #include "platform/wyframework/WyCppHelper.h"
+#include "testsupport/TempDir.h"
 
 namespace {
 
@@ -335,6 +336,100 @@ TEST(WyCsv, ReadsVeryWideAndVeryLongFiles) {
         << c.name << ": " << error;
     ASSERT_EQ(again.size(), 1u) << c.name;
     EXPECT_EQ(again[0].back().text, records.back().back().text) << c.name;
+  }
+}
+
+// A file read through the reader's fixed buffer gives what the whole text
+// gives: doubled quotes, CRLF line ends and blank lines falling on every
+// byte of a buffer's edge (a record of odd length meets each of them).
+TEST(WyCsv, ReadsAFileInPiecesAsAWholeText) {
+  const std::string record = "\"a\"\"b\",cd\r\n";  // 11 bytes
+  const size_t kRecords = 70000;                   // over 700 kB
+  std::string text = "x:string,y:string\r\n";
+  for (size_t i = 0; i < kRecords; ++i) text += i % 1000 == 999 ? "\r\n" + record : record;
+  struct Case {
+    const char* name;
+    std::string tail;
+    const char* error;
+  } cases[] = {
+      {"well-formed", "", ""},
+      {"a short last record", "z\n", "line 70072: 1 values, the header has 2"},
+      {"an open quote at the end", "\"z\n", "line 70072: quote not closed"},
+  };
+  for (const Case& c : cases) {
+    pemb_test::TempDir dir;
+    const std::string path = dir.writeFile("in.csv", text + c.tail);
+    wyframework::CsvReader reader;
+    ASSERT_TRUE(reader.Open(path)) << c.name << ": " << reader.error();
+    EXPECT_EQ(reader.fileSize(), text.size() + c.tail.size()) << c.name;
+    size_t count = 0;
+    std::vector<wyframework::Cell> cells;
+    while (reader.Next(cells)) {
+      ASSERT_EQ(cells.size(), 2u) << c.name << ": record " << count;
+      ASSERT_EQ(cells[0].text, "a\"b") << c.name << ": record " << count;
+      ASSERT_EQ(cells[1].text, "cd") << c.name << ": record " << count;
+      ++count;
+    }
+    EXPECT_EQ(count, kRecords) << c.name;
+    EXPECT_EQ(reader.error(), c.error) << c.name;
+    EXPECT_EQ(reader.failed(), *c.error != '\0') << c.name;
+    std::vector<PZWY_940::FieldInfo> fields;
+    std::vector<std::vector<wyframework::Cell>> records;
+    std::string error;
+    wyframework::ParseCsv(text + c.tail, fields, records, error);
+    EXPECT_EQ(error, c.error) << c.name;
+  }
+  wyframework::CsvReader missing;
+  EXPECT_FALSE(missing.Open("/nonexistent/in.csv"));
+  EXPECT_EQ(missing.error(), "cannot read");
+}
+
+// Records from a source one at a time; a source that fails makes the
+// iterator fail, not end, and leaves no record to read.
+TEST(WyStandInHost, TakesRecordsFromASourceAsAsked) {
+  struct Source : wyframework::RecordSource {
+    int left = 0;
+    bool fails = false;
+    int asked = 0;
+    bool Next(std::vector<wyframework::Cell>& record) override {
+      ++asked;
+      if (left == 0) return false;
+      record = {{false, std::to_string(left--)}};
+      return true;
+    }
+    bool failed() const override { return fails && left == 0; }
+  };
+  for (const bool fails : {false, true}) {
+    wyframework::StandInHost host;
+    host.inputFields = {{"n", 1}};
+    Source source;
+    source.left = 2;
+    source.fails = fails;
+    host.recordSource = &source;
+    WYIterator* iterator = nullptr;
+    ASSERT_EQ(host.context()->getInputIterator(host.context()->handle, 0, &iterator, nullptr), 0);
+    int hasRecord = 0, detail = 0, storage = 0;
+    void* value = nullptr;
+    unsigned long size = 0;
+    for (long long expected : {2, 1}) {
+      ASSERT_EQ(iterator->nextRecord(iterator->handle, &hasRecord, &detail), WY_OK) << fails;
+      EXPECT_EQ(source.asked, 3 - expected) << fails << ": read ahead";
+      ASSERT_EQ(hasRecord, 1) << fails;
+      ASSERT_EQ(iterator->getValue(iterator->handle, 0, &storage, &value, &size, &detail), WY_OK);
+      EXPECT_EQ(*static_cast<long long*>(value), expected) << fails;
+    }
+    const int atEnd = fails ? WY_FAILED : WY_OK;
+    EXPECT_EQ(iterator->nextRecord(iterator->handle, &hasRecord, &detail), atEnd) << fails;
+    EXPECT_EQ(hasRecord, 0) << fails;
+    EXPECT_TRUE(host.inputEnded) << fails;
+    EXPECT_EQ(host.inputFailed, fails);
+    EXPECT_EQ(host.recordsRead, 2) << fails;
+    EXPECT_EQ(iterator->getValue(iterator->handle, 0, &storage, &value, &size, &detail),
+              WY_BAD_ARGUMENT)
+        << fails;
+    // Asked again, it answers the same without going back to the source.
+    EXPECT_EQ(iterator->nextRecord(iterator->handle, &hasRecord, &detail), atEnd) << fails;
+    EXPECT_EQ(source.asked, 3) << fails;
   }
 }
 

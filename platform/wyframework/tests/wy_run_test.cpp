@@ -3,14 +3,24 @@
 // lifecycle, the CSV files, each switch, each input mistake and what a
 // failed, cancelled or interrupted run leaves behind.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testsupport/TempDir.h"
@@ -127,6 +137,107 @@ std::string Records(int count) {
   return input;
 }
 
+// Writes all of `text`; false when the reader went away.
+bool WriteAll(int fd, const std::string& text) {
+  for (size_t done = 0; done < text.size();) {
+    const ssize_t wrote = ::write(fd, text.data() + done, text.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    done += static_cast<size_t>(wrote);
+  }
+  return true;
+}
+
+using Clock = std::chrono::steady_clock;
+
+// Appends what comes from `fd` until `enough` holds, the end or the
+// deadline; false unless `enough` held.
+template <typename Enough>
+bool ReadUntil(int fd, std::string& text, Clock::time_point deadline, Enough enough) {
+  while (!enough(text)) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    pollfd ready = {fd, POLLIN, 0};
+    if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) return false;
+    char chunk[4096];
+    const ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    text.append(chunk, static_cast<size_t>(got));
+  }
+  return true;
+}
+
+// A run whose input is a pipe the test feeds: the first kEarly records go
+// in, the test waits for a row to come out, then feeds the rest.
+const int kEarly = 10;
+
+struct Streamed {
+  bool rowWhileEarly = false;  // the header and a row came out after kEarly records
+  int status = -1;
+  std::string output, errors;
+};
+
+Streamed FeedThroughPipe(const pemb_test::TempDir& dir, const Inputs& in,
+                         const std::vector<std::string>& lines) {
+  dir.writeFile("container/" + in.entryName, in.model);
+  dir.writeFile("settings.xml", in.settings);
+  const std::string fifo = dir.file("fifo.csv");
+  Streamed streamed;
+  if (::mkfifo(fifo.c_str(), 0600) != 0) return streamed;
+  const std::string command = in.environment + WY_RUN + " --progress 0 " + Quote(in.module) + " " +
+                              Quote(dir.file("container")) + " " + Quote(dir.file("settings.xml")) +
+                              " " + Quote(fifo) + " - 2>" + Quote(dir.file("err.txt"));
+  FILE* run = ::popen(command.c_str(), "r");
+  if (run == nullptr) return streamed;
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+  // No reader yet answers ENXIO: wait for wy-run to open the pipe, not
+  // forever when it stopped before.
+  int fd = -1;
+  while ((fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) == -1 && errno == ENXIO &&
+         Clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  if (fd != -1) {
+    ::fcntl(fd, F_SETFL, 0);
+    std::string early;
+    for (int i = 0; i <= kEarly && i < static_cast<int>(lines.size()); ++i) early += lines[i];
+    const auto rows = [](const std::string& text) {
+      return std::count(text.begin(), text.end(), '\n') >= 2;
+    };
+    streamed.rowWhileEarly =
+        WriteAll(fd, early) && ReadUntil(fileno(run), streamed.output, deadline, rows);
+    std::string rest;
+    for (size_t i = kEarly + 1; i < lines.size(); ++i) rest += lines[i];
+    WriteAll(fd, rest);
+    ::close(fd);
+  }
+  ReadUntil(fileno(run), streamed.output, Clock::time_point::max(),
+            [](const std::string&) { return false; });
+  const int raw = ::pclose(run);
+  streamed.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  streamed.errors = pemb_test::ReadWholeFile(dir.file("err.txt"));
+  return streamed;
+}
+
+// The peak resident memory of one run of `command`, in kB; -1 when the run
+// failed.
+long PeakResidentKb(const std::string& command) {
+  const std::string line = "exec " + command;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  struct rusage usage;
+  if (pid == -1 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
+      WEXITSTATUS(status) != 0) {
+    return -1;
+  }
+  return usage.ru_maxrss;
+}
+
 TEST(WyRun, DrivesTheModuleWhateverTheBufferAndChunkSizes) {
   struct Case {
     const char* name;
@@ -189,6 +300,11 @@ TEST(WyRun, ReportsEachMistakeAndKeepsTheEarlierOutput) {
       .input = "id,body:string\n1,x\n";
   add("last record short and without a line end", 2, {"in.csv: line 3: 2 values, the header has 3"})
       .input = "id:integer,body:string,score:real\n1,a,2\n2,b";
+  // Found only when the module reaches it, after thousands of rows.
+  add("a record short far into the file", 2, {"in.csv: line 5002: 2 values, the header has 3"})
+      .input = Records(5000) + "5001,b\n5002,c,3\n";
+  add("a quote left open far into the file", 2, {"in.csv: line 5003: quote not closed"}).input =
+      Records(5000) + "5001,b,1\n5002,\"c,3\n";
   add("control bytes and broken UTF-8 in a header field", 2,
       {"header field \"\\x1b]0;owned\\x07\\xff\" is not name:storage"})
       .input = "\x1b]0;owned\x07\xff,body:string\n1,x\n";
@@ -220,6 +336,11 @@ TEST(WyRun, ShowsTheProgressOfALongRunOnStandardErrorOnly) {
     const std::string id = std::to_string(i);
     expected += id + ",record " + id + "," + id + ",record " + id + "!,10\n";
   }
+  // The share of the file read through the record of that number.
+  auto share = [&input](int record) {
+    const size_t end = input.find("\n" + std::to_string(record + 1) + ",") + 1;
+    return " (" + std::to_string(end * 100 / input.size()) + " % of the file), ";
+  };
   struct Case {
     const char* name;
     const char* options;
@@ -227,11 +348,12 @@ TEST(WyRun, ShowsTheProgressOfALongRunOnStandardErrorOnly) {
   } cases[] = {
       {"every thousand records by default",
        "",
-       {"wy-run: 1000 of 2500 input records, 999 output records",
-        "wy-run: 2000 of 2500 input records, 1999 output records"}},
+       {"wy-run: 1000 input records" + share(1000) + "999 output records",
+        "wy-run: 2000 input records" + share(2000) + "1999 output records"}},
       {"every 700 records",
        "--progress 700",
-       {"wy-run: 700 of 2500", "wy-run: 1400 of 2500", "wy-run: 2100 of 2500"}},
+       {"wy-run: 700 input records" + share(700), "wy-run: 1400 input records" + share(1400),
+        "wy-run: 2100 input records" + share(2100)}},
       {"none", "--progress 0", {}},
   };
   for (const Case& c : cases) {
@@ -289,6 +411,92 @@ TEST(WyRun, StopsAtTheFirstFailedWrite) {
     EXPECT_LT(read, kRecords / 2) << c.name << ": the run went on after the failed write";
     EXPECT_LT(written, read) << c.name;
   }
+}
+
+// The input is read as the module asks for it and each row is written as it
+// comes: the first row is out while the rest of the input is still to be
+// written, and the whole output is what a file input gives.
+TEST(WyRun, WritesTheFirstRowBeforeTheRestOfTheInputComes) {
+  struct Case {
+    const char* name;
+    Inputs in;
+    std::vector<std::string> lines;  // the header, then the records
+  };
+  std::vector<Case> cases;
+  {
+    Case echo{"our module", Inputs(), Lines(Records(1500))};
+    for (std::string& line : echo.lines) line += "\n";
+    cases.push_back(echo);
+  }
+#ifdef RY_SCORING_MODULE
+  pemb_test::TempDir zefo;
+  zefo.writeFile("ext/bin/vorn.PEMBServer/default_encoding.txt",
+                 pemb_test::ReadWholeFile(pemb_test::SourcePath("common/default_encoding.txt")));
+  {
+    Case scoring{"the scoring module", Inputs(), {"id:integer,comment:string\n"}};
+    scoring.in.module = RY_SCORING_MODULE;
+    scoring.in.environment = "env ZEFO=" + Quote(zefo.path()) + " ";
+    scoring.in.model =
+        pemb_test::ReadWholeFile(pemb_test::SourcePath("examples/retail/container/vornml"));
+    scoring.in.settings =
+        pemb_test::ReadWholeFile(pemb_test::SourcePath("examples/retail/settings-records.xml"));
+    const std::vector<std::string> retail =
+        Lines(pemb_test::ReadWholeFile(pemb_test::SourcePath("examples/retail/records.csv")));
+    for (int i = 1; i <= 1500; ++i) {
+      const std::string& record = retail[1 + (i - 1) % (retail.size() - 1)];
+      scoring.lines.push_back(std::to_string(i) + record.substr(record.find(',')) + "\n");
+    }
+    cases.push_back(scoring);
+  }
+#endif
+  const sighandler_t oldPipe = std::signal(SIGPIPE, SIG_IGN);
+  for (const Case& c : cases) {
+    pemb_test::TempDir dir;
+    const Streamed streamed = FeedThroughPipe(dir, c.in, c.lines);
+    EXPECT_TRUE(streamed.rowWhileEarly) << c.name << ": no row after " << kEarly << " records ("
+                                        << streamed.output.size() << " bytes came out in the end)";
+    EXPECT_EQ(streamed.status, 0) << c.name << ": " << streamed.errors;
+    pemb_test::TempDir fileDir;
+    Inputs in = c.in;
+    in.input.clear();
+    for (const std::string& line : c.lines) in.input += line;
+    in.options = "--progress 0";
+    const Outcome fromFile = Drive(fileDir, in);
+    ASSERT_EQ(fromFile.status, 0) << c.name << ": " << fromFile.errors;
+    EXPECT_EQ(streamed.output, fromFile.output) << c.name;
+  }
+  std::signal(SIGPIPE, oldPipe);
+}
+
+// Only the current record is held: ten times the records, 20 MB more input,
+// leave the peak memory where it was.
+TEST(WyRun, PeakMemoryDoesNotGrowWithTheRecords) {
+  const std::string body(200, 'w');
+  long peakKb[2] = {0, 0};
+  const int counts[2] = {10000, 100000};
+  for (int i = 0; i < 2; ++i) {
+    pemb_test::TempDir dir;
+    dir.writeFile("container/vornml", kModel);
+    dir.writeFile("settings.xml", kSettings);
+    // Written as it goes: a child's peak counts the test's memory at the
+    // fork, which must not grow with the input either.
+    {
+      std::ofstream input(dir.file("in.csv"), std::ios::binary);
+      input << "id:integer,body:string,score:real\n";
+      for (int id = 1; id <= counts[i]; ++id) input << id << ',' << body << ",1\n";
+      ASSERT_TRUE(input.good()) << counts[i];
+    }
+    // The address sanitizer's quarantine would keep what the run frees.
+    const std::string command = "env ASAN_OPTIONS=\"$ASAN_OPTIONS:quarantine_size_mb=0\" " +
+                                std::string(WY_RUN) + " --progress 0 " + Quote(WY_ECHO_MODULE) +
+                                " " + Quote(dir.file("container")) + " " +
+                                Quote(dir.file("settings.xml")) + " " + Quote(dir.file("in.csv")) +
+                                " " + Quote(dir.file("out.csv")) + " 2>/dev/null";
+    peakKb[i] = PeakResidentKb(command);
+    ASSERT_GT(peakKb[i], 0) << counts[i] << " records: the run failed";
+  }
+  EXPECT_LT(peakKb[1], peakKb[0] + 4096) << "peak " << peakKb[0] << " kB at " << counts[0]
+                                         << " records, " << peakKb[1] << " kB at " << counts[1];
 }
 
 // A run killed in the middle takes its temporary output with it; the
