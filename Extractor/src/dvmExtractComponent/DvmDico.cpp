@@ -133,7 +133,10 @@ void DvmDico::doPtnMatching(Document& doc, Sentence& sentence, int threadIndex) 
     throw CException(1003, messageText(1003) + ": text-link sentence matching is not set up",
                      __FILE__, __LINE__);
   }
-  SentenceForPtnmatching matching;
+  // One per thread, refilled for every sentence: its pool keeps the tokens
+  // and their texts.
+  thread_local SentenceForPtnmatching matching;
+  matching.init();
   matcher_.prepareSentence(sentence, matching, threadIndex);
   std::list<PtnMatch> hits;
   const int found = matcher_.getMatches(matching, hits, threadIndex);
@@ -371,8 +374,13 @@ IDvmPseudoTypesIterator* DvmDico::createPseudoTypesIterator() {
 DvmConcept* DvmDico::addNewTerm(DvmConcept& concept) {
   if (concept.getForm()[0] == '\0') return nullptr;
   DvmConcept* entry = static_cast<DvmConcept*>(trie_.addElem(concept));
-  conceptsById_.emplace(static_cast<int>(concept.getId()), &concept);
+  addId(concept);
   return entry;
+}
+
+void DvmDico::addId(DvmConcept& concept) {
+  // The first concept of an id keeps it.
+  conceptsById_.insertIfAbsent(static_cast<int>(concept.getId()), &concept);
 }
 
 DvmConcept* DvmDico::addTerm(const std::string& form, int typeId, unsigned id) {
@@ -395,7 +403,7 @@ DvmConcept* DvmDico::addTerm(DvmConcept& concept) {
   DvmConcept* found = findConcept(concept.getForm(), kExcludedIndexedForced);
   if (found == nullptr) return addNewTerm(concept);
   if (concept.getTypeId() != 1 && concept.getTypeId() != -1) found->setTypeId(concept.getTypeId());
-  conceptsById_.emplace(static_cast<int>(concept.getId()), &concept);
+  addId(concept);
   return found;
 }
 
@@ -441,8 +449,7 @@ void DvmDico::incrementCounterWithoutGrpDoc(Document& document, DvmConcept& conc
 }
 
 DvmConcept* DvmDico::getConceptById(int id) const {
-  auto found = conceptsById_.find(id);
-  if (found != conceptsById_.end()) return found->second;
+  if (DvmConcept* found = conceptsById_.find(id)) return found;
   return findPseudoTermById(id);
 }
 

@@ -235,12 +235,15 @@ class DvmDico : public IDvmExtract {
   // directory; a file that cannot be opened is a warning.
   void openMatchOutput(IDvmResource& resource);
   void resetCounters(bool keepCounters);
+  // Registers the concept under its id unless the id has one.
+  void addId(DvmConcept& concept);
   IDocumentProcessor& documentProcessor();
 
   bool initialised_ = false;
   int segmentCounter_ = 0;
   std::map<std::string, DvmIndexedRelation*> relations_;
-  std::map<int, DvmConcept*> conceptsById_;
+  // The concept first added under each id.
+  PointerTable<int, DvmConcept> conceptsById_;
   IDvmProject& project_;
   bool loadedFromTextModel_ = false;
   CTermTyper* termTypers_[2] = {nullptr, nullptr};

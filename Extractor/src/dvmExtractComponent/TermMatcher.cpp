@@ -133,13 +133,22 @@ size_t CharTermPairContainer::lowerBound(char c) const {
   return low;
 }
 
-void CharTermPairContainer::insertAt(size_t index, char c, Slot slot, CharTermPair* pair) {
+namespace {
+
+// The size of a pairs' array of `capacity` pointers in the factory's blocks.
+size_t pairArrayBytes(size_t capacity) { return (capacity * sizeof(CharTermPair*) + 15) / 16 * 16; }
+
+}  // namespace
+
+void CharTermPairContainer::insertAt(size_t index, char c, Slot slot, CharTermPair* pair,
+                                     TermMatcherFactory& factory) {
   const size_t size = size_;
   // The pairs' array doubles at each power of two.
   if ((size & (size - 1)) == 0) {
-    auto* grown = new CharTermPair*[size == 0 ? 1 : 2 * size];
+    const size_t capacity = size == 0 ? 1 : 2 * size;
+    auto* grown = static_cast<CharTermPair**>(factory.takeArray(pairArrayBytes(capacity)));
     std::copy(pairs_, pairs_ + size, grown);
-    delete[] pairs_;
+    if (size != 0) factory.giveArrayBack(pairs_, pairArrayBytes(size));
     pairs_ = grown;
   }
   std::copy_backward(pairs_ + index, pairs_ + size, pairs_ + size + 1);
@@ -158,12 +167,17 @@ void CharTermPairContainer::insertAt(size_t index, char c, Slot slot, CharTermPa
       // A new block for one more group of 16, zeroed so that a search reads
       // no undefined byte.
       const size_t capacity = capacityFor(size + 1);
-      char* block = new char[capacity * (1 + sizeof(Slot))]();
+      const size_t bytes = capacity * (1 + sizeof(Slot));
+      char* block = static_cast<char*>(factory.takeArray(bytes));
+      std::memset(block, 0, bytes);
       characters = block;
       slots = reinterpret_cast<Slot*>(block + capacity);
       std::copy(this->characters(), this->characters() + size, characters);
       std::copy(this->slots(), this->slots() + size, slots);
-      if (size > kInside) delete[] this->characters();
+      if (size > kInside) {
+        factory.giveArrayBack(const_cast<char*>(this->characters()),
+                              capacityFor(size) * (1 + sizeof(Slot)));
+      }
     } else {
       characters = const_cast<char*>(this->characters());
       slots = outside_.slots;
@@ -182,8 +196,6 @@ void CharTermPairContainer::insertAt(size_t index, char c, Slot slot, CharTermPa
 }
 
 void CharTermPairContainer::erase() {
-  if (size_ > kInside) delete[] characters();
-  delete[] pairs_;
   pairs_ = nullptr;
   size_ = 0;
 }
@@ -192,12 +204,14 @@ void* CharTermPairContainer::insert(char c, ITermMatcher* child, TermMatcher& ma
   const size_t at = lowerBound(c);
   if (at < size_ && characters()[at] == c) return pointerOf(slots()[at]);
   const Slot slot = reinterpret_cast<Slot>(child) | (child->isLeaf() ? kLeafBit : 0);
-  insertAt(at, c, slot, matcher.getFactory().getTermPair(c, child));
+  TermMatcherFactory& factory = matcher.getFactory();
+  insertAt(at, c, slot, factory.getTermPair(c, child), factory);
   return child;
 }
 
 void CharTermPairContainer::insertEndMarker(MatchedElem* entry, TermMatcher& matcher) {
-  insertAt(0, '\0', reinterpret_cast<Slot>(entry), matcher.getFactory().getTermPair(0, entry));
+  TermMatcherFactory& factory = matcher.getFactory();
+  insertAt(0, '\0', reinterpret_cast<Slot>(entry), factory.getTermPair(0, entry), factory);
 }
 
 MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iterator& end,
@@ -262,11 +276,11 @@ MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedE
 
   auto orderAt = [&](size_t index) { return compareLowered(formAt(index), key, alphabet); };
   // The place before the first entry not below the key.
-  size_t at = entries_.size();
-  if (!entries_.empty() && orderAt(entries_.size() - 1) >= 0) {
+  size_t at = copies_.size();
+  if (!copies_.empty() && orderAt(copies_.size() - 1) >= 0) {
     if (formsOrdered_ && !matcher.formsChanged()) {
       size_t low = 0;
-      size_t high = entries_.size() - 1;
+      size_t high = copies_.size() - 1;
       while (low < high) {
         const size_t middle = (low + high) / 2;
         if (orderAt(middle) < 0) {
@@ -280,15 +294,20 @@ MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedE
       at = 0;
       while (orderAt(at) < 0) ++at;
     }
-    if (orderAt(at) == 0) return entries_[at];
+    if (orderAt(at) == 0) return copies_[at].entry;
   }
-  const FormCopy copy = copyOf(entry);
-  entries_.insert(entries_.begin() + static_cast<long>(at), &entry);
+  FormCopy copy = copyOf(entry);
+  copy.entry = &entry;
   copies_.insert(copies_.begin() + static_cast<long>(at), copy);
   matcher.leafHolds(entry, *this);
-  std::string lowered = entry.getForm();
-  alphabet.sMajusEnMinus(lowered);
-  checkOrderAround(at, lowered);
+  // The key is the lowered form unless it kept the case or dropped a quote.
+  if (!caseSensitive && !dropped) {
+    checkOrderAround(at, key);
+  } else {
+    std::string lowered = entry.getForm();
+    alphabet.sMajusEnMinus(lowered);
+    checkOrderAround(at, lowered);
+  }
   return &entry;
 }
 
@@ -301,7 +320,8 @@ TermMatcherLeaf::FormCopy TermMatcherLeaf::copyOf(const MatchedElem& entry) {
   FormCopy copy{};
   copy.offset = static_cast<uint32_t>(forms_.size());
   copy.length = static_cast<uint32_t>(length);
-  std::memcpy(copy.head, form, std::min(length, FormCopy::kHead));
+  const size_t headStart = std::min<size_t>(level_, length);
+  std::memcpy(copy.head, form + headStart, std::min(length - headStart, FormCopy::kHead));
   copy.quoteFlag = entry.hasAposS();
   forms_.append(form, length + 1);
   if (std::memchr(form, '-', length) != nullptr) formsHoldHyphen_ = true;
@@ -314,15 +334,19 @@ TermMatcherLeaf::FormCopy TermMatcherLeaf::copyOf(const MatchedElem& entry) {
 }
 
 void TermMatcherLeaf::refreshCopy(const MatchedElem& entry) {
-  for (size_t index = 0; index < entries_.size(); ++index) {
-    if (entries_[index] == &entry) copies_[index] = copyOf(entry);
+  for (size_t index = 0; index < copies_.size(); ++index) {
+    FormCopy& copy = copies_[index];
+    if (copy.entry != &entry) continue;
+    MatchedElem* const kept = copy.entry;
+    copy = copyOf(entry);
+    copy.entry = kept;
   }
 }
 
 void TermMatcherLeaf::checkOrderAround(size_t at, const std::string& loweredForm) {
   const UAlphab& alphabet = *UAlphabFactory::getAlphab();
   const bool hasBefore = at > 0;
-  const bool hasAfter = at + 1 < entries_.size();
+  const bool hasAfter = at + 1 < copies_.size();
   if (formsOrdered_) {
     formsOrdered_ = (!hasBefore || compareLowered(formAt(at - 1), loweredForm, alphabet) <= 0) &&
                     (!hasAfter || compareLowered(formAt(at + 1), loweredForm, alphabet) >= 0);
@@ -370,10 +394,36 @@ CharTermPair* TermMatcherFactory::getTermPair(char c, MatchedElem* entry) {
   return pair;
 }
 
+void* TermMatcherFactory::takeArray(size_t bytes) {
+  const size_t sizeClass = bytes / 16;
+  if (sizeClass < freeArrays_.size() && !freeArrays_[sizeClass].empty()) {
+    void* array = freeArrays_[sizeClass].back();
+    freeArrays_[sizeClass].pop_back();
+    return array;
+  }
+  if (bytes > kArrayBlockBytes - arrayBlockUsed_) {
+    arrayBlocks_.reserve(arrayBlocks_.size() + 1);
+    arrayBlocks_.emplace_back(new char[kArrayBlockBytes]);
+    arrayBlockUsed_ = 0;
+  }
+  void* array = arrayBlocks_.back().get() + arrayBlockUsed_;
+  arrayBlockUsed_ += bytes;
+  return array;
+}
+
+void TermMatcherFactory::giveArrayBack(void* array, size_t bytes) {
+  const size_t sizeClass = bytes / 16;
+  if (sizeClass >= freeArrays_.size()) freeArrays_.resize(sizeClass + 1);
+  freeArrays_[sizeClass].push_back(array);
+}
+
 void TermMatcherFactory::erase() {
   deleteTermPairs();
   deleteNodes();
   deleteLeaves();
+  arrayBlocks_.clear();
+  arrayBlockUsed_ = kArrayBlockBytes;
+  freeArrays_.clear();
 }
 
 TermMatcher::TermMatcher()
@@ -487,8 +537,7 @@ void TermMatcher::formChanging(const MatchedElem& entry) {
 }
 
 void TermMatcher::formChanged(const MatchedElem& entry) {
-  auto range = leavesOf_.equal_range(&entry);
-  for (auto it = range.first; it != range.second; ++it) it->second->refreshCopy(entry);
+  leavesOf_.forEach(&entry, [&entry](TermMatcherLeaf& leaf) { leaf.refreshCopy(entry); });
 }
 
 void PlainFormIndex::insert(std::string_view form, MatchedElem* entry) {

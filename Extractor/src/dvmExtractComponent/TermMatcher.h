@@ -66,15 +66,18 @@
 #ifndef PEMB_EXTRACTOR_TERMMATCHER_H_
 #define PEMB_EXTRACTOR_TERMMATCHER_H_
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <cstring>
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stack>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -87,6 +90,7 @@
 namespace PEMB {
 
 class TermMatcher;
+class TermMatcherFactory;
 class TokenDelimiter;
 
 // Orders zero-terminated forms by descending byte order.
@@ -154,7 +158,8 @@ struct CharTermPair {
 //   characters copied inside the container too while they are at most
 //   kInLine (the wider nodes are the few near the root).
 // A child pointer keeps whether the child is a leaf in its low bit, so that
-// the walk needs no call to learn it.
+// the walk needs no call to learn it. The arrays come from the matcher's
+// factory, which frees them (erase forgets them).
 class CharTermPairContainer {
  public:
   // A stored pointer with the leaf bit; 0 for none.
@@ -224,7 +229,7 @@ class CharTermPairContainer {
   const Slot* outsideSlotAddressOf(char c) const;
   // The index of the first pair whose character is not below `c`.
   size_t lowerBound(char c) const;
-  void insertAt(size_t index, char c, Slot slot, CharTermPair* pair);
+  void insertAt(size_t index, char c, Slot slot, CharTermPair* pair, TermMatcherFactory& factory);
 
   // The pool pairs in pair order, in an array of the next power of two.
   CharTermPair** pairs_ = nullptr;
@@ -315,9 +320,9 @@ class TermMatcherLeaf : public ITermMatcher {
                          const Reading& reading) const;
   void erase() override {}
   bool isLeaf() const override { return true; }
-  size_t size() const override { return entries_.size(); }
+  size_t size() const override { return copies_.size(); }
   void* at(size_t index) const override {
-    return index < entries_.size() ? entries_[index] : nullptr;
+    return index < copies_.size() ? copies_[index].entry : nullptr;
   }
   // The number of character levels above the leaf; set once by the node
   // that makes it.
@@ -326,14 +331,17 @@ class TermMatcherLeaf : public ITermMatcher {
   void refreshCopy(const MatchedElem& entry);
 
  private:
-  // Where the copy of an entry's form starts in `forms_`, its length, the
-  // entry's quote flag, and the form's first characters again, so that most
-  // reads of a search by halves touch one line of memory per entry.
+  // The entry, where the copy of its form starts in `forms_`, its length,
+  // its quote flag, and the form's first characters from the leaf's level
+  // on again, so that most reads of a search by halves touch one line of
+  // memory per entry. One array for entries and copies: a leaf, most often
+  // of one entry, costs one allocation less.
   struct alignas(32) FormCopy {
-    static constexpr size_t kHead = 23;
+    static constexpr size_t kHead = 15;
+    MatchedElem* entry;
     uint32_t offset;
     uint32_t length;
-    char head[kHead];  // zero-padded
+    char head[kHead];  // from the level on, zero-padded
     bool quoteFlag;
   };
 
@@ -357,8 +365,9 @@ class TermMatcherLeaf : public ITermMatcher {
                     bool quoteTolerant) const {
     const FormCopy& copy = copies_[index];
     if (position >= copy.length) return 0;
-    const char c =
-        position < FormCopy::kHead ? copy.head[position] : forms_[copy.offset + position];
+    const char c = position >= level_ && position - level_ < FormCopy::kHead
+                       ? copy.head[position - level_]
+                       : forms_[copy.offset + position];
     if (!copy.quoteFlag) return c;
     if (!quoteTolerant) return c == '-' && !hyphenSensitive ? ' ' : c;
     return readerAt(index, position, hyphenSensitive, quoteTolerant).current();
@@ -371,10 +380,9 @@ class TermMatcherLeaf : public ITermMatcher {
   // neighbours.
   void checkOrderAround(size_t at, const std::string& loweredForm);
 
-  std::vector<MatchedElem*> entries_;
-  // Copies of the entries' forms and quote flags, in entry order: lookups
-  // read these instead of asking each entry for its form. The forms are
-  // appended, each zero-terminated; a changed form is appended again.
+  // The entries with copies of their forms and quote flags, in entry order:
+  // lookups read these instead of asking each entry for its form. The forms
+  // are appended, each zero-terminated; a changed form is appended again.
   std::vector<FormCopy> copies_;
   std::string forms_;
   // Some form copied here holds a '-'.
@@ -412,6 +420,14 @@ class TermMatcherFactory {
   CharTermPair* getTermPair(char c, MatchedElem* entry);
   TermMatcherNode* getNode() { return nodes_.take(); }
   TermMatcherLeaf* getLeaf() { return leaves_.take(); }
+  // Memory for an array of a node's pairs: `bytes` (a multiple of 16, at
+  // most kArrayBlockBytes), aligned to 16, uninitialised. An array given
+  // back serves a later request of its size: a node that grows leaves no
+  // garbage behind, and a dictionary pays a block, not an allocation, per
+  // node.
+  static constexpr size_t kArrayBlockBytes = 256 * 1024;
+  void* takeArray(size_t bytes);
+  void giveArrayBack(void* array, size_t bytes);
   // Destroys every block of every pool.
   void erase();
   void deleteTermPairs() { pairs_.clear(); }
@@ -426,6 +442,10 @@ class TermMatcherFactory {
   BlockPool<CharTermPair> pairs_{kPairsPerBlock};
   BlockPool<TermMatcherNode> nodes_{kNodesPerBlock, true};
   BlockPool<TermMatcherLeaf> leaves_{kLeavesPerBlock};
+  std::vector<std::unique_ptr<char[]>> arrayBlocks_;
+  size_t arrayBlockUsed_ = kArrayBlockBytes;
+  // The arrays given back, by size / 16.
+  std::vector<std::vector<void*>> freeArrays_;
 };
 
 // The entries of plain forms by form, for TermMatcher::findWholeForm: open
@@ -469,6 +489,93 @@ class PlainFormIndex {
     }
   }
   void grow();
+
+  std::vector<Slot> slots_;  // a power of two in size
+  size_t used_ = 0;
+};
+
+// Pointers by a key that is a pointer or an integer: open addressing over
+// one array of (key, pointer) slots, at most half of them used, a key in as
+// many slots as it was inserted. Adding allocates no node per key (a table
+// of many keys pays once per doubling) and clearing frees one array; for the
+// tables a dictionary fills with one key per entry. Never stores a null
+// pointer (a free slot).
+template <typename Key, typename Value>
+class PointerTable {
+ public:
+  void insert(Key key, Value* value) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    put(Slot{key, value});
+    ++used_;
+  }
+  // Inserts `value` under `key` unless the key is there; returns the
+  // pointer now under it. One probe for both.
+  Value* insertIfAbsent(Key key, Value* value) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    const size_t mask = slots_.size() - 1;
+    size_t at = slotOf(key) & mask;
+    for (; slots_[at].value != nullptr; at = (at + 1) & mask) {
+      if (slots_[at].key == key) return slots_[at].value;
+    }
+    slots_[at] = Slot{key, value};
+    ++used_;
+    return value;
+  }
+  // A pointer inserted under `key` (the only one, for a key inserted
+  // once), or null.
+  Value* find(Key key) const {
+    if (used_ == 0) return nullptr;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = slotOf(key) & mask; slots_[at].value != nullptr; at = (at + 1) & mask) {
+      if (slots_[at].key == key) return slots_[at].value;
+    }
+    return nullptr;
+  }
+  // Calls `visit` with every pointer inserted under `key`.
+  template <typename Visit>
+  void forEach(Key key, Visit visit) const {
+    if (used_ == 0) return;
+    const size_t mask = slots_.size() - 1;
+    for (size_t at = slotOf(key) & mask; slots_[at].value != nullptr; at = (at + 1) & mask) {
+      if (slots_[at].key == key) visit(*slots_[at].value);
+    }
+  }
+  void clear() {
+    std::vector<Slot>().swap(slots_);
+    used_ = 0;
+  }
+
+ private:
+  struct Slot {
+    Key key;
+    Value* value;  // null: free
+  };
+  // Keys are often neighbours at a fixed stride (entries in their pools,
+  // consecutive ids): a full mix of the bits spreads them over all slots.
+  static size_t slotOf(Key key) {
+    uint64_t bits;
+    if constexpr (std::is_pointer<Key>::value) {
+      bits = reinterpret_cast<uintptr_t>(key);
+    } else {
+      bits = static_cast<uint64_t>(key);
+    }
+    bits = (bits ^ (bits >> 30)) * 0xBF58476D1CE4E5B9ull;
+    bits = (bits ^ (bits >> 27)) * 0x94D049BB133111EBull;
+    return static_cast<size_t>(bits ^ (bits >> 31));
+  }
+  void put(const Slot& slot) {
+    const size_t mask = slots_.size() - 1;
+    size_t at = slotOf(slot.key) & mask;
+    while (slots_[at].value != nullptr) at = (at + 1) & mask;
+    slots_[at] = slot;
+  }
+  void grow() {
+    std::vector<Slot> old(std::max<size_t>(1024, 2 * slots_.size()), Slot{Key(), nullptr});
+    old.swap(slots_);
+    for (const Slot& slot : old) {
+      if (slot.value != nullptr) put(slot);
+    }
+  }
 
   std::vector<Slot> slots_;  // a power of two in size
   size_t used_ = 0;
@@ -597,7 +704,7 @@ class TermMatcher : public TermMatcherNode {
   void formChanged(const MatchedElem& entry);
   // Called by a leaf that stores `entry`.
   void leafHolds(const MatchedElem& entry, TermMatcherLeaf& leaf) {
-    leavesOf_.emplace(&entry, &leaf);
+    leavesOf_.insert(&entry, &leaf);
   }
   // True once formChanging was called since the last erase.
   bool formsChanged() const { return formsChanged_; }
@@ -678,7 +785,7 @@ class TermMatcher : public TermMatcherNode {
   std::vector<size_t> continuedHashes_;
   std::vector<uint64_t> continuedBits_;
   // The leaves that store each entry, for formChanged.
-  std::unordered_multimap<const MatchedElem*, TermMatcherLeaf*> leavesOf_;
+  PointerTable<const MatchedElem*, TermMatcherLeaf> leavesOf_;
 };
 
 // May a match end at `position`? It may move `position` over a quote (or

@@ -278,14 +278,14 @@ TermMatcherLeaf::iterator TermMatcherLeaf::findHyphenSensitive(iterator& positio
                                                                unsigned& depthCounter,
                                                                bool hyphenSensitive) const {
   iterator readEnd = position;
-  if (entries_.empty()) return readEnd;
+  if (copies_.empty()) return readEnd;
   const Reading reading = readingOf(lookup, hyphenSensitive);
   const bool quoteTolerant = reading.quoteTolerant;
   auto verify = [&](size_t index, iterator text) {
     iterator compared;
     if (compare(readerAt(index, depthCounter, hyphenSensitive, quoteTolerant), text, lookup,
                 hyphenSensitive, reading.lowering != nullptr, compared)) {
-      recordEntry(entries_[index], text, lookup);
+      recordEntry(copies_[index].entry, text, lookup);
     }
     readEnd = std::max(readEnd, compared);
   };
@@ -294,10 +294,10 @@ TermMatcherLeaf::iterator TermMatcherLeaf::findHyphenSensitive(iterator& positio
     return readEnd;
   }
   size_t low = 0;
-  size_t high = entries_.size() - 1;
+  size_t high = copies_.size() - 1;
   iterator text = position;
   for (;;) {
-    MatchedElem* first = entries_[low];
+    MatchedElem* first = copies_[low].entry;
     const char c = charAt(low, depthCounter, reading);
     if (c == '*') {
       recordWildCard(first, text, lookup);

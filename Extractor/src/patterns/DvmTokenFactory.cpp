@@ -4,21 +4,34 @@ namespace PEMB {
 
 DvmTokenFactory::~DvmTokenFactory() = default;
 
-Token* DvmTokenFactory::createToken(Token::type kind, const char* value, int docOffset,
-                                    const char* varName, const char* leadTerm, int tag) {
+Token* DvmTokenFactory::take() {
   if (next_ >= kBlockSize) {
-    blocks_.emplace_back(new Token[kBlockSize]);
-    current_ = blocks_.back().get();
+    const size_t block = blocks_.empty() ? 0 : currentBlock_ + 1;
+    if (block == blocks_.size()) blocks_.emplace_back(new Token[kBlockSize]);
+    currentBlock_ = block;
+    current_ = blocks_[block].get();
     next_ = 0;
   }
-  Token* token = &current_[next_++];
+  return &current_[next_++];
+}
+
+Token* DvmTokenFactory::createToken(Token::type kind, const char* value, int docOffset,
+                                    const char* varName, const char* leadTerm, int tag) {
+  Token* token = take();
   token->init(kind, value, docOffset, varName, leadTerm, tag);
+  return token;
+}
+
+Token* DvmTokenFactory::copyToken(const Token& source) {
+  Token* token = take();
+  // Assigning keeps the texts' room: no allocation once the pool is warm.
+  *token = source;
   return token;
 }
 
 void DvmTokenFactory::reset() {
   if (blocks_.empty()) return;  // the next request allocates the first block
-  blocks_.resize(1);
+  currentBlock_ = 0;
   current_ = blocks_.front().get();
   next_ = 0;
 }

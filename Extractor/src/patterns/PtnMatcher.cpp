@@ -369,7 +369,10 @@ bool PtnMatcher::hasCompiledSet() const {
 }
 
 unsigned PtnMatcher::prepareSentence(Sentence& sentence, SentenceForPtnmatching& out, int thread) {
-  SentenceForPtnmatching scratch;
+  // One scratch sentence per thread, refilled for every sentence: its pool
+  // keeps the tokens and their texts.
+  thread_local SentenceForPtnmatching scratch;
+  scratch.init();
   const unsigned count = sentence.getNbToken(kAnyTokenType);
   for (unsigned i = 0; i < count; ++i) {
     Token* token = sentence.getNthToken(i, kAnyTokenType);

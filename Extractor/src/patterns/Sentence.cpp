@@ -1,5 +1,6 @@
 #include "Extractor/src/patterns/Sentence.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "common/StringUtil.h"
@@ -47,12 +48,10 @@ void Sentence::addToken(Token::type kind, const char* value, int docOffset, cons
 }
 
 void Sentence::addToken(Token& source, bool separateVariable, bool markRepeats) {
-  // An empty lead term reads as the value, so copying what getLeadterm()
-  // gives changes nothing a reader sees.
-  Token* token =
-      takeToken(source.getType(), source.getValue(), source.getDocOffset(),
-                source.getVarName().c_str(), source.getLeadterm().c_str(), source.getTag());
-  if (token != nullptr) addToken(token, separateVariable, markRepeats);
+  // A full sentence takes nothing (see takeToken). The offset and rank of
+  // the copy are set when it is appended.
+  if (isFull()) return;
+  addToken(pool_.copyToken(source), separateVariable, markRepeats);
 }
 
 void Sentence::addBlankSeparator() {
@@ -96,7 +95,7 @@ void Sentence::addTrustedToken(Token* token) {
   token->setOffset(static_cast<unsigned>(textLength_));
   token->setRank(static_cast<unsigned>(tokens_.size()));
   tokens_.push_back(token);
-  byOffset_.emplace(textLength_, token);  // the first token at an offset stays
+  offsets_.push_back(textLength_);
   textLength_ +=
       static_cast<int>(token->getType() == Token::TOK_VAR ? token->getVarName().size() + 1
                                                           : std::strlen(token->getValue()));
@@ -129,17 +128,22 @@ Token* Sentence::getNthToken(unsigned n, Token::type kind) const {
 }
 
 Token* Sentence::getTokenFromOffset(unsigned offset) const {
-  const auto found = byOffset_.find(static_cast<int>(offset));
-  return found != byOffset_.end() ? found->second : nullptr;
+  // The first token at an offset answers for it: the ones after it there
+  // are empty.
+  const auto found = std::lower_bound(offsets_.begin(), offsets_.end(), static_cast<int>(offset));
+  return found != offsets_.end() && *found == static_cast<int>(offset)
+             ? tokens_[static_cast<size_t>(found - offsets_.begin())]
+             : nullptr;
 }
 
 Token* Sentence::getTokenByForm(std::string form) const {
   xt::StringUtil::tolower(form);
   std::string value;
-  for (const auto& entry : byOffset_) {
-    value = entry.second->getValue();
+  for (size_t i = 0; i < tokens_.size(); ++i) {
+    if (i > 0 && offsets_[i] == offsets_[i - 1]) continue;  // only the first at an offset
+    value = tokens_[i]->getValue();
     xt::StringUtil::tolower(value);
-    if (value == form) return entry.second;
+    if (value == form) return tokens_[i];
   }
   return nullptr;
 }
@@ -156,7 +160,7 @@ void Sentence::writeXml(std::ostream& out, const char* matching) {
 
 void Sentence::init() {
   tokens_.clear();
-  byOffset_.clear();
+  offsets_.clear();
   name_.clear();
   text_.clear();
   textLength_ = 0;

@@ -33,7 +33,6 @@
 #ifndef PEMB_EXTRACTOR_PATTERNS_SENTENCE_H_
 #define PEMB_EXTRACTOR_PATTERNS_SENTENCE_H_
 
-#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -120,7 +119,9 @@ class Sentence {
   bool lastIsSeparator() const { return tokens_.back()->getType() == Token::TOK_SEP; }
 
   std::vector<Token*> tokens_;
-  std::map<int, Token*> byOffset_;
+  // The offset each token took, in token order: never decreasing, so that
+  // a token is found by its offset by halves.
+  std::vector<int> offsets_;
   std::string name_;
   std::string text_;
   int textLength_ = 0;

@@ -88,6 +88,61 @@ TEST_F(DicoTest, ExplicitIdMovesTheAutomaticCounterPastIt) {
   EXPECT_EQ(dico->getConceptById(500), fromModel);
 }
 
+// Thousands of explicit ids, scattered and some above 2^31, each answer
+// with its concept; a later concept given an id that is taken leaves it to
+// the first.
+TEST_F(DicoTest, IdsAnswerWithTheFirstConceptGivenThem) {
+  Make();
+  std::vector<std::pair<unsigned, DvmConcept*>> added;
+  for (unsigned i = 0; i < 5000; ++i) {
+    const unsigned id = i % 3 == 0 ? 0x90000000u + i * 7919u : 100u + i * 7919u;
+    added.emplace_back(id, dico->addTerm("term " + std::to_string(i), 5, id));
+  }
+  DvmConcept* first = added[10].second;
+  DvmConcept* second = dico->getConceptFactory().createTerm(MATCH_INDEXED_TERM, *dico, "other form",
+                                                            5, added[10].first);
+  EXPECT_EQ(dico->addTerm(*second), second) << "a new form";
+  for (const auto& [id, concept] : added) {
+    ASSERT_NE(concept, nullptr) << id;
+    EXPECT_EQ(dico->getConceptById(static_cast<int>(id)), concept) << id;
+  }
+  EXPECT_EQ(dico->getConceptById(static_cast<int>(added[10].first)), first);
+  EXPECT_EQ(dico->getConceptById(99), nullptr);
+}
+
+// Long forms sharing the node levels end in one leaf, which keeps a short
+// head of each form beside the whole copy: forms that differ just before,
+// at and after the head's end, and one that changes its surface, are found
+// whole and inside a text, a cut one is not.
+TEST_F(DicoTest, LongFormsOfOneLeafFoundAcrossTheirCopiedHead) {
+  Make();
+  const std::string stem = "abcde fghij klmno pqrs";  // past the five node levels and the head
+  std::vector<std::string> forms;
+  for (size_t at : {6u, 18u, 19u, 20u, 21u}) {
+    for (char c : {'x', 'y'}) {
+      std::string form = stem;
+      form[at] = c;
+      forms.push_back(form + " tail");
+    }
+  }
+  forms.push_back(stem);
+  std::vector<DvmConcept*> concepts;
+  for (const std::string& form : forms) concepts.push_back(dico->addTerm(form, 5, kNext));
+  concepts.back()->setSurface(stem + " end");
+  forms.back() = stem + " end";
+  for (size_t i = 0; i < forms.size(); ++i) {
+    EXPECT_EQ(dico->findConcept(forms[i]), concepts[i]) << forms[i];
+    const std::string text = forms[i] + ". next";
+    std::string::const_iterator position = text.begin();
+    std::string::const_iterator end = text.end();
+    MatchResult result;
+    dico->findMatch(position, end, result, MatchTypeSet(1023));
+    EXPECT_EQ(result.getElem(), concepts[i]) << "in a text: " << forms[i];
+    EXPECT_EQ(dico->findConcept(forms[i].substr(0, forms[i].size() - 2)), nullptr)
+        << "cut: " << forms[i];
+  }
+}
+
 TEST_F(DicoTest, WholeFormLookups) {
   Make();
   dico->addTerm("the cat sat", 5, kNext);

@@ -338,4 +338,44 @@ TEST(TokenFactoryTest, BlocksOfFiftyKeptFromTheFirst) {
   EXPECT_EQ(again->getTag(), 4);
 }
 
+// An empty token shares its offset with the token after it: the first
+// answers for the offset, also when looking up forms.
+TEST(SentenceTest, FirstTokenAtAnOffsetAnswersForIt) {
+  Sentence sentence;
+  Token empty(Token::TOK_WORD, "", 0, nullptr, nullptr, -1);
+  Token hidden(Token::TOK_WORD, "hidden", 0, nullptr, nullptr, -1);
+  Token seen(Token::TOK_WORD, "seen", 0, nullptr, nullptr, -1);
+  sentence.addTrustedToken(&empty);
+  sentence.addTrustedToken(&hidden);
+  sentence.addTrustedToken(&seen);
+  EXPECT_EQ(sentence.getTokenFromOffset(0), &empty);
+  EXPECT_EQ(sentence.getTokenFromOffset(6), &seen);
+  EXPECT_EQ(sentence.getTokenByForm("hidden"), nullptr);
+  EXPECT_EQ(sentence.getTokenByForm("SEEN"), &seen);
+}
+
+// A refill after reset() hands out the same tokens from every block, each
+// set afresh: a copy takes all of its source but nothing of the token's
+// previous fill.
+TEST(TokenFactoryTest, RefillReusesEveryBlock) {
+  PEMB::DvmTokenFactory pool;
+  std::vector<Token*> handed;
+  for (int i = 0; i < 120; ++i) {
+    handed.push_back(pool.createToken(Token::TOK_VAR, "long value of a first fill", i, "Name",
+                                      "lead of the first fill", 7));
+  }
+  pool.reset();
+  Token source(Token::TOK_WORD, "w", 9, nullptr, nullptr, -1);
+  for (int i = 0; i < 120; ++i) {
+    Token* again = i % 2 == 0 ? pool.createToken(Token::TOK_WORD, "w", 9, nullptr, nullptr, -1)
+                              : pool.copyToken(source);
+    ASSERT_EQ(again, handed[static_cast<size_t>(i)]) << i;
+    EXPECT_STREQ(again->getValue(), "w") << i;
+    EXPECT_EQ(again->getVarName(), "") << i;
+    EXPECT_EQ(again->getLeadterm(), "w") << i;
+    EXPECT_EQ(again->getTag(), -1) << i;
+    EXPECT_EQ(again->getDocOffset(), 9) << i;
+  }
+}
+
 }  // namespace
