@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/scratch_installation.h"
 #include "common/CMessage.h"
 #include "common/ICUEncodingConv.h"
 
@@ -52,36 +53,7 @@ void BM_Utf8ToInternal(benchmark::State& state) {
 }
 BENCHMARK(BM_Utf8ToInternal)->Arg(64 << 10);
 
-// A scratch installation directory with a default-encoding file, made on
-// first use and removed at exit; ZEFO points at it from then on.
-class ScratchInstallation {
- public:
-  ScratchInstallation() {
-    char pattern[] = "/tmp/pemb-encoding-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr) return;
-    root_ = pattern;
-    const std::filesystem::path folder = root_ + PEMB::PEMBSERVER_DIR;
-    std::filesystem::create_directories(folder);
-    std::ofstream(root_ + PEMB::PEMBSERVER_DIR + PEMB::ENCODING_PATH)
-        << "# The engine's internal 8-bit encoding\nwindows-1252\n";
-    setenv("ZEFO", root_.c_str(), 1);
-  }
-  ~ScratchInstallation() {
-    std::error_code ignored;
-    if (!root_.empty()) std::filesystem::remove_all(root_, ignored);
-  }
-  ScratchInstallation(const ScratchInstallation&) = delete;
-  ScratchInstallation& operator=(const ScratchInstallation&) = delete;
-  bool ready() const { return !root_.empty(); }
-
- private:
-  std::string root_;
-};
-
-bool Installed() {
-  static ScratchInstallation installation;
-  return installation.ready();
-}
+bool Installed() { return !pemb_bench::ScratchInstallationDir().empty(); }
 
 // What a warning costs its sender.
 void BM_MessageConstruction(benchmark::State& state) {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/alternated.h"
+#include "bench/scratch_installation.h"
 #include "platform/wyframework/StandInHost.h"
 #include "ryscoring/RYScoringModule.h"
 #include "ryscoring/RYScoringPeer.h"
@@ -96,35 +97,9 @@ std::vector<std::string> Records() {
   return records;
 }
 
-// An installation directory holding only the default-encoding file, made
-// on first use and removed when the program ends.
-class Installation {
- public:
-  static const std::string& Dir() {
-    static Installation installation;
-    return installation.dir_;
-  }
-
- private:
-  Installation() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "ryscoring_bench-XXXXXX");
-    if (::mkdtemp(&pattern[0]) == nullptr) std::abort();
-    dir_ = pattern;
-    const std::string bin = dir_ + "/ext/bin/vorn.PEMBServer";
-    std::filesystem::create_directories(bin);
-    std::ofstream(bin + "/default_encoding.txt") << "windows-1252\n";
-    ::setenv("ZEFO", dir_.c_str(), 1);
-  }
-  ~Installation() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string dir_;
-};
-
 struct ModuleRun {
   ModuleRun() {
-    const std::string root = Installation::Dir();
+    const std::string root = pemb_bench::ScratchInstallationDir();
     host.inputFields = {{"id", PZWY_940::FieldInfo::INTEGER},
                         {"comment", PZWY_940::FieldInfo::STRING}};
     int id = 0;
@@ -184,7 +159,7 @@ struct ModuleRun {
 struct BareRun {
   BareRun() : records(Records()) {
     scorer.reset(PEMB::ModelScorerFactory::createModelScorer(callback));
-    scorer->setRootDir(Installation::Dir() + "/lib");
+    scorer->setRootDir(pemb_bench::ScratchInstallationDir() + "/lib");
     std::string model = Model(true);
     scorer->setResourceWithXMLBuffer(model);
   }

@@ -34,6 +34,7 @@
 
 #include "bench/alternated.h"
 #include "bench/ngram_hash.h"
+#include "bench/scratch_installation.h"
 #include "platform/wyframework/Csv.h"
 #include "platform/wyframework/SafeXml.h"
 #include "platform/wyframework/StandInHost.h"
@@ -191,32 +192,6 @@ Workload News() {
   return w;
 }
 
-// An installation directory holding the default-encoding file, made on
-// first use and removed when the program ends.
-class Installation {
- public:
-  static const std::string& Dir() {
-    static Installation installation;
-    return installation.dir_;
-  }
-
- private:
-  Installation() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scoring_road_bench-XXXXXX");
-    if (::mkdtemp(&pattern[0]) == nullptr) std::abort();
-    dir_ = pattern;
-    const std::string bin = dir_ + "/ext/bin/vorn.PEMBServer";
-    std::filesystem::create_directories(bin);
-    std::ofstream(bin + "/default_encoding.txt") << "windows-1252\n";
-    ::setenv("ZEFO", dir_.c_str(), 1);
-  }
-  ~Installation() {
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string dir_;
-};
-
 // The module driven as wy-run drives it, each record's row written as CSV.
 class ModuleRoad {
  public:
@@ -225,7 +200,7 @@ class ModuleRoad {
     host_.records = w.records;
     host_.containerEntries["vornml"] = w.model;
     host_.settingsText = w.settings;
-    host_.libraryPath = Installation::Dir() + "/lib/libryscoringmodule.so";
+    host_.libraryPath = pemb_bench::ScratchInstallationDir() + "/lib/libryscoringmodule.so";
     int detail = 0;
     int result = wy_initialise(host_.host());
     if (result == 0) result = wy_create_component(host_.context(), nullptr, &peer_);
