@@ -4,10 +4,7 @@
 // row does the work each message did before the internal encoding was kept
 // (read the file, open the three converters, convert) for comparison.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 

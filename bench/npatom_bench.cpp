@@ -7,13 +7,9 @@
 
 #include <cstdlib>
 #include <map>
-#include <memory>
 #include <string>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 
 #include "bench/alternated.h"
 #include "src/NewsPullNode/NPAtom/NPAtom.h"
@@ -76,14 +72,9 @@ class EntryCounter : public xercesc::DefaultHandler {
 
 void bareParse(const std::string& text, std::size_t expected) {
   EntryCounter handler;
-  std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
-  xercesc::SecurityManager security;
-  PEMB::ConfigureSaxReader(*reader, security);
-  reader->setContentHandler(&handler);
-  reader->setErrorHandler(&handler);
   const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
                                           text.size(), "XSECMem", false);
-  reader->parse(source);
+  PEMB::ParseWithSaxReader(handler, source, "npatom_bench");
   if (handler.count != expected) std::abort();
 }
 

@@ -10,12 +10,9 @@
 // (alternated.h); "ratio" is the module's rate over the bare scorer's and
 // should stay at 0.9 or more.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <memory>
 #include <random>
 #include <string>

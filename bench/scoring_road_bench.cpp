@@ -17,12 +17,9 @@
 // words. "ratio" is the baseline's time over the module's (the module's
 // share of the baseline's rate); the goal is 0.25 or more on both.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <random>

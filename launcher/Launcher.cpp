@@ -77,7 +77,8 @@ const InfoDictionary& dictionary() {
   return *infoDictionary;
 }
 
-const char* KindName(const InfoValue& value) {
+// What a setting holds, as the refusal names it.
+std::string KindName(const InfoValue& value) {
   switch (value.kind) {
     case InfoValue::Kind::kText:
       return "a text";
@@ -86,16 +87,14 @@ const char* KindName(const InfoValue& value) {
     case InfoValue::Kind::kOther:
       break;
   }
-  return nullptr;
+  return value.typeName;
 }
 
 // A setting read with the wrong type stops the launch with an alert that
 // names the key.
 [[noreturn]] void RefuseSetting(const char* key, const char* wanted, const InfoValue& value) {
-  const char* kind = KindName(value);
   throw LaunchException(OrrinLaunchError, std::string("The setting \"") + key + "\" must be " +
-                                              wanted + ", not " +
-                                              (kind != nullptr ? kind : value.typeName) + ".");
+                                              wanted + ", not " + KindName(value) + ".");
 }
 
 std::optional<std::string> TextSetting(const char* key) {

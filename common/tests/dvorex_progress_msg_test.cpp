@@ -7,6 +7,7 @@
 #include "common/DvorexProgressMsg.h"
 #include "common/ICallback.h"
 #include "common/LanguageEncoding.h"
+#include "testsupport/RecordingCallback.h"
 
 namespace {
 
@@ -93,31 +94,25 @@ TEST(StepNamesTest, EveryNameOfEveryTable) {
 // them; a callback marked as dropping them is not called at all (it records
 // here, to show it).
 TEST(StepNamesTest, ReportSkipsCallbacksThatDropStepMessages) {
-  class Recording : public PEMB::ICallback {
-   public:
-    void reportMessage(const PEMB::CMessage& message) override { messages.push_back(message); }
-    bool isCancelRequested() override { return false; }
-    std::vector<PEMB::CMessage> messages;
-  };
-  class Dropping : public Recording, public PEMB::DropsStepMessages {};
+  class Dropping : public pemb_test::RecordingCallback, public PEMB::DropsStepMessages {};
 
-  Recording recording;
+  pemb_test::RecordingCallback recording;
   recording.language = PEMB::LANG_GERMAN;
   PEMB::reportDvorexStep(recording, 6, 35);
-  ASSERT_EQ(recording.messages.size(), 1u);
+  ASSERT_EQ(recording.messages().size(), 1u);
   const PEMB::CMessage expected = PEMB::makeDvorexStepMessage(6, 35, PEMB::LANG_GERMAN);
-  EXPECT_EQ(recording.messages[0], expected);
-  EXPECT_EQ(recording.messages[0].getProgressStatus(), 35);
+  EXPECT_EQ(recording.messages()[0], expected);
+  EXPECT_EQ(recording.messages()[0].getProgressStatus(), 35);
 
   Dropping dropping;
   PEMB::ICallback& callback = dropping;
   PEMB::reportDvorexStep(callback, 6, 35);
-  EXPECT_TRUE(dropping.messages.empty());
+  EXPECT_TRUE(dropping.messages().empty());
   // Each callback keeps its own answer when they take turns.
   PEMB::reportDvorexStep(recording, 6, 70);
   PEMB::reportDvorexStep(callback, 6, 70);
-  EXPECT_EQ(recording.messages.size(), 2u);
-  EXPECT_TRUE(dropping.messages.empty());
+  EXPECT_EQ(recording.messages().size(), 2u);
+  EXPECT_TRUE(dropping.messages().empty());
 }
 
 }  // namespace

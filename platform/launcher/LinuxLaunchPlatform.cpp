@@ -177,7 +177,6 @@ ChildEnd SpawnAndWait(const std::string& program, const std::vector<std::string>
   } while (waited == -1 && errno == EINTR);
   if (waited == -1) {
     // Someone else reaped it; its end is unknown.
-    end.signalled = false;
     end.code = 1;
   } else if (WIFSIGNALED(status)) {
     end.signalled = true;

@@ -1,5 +1,10 @@
 #include "platform/launcher/StringsTable.h"
 
+#include <unicode/utf16.h>
+#include <unicode/utf8.h>
+
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace morvb {
@@ -74,35 +79,23 @@ class Reader {
     return word.empty() ? Fail("a text expected") : true;
   }
 
-  static void AppendUtf8(std::string& out, unsigned long code) {
-    if (code < 0x80) {
-      out += static_cast<char>(code);
-    } else if (code < 0x800) {
-      out += static_cast<char>(0xC0 | (code >> 6));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-      out += static_cast<char>(0xE0 | (code >> 12));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (code >> 18));
-      out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (code & 0x3F));
-    }
+  static void AppendUtf8(std::string& out, UChar32 code) {
+    uint8_t bytes[U8_MAX_LENGTH];
+    int32_t length = 0;
+    U8_APPEND_UNSAFE(bytes, length, code);
+    out.append(reinterpret_cast<const char*>(bytes), static_cast<size_t>(length));
   }
 
   // Four hex digits after "\U" (or "\u").
-  bool Unit(unsigned long& unit) {
+  bool Unit(uint16_t& unit) {
     if (at_ + 4 > text_.size()) return Fail("\\U needs four hex digits");
-    unit = 0;
-    for (int i = 0; i < 4; ++i) {
-      const char c = text_[at_++];
-      const char* digits = "0123456789abcdef0123456789ABCDEF";
-      const char* found = c != '\0' ? std::strchr(digits, c) : nullptr;
-      if (found == nullptr) return Fail("\\U needs four hex digits");
-      unit = unit * 16 + static_cast<unsigned long>((found - digits) % 16);
+    const char* first = text_.data() + at_;
+    const char* end = std::from_chars(first, first + 4, unit, 16).ptr;
+    if (end != first + 4) {
+      at_ += static_cast<size_t>(end - first) + 1;  // the line of the wrong digit
+      return Fail("\\U needs four hex digits");
     }
+    at_ += 4;
     return true;
   }
 
@@ -121,20 +114,21 @@ class Reader {
         return true;
       case 'U':
       case 'u': {
-        unsigned long unit = 0;
+        uint16_t unit = 0;
         if (!Unit(unit)) return false;
-        if (unit >= 0xDC00 && unit < 0xE000) return Fail("a lone low surrogate");
-        if (unit >= 0xD800 && unit < 0xDC00) {
-          unsigned long low = 0;
+        if (U16_IS_TRAIL(unit)) return Fail("a lone low surrogate");
+        UChar32 code = unit;
+        if (U16_IS_LEAD(unit)) {
+          uint16_t low = 0;
           if (text_.compare(at_, 2, "\\U") != 0 && text_.compare(at_, 2, "\\u") != 0) {
             return Fail("a lone high surrogate");
           }
           at_ += 2;
           if (!Unit(low)) return false;
-          if (low < 0xDC00 || low >= 0xE000) return Fail("a lone high surrogate");
-          unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+          if (!U16_IS_TRAIL(low)) return Fail("a lone high surrogate");
+          code = U16_GET_SUPPLEMENTARY(unit, low);
         }
-        AppendUtf8(word, unit);
+        AppendUtf8(word, code);
         return true;
       }
       default:

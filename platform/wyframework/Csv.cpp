@@ -162,7 +162,7 @@ bool ParseCsv(const std::string& text, std::vector<PZWY_940::FieldInfo>& fields,
   CsvReader reader;
   records.clear();
   if (reader.OpenText(text)) {
-    for (std::vector<Cell> record; reader.Next(record);) records.push_back(record);
+    for (std::vector<Cell> record; reader.Next(record);) records.push_back(std::move(record));
   }
   fields = reader.fields();
   error = reader.error();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <ctime>
@@ -120,6 +121,20 @@ std::string Join(const std::vector<std::string>& names, const char* after, const
   return joined;
 }
 
+StatusDiagnostic Diagnostic(const char* severity, const std::string& message) {
+  StatusDiagnostic diagnostic;
+  diagnostic.severity = severity;
+  diagnostic.message = message;
+  return diagnostic;
+}
+
+// Information carries an empty "Parameter"; the other severities none.
+StatusDiagnostic Information(const std::string& message) {
+  StatusDiagnostic diagnostic = Diagnostic(Entities::Information, message);
+  diagnostic.parameter = std::string();
+  return diagnostic;
+}
+
 }  // namespace
 
 NewsPullNodePeer::NewsPullNodePeer(MORVEXTNode* node, MORVEXTHost* host)
@@ -214,20 +229,13 @@ int NewsPullNodePeer::readParameters(int* errorDetail) {
 }
 
 int NewsPullNodePeer::tokenizeString(const std::string& text, std::vector<std::string>& lines) {
-  int count = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = text.find('\n', start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      ++count;
-      break;
-    }
+  const size_t before = lines.size();
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
     lines.push_back(text.substr(start, end - start));
-    ++count;
     start = end + 1;
   }
-  return count;
+  return static_cast<int>(lines.size() - before);
 }
 
 int NewsPullNodePeer::checkFields(int* errorDetail) {
@@ -287,50 +295,35 @@ int NewsPullNodePeer::getRequiredInputFields(char*, unsigned long, unsigned long
 // ---------------------------------------------------------------- status messages
 
 void NewsPullNodePeer::sendStatusMessage(const std::string& text) {
-  if (listener_ == nullptr) return;
   if (text.compare(0, sizeof kXmlStart - 1, kXmlStart) == 0) {
     MorvextCppHelper::ReportStatusText(listener_, text);
     return;
   }
-  StatusDiagnostic diagnostic;
-  diagnostic.severity = Entities::Information;
-  diagnostic.message = text;
-  diagnostic.parameter = std::string();
-  MorvextCppHelper::ReportStatus(listener_,
-                                 MorvextCppHelper::MakeStatusDetail(*hostHelper_, diagnostic));
+  report(Information(text));
 }
 
 void NewsPullNodePeer::sendInfoMessage(const std::string& text) {
-  if (listener_ == nullptr) return;
-  StatusDiagnostic diagnostic;
-  diagnostic.severity = Entities::Information;
-  diagnostic.message = kInfoPrefix + text;
-  diagnostic.parameter = std::string();
-  MorvextCppHelper::ReportStatus(listener_,
-                                 MorvextCppHelper::MakeStatusDetail(*hostHelper_, diagnostic));
+  report(Information(kInfoPrefix + text));
 }
 
 void NewsPullNodePeer::sendWarningMessage(const std::string& text) {
-  if (listener_ == nullptr) return;
-  StatusDiagnostic diagnostic;
-  diagnostic.severity = Entities::Warning;
-  diagnostic.message = text;
-  MorvextCppHelper::ReportStatus(listener_,
-                                 MorvextCppHelper::MakeStatusDetail(*hostHelper_, diagnostic));
+  report(Diagnostic(Entities::Warning, text));
 }
 
 void NewsPullNodePeer::sendErrorMessage(int code, const std::string& text) {
-  if (listener_ == nullptr) return;
-  StatusDiagnostic diagnostic;
+  StatusDiagnostic diagnostic = Diagnostic(Entities::Fatal, text);
   diagnostic.code = code;
-  diagnostic.severity = Entities::Fatal;
-  diagnostic.message = text;
-  MorvextCppHelper::ReportStatus(listener_,
-                                 MorvextCppHelper::MakeStatusDetail(*hostHelper_, diagnostic));
+  report(diagnostic);
 }
 
 void NewsPullNodePeer::sendErrorMessage(const CException& exception) {
   sendErrorMessage(exception.getErrorCode(), exception.getMessage());
+}
+
+void NewsPullNodePeer::report(const StatusDiagnostic& diagnostic) {
+  if (listener_ == nullptr) return;
+  MorvextCppHelper::ReportStatus(listener_,
+                                 MorvextCppHelper::MakeStatusDetail(*hostHelper_, diagnostic));
 }
 
 // ---------------------------------------------------------------- the run
@@ -484,22 +477,23 @@ void NewsPullNodePeer::buildVORNML() {
 }
 
 int NewsPullNodePeer::readBlogData() {
+  int outcome = MORVEXT_OK;
   try {
     std::string request;
     request_.writeToString(request);
     std::string result;
     service_.getBlogData(sessionId_, request, moduleDirectory_, result);
     if (cancelled_.load() || result == kCanceled) {
-      finishedReading_ = true;
-      return MORVEXT_CANCELLED;
+      outcome = MORVEXT_CANCELLED;
+    } else {
+      feed_.parseFromString(result);
     }
-    feed_.parseFromString(result);
-    finishedReading_ = true;
-    return MORVEXT_OK;
   } catch (const CException&) {
     finishedReading_ = true;
     throw;
   }
+  finishedReading_ = true;
+  return outcome;
 }
 
 void NewsPullNodePeer::deleteSession() {

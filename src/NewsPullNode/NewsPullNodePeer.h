@@ -66,6 +66,7 @@
 #include "common/CException.h"
 #include "nodes/helper/DataHelper.h"
 #include "nodes/helper/MorvextCppHelper.h"
+#include "nodes/helper/NodeConventions.h"
 #include "platform/morvext/MORVEXT.h"
 #include "src/NewsPullNode/NPAtom/NPAtom.h"
 #include "src/NewsPullNode/NPServiceAPIJar.h"
@@ -231,6 +232,8 @@ class NewsPullNodePeer {
   // The session step of a run: 0, or 18 after its error message.
   int prepareSession();
   void fillRecord(const Entry& entry);
+  // One "StatusDetail" to the listener; nothing while none is known.
+  void report(const MorvextCppHelper::StatusDiagnostic& diagnostic);
 
   MORVEXTNode* const node_;
   std::unique_ptr<MorvextCppHelper::HostHelper> hostHelper_;

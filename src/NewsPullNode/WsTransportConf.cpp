@@ -7,11 +7,8 @@
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLException.hpp>
 
 #include "common/CException.h"
@@ -25,20 +22,13 @@ const char WsTransportSaxHandler::kHandlerFile[] = "src/Common/WsTransportSaxHan
 namespace {
 
 CException Failure(const XMLCh* message, int line) {
-  return CException(0, xt::StringUtil::to_string(message), WsTransportSaxHandler::kHandlerFile,
-                    line);
+  return SaxFailure(message, WsTransportSaxHandler::kHandlerFile, line);
 }
 
 // Holds xerces-c initialised for one parse, whichever way the parse ends.
 class XercesSession {
  public:
-  XercesSession() {
-    try {
-      xercesc::XMLPlatformUtils::Initialize();
-    } catch (const xercesc::XMLException& e) {
-      throw Failure(e.getMessage(), __LINE__);
-    }
-  }
+  XercesSession() { InitialiseXerces(WsTransportSaxHandler::kHandlerFile); }
   ~XercesSession() { xercesc::XMLPlatformUtils::Terminate(); }
   XercesSession(const XercesSession&) = delete;
   XercesSession& operator=(const XercesSession&) = delete;
@@ -73,23 +63,8 @@ WsTransportSaxHandler::WsTransportSaxHandler(WsTransportConf& conf) : conf_(conf
 WsTransportSaxHandler::~WsTransportSaxHandler() = default;
 
 int WsTransportSaxHandler::parseXML(const xercesc::InputSource& source) {
-  std::unique_ptr<xercesc::SAX2XMLReader> reader(
-      xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager));
-  xercesc::SecurityManager security;
-  ConfigureSaxReader(*reader, security);
   formatter_.reset(new SaxTextFormatter("utf-8"));
-  reader->setContentHandler(this);
-  reader->setErrorHandler(this);
-  try {
-    reader->parse(source);
-  } catch (const xercesc::OutOfMemoryException&) {
-    throw std::bad_alloc();
-  } catch (const xercesc::SAXException& e) {
-    throw Failure(e.getMessage(), __LINE__);
-  } catch (const xercesc::XMLException& e) {
-    throw Failure(e.getMessage(), __LINE__);
-  }
-  return static_cast<int>(reader->getErrorCount());
+  return ParseWithSaxReader(*this, source, kHandlerFile);
 }
 
 void WsTransportSaxHandler::error(const xercesc::SAXParseException& exc) {

@@ -22,6 +22,19 @@ void releaseNested(std::vector<boost::shared_ptr<T>>& pending, Detach detach) {
   }
 }
 
+// Frees the elements of `own`, a list of nested elements of one kind, with
+// those nested in them through `nested`.
+template <class T>
+void releaseNestedList(std::vector<boost::shared_ptr<T>>& own,
+                       std::vector<boost::shared_ptr<T>> T::*nested) {
+  std::vector<boost::shared_ptr<T>> pending;
+  pending.swap(own);
+  releaseNested(pending, [nested](T& element, std::vector<boost::shared_ptr<T>>& more) {
+    for (auto& sub : element.*nested) more.push_back(std::move(sub));
+    (element.*nested).clear();
+  });
+}
+
 // A child that is a nested container, or null.
 DescriptorContainer_* nestedContainer(Object_* child) {
   if (child == nullptr || child->type != OBJECT_DESCRIPTOR_CONTAINER) return nullptr;
@@ -134,13 +147,7 @@ Category_::Category_()
       displayLabel(false) {}
 Category_::~Category_() {
   // The descriptor containers free their own nesting.
-  if (subCategories.empty()) return;
-  std::vector<boost::shared_ptr<Category_>> pending;
-  pending.swap(subCategories);
-  releaseNested(pending, [](Category_& category, std::vector<boost::shared_ptr<Category_>>& more) {
-    for (auto& sub : category.subCategories) more.push_back(std::move(sub));
-    category.subCategories.clear();
-  });
+  releaseNestedList(subCategories, &Category_::subCategories);
 }
 
 Parameter_::Parameter_() : Object_(OBJECT_PARAMETER) {}
@@ -174,15 +181,7 @@ lexGroup_::~lexGroup_() {}
 
 defGroup_::defGroup_()
     : Object_(OBJECT_DEFGROUP), lang(LANG_ENGLISH), typesOp(BOOLOP_OR), ordered(false) {}
-defGroup_::~defGroup_() {
-  if (subGroups.empty()) return;
-  std::vector<boost::shared_ptr<defGroup_>> pending;
-  pending.swap(subGroups);
-  releaseNested(pending, [](defGroup_& group, std::vector<boost::shared_ptr<defGroup_>>& more) {
-    for (auto& sub : group.subGroups) more.push_back(std::move(sub));
-    group.subGroups.clear();
-  });
-}
+defGroup_::~defGroup_() { releaseNestedList(subGroups, &defGroup_::subGroups); }
 
 Def_::Def_() : Object_(OBJECT_DEF) {}
 Def_::~Def_() {}

@@ -262,6 +262,45 @@ void replaceFile(const std::string& path, const std::string& text) {
   if (::rename(temporary.c_str(), destination.c_str()) != 0) abandon("cannot replace");
 }
 
+// Writes `root` and what it holds through `children`: descriptor containers,
+// a taxonomy or groups may nest deeper than a thread's stack would allow a
+// call per level, so the nested elements of `root`'s own class are written
+// with a stack of open tags. `start(element)` opens the tag of one element
+// and writes what comes before its children; `descend(child)` returns a
+// child to open in turn, or writes the child itself and returns null.
+template <class T, class Child, class Start, class Descend>
+void writeNested(T& root, std::vector<boost::shared_ptr<Child>> T::*children, Start start,
+                 Descend descend) {
+  struct Open {
+    T* element;
+    std::unique_ptr<Tag> tag;
+    std::size_t next;  // child
+  };
+  std::vector<Open> open;
+  open.push_back(Open{&root, start(root), 0});
+  while (!open.empty()) {
+    Open& top = open.back();
+    const std::vector<boost::shared_ptr<Child>>& list = top.element->*children;
+    if (top.next == list.size()) {
+      top.tag->end();
+      open.pop_back();
+      continue;
+    }
+    Child* child = list[top.next++].get();
+    if (child == nullptr) continue;
+    if (T* nested = descend(child)) open.push_back(Open{nested, start(*nested), 0});
+  }
+}
+
+// The `descend` of elements nested in their own class: one of a class of its
+// own writes itself.
+template <class T>
+T* sameClassOrWritten(T* nested, std::ostream& out, void* output) {
+  if (typeid(*nested) == typeid(T)) return nested;
+  nested->toXML(out, output);
+  return nullptr;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- terms and types
@@ -411,96 +450,56 @@ void Descriptor_::toXML(std::ostream& out, void* output) {
 }
 
 void DescriptorContainer_::toXML(std::ostream& out, void* output) {
-  // Rules may nest containers deeper than a thread's stack would allow a call
-  // per level: the containers below this one are written with a stack of
-  // their open tags.
-  struct Open {
-    DescriptorContainer_* container;
-    std::unique_ptr<Tag> tag;
-    std::size_t next;  // child
-  };
-  std::vector<Open> open;
-  auto start = [&open, &out, output](DescriptorContainer_* container) {
+  auto start = [&out, output](DescriptorContainer_& container) {
     std::unique_ptr<Tag> tag(new Tag(out, output, "descriptors"));
-    if (container->id != -1) tag->id("id", "desc", container->id);
-    tag->text("creationTime", container->creationTime);
-    tag->text("modificationTime", container->modificationTime);
-    tag->text("op", VORNMLUtil::boolOpToStr(container->op));
-    if (container->scope != SCOPE_TU) tag->text("scope", VORNMLUtil::scopeToStr(container->scope));
-    if (container->userDefined) tag->flag("userDefined", true);
-    if (container->validated) tag->flag("validated", true);
-    if (container->displayAsRule) tag->flag("displayAsRule", true);
-    if (!container->xtr) tag->flag("xtr", false);
-    if (container->nbD != 0) tag->number("nbD", container->nbD);
+    if (container.id != -1) tag->id("id", "desc", container.id);
+    tag->text("creationTime", container.creationTime);
+    tag->text("modificationTime", container.modificationTime);
+    tag->text("op", VORNMLUtil::boolOpToStr(container.op));
+    if (container.scope != SCOPE_TU) tag->text("scope", VORNMLUtil::scopeToStr(container.scope));
+    if (container.userDefined) tag->flag("userDefined", true);
+    if (container.validated) tag->flag("validated", true);
+    if (container.displayAsRule) tag->flag("displayAsRule", true);
+    if (!container.xtr) tag->flag("xtr", false);
+    if (container.nbD != 0) tag->number("nbD", container.nbD);
     tag->open();
-    open.push_back(Open{container, std::move(tag), 0});
+    return tag;
   };
-  start(this);
-  while (!open.empty()) {
-    Open& top = open.back();
-    if (top.next == top.container->children.size()) {
-      top.tag->end();
-      open.pop_back();
-      continue;
-    }
-    Object_* child = top.container->children[top.next++].get();
-    if (child == nullptr) continue;
+  auto descend = [&out, output](Object_* child) -> DescriptorContainer_* {
     if (child->type == OBJECT_DESCRIPTOR) {
       writeAs<Descriptor_>(child, out, output);
     } else if (child->type == OBJECT_DESCRIPTOR_CONTAINER) {
       if (typeid(*child) == typeid(DescriptorContainer_)) {
-        start(static_cast<DescriptorContainer_*>(child));
-      } else {
-        writeAs<DescriptorContainer_>(child, out, output);  // a class of its own writes itself
+        return static_cast<DescriptorContainer_*>(child);
       }
+      writeAs<DescriptorContainer_>(child, out, output);  // a class of its own writes itself
     }
-  }
+    return nullptr;
+  };
+  writeNested(*this, &DescriptorContainer_::children, start, descend);
 }
 
 void Category_::toXML(std::ostream& out, void* output) {
-  // A taxonomy may nest deeper than a thread's stack would allow a call per
-  // level: the categories below this one are written with a stack of their
-  // open tags.
-  struct Open {
-    Category_* category;
-    std::unique_ptr<Tag> tag;
-    std::size_t next;  // sub-category
-  };
-  std::vector<Open> open;
-  auto start = [&open, &out, output](Category_* category) {
+  auto start = [&out, output](Category_& category) {
     std::unique_ptr<Tag> tag(new Tag(out, output, "category"));
-    if (category->id != -1) tag->id("id", "cat", category->id);
-    tag->text("creationTime", category->creationTime);
-    tag->text("modificationTime", category->modificationTime);
-    tag->text("annotation", category->annotation);
-    if (category->validated) tag->flag("validated", true);
-    tag->text("name", category->name);
-    if (category->userDefinedParent) tag->flag("userDefinedParent", true);
-    if (category->sel) tag->flag("sel", true);
-    tag->text("iCode", category->iCode);
-    if (category->nbD != 0) tag->number("nbD", category->nbD);
-    tag->text("label", category->label);
-    if (category->displayLabel) tag->flag("displayLabel", true);
+    if (category.id != -1) tag->id("id", "cat", category.id);
+    tag->text("creationTime", category.creationTime);
+    tag->text("modificationTime", category.modificationTime);
+    tag->text("annotation", category.annotation);
+    if (category.validated) tag->flag("validated", true);
+    tag->text("name", category.name);
+    if (category.userDefinedParent) tag->flag("userDefinedParent", true);
+    if (category.sel) tag->flag("sel", true);
+    tag->text("iCode", category.iCode);
+    if (category.nbD != 0) tag->number("nbD", category.nbD);
+    tag->text("label", category.label);
+    if (category.displayLabel) tag->flag("displayLabel", true);
     tag->open();
-    writeAll(category->descriptors, out, output);
-    open.push_back(Open{category, std::move(tag), 0});
+    writeAll(category.descriptors, out, output);
+    return tag;
   };
-  start(this);
-  while (!open.empty()) {
-    Open& top = open.back();
-    if (top.next == top.category->subCategories.size()) {
-      top.tag->end();
-      open.pop_back();
-      continue;
-    }
-    Category_* sub = top.category->subCategories[top.next++].get();
-    if (sub == nullptr) continue;
-    if (typeid(*sub) == typeid(Category_)) {
-      start(sub);
-    } else {
-      sub->toXML(out, output);  // a class of its own writes itself
-    }
-  }
+  writeNested(*this, &Category_::subCategories, start,
+              [&out, output](Category_* sub) { return sameClassOrWritten(sub, out, output); });
 }
 
 // ---------------------------------------------------------------- settings
@@ -559,42 +558,20 @@ void lexGroup_::toXML(std::ostream& out, void* output) {
 }
 
 void defGroup_::toXML(std::ostream& out, void* output) {
-  // Groups nest as deep as a document says: a stack of open tags, as for
-  // categories.
-  struct Open {
-    defGroup_* group;
-    std::unique_ptr<Tag> tag;
-    std::size_t next;  // sub-group
-  };
-  std::vector<Open> open;
-  auto start = [&open, &out, output](defGroup_* group) {
+  auto start = [&out, output](defGroup_& group) {
     std::unique_ptr<Tag> tag(new Tag(out, output, "defGroup"));
-    tag->text("name", group->name);
-    tag->text("role", group->role);
-    tag->tuple("types", "y", group->typeIds);
-    tag->text("typesOp", VORNMLUtil::boolOpToStr(group->typesOp));
-    if (group->ordered) tag->flag("ordered", true);
-    tag->language("lang", group->lang);
+    tag->text("name", group.name);
+    tag->text("role", group.role);
+    tag->tuple("types", "y", group.typeIds);
+    tag->text("typesOp", VORNMLUtil::boolOpToStr(group.typesOp));
+    if (group.ordered) tag->flag("ordered", true);
+    tag->language("lang", group.lang);
     tag->open();
-    writeAll(group->defs, out, output);
-    open.push_back(Open{group, std::move(tag), 0});
+    writeAll(group.defs, out, output);
+    return tag;
   };
-  start(this);
-  while (!open.empty()) {
-    Open& top = open.back();
-    if (top.next == top.group->subGroups.size()) {
-      top.tag->end();
-      open.pop_back();
-      continue;
-    }
-    defGroup_* sub = top.group->subGroups[top.next++].get();
-    if (sub == nullptr) continue;
-    if (typeid(*sub) == typeid(defGroup_)) {
-      start(sub);
-    } else {
-      sub->toXML(out, output);  // a class of its own writes itself
-    }
-  }
+  writeNested(*this, &defGroup_::subGroups, start,
+              [&out, output](defGroup_* sub) { return sameClassOrWritten(sub, out, output); });
 }
 
 void Def_::toXML(std::ostream& out, void* output) {

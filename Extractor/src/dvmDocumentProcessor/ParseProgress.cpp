@@ -33,7 +33,7 @@ void ParseProgress::startProgress(int nbThreads) {
   if (nbThreads > 1) threadCounters.assign(static_cast<size_t>(nbThreads), 0);
   // The scoring module starts a corpus per record: a read of the processor
   // clock less than a millisecond old stands for a new one.
-  if (clockDue()) lastClock = clock();
+  readClockIfDue();
   lastCheck = lastClock;
   done = 0;
   send(0);
@@ -64,24 +64,22 @@ void ParseProgress::endDocument(size_t slot) {
   updateProgress(0);
 }
 
-bool ParseProgress::clockDue() {
-  if (clock != &std::clock) return true;
-  const std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
-  if (wall - lastClockRead < kClockReadInterval) return false;
-  lastClockRead = wall;
+bool ParseProgress::readClockIfDue() {
+  if (clock == &std::clock) {
+    const std::chrono::steady_clock::time_point wall = std::chrono::steady_clock::now();
+    if (wall - lastClockRead < kClockReadInterval) return false;
+    lastClockRead = wall;
+  }
+  lastClock = clock();
   return true;
 }
 
 void ParseProgress::updateProgress(unsigned long bytes) {
-  if (clockDue()) {
-    const std::clock_t now = clock();
-    lastClock = now;
-    if ((now - lastCheck) / CLOCKS_PER_SEC >= kCancelCheckSeconds) {
-      if (callback != nullptr && callback->isCancelRequested()) {
-        throw CException(0, _PEMBCommonErrorMsg[0], __FILE__, __LINE__);
-      }
-      lastCheck = now;
+  if (readClockIfDue() && (lastClock - lastCheck) / CLOCKS_PER_SEC >= kCancelCheckSeconds) {
+    if (callback != nullptr && callback->isCancelRequested()) {
+      throw CException(0, _PEMBCommonErrorMsg[0], __FILE__, __LINE__);
     }
+    lastCheck = lastClock;
   }
   int percentage;
   if (total != kUnknownTotal) {

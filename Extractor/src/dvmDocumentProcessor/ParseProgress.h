@@ -78,8 +78,9 @@ struct ParseProgress {
 
  private:
   void send(int percentage);
-  // Whether updateProgress reads the processor clock now.
-  bool clockDue();
+  // Reads the processor clock into lastClock when a read is due; whether it
+  // did.
+  bool readClockIfDue();
 };
 
 // The local calendar time of 00:00:00 on a "day:month:year" date; -1 for a

@@ -218,9 +218,19 @@ void DvmConcept::setLeadTerm(DvmConcept* lead, bool force, bool skipTypeCheck) {
   if (typeId_ == 1) typeId_ = root->typeId_;
 }
 
+namespace {
+
+// The concept ending the lead chain, null when a concept without lead ends it.
+template <typename Concept>
+Concept* chainEnd(Concept* concept) {
+  while (concept != nullptr && !concept->isTermLeader()) concept = concept->getTermLeader();
+  return concept;
+}
+
+}  // namespace
+
 void DvmConcept::shortenLeadChain() {
-  DvmConcept* end = this;
-  while (end != nullptr && end->lead_ != end) end = end->lead_;
+  DvmConcept* end = chainEnd(this);
   if (end == nullptr) return;
   for (DvmConcept* concept = this; concept != end;) {
     DvmConcept* next = concept->lead_;
@@ -228,16 +238,6 @@ void DvmConcept::shortenLeadChain() {
     concept = next;
   }
 }
-
-namespace {
-
-// The concept ending the lead chain, null when a concept without lead ends it.
-const DvmConcept* chainEnd(const DvmConcept* concept) {
-  while (concept != nullptr && !concept->isTermLeader()) concept = concept->getTermLeader();
-  return concept;
-}
-
-}  // namespace
 
 const char* DvmConcept::getLeadTerm() const {
   const DvmConcept* end = chainEnd(this);

@@ -301,13 +301,11 @@ MatchedElem* TermMatcherLeaf::addMatch(int, iterator&, const iterator&, MatchedE
   copies_.insert(copies_.begin() + static_cast<long>(at), copy);
   matcher.leafHolds(entry, *this);
   // The key is the lowered form unless it kept the case or dropped a quote.
-  if (!caseSensitive && !dropped) {
-    checkOrderAround(at, key);
-  } else {
-    std::string lowered = entry.getForm();
-    alphabet.sMajusEnMinus(lowered);
-    checkOrderAround(at, lowered);
+  if (caseSensitive || dropped) {
+    key = entry.getForm();
+    alphabet.sMajusEnMinus(key);
   }
+  checkOrderAround(at, key);
   return &entry;
 }
 

@@ -125,8 +125,9 @@ void DvmGroupingImp0::load(const std::string& path) {
   std::unique_ptr<IDvmConceptIterator> concepts(dictionary_.createConceptIterator(false));
   while (concepts->hasMore()) {
     DvmConcept* concept = concepts->next();
-    if (concept->getLeadTerm() == nullptr) concept->setLeadTerm(concept, false, false);
+    // Shortened first, the chain is walked once.
     concept->shortenLeadChain();
+    if (concept->getLeadTerm() == nullptr) concept->setLeadTerm(concept, false, false);
   }
 }
 

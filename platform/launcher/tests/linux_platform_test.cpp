@@ -174,6 +174,7 @@ TEST(StringsTable, Refusals) {
       {"lone high surrogate", R"("a" = "\UD800x";)", "a lone high surrogate"},
       {"lone low surrogate", R"("a" = "\UDC00";)", "a lone low surrogate"},
       {"short unit", R"("a" = "\U00G0";)", "four hex digits"},
+      {"signed unit", R"("a" = "\U-0E9";)", "four hex digits"},
       {"escape at the end", "\"a\" = \"\\", "text not closed"},
   };
   for (const Case& c : cases) {

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "testsupport/TempDir.h"
+#include "testsupport/ZefoFixture.h"
 
 namespace {
 
@@ -58,7 +59,6 @@ struct Inputs {
   // starts with "-" and what follows it in the shell ("- >/dev/full",
   // "- | head -c 1").
   std::string output = "out.csv";
-  std::string environment;  // "env NAME=value " before the command
 };
 
 struct Outcome {
@@ -75,10 +75,10 @@ Outcome Drive(const pemb_test::TempDir& dir, const Inputs& in) {
   dir.writeFile("in.csv", in.input);
   const bool toStdout = in.output[0] == '-';
   const std::string output = in.output[0] == '/' ? in.output : dir.file(in.output);
-  const std::string run = in.environment + WY_RUN + " " + in.options + " " + Quote(in.module) +
-                          " " + Quote(dir.file("container")) + " " +
-                          Quote(dir.file("settings.xml")) + " " + Quote(dir.file("in.csv")) + " " +
-                          (toStdout ? "-" : Quote(output)) + " 2>" + Quote(dir.file("err.txt"));
+  const std::string run = std::string(WY_RUN) + " " + in.options + " " + Quote(in.module) + " " +
+                          Quote(dir.file("container")) + " " + Quote(dir.file("settings.xml")) +
+                          " " + Quote(dir.file("in.csv")) + " " + (toStdout ? "-" : Quote(output)) +
+                          " 2>" + Quote(dir.file("err.txt"));
   Outcome outcome;
   if (toStdout) {
     // A pipeline's status is its last command's: wy-run's goes to a file.
@@ -185,7 +185,7 @@ Streamed FeedThroughPipe(const pemb_test::TempDir& dir, const Inputs& in,
   const std::string fifo = dir.file("fifo.csv");
   Streamed streamed;
   if (::mkfifo(fifo.c_str(), 0600) != 0) return streamed;
-  const std::string command = in.environment + WY_RUN + " --progress 0 " + Quote(in.module) + " " +
+  const std::string command = std::string(WY_RUN) + " --progress 0 " + Quote(in.module) + " " +
                               Quote(dir.file("container")) + " " + Quote(dir.file("settings.xml")) +
                               " " + Quote(fifo) + " - 2>" + Quote(dir.file("err.txt"));
   FILE* run = ::popen(command.c_str(), "r");
@@ -429,13 +429,13 @@ TEST(WyRun, WritesTheFirstRowBeforeTheRestOfTheInputComes) {
     cases.push_back(echo);
   }
 #ifdef RY_SCORING_MODULE
-  pemb_test::TempDir zefo;
-  zefo.writeFile("ext/bin/vorn.PEMBServer/default_encoding.txt",
-                 pemb_test::ReadWholeFile(pemb_test::SourcePath("common/default_encoding.txt")));
+  // The module's engine reads its internal encoding below ZEFO; each run inherits it.
+  pemb_test::ScopedZefo zefo;
+  zefo.setDefaultEncodingFile(
+      pemb_test::ReadWholeFile(pemb_test::SourcePath("common/default_encoding.txt")));
   {
     Case scoring{"the scoring module", Inputs(), {"id:integer,comment:string\n"}};
     scoring.in.module = RY_SCORING_MODULE;
-    scoring.in.environment = "env ZEFO=" + Quote(zefo.path()) + " ";
     scoring.in.model =
         pemb_test::ReadWholeFile(pemb_test::SourcePath("examples/retail/container/vornml"));
     scoring.in.settings =
@@ -582,14 +582,14 @@ TEST(WyRunScoring, ExplainsWhatTheModuleTakesInSilenceOrRefuses) {
        0,
        {"container/vornml: the root element is \"other\", not \"vornml\""}},
   };
-  pemb_test::TempDir zefo;
-  zefo.writeFile("ext/bin/vorn.PEMBServer/default_encoding.txt",
-                 pemb_test::ReadWholeFile(pemb_test::SourcePath("common/default_encoding.txt")));
+  // The module's engine reads its internal encoding below ZEFO; each run inherits it.
+  pemb_test::ScopedZefo zefo;
+  zefo.setDefaultEncodingFile(
+      pemb_test::ReadWholeFile(pemb_test::SourcePath("common/default_encoding.txt")));
   for (const Case& c : cases) {
     pemb_test::TempDir dir;
     Inputs in;
     in.module = RY_SCORING_MODULE;
-    in.environment = "env ZEFO=" + Quote(zefo.path()) + " ";
     in.settings = settings;
     in.model = c.model;
     in.input = c.input;

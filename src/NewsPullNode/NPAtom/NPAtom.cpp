@@ -10,6 +10,7 @@
 #include "common/CException.h"
 #include "common/StringUtil.h"
 #include "src/NewsPullNode/NPAtom/SaxHandler.h"
+#include "src/NewsPullNode/NPAtom/SaxText.h"
 
 namespace PEMB {
 
@@ -17,20 +18,12 @@ namespace {
 
 const char kFile[] = "src/NewsPullNode/NPAtom/NPAtom";
 
-void InitialiseXerces() {
-  try {
-    xercesc::XMLPlatformUtils::Initialize();
-  } catch (const xercesc::XMLException& e) {
-    throw CException(0, xt::StringUtil::to_string(e.getMessage()), kFile, __LINE__);
-  }
-}
-
 }  // namespace
 
-NPAtom::NPAtom() : m_encoding("utf-8") { InitialiseXerces(); }
+NPAtom::NPAtom() : m_encoding("utf-8") { InitialiseXerces(kFile); }
 
 NPAtom::NPAtom(const NPAtom& other) : m_entries(other.m_entries), m_encoding(other.m_encoding) {
-  InitialiseXerces();
+  InitialiseXerces(kFile);
 }
 
 NPAtom& NPAtom::operator=(const NPAtom& other) = default;
@@ -46,7 +39,7 @@ void NPAtom::parseFromString(const std::string& xml) {
   } catch (const xercesc::OutOfMemoryException&) {
     throw std::bad_alloc();
   } catch (const xercesc::XMLException& e) {
-    throw CException(0, xt::StringUtil::to_string(e.getMessage()), kFile, __LINE__);
+    throw SaxFailure(e.getMessage(), kFile, __LINE__);
   }
 }
 

@@ -1,19 +1,11 @@
 #include "src/NewsPullNode/NPAtom/SaxHandler.h"
 
 #include <boost/make_shared.hpp>
-#include <new>
 #include <string>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
-#include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
-#include <xercesc/util/OutOfMemoryException.hpp>
-#include <xercesc/util/PlatformUtils.hpp>
-#include <xercesc/util/SecurityManager.hpp>
-#include <xercesc/util/XMLException.hpp>
 
 #include "common/CException.h"
-#include "common/StringUtil.h"
 #include "src/NewsPullNode/NPAtom/SaxText.h"
 
 namespace PEMB {
@@ -25,31 +17,16 @@ NewsPullSaxHandler::NewsPullSaxHandler(NPAtom& result) : result_(result) {}
 NewsPullSaxHandler::~NewsPullSaxHandler() = default;
 
 int NewsPullSaxHandler::parseXML(const xercesc::InputSource& source) {
-  std::unique_ptr<xercesc::SAX2XMLReader> reader(
-      xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager));
-  xercesc::SecurityManager security;
-  ConfigureSaxReader(*reader, security);
   formatter_.reset(new SaxTextFormatter(result_.m_encoding));
-  reader->setContentHandler(this);
-  reader->setErrorHandler(this);
-  try {
-    reader->parse(source);
-  } catch (const xercesc::OutOfMemoryException&) {
-    throw std::bad_alloc();
-  } catch (const xercesc::SAXException& e) {
-    throw CException(0, xt::StringUtil::to_string(e.getMessage()), kHandlerFile, __LINE__);
-  } catch (const xercesc::XMLException& e) {
-    throw CException(0, xt::StringUtil::to_string(e.getMessage()), kHandlerFile, __LINE__);
-  }
-  return static_cast<int>(reader->getErrorCount());
+  return ParseWithSaxReader(*this, source, kHandlerFile);
 }
 
 void NewsPullSaxHandler::error(const xercesc::SAXParseException& exc) {
-  throw CException(0, xt::StringUtil::to_string(exc.getMessage()), kHandlerFile, __LINE__);
+  throw SaxFailure(exc.getMessage(), kHandlerFile, __LINE__);
 }
 
 void NewsPullSaxHandler::fatalError(const xercesc::SAXParseException& exc) {
-  throw CException(0, xt::StringUtil::to_string(exc.getMessage()), kHandlerFile, __LINE__);
+  throw SaxFailure(exc.getMessage(), kHandlerFile, __LINE__);
 }
 
 void NewsPullSaxHandler::characters(const XMLCh* const chars, const XMLSize_t length) {

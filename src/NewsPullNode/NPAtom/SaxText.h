@@ -1,6 +1,7 @@
 // What the feed-result reader and the server transport configuration reader
 // share: the xerces-c SAX2 reader settings that keep a document from outside
-// harmless, the ASCII-case-blind comparison of element and attribute names,
+// harmless, one parse with them that turns xerces-c's exceptions into the
+// system's, the ASCII-case-blind comparison of element and attribute names,
 // the leading number of a text, and SaxTextFormatter, which turns the
 // reader's 16-bit texts into the bytes of one encoding.
 //
@@ -21,18 +22,29 @@
 //
 // Errors: the formatter's constructor throws xercesc::XMLException for an
 // encoding xerces-c cannot write, and OutOfMemoryException as xerces-c does;
+// ParseWithSaxReader throws PEMB::CException and std::bad_alloc (below);
 // everything else throws only std::bad_alloc.
 #ifndef PEMB_NEWSPULLNODE_NPATOM_SAXTEXT_H_
 #define PEMB_NEWSPULLNODE_NPATOM_SAXTEXT_H_
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <xercesc/framework/MemBufFormatTarget.hpp>
 #include <xercesc/framework/XMLFormatter.hpp>
+#include <xercesc/sax/InputSource.hpp>
+#include <xercesc/sax/SAXException.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
+#include <xercesc/util/XMLException.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "common/CException.h"
 #include "common/StringUtil.h"
 
 namespace PEMB {
@@ -50,6 +62,45 @@ inline void ConfigureSaxReader(xercesc::SAX2XMLReader& reader, xercesc::Security
   reader.setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
   security.setEntityExpansionLimit(kSaxEntityExpansionLimit);
   reader.setProperty(XMLUni::fgXercesSecurityManager, &security);
+}
+
+// A xerces-c message as the system's exception (code 0) of `file`.
+inline CException SaxFailure(const XMLCh* message, const char* file, int line) {
+  return CException(0, xt::StringUtil::to_string(message), file, line);
+}
+
+// One more xerces-c initialisation (the caller owes a Terminate); its
+// failure as SaxFailure of `file`.
+inline void InitialiseXerces(const char* file) {
+  try {
+    xercesc::XMLPlatformUtils::Initialize();
+  } catch (const xercesc::XMLException& e) {
+    throw SaxFailure(e.getMessage(), file, __LINE__);
+  }
+}
+
+// Parses `source` with a reader set up by ConfigureSaxReader, `handler`
+// taking its content and its errors; the reader's error count. xerces-c's
+// out-of-memory becomes std::bad_alloc, its other exceptions SaxFailure of
+// `file`; what the handler throws passes through.
+inline int ParseWithSaxReader(xercesc::DefaultHandler& handler, const xercesc::InputSource& source,
+                              const char* file) {
+  std::unique_ptr<xercesc::SAX2XMLReader> reader(
+      xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager));
+  xercesc::SecurityManager security;
+  ConfigureSaxReader(*reader, security);
+  reader->setContentHandler(&handler);
+  reader->setErrorHandler(&handler);
+  try {
+    reader->parse(source);
+  } catch (const xercesc::OutOfMemoryException&) {
+    throw std::bad_alloc();
+  } catch (const xercesc::SAXException& e) {
+    throw SaxFailure(e.getMessage(), file, __LINE__);
+  } catch (const xercesc::XMLException& e) {
+    throw SaxFailure(e.getMessage(), file, __LINE__);
+  }
+  return static_cast<int>(reader->getErrorCount());
 }
 
 // True when the reader's `name` equals `ascii` once ASCII letters are folded;

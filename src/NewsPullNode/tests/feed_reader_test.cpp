@@ -10,11 +10,13 @@
 #include <ctime>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "common/CMessage.h"
 #include "src/NewsPullNode/NPAtom/NPAtom.h"
 #include "src/NewsPullNode/NPServiceAPIJar.h"
-#include "src/NewsPullNode/ProcessCallback.h"
+#include "src/NewsPullNode/tests/RecordingProcessCallback.h"
 #include "testsupport/LocalHttpServer.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
@@ -24,21 +26,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using pemb_test::LocalHttpServer;
-
-class Recorder : public ProcessCallback {
- public:
-  void reportMessage(const PEMB::CMessage& message) override { messages.push_back(message); }
-  bool isCancelRequested() override { return false; }
-
-  std::vector<std::string> texts(PEMB::CMessage::EMsgLevel level) const {
-    std::vector<std::string> out;
-    for (const auto& m : messages) {
-      if (m.getMessageLevel() == level) out.push_back(m.getMessage());
-    }
-    return out;
-  }
-  std::vector<PEMB::CMessage> messages;
-};
 
 struct Settings {
   int maxRecords = 0;
@@ -117,7 +104,7 @@ class FeedReaderTest : public ::testing::Test {
   // One fetch through the service; the result parsed into `atom_`.
   void Fetch(const std::vector<std::string>& urls, const Settings& settings = Settings()) {
     PEMB::NPServiceAPIJar service;
-    recorder_ = Recorder();
+    recorder_.reports.clear();
     service.setCallBack(recorder_);
     service.getBlogData("42", Request(urls, settings), moduleDir_, result_);
     ASSERT_FALSE(result_.empty()) << "no result; messages: " << Messages();
@@ -127,8 +114,17 @@ class FeedReaderTest : public ::testing::Test {
 
   std::string Messages() const {
     std::string out;
-    for (const auto& m : recorder_.messages) {
-      out += "[" + std::to_string(m.getMessageLevel()) + "] " + m.getMessage() + "\n";
+    for (const pemb_test::Report& r : recorder_.reports) {
+      out += "[" + std::to_string(std::get<1>(r)) + "] " + std::get<2>(r) + "\n";
+    }
+    return out;
+  }
+
+  // The texts of the messages of one level, in the order they came.
+  std::vector<std::string> Texts(PEMB::CMessage::EMsgLevel level) const {
+    std::vector<std::string> out;
+    for (const pemb_test::Report& r : recorder_.reports) {
+      if (std::get<1>(r) == level) out.push_back(std::get<2>(r));
     }
     return out;
   }
@@ -138,7 +134,7 @@ class FeedReaderTest : public ::testing::Test {
   pemb_test::TempDir root_;
   std::string moduleDir_;
   std::string sessionDir_;
-  Recorder recorder_;
+  pemb_test::RecordingProcessCallback recorder_;
   std::string result_;
   PEMB::NPAtom atom_;
 };
@@ -165,8 +161,8 @@ TEST_F(FeedReaderTest, SeveralChannelsLimitAndMissingFeed) {
   EXPECT_EQ(entries()[4]->title, "b2");
   EXPECT_EQ(entries()[5]->problem_type, 2);
   EXPECT_NE(entries()[5]->problem_msg.find("Channel4"), std::string::npos);
-  EXPECT_EQ(recorder_.texts(PEMB::CMessage::MSG_PROGRESS).size(), 4u) << Messages();
-  EXPECT_TRUE(recorder_.texts(PEMB::CMessage::MSG_WARNING).empty()) << Messages();
+  EXPECT_EQ(Texts(PEMB::CMessage::MSG_PROGRESS).size(), 4u) << Messages();
+  EXPECT_TRUE(Texts(PEMB::CMessage::MSG_WARNING).empty()) << Messages();
 
   // 0: no limit.
   ASSERT_NO_FATAL_FAILURE(Fetch({server.url("/a.xml")}));
@@ -249,7 +245,7 @@ TEST_F(FeedReaderTest, ReadsEveryFeedFormat) {
     EXPECT_EQ(e.authors, std::vector<std::string>{"A"});
   }
   // The DOCTYPE's DTD was never asked for (its address is a closed port).
-  EXPECT_TRUE(recorder_.texts(PEMB::CMessage::MSG_WARNING).empty()) << Messages();
+  EXPECT_TRUE(Texts(PEMB::CMessage::MSG_WARNING).empty()) << Messages();
 }
 
 TEST_F(FeedReaderTest, DatesAsFeedsWriteThem) {
@@ -361,10 +357,10 @@ TEST_F(FeedReaderTest, FeedTextCannotBreakTheOutput) {
   EXPECT_EQ(result_.find("\xED"), std::string::npos) << "surrogates written one by one";
 
   // One status per channel and no error block, whatever the texts said.
-  const auto statuses = recorder_.texts(PEMB::CMessage::MSG_PROGRESS);
+  const auto statuses = Texts(PEMB::CMessage::MSG_PROGRESS);
   ASSERT_EQ(statuses.size(), 2u) << Messages();
   EXPECT_NE(statuses[1].find("404"), std::string::npos) << statuses[1];
-  EXPECT_TRUE(recorder_.texts(PEMB::CMessage::MSG_ERROR).empty()) << Messages();
+  EXPECT_TRUE(Texts(PEMB::CMessage::MSG_ERROR).empty()) << Messages();
 }
 
 // Encodings: declared, named only by the server, or named nowhere; white

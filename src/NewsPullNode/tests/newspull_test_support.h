@@ -22,6 +22,7 @@
 #include "platform/morvext/StandInHost.h"
 #include "src/NewsPullNode/NewsPullNodePeer.h"
 #include "tallyledger/src/TallyLedger.h"
+#include "testsupport/NodeTesting.h"
 #include "testsupport/TempDir.h"
 
 namespace newspull_test {
@@ -77,26 +78,19 @@ class NewsPullTest : public ::testing::Test {
     return lines;
   }
   std::string StatusLine(const std::string& text) {
-    MorvextCppHelper::XMLDocument document;
-    document.createFromString(host_.host(), text);
+    const MorvextCppHelper::XMLDocument document = pemb_test::Parse(host_.host(), text);
     if (document.getName() != "StatusDetail") return "raw: " + text;
     const MorvextCppHelper::XMLElement diagnostic = document.getElement("Diagnostic");
     std::string line = diagnostic.getAttribute("severity");
     if (diagnostic.hasAttribute("code")) line += " " + diagnostic.getAttribute("code");
     if (diagnostic.hasAttribute("subCode")) line += " sub " + diagnostic.getAttribute("subCode");
-    line += ": " + TextOf(MorvextCppHelper::FirstChild(diagnostic, "Message"));
+    const MorvextCppHelper::XMLElement message =
+        MorvextCppHelper::FirstChild(diagnostic, "Message");
+    line += ": " + (message.isValid() ? pemb_test::TextOf(message) : std::string("<none>"));
     const MorvextCppHelper::XMLElement parameter =
         MorvextCppHelper::FirstChild(diagnostic, "Parameter");
-    if (parameter.isValid()) line += " [" + TextOf(parameter) + "]";
+    if (parameter.isValid()) line += " [" + pemb_test::TextOf(parameter) + "]";
     return line;
-  }
-  static std::string TextOf(const MorvextCppHelper::XMLElement& element) {
-    std::string text;
-    if (!element.isValid()) return "<none>";
-    for (MorvextCppHelper::XMLTextIterator it = element.getTextSections(); it.hasMore();) {
-      text += it.next();
-    }
-    return text;
   }
 
   // Records until nextRecord answers other than 0 (or `limit` records).

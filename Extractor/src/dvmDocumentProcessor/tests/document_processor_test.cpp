@@ -437,11 +437,12 @@ TEST(DocumentProcessorTest, DetectedTextInUtf8OrInTheCodePage) {
     const char* name;
     std::string text;
     int encoding;
+    std::string engineText;  // in the code page
   };
   const Case cases[] = {
-      {"utf-8", "le 3 f\xC3\xA9vrier 2005", PEMB::ENCODING_UTF_8},
-      {"code page", "le 3 f\xE9vrier 2005", PEMB::ENCODING_WINDOWS_1252},
-      {"ascii", "le 3 mars 2005", PEMB::ENCODING_UTF_8},
+      {"utf-8", "le 3 f\xC3\xA9vrier 2005", PEMB::ENCODING_UTF_8, "le 3 f\xE9vrier 2005"},
+      {"code page", "le 3 f\xE9vrier 2005", PEMB::ENCODING_WINDOWS_1252, "le 3 f\xE9vrier 2005"},
+      {"ascii", "le 3 mars 2005", PEMB::ENCODING_UTF_8, "le 3 mars 2005"},
   };
   for (const Case& c : cases) {
     DocumentProcessorImp processor;
@@ -453,11 +454,7 @@ TEST(DocumentProcessorTest, DetectedTextInUtf8OrInTheCodePage) {
     it->next(item);
     EXPECT_EQ(c.encoding, item.getEncoding()) << c.name;
     ASSERT_NE(nullptr, item.getText()) << c.name;
-    const std::string expected =
-        c.encoding == PEMB::ENCODING_UTF_8 && c.text.find('\xC3') != std::string::npos
-            ? "le 3 f\xE9vrier 2005"
-            : c.text;
-    EXPECT_EQ(expected, item.getText()) << c.name;
+    EXPECT_EQ(c.engineText, item.getText()) << c.name;
   }
 }
 

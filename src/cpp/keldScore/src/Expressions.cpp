@@ -49,12 +49,6 @@ class Borrowed {
   Stacks& stacks_;
 };
 
-// One value of an evaluated operand: its truth and the weight it added.
-struct Evaluated {
-  bool value;
-  int weight;
-};
-
 }  // namespace
 
 BooleanExpression::~BooleanExpression() {
@@ -78,41 +72,44 @@ BooleanExpression::~BooleanExpression() {
 void BooleanExpression::Flat(std::vector<ExpressionPtr>&) {}
 SlotBits& BooleanExpression::Match(Slots&) { return bits_; }
 
+BooleanExpression::Evaluated BooleanExpression::Combine(Shape shape, Evaluated left,
+                                                        Evaluated right) {
+  switch (shape) {
+    case SHAPE_OR:
+      // The weight of each operand that holds.
+      return {left.value || right.value,
+              AddSaturated(left.value ? left.weight : 0, right.value ? right.weight : 0)};
+    case SHAPE_AND:
+      // Both weights, only when both hold.
+      return {left.value && right.value,
+              left.value && right.value ? AddSaturated(left.weight, right.weight) : 0};
+    case SHAPE_NOT:
+      // A rule's not adds nothing.
+      return {!left.value, 0};
+    case SHAPE_TL_OR:
+      // The right operand only counts when the left is false.
+      return {left.value || right.value,
+              left.value ? left.weight : AddSaturated(left.weight, right.weight)};
+    case SHAPE_TL_AND:
+      // The right operand only counts when the left holds.
+      return {left.value && right.value,
+              left.value ? AddSaturated(left.weight, right.weight) : left.weight};
+    default:  // SHAPE_TL_NOT passes its operand's weight on
+      return {!left.value, left.weight};
+  }
+}
+
 bool BooleanExpression::EvaluateNear(BooleanExpression* node, int& weight, int calls) {
   if (node->shape_ == SHAPE_LEAF) return node->Evaluate(weight);
   if (calls == 0) return EvaluateTree(node, weight);
-  BooleanExpression* left = node->left_.get();
-  switch (node->shape_) {
-    case SHAPE_OR: {
-      int leftWeight = 0;
-      int rightWeight = 0;
-      const bool l = EvaluateNear(left, leftWeight, calls - 1);
-      const bool r = EvaluateNear(node->right_.get(), rightWeight, calls - 1);
-      if (l) weight = AddSaturated(weight, leftWeight);
-      if (r) weight = AddSaturated(weight, rightWeight);
-      return l || r;
-    }
-    case SHAPE_AND: {
-      int leftWeight = 0;
-      int rightWeight = 0;
-      const bool l = EvaluateNear(left, leftWeight, calls - 1);
-      const bool r = EvaluateNear(node->right_.get(), rightWeight, calls - 1);
-      if (l && r) weight = AddSaturated(AddSaturated(weight, leftWeight), rightWeight);
-      return l && r;
-    }
-    case SHAPE_NOT: {
-      int scratch = 0;
-      return !EvaluateNear(left, scratch, calls - 1);
-    }
-    case SHAPE_TL_OR:
-      return EvaluateNear(left, weight, calls - 1) ||
-             EvaluateNear(node->right_.get(), weight, calls - 1);
-    case SHAPE_TL_AND:
-      return EvaluateNear(left, weight, calls - 1) &&
-             EvaluateNear(node->right_.get(), weight, calls - 1);
-    default:  // SHAPE_TL_NOT
-      return !EvaluateNear(left, weight, calls - 1);
-  }
+  // Every operand is evaluated (no short cut), left before right.
+  Evaluated left{false, 0};
+  Evaluated right{false, 0};
+  left.value = EvaluateNear(node->left_.get(), left.weight, calls - 1);
+  if (node->right_) right.value = EvaluateNear(node->right_.get(), right.weight, calls - 1);
+  const Evaluated result = Combine(node->shape_, left, right);
+  weight = AddSaturated(weight, result.weight);
+  return result.value;
 }
 
 bool BooleanExpression::EvaluateTree(BooleanExpression* root, int& weight) {
@@ -143,41 +140,14 @@ bool BooleanExpression::EvaluateTree(BooleanExpression* root, int& weight) {
       continue;
     }
     frames.pop_back();
-    Evaluated result{false, 0};
-    if (node->shape_ == SHAPE_NOT || node->shape_ == SHAPE_TL_NOT) {
-      const Evaluated operand = values.back();
+    Evaluated right{false, 0};
+    if (node->right_) {
+      right = values.back();
       values.pop_back();
-      // A rule's not adds nothing; a text-link not passes its operand's on.
-      result = {!operand.value, node->shape_ == SHAPE_NOT ? 0 : operand.weight};
-    } else {
-      const Evaluated right = values.back();
-      values.pop_back();
-      const Evaluated left = values.back();
-      values.pop_back();
-      switch (node->shape_) {
-        case SHAPE_OR:
-          // The weight of each operand that holds.
-          result.value = left.value || right.value;
-          result.weight =
-              AddSaturated(left.value ? left.weight : 0, right.value ? right.weight : 0);
-          break;
-        case SHAPE_AND:
-          // Both weights, only when both hold.
-          result.value = left.value && right.value;
-          result.weight = result.value ? AddSaturated(left.weight, right.weight) : 0;
-          break;
-        case SHAPE_TL_OR:
-          // The right operand only counts when the left is false.
-          result.value = left.value || right.value;
-          result.weight = left.value ? left.weight : AddSaturated(left.weight, right.weight);
-          break;
-        default:  // SHAPE_TL_AND: the right operand only counts when the left holds
-          result.value = left.value && right.value;
-          result.weight = left.value ? AddSaturated(left.weight, right.weight) : left.weight;
-          break;
-      }
     }
-    values.push_back(result);
+    const Evaluated left = values.back();
+    values.pop_back();
+    values.push_back(Combine(node->shape_, left, right));
   }
   weight = AddSaturated(weight, values.back().weight);
   return values.back().value;
@@ -255,7 +225,7 @@ SlotBits& BooleanExpression::MatchTree(BooleanExpression* root, Slots& slots) {
     Frame& frame = frames.back();
     BooleanExpression* node = frame.node;
     switch (node->shape_) {
-      case SHAPE_TL_OR:
+      case SHAPE_TL_OR: {
         if (!frame.expanded) {
           // An and below an or matches nothing: the own, empty set.
           if (node->left_->getKind() == KIND_AND || node->right_->getKind() == KIND_AND) {
@@ -267,21 +237,21 @@ SlotBits& BooleanExpression::MatchTree(BooleanExpression* root, Slots& slots) {
             frames.push_back({node->left_.get(), false});
           }
           continue;
-        } else {
-          frames.pop_back();
-          SlotBits right = *values.back();
-          values.pop_back();
-          node->bits_ = *values.back();
-          values.pop_back();
-          // An operand that matched nothing may hold no bits at all (a not
-          // over an and): it counts as all clear.
-          const size_t size = std::max(node->bits_.size(), right.size());
-          node->bits_.resize(size);
-          right.resize(size);
-          node->bits_ |= right;
-          values.push_back(&node->bits_);
-          continue;
         }
+        frames.pop_back();
+        SlotBits right = *values.back();
+        values.pop_back();
+        node->bits_ = *values.back();
+        values.pop_back();
+        // An operand that matched nothing may hold no bits at all (a not
+        // over an and): it counts as all clear.
+        const size_t size = std::max(node->bits_.size(), right.size());
+        node->bits_.resize(size);
+        right.resize(size);
+        node->bits_ |= right;
+        values.push_back(&node->bits_);
+        continue;
+      }
       case SHAPE_TL_NOT:
         if (!frame.expanded) {
           frame.expanded = true;

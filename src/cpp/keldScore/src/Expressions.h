@@ -88,6 +88,14 @@ class BooleanExpression {
   BooleanExpression(Shape shape, const ExpressionPtr& left, const ExpressionPtr& right)
       : left_(left), right_(right), shape_(shape) {}
 
+  // The truth of an operand and the weight it added.
+  struct Evaluated {
+    bool value;
+    int weight;
+  };
+  // What an operator gives from its operands; a not has only `left`.
+  static Evaluated Combine(Shape shape, Evaluated left, Evaluated right);
+
   // The walks of the operator nodes below `root`, each with its own stack.
   // Evaluate recurses while `calls` lasts, which covers every rule of a
   // usual model, and goes on with its stack below that.

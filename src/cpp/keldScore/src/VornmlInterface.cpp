@@ -488,6 +488,7 @@ void CodedRules::WriteRule(const DescriptorContainer_& top, std::string& text,
     size_t next;   // child
     bool joinerPending;
     bool negated;
+    const char* open;  // brackets of the container, also around its descriptors' items
     const char* close;
   };
   size_t content = 0;  // characters other than blanks and parentheses so far
@@ -529,7 +530,7 @@ void CodedRules::WriteRule(const DescriptorContainer_& top, std::string& text,
       entry.textLinkOnly = false;
     }
     written.push_back(entry);
-    return Frame{written.size() - 1, 0, false, negated, closeBracket};
+    return Frame{written.size() - 1, 0, false, negated, openBracket, closeBracket};
   };
   std::vector<Frame> frames{open(top)};
   while (!frames.empty()) {
@@ -550,11 +551,10 @@ void CodedRules::WriteRule(const DescriptorContainer_& top, std::string& text,
       Frame& outer = frames.back();
       WrittenContainer& outerEntry = written[outer.index];
       if (!nestedEmpty) outerEntry.textLinkOnly = false;
-      outer.joinerPending = false;
-      if (outer.next < outerEntry.element->children.size()) {
+      outer.joinerPending = outer.next < outerEntry.element->children.size();
+      if (outer.joinerPending) {
         outerEntry.empty = false;
         outerEntry.textLinkOnly = false;
-        outer.joinerPending = true;
       }
       continue;
     }
@@ -563,18 +563,11 @@ void CodedRules::WriteRule(const DescriptorContainer_& top, std::string& text,
     if (const Descriptor_* descriptor = As<Descriptor_>(child, OBJECT_DESCRIPTOR)) {
       entry.empty = false;
       entry.textLinkOnly = false;
-      const char* openBracket = element.op == BOOLOP_SEQUENCE                          ? "{"
-                                : element.op == BOOLOP_TL || element.scope == SCOPE_TL ? "["
-                                                                                       : "(";
-      const char* closeBracket = element.op == BOOLOP_SEQUENCE                          ? "}"
-                                 : element.op == BOOLOP_TL || element.scope == SCOPE_TL ? "]"
-                                                                                        : ")";
-      const std::string item = DescriptorItem(*descriptor, openBracket, closeBracket);
+      const std::string item = DescriptorItem(*descriptor, frame.open, frame.close);
       if (item.empty()) continue;
       if (frame.joinerPending) append(BoolOperator(element.op));
       append(item);
-      frame.joinerPending = false;
-      if (i + 1 < count) frame.joinerPending = true;
+      frame.joinerPending = i + 1 < count;
     } else if (const DescriptorContainer_* nested =
                    As<DescriptorContainer_>(child, OBJECT_DESCRIPTOR_CONTAINER)) {
       entry.empty = false;

@@ -256,18 +256,15 @@ TEST(DeepInput, HundredThousandNestedCategoriesAreWrittenWhole) {
     }
     model.Get().writeToString(text);
   });
-  size_t opened = 0;
-  for (size_t at = text.find("<category "); at != std::string::npos;
-       at = text.find("<category ", at + 1)) {
-    ++opened;
-  }
-  size_t closed = 0;
-  for (size_t at = text.find("</category>"); at != std::string::npos;
-       at = text.find("</category>", at + 1)) {
-    ++closed;
-  }
-  EXPECT_EQ(opened, static_cast<size_t>(depth));
-  EXPECT_EQ(closed, static_cast<size_t>(depth));
+  const auto count = [&text](const char* tag) {
+    size_t found = 0;
+    for (size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+      ++found;
+    }
+    return found;
+  };
+  EXPECT_EQ(count("<category "), static_cast<size_t>(depth));
+  EXPECT_EQ(count("</category>"), static_cast<size_t>(depth));
   // The innermost category, closed right after its start tag.
   EXPECT_NE(text.find("name=\"c100000\"", text.rfind("<category ")), std::string::npos);
 }

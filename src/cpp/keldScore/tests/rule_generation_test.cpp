@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "src/cpp/keldScore/src/VornmlInterface.h"
@@ -177,13 +178,20 @@ TEST(RuleGeneration, StringDescriptorsMatchLeadAndPseudoTermForms) {
   }
 }
 
-// Compiles every string descriptor with a broken expression.
-class BrokenExpressions : public CodedRules {
+// Compiles every string descriptor with a broken expression when `broken`.
+class MaybeBrokenExpressions : public CodedRules {
  public:
-  using CodedRules::CodedRules;
+  template <typename... Args>
+  explicit MaybeBrokenExpressions(bool broken, Args&&... args)
+      : CodedRules(std::forward<Args>(args)...), broken_(broken) {}
 
  protected:
-  std::string DescriptorExpression(const Descriptor_&) override { return "(unclosed"; }
+  std::string DescriptorExpression(const Descriptor_& descriptor) override {
+    return broken_ ? "(unclosed" : CodedRules::DescriptorExpression(descriptor);
+  }
+
+ private:
+  bool broken_;
 };
 
 TEST(RuleGeneration, StringDescriptorsThatDoNotCompileAreReported) {
@@ -194,29 +202,36 @@ TEST(RuleGeneration, StringDescriptorsThatDoNotCompileAreReported) {
   model.Term(leads, 3, "ship");
   Category_& category = model.Category(7, "Fleet");
   model.Descriptor(model.Container(category, 100), OBJECT_STRING, 0, "+ship").aStar = WILDCARD_END;
-  // Escaped, the text compiles and finds its forms; nothing is reported.
-  {
+  struct Case {
+    const char* name;
+    bool broken;       // the expressions do not compile
+    const char* rule;  // CurrentRule after GetRules
+  };
+  const Case cases[] = {
+      // Escaped, the text compiles and finds its forms; nothing is reported.
+      {"escaped", false, "((t1|t2))"},
+      // An expression that still does not compile matches nothing, and says so.
+      {"broken", true, "((t0))"},
+  };
+  for (const Case& c : cases) {
     CompiledModel compiled(model.Get());
     pemb_test::RecordingCallback callback;
-    CodedRules rules(model.Get(), compiled.terms, compiled.types, compiled.sequences,
-                     compiled.ruleList, compiled.categories, compiled.containers, &callback);
+    MaybeBrokenExpressions rules(c.broken, model.Get(), compiled.terms, compiled.types,
+                                 compiled.sequences, compiled.ruleList, compiled.categories,
+                                 compiled.containers, &callback);
     rules.GetRules();
-    EXPECT_EQ(rules.CurrentRule(), "((t1|t2))");
-    EXPECT_TRUE(callback.messages().empty());
+    EXPECT_EQ(rules.CurrentRule(), c.rule) << c.name;
+    if (!c.broken) {
+      EXPECT_TRUE(callback.messages().empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(callback.messages().size(), 1u) << c.name;
+    const CMessage& warning = callback.messages()[0];
+    EXPECT_EQ(warning.getMessageLevel(), CMessage::MSG_WARNING);
+    EXPECT_NE(warning.getMessage().find("\"+ship\""), std::string::npos) << warning.getMessage();
+    EXPECT_NE(warning.getMessage().find("\"Fleet\" (cat7)"), std::string::npos)
+        << warning.getMessage();
   }
-  // An expression that still does not compile matches nothing, and says so.
-  CompiledModel compiled(model.Get());
-  pemb_test::RecordingCallback callback;
-  BrokenExpressions rules(model.Get(), compiled.terms, compiled.types, compiled.sequences,
-                          compiled.ruleList, compiled.categories, compiled.containers, &callback);
-  rules.GetRules();
-  EXPECT_EQ(rules.CurrentRule(), "((t0))");
-  ASSERT_EQ(callback.messages().size(), 1u);
-  const CMessage& warning = callback.messages()[0];
-  EXPECT_EQ(warning.getMessageLevel(), CMessage::MSG_WARNING);
-  EXPECT_NE(warning.getMessage().find("\"+ship\""), std::string::npos) << warning.getMessage();
-  EXPECT_NE(warning.getMessage().find("\"Fleet\" (cat7)"), std::string::npos)
-      << warning.getMessage();
 }
 
 TEST(RuleGeneration, StringDescriptorsSkipWhatIsNotATermInALeadGroup) {
