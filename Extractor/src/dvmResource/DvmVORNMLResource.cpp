@@ -139,6 +139,40 @@ ICallback* DvmVORNMLResource::getProcessCallback() { return &callback_; }
 
 // ------------------------------------------------------------ document access
 
+// The lookups below run many times per record: they walk by reference and
+// copy no shared pointer. Nothing is cached, because the caller of a set-up
+// shares the document's elements and may change them at any time.
+
+const TextService_* DvmVORNMLResource::findExtractorService() const {
+  for (const auto& service : document_->textServices) {
+    if (service && service->name == VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR)
+      return service.get();
+  }
+  return nullptr;
+}
+
+const boost::shared_ptr<ParameterContainer_>* DvmVORNMLResource::findParamContainer(
+    const std::string& name) const {
+  const TextService_* service = findExtractorService();
+  if (service) {
+    for (const auto& container : service->parameterContainers) {
+      if (container && container->name == name) return &container;
+    }
+  }
+  return nullptr;
+}
+
+const boost::shared_ptr<Parameter_>* DvmVORNMLResource::findParam(const std::string& container,
+                                                                  const std::string& name) const {
+  const boost::shared_ptr<ParameterContainer_>* found = findParamContainer(container);
+  if (found) {
+    for (const auto& parameter : (*found)->parameters) {
+      if (parameter && parameter->name == name) return &parameter;
+    }
+  }
+  return nullptr;
+}
+
 boost::shared_ptr<TextService_> DvmVORNMLResource::getExtractorService() {
   for (auto& service : document_->textServices) {
     if (service && service->name == VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR) return service;
@@ -148,41 +182,30 @@ boost::shared_ptr<TextService_> DvmVORNMLResource::getExtractorService() {
 
 boost::shared_ptr<ParameterContainer_> DvmVORNMLResource::getParamContainer(
     const std::string& name) {
-  boost::shared_ptr<TextService_> service = getExtractorService();
-  if (service) {
-    for (auto& container : service->parameterContainers) {
-      if (container && container->name == name) return container;
-    }
-  }
-  return boost::shared_ptr<ParameterContainer_>();
+  const boost::shared_ptr<ParameterContainer_>* found = findParamContainer(name);
+  return found ? *found : boost::shared_ptr<ParameterContainer_>();
 }
 
 boost::shared_ptr<Parameter_> DvmVORNMLResource::getParam(const std::string& container,
                                                           const std::string& name) {
-  boost::shared_ptr<ParameterContainer_> found = getParamContainer(container);
-  if (found) {
-    for (auto& parameter : found->parameters) {
-      if (parameter && parameter->name == name) return parameter;
-    }
-  }
-  return boost::shared_ptr<Parameter_>();
+  const boost::shared_ptr<Parameter_>* found = findParam(container, name);
+  return found ? *found : boost::shared_ptr<Parameter_>();
 }
 
 bool DvmVORNMLResource::addParam(const std::string& container, const std::string& name,
                                  const std::string& value) {
-  boost::shared_ptr<ParameterContainer_> found = getParamContainer(container);
+  const boost::shared_ptr<ParameterContainer_>* found = findParamContainer(container);
   if (!found) return false;
-  found->addParameter(name, value);
+  (*found)->addParameter(name, value);
   return true;
 }
 
 const std::string& DvmVORNMLResource::getParamStr(const std::string& container,
                                                   const std::string& name,
                                                   const std::string& defaultValue) {
-  boost::shared_ptr<Parameter_> parameter = getParam(container, name);
-  // The document keeps the parameter alive, so the reference outlives
-  // `parameter`.
-  if (parameter && !parameter->values.empty()) return parameter->values.front();
+  const boost::shared_ptr<Parameter_>* parameter = findParam(container, name);
+  // The document keeps the parameter alive, so the reference stays valid.
+  if (parameter && !(*parameter)->values.empty()) return (*parameter)->values.front();
   return defaultValue;
 }
 
@@ -199,13 +222,13 @@ bool DvmVORNMLResource::getParamBool(const std::string& container, const std::st
 void DvmVORNMLResource::loadParamsList(const std::string& container, const std::string& name,
                                        std::vector<std::string>& out) {
   out.clear();
-  boost::shared_ptr<Parameter_> parameter = getParam(container, name);
-  if (parameter) out.insert(out.end(), parameter->values.begin(), parameter->values.end());
+  const boost::shared_ptr<Parameter_>* parameter = findParam(container, name);
+  if (parameter) out.assign((*parameter)->values.begin(), (*parameter)->values.end());
 }
 
 void DvmVORNMLResource::getLexgroup(std::vector<boost::shared_ptr<lexGroup_>>& out,
                                     const std::string& role, int typeId) {
-  boost::shared_ptr<TextService_> service = getExtractorService();
+  const TextService_* service = findExtractorService();
   if (!service) return;
   const bool anyLanguage =
       getUserLanguage() == LANG_ALL && role == VORNMLDef::_PARAM_LEXGROUP_ROLE_ABBREVIATION;
@@ -225,7 +248,7 @@ void DvmVORNMLResource::getLexgroup(std::vector<boost::shared_ptr<lexGroup_>>& o
 }
 
 boost::shared_ptr<defGroup_> DvmVORNMLResource::getDefgroup(const std::string& role) {
-  boost::shared_ptr<TextService_> service = getExtractorService();
+  const TextService_* service = findExtractorService();
   if (!service) return boost::shared_ptr<defGroup_>();
   const bool anyLanguage =
       role == VORNMLDef::_PARAM_DEFGROUP_ROLE_NONLINGUISTIC_ENTITIES_STR ||
@@ -241,9 +264,10 @@ void DvmVORNMLResource::initMembers() {
   const std::string& settings = VORNMLDef::_PARAMETERS_NAME_DOCUMENT_SETTINGS_STR;
   userLanguage_ = LanguageIDFromStr(getParamStr(settings, VORNMLDef::_PARAM_NAME_LANGUAGE_STR,
                                                 VORNMLDef::_DEFAULT_PARAM_VAL_LANGUAGE_STR));
-  boost::shared_ptr<Parameter_> main = getParam(settings, VORNMLDef::_PARAM_NAME_MAIN_LANGUAGE_STR);
-  mainLanguage_ =
-      (main && !main->values.empty()) ? LanguageIDFromStr(main->values.front()) : userLanguage_;
+  const boost::shared_ptr<Parameter_>* main =
+      findParam(settings, VORNMLDef::_PARAM_NAME_MAIN_LANGUAGE_STR);
+  mainLanguage_ = (main && !(*main)->values.empty()) ? LanguageIDFromStr((*main)->values.front())
+                                                     : userLanguage_;
   nbPlainPermutedWords_ = getParamInt(VORNMLDef::_PARAMETERS_NAME_GROUP_SETTINGS_STR,
                                       VORNMLDef::_PARAM_NAME_NB_PLAIN_PERMUTED_WORDS_STR,
                                       VORNMLDef::_DEFAULT_PARAM_VAL_NB_PLAIN_PERMUTED_WORDS_STR);

@@ -642,4 +642,89 @@ TEST(VornmlResourceDocumentAccess, AddParamNeedsAnExistingContainer) {
   EXPECT_FALSE(resource.getParamBool("DocumentSettings", "Absent", "0"));
 }
 
+// The getters read the document as it is at the call: every change made
+// through the shared elements, and a new set-up, shows at once.
+TEST(VornmlResourceDocumentAccess, LookupsFollowEveryChangeOfTheDocument) {
+  typedef PEMB::DvmVORNMLResource Resource;
+  auto sortDate = [](Resource& r) { return r.getSortDate(); };
+  auto newSetting = [](Resource& r) {
+    return r.getParamStr("NewContainer", "x", "none") +
+           (r.getParamContainer("NewContainer") ? "+container" : "");
+  };
+  auto algorithms = [](Resource& r) {
+    std::vector<std::string> list;
+    r.getTextLinkJapaneseAlgorithms(list);
+    std::string joined;
+    for (const std::string& item : list) joined += item + ";";
+    return joined;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(Resource&)> change;
+    std::function<std::string(Resource&)> read;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"value changed",
+       [](Resource& r) { r.getParam("DocumentSettings", "SortDate")->values[0] = "2:2:2"; },
+       sortDate, "1:1:1", "2:2:2"},
+      {"value list grown",
+       [](Resource& r) {
+         r.getParam("IndexationSettings", "TLAJapaneseAlgorithms")->values.push_back("B");
+       },
+       algorithms, "A;", "A;B;"},
+      {"values emptied",
+       [](Resource& r) { r.getParam("DocumentSettings", "SortDate")->values.clear(); }, sortDate,
+       "1:1:1", ""},
+      {"parameter renamed",
+       [](Resource& r) { r.getParam("DocumentSettings", "SortDate")->name = "Other"; }, sortDate,
+       "1:1:1", ""},
+      {"parameter added",
+       [](Resource& r) { r.addParam("DocumentSettings", "GermanFiltering", "1"); },
+       [](Resource& r) { return std::string(r.getGermanFiltering() ? "on" : "off"); }, "off", "on"},
+      {"container added",
+       [](Resource& r) {
+         pemb_test::AddSetting(*r.getExtractorService(), "NewContainer", "x", {"1"});
+       },
+       newSetting, "none", "1+container"},
+      {"container of the same name put first",
+       [](Resource& r) {
+         auto& containers = r.getExtractorService()->parameterContainers;
+         pemb_test::AddSetting(*r.getExtractorService(), "Spare", "SortDate", {"3:3:3"});
+         containers.back()->name = "DocumentSettings";
+         std::rotate(containers.begin(), containers.end() - 1, containers.end());
+       },
+       sortDate, "1:1:1", "3:3:3"},
+      {"service renamed", [](Resource& r) { r.getExtractorService()->name = "OTHER"; },
+       [](Resource& r) {
+         return r.getParamStr("DocumentSettings", "SortDate", "none") +
+                (r.getExtractorService() ? "+service" : "");
+       },
+       "1:1:1+service", "none"},
+      {"set up again",
+       [](Resource& r) {
+         pemb_test::SetUpFromBufferWithoutDefault(
+             r,
+             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<vornml lang=\"en\">\n"
+             "<textService name=\"EXTRACTOR\">\n<parameters name=\"DocumentSettings\">\n"
+             "<param name=\"SortDate\"><val v=\"4:4:4\"/></param>\n</parameters>\n"
+             "</textService>\n</vornml>\n");
+       },
+       sortDate, "1:1:1", "4:4:4"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingCallback callback;
+    Resource resource(callback);
+    SettingsDocument doc;
+    doc.set("DocumentSettings", "SortDate", "1:1:1")
+        .set("IndexationSettings", "TLAJapaneseAlgorithms", "A");
+    pemb_test::SetUpWithoutDefault(resource, doc.document());
+    EXPECT_EQ(c.read(resource), c.before);
+    c.change(resource);
+    EXPECT_EQ(c.read(resource), c.after);
+  }
+}
+
 }  // namespace
