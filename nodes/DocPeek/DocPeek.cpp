@@ -11,14 +11,13 @@
 
 namespace {
 
+using MorvextCppHelper::CreatePeer;
+using MorvextCppHelper::PeerCalls;
 using MorvextCppHelper::RunEntryPoint;
-using MorvextCppHelper::RunPeerEntryPoint;
 using PEMB::CDocPeekPeer;
 
 // Written once by morvext_initialise, before any other entry point runs.
 MORVEXTHost* g_host = nullptr;
-
-CDocPeekPeer* Peer(void* peer) { return static_cast<CDocPeekPeer*>(peer); }
 
 }  // namespace
 
@@ -28,9 +27,7 @@ CDocPeekPeer* Peer(void* peer) { return static_cast<CDocPeekPeer*>(peer); }
 
 int morvext_peer_getRequiredInputFields(void* peer, char* buffer, unsigned long size,
                                         unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CDocPeekPeer& p) {
-    return p.getRequiredInputFields(buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<CDocPeekPeer>::getRequiredInputFields(peer, buffer, size, needed, errorDetail);
 }
 
 extern "C" {
@@ -51,80 +48,53 @@ int morvext_getModuleInformation(char* buffer, unsigned long size, unsigned long
 }
 
 int morvext_create_peer(MORVEXTNode* node, int kind, void*, void** peer, int* errorDetail) {
-  if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
-  *peer = nullptr;
-  if (kind != MorvextCppHelper::kFileViewerPeer) return MORVEXT_BAD_PEER_KIND;
-  try {
-    *peer = new CDocPeekPeer(node, g_host, kind);
-    return MORVEXT_OK;
-  } catch (...) {
-    if (errorDetail != nullptr) *errorDetail = 0;
-    return MORVEXT_FAILED;
-  }
+  return CreatePeer(peer, kind == MorvextCppHelper::kFileViewerPeer, errorDetail,
+                    [&] { return new CDocPeekPeer(node, g_host, kind); });
 }
 
 int morvext_destroy_peer(void* peer, int* errorDetail) {
-  if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
-  try {
-    delete Peer(peer);
-    return MORVEXT_OK;
-  } catch (...) {
-    if (errorDetail != nullptr) *errorDetail = 1;
-    return MORVEXT_FAILED;
-  }
+  return PeerCalls<CDocPeekPeer>::destroy(peer, errorDetail);
 }
 
 int morvext_peer_configure(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CDocPeekPeer& p) { return p.configure(errorDetail); });
+  return PeerCalls<CDocPeekPeer>::configure(peer, errorDetail);
 }
 
 int morvext_peer_getDataModel(void* peer, int kind, char* buffer, unsigned long size,
                               unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CDocPeekPeer& p) {
-    return p.getDataModel(kind, buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<CDocPeekPeer>::getDataModel(peer, kind, buffer, size, needed, errorDetail);
 }
 
 int morvext_peer_getExecutionRequirements(void* peer, char* buffer, unsigned long size,
                                           unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CDocPeekPeer& p) {
-    return p.getExecutionRequirements(buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<CDocPeekPeer>::getExecutionRequirements(peer, buffer, size, needed, errorDetail);
 }
 
 int morvext_peer_beginExecution(void* peer, MORVEXTIterator* records, MORVEXTProgress* listener,
                                 int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CDocPeekPeer& p) {
-    return p.beginExecution(records, listener, errorDetail);
-  });
+  return PeerCalls<CDocPeekPeer>::beginExecution(peer, records, listener, errorDetail);
 }
 
 int morvext_peer_endExecution(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](CDocPeekPeer& p) { return p.endExecution(errorDetail); });
+  return PeerCalls<CDocPeekPeer>::endExecution(peer, errorDetail);
 }
 
 int morvext_peer_cancelExecution(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](CDocPeekPeer& p) { return p.cancelExecution(errorDetail); });
+  return PeerCalls<CDocPeekPeer>::cancelExecution(peer, errorDetail);
 }
 
 int morvext_peer_nextRecord(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CDocPeekPeer& p) { return p.nextRecord(errorDetail); });
+  return PeerCalls<CDocPeekPeer>::nextRecord(peer, errorDetail);
 }
 
 int morvext_peer_getRecordValue(void* peer, unsigned long field, void** value, unsigned long* size,
                                 int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CDocPeekPeer& p) {
-    return p.getRecordValue(field, value, size, errorDetail);
-  });
+  return PeerCalls<CDocPeekPeer>::getRecordValue(peer, field, value, size, errorDetail);
 }
 
 int morvext_peer_getErrorDetail(void* peer, char* buffer, unsigned long size, unsigned long* needed,
                                 int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CDocPeekPeer& p) {
-    return p.getErrorDetail(buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<CDocPeekPeer>::getErrorDetail(peer, buffer, size, needed, errorDetail);
 }
 
 }  // extern "C"

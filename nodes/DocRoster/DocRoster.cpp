@@ -10,6 +10,8 @@
 
 namespace {
 
+using MorvextCppHelper::CreatePeer;
+using MorvextCppHelper::PeerCalls;
 using MorvextCppHelper::RunEntryPoint;
 using MorvextCppHelper::RunPeerEntryPoint;
 
@@ -39,39 +41,21 @@ PEMB_EXPORT int morvext_getModuleInformation(char* buffer, unsigned long size,
 
 PEMB_EXPORT int morvext_create_peer(MORVEXTNode* node, int kind, void*, void** peer,
                                     int* errorDetail) {
-  if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
-  *peer = nullptr;
-  if (kind != MorvextCppHelper::kSourcePeer) return MORVEXT_BAD_PEER_KIND;
-  try {
-    *peer = new DocRosterNodePeer(node, g_host);
-    return MORVEXT_OK;
-  } catch (...) {
-    if (errorDetail != nullptr) *errorDetail = 0;
-    return MORVEXT_FAILED;
-  }
+  return CreatePeer(peer, kind == MorvextCppHelper::kSourcePeer, errorDetail,
+                    [&] { return new DocRosterNodePeer(node, g_host); });
 }
 
 PEMB_EXPORT int morvext_destroy_peer(void* peer, int* errorDetail) {
-  if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
-  try {
-    delete Peer(peer);
-    return MORVEXT_OK;
-  } catch (...) {
-    if (errorDetail != nullptr) *errorDetail = 1;
-    return MORVEXT_FAILED;
-  }
+  return PeerCalls<DocRosterNodePeer>::destroy(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_configure(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](DocRosterNodePeer& p) { return p.configure(errorDetail); });
+  return PeerCalls<DocRosterNodePeer>::configure(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_getDataModel(void* peer, int kind, char* buffer, unsigned long size,
                                           unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](DocRosterNodePeer& p) {
-    return p.getDataModel(kind, buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<DocRosterNodePeer>::getDataModel(peer, kind, buffer, size, needed, errorDetail);
 }
 
 // The node states no execution requirements (a null peer is refused all
@@ -83,38 +67,29 @@ PEMB_EXPORT int morvext_peer_getExecutionRequirements(void* peer, char*, unsigne
 
 PEMB_EXPORT int morvext_peer_beginExecution(void* peer, MORVEXTIterator* records,
                                             MORVEXTProgress* listener, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](DocRosterNodePeer& p) {
-    return p.beginExecution(records, listener, errorDetail);
-  });
+  return PeerCalls<DocRosterNodePeer>::beginExecution(peer, records, listener, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_endExecution(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](DocRosterNodePeer& p) { return p.endExecution(errorDetail); });
+  return PeerCalls<DocRosterNodePeer>::endExecution(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_cancelExecution(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](DocRosterNodePeer& p) { return p.cancelExecution(errorDetail); });
+  return PeerCalls<DocRosterNodePeer>::cancelExecution(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_nextRecord(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](DocRosterNodePeer& p) { return p.nextRecord(errorDetail); });
+  return PeerCalls<DocRosterNodePeer>::nextRecord(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_getRecordValue(void* peer, unsigned long field, void** value,
                                             unsigned long* size, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](DocRosterNodePeer& p) {
-    return p.getRecordValue(field, value, size, errorDetail);
-  });
+  return PeerCalls<DocRosterNodePeer>::getRecordValue(peer, field, value, size, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_getErrorDetail(void* peer, char* buffer, unsigned long size,
                                             unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](DocRosterNodePeer& p) {
-    return p.getErrorDetail(buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<DocRosterNodePeer>::getErrorDetail(peer, buffer, size, needed, errorDetail);
 }
 
 }  // extern "C"

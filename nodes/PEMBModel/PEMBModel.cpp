@@ -10,22 +10,19 @@
 
 namespace {
 
+using MorvextCppHelper::CreatePeer;
+using MorvextCppHelper::PeerCalls;
 using MorvextCppHelper::RunEntryPoint;
-using MorvextCppHelper::RunPeerEntryPoint;
 using PEMB::CPEMBModelPeer;
 
 // Written once by morvext_initialise, before any other entry point runs.
 MORVEXTHost* g_host = nullptr;
 
-CPEMBModelPeer* Peer(void* peer) { return static_cast<CPEMBModelPeer*>(peer); }
-
 }  // namespace
 
 PEMB_EXPORT int morvext_peer_getRequiredInputFields(void* peer, char* buffer, unsigned long size,
                                                     unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CPEMBModelPeer& p) {
-    return p.getRequiredInputFields(buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<CPEMBModelPeer>::getRequiredInputFields(peer, buffer, size, needed, errorDetail);
 }
 
 extern "C" {
@@ -47,83 +44,56 @@ PEMB_EXPORT int morvext_getModuleInformation(char* buffer, unsigned long size,
 
 PEMB_EXPORT int morvext_create_peer(MORVEXTNode* node, int kind, void*, void** peer,
                                     int* errorDetail) {
-  if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
-  *peer = nullptr;
-  if (kind != MorvextCppHelper::kModelBuilderPeer && kind != MorvextCppHelper::kModelScoringPeer) {
-    return MORVEXT_BAD_PEER_KIND;
-  }
-  try {
-    *peer = new CPEMBModelPeer(node, g_host, kind);
-    return MORVEXT_OK;
-  } catch (...) {
-    if (errorDetail != nullptr) *errorDetail = 0;
-    return MORVEXT_FAILED;
-  }
+  return CreatePeer(
+      peer,
+      kind == MorvextCppHelper::kModelBuilderPeer || kind == MorvextCppHelper::kModelScoringPeer,
+      errorDetail, [&] { return new CPEMBModelPeer(node, g_host, kind); });
 }
 
 PEMB_EXPORT int morvext_destroy_peer(void* peer, int* errorDetail) {
-  if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
-  try {
-    delete Peer(peer);
-    return MORVEXT_OK;
-  } catch (...) {
-    if (errorDetail != nullptr) *errorDetail = 1;
-    return MORVEXT_FAILED;
-  }
+  return PeerCalls<CPEMBModelPeer>::destroy(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_configure(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CPEMBModelPeer& p) { return p.configure(errorDetail); });
+  return PeerCalls<CPEMBModelPeer>::configure(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_getDataModel(void* peer, int kind, char* buffer, unsigned long size,
                                           unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CPEMBModelPeer& p) {
-    return p.getDataModel(kind, buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<CPEMBModelPeer>::getDataModel(peer, kind, buffer, size, needed, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_getExecutionRequirements(void* peer, char* buffer, unsigned long size,
                                                       unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CPEMBModelPeer& p) {
-    return p.getExecutionRequirements(buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<CPEMBModelPeer>::getExecutionRequirements(peer, buffer, size, needed,
+                                                             errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_beginExecution(void* peer, MORVEXTIterator* records,
                                             MORVEXTProgress* listener, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CPEMBModelPeer& p) {
-    return p.beginExecution(records, listener, errorDetail);
-  });
+  return PeerCalls<CPEMBModelPeer>::beginExecution(peer, records, listener, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_endExecution(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](CPEMBModelPeer& p) { return p.endExecution(errorDetail); });
+  return PeerCalls<CPEMBModelPeer>::endExecution(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_cancelExecution(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](CPEMBModelPeer& p) { return p.cancelExecution(errorDetail); });
+  return PeerCalls<CPEMBModelPeer>::cancelExecution(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_nextRecord(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](CPEMBModelPeer& p) { return p.nextRecord(errorDetail); });
+  return PeerCalls<CPEMBModelPeer>::nextRecord(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_getRecordValue(void* peer, unsigned long field, void** value,
                                             unsigned long* size, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CPEMBModelPeer& p) {
-    return p.getRecordValue(field, value, size, errorDetail);
-  });
+  return PeerCalls<CPEMBModelPeer>::getRecordValue(peer, field, value, size, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_getErrorDetail(void* peer, char* buffer, unsigned long size,
                                             unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](CPEMBModelPeer& p) {
-    return p.getErrorDetail(buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<CPEMBModelPeer>::getErrorDetail(peer, buffer, size, needed, errorDetail);
 }
 
 // The host's interaction with a running model; this node offers none.

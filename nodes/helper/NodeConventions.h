@@ -59,6 +59,94 @@ int RunPeerEntryPoint(Peer* peer, Body&& body) noexcept {
   return RunEntryPoint([&]() { return body(*peer); });
 }
 
+// morvext_create_peer's body: MORVEXT_BAD_ARGUMENT without `peer`;
+// otherwise *peer is emptied, MORVEXT_BAD_PEER_KIND answers a kind the node
+// does not make, and *peer = make() (error detail 0 and MORVEXT_FAILED when
+// it throws).
+template <typename Make>
+int CreatePeer(void** peer, bool kindMade, int* errorDetail, Make&& make) noexcept {
+  if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
+  *peer = nullptr;
+  if (!kindMade) return MORVEXT_BAD_PEER_KIND;
+  try {
+    *peer = make();
+    return MORVEXT_OK;
+  } catch (...) {
+    if (errorDetail != nullptr) *errorDetail = 0;
+    return MORVEXT_FAILED;
+  }
+}
+
+// The guarded bodies of the peer entry points that every node forwards to
+// its peer class unchanged: each node's exported C function is one call,
+// e.g. PeerCalls<MyPeer>::configure(peer, errorDetail).
+template <typename Peer>
+struct PeerCalls {
+  // morvext_destroy_peer: error detail 1 when the peer's destructor throws.
+  static int destroy(void* peer, int* errorDetail) noexcept {
+    if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
+    try {
+      delete static_cast<Peer*>(peer);
+      return MORVEXT_OK;
+    } catch (...) {
+      if (errorDetail != nullptr) *errorDetail = 1;
+      return MORVEXT_FAILED;
+    }
+  }
+  static int configure(void* peer, int* errorDetail) {
+    return RunPeerEntryPoint(static_cast<Peer*>(peer),
+                             [&](Peer& p) { return p.configure(errorDetail); });
+  }
+  static int getDataModel(void* peer, int kind, char* buffer, unsigned long size,
+                          unsigned long* needed, int* errorDetail) {
+    return RunPeerEntryPoint(static_cast<Peer*>(peer), [&](Peer& p) {
+      return p.getDataModel(kind, buffer, size, needed, errorDetail);
+    });
+  }
+  static int getExecutionRequirements(void* peer, char* buffer, unsigned long size,
+                                      unsigned long* needed, int* errorDetail) {
+    return RunPeerEntryPoint(static_cast<Peer*>(peer), [&](Peer& p) {
+      return p.getExecutionRequirements(buffer, size, needed, errorDetail);
+    });
+  }
+  static int beginExecution(void* peer, MORVEXTIterator* records, MORVEXTProgress* listener,
+                            int* errorDetail) {
+    return RunPeerEntryPoint(static_cast<Peer*>(peer), [&](Peer& p) {
+      return p.beginExecution(records, listener, errorDetail);
+    });
+  }
+  static int endExecution(void* peer, int* errorDetail) {
+    return RunPeerEntryPoint(static_cast<Peer*>(peer),
+                             [&](Peer& p) { return p.endExecution(errorDetail); });
+  }
+  static int cancelExecution(void* peer, int* errorDetail) {
+    return RunPeerEntryPoint(static_cast<Peer*>(peer),
+                             [&](Peer& p) { return p.cancelExecution(errorDetail); });
+  }
+  static int nextRecord(void* peer, int* errorDetail) {
+    return RunPeerEntryPoint(static_cast<Peer*>(peer),
+                             [&](Peer& p) { return p.nextRecord(errorDetail); });
+  }
+  static int getRecordValue(void* peer, unsigned long field, void** value, unsigned long* size,
+                            int* errorDetail) {
+    return RunPeerEntryPoint(static_cast<Peer*>(peer), [&](Peer& p) {
+      return p.getRecordValue(field, value, size, errorDetail);
+    });
+  }
+  static int getRequiredInputFields(void* peer, char* buffer, unsigned long size,
+                                    unsigned long* needed, int* errorDetail) {
+    return RunPeerEntryPoint(static_cast<Peer*>(peer), [&](Peer& p) {
+      return p.getRequiredInputFields(buffer, size, needed, errorDetail);
+    });
+  }
+  static int getErrorDetail(void* peer, char* buffer, unsigned long size, unsigned long* needed,
+                            int* errorDetail) {
+    return RunPeerEntryPoint(static_cast<Peer*>(peer), [&](Peer& p) {
+      return p.getErrorDetail(buffer, size, needed, errorDetail);
+    });
+  }
+};
+
 // Writes `detail` to *errorDetail (when given) and answers MORVEXT_FAILED:
 // how a peer refuses what it was given.
 int Refuse(int* errorDetail, int detail);

@@ -10,22 +10,20 @@
 
 namespace {
 
+using MorvextCppHelper::CreatePeer;
+using MorvextCppHelper::PeerCalls;
 using MorvextCppHelper::RunEntryPoint;
-using MorvextCppHelper::RunPeerEntryPoint;
 using PEMB::NewsPullNodePeer;
 
 // Written once by morvext_initialise, before any other entry point runs.
 MORVEXTHost* g_host = nullptr;
 
-NewsPullNodePeer* Peer(void* peer) { return static_cast<NewsPullNodePeer*>(peer); }
-
 }  // namespace
 
 PEMB_EXPORT int morvext_peer_getRequiredInputFields(void* peer, char* buffer, unsigned long size,
                                                     unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](NewsPullNodePeer& p) {
-    return p.getRequiredInputFields(buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<NewsPullNodePeer>::getRequiredInputFields(peer, buffer, size, needed,
+                                                             errorDetail);
 }
 
 extern "C" {
@@ -48,82 +46,54 @@ PEMB_EXPORT int morvext_getModuleInformation(char* buffer, unsigned long size,
 
 PEMB_EXPORT int morvext_create_peer(MORVEXTNode* node, int kind, void*, void** peer,
                                     int* errorDetail) {
-  if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
-  *peer = nullptr;
-  if (kind != MorvextCppHelper::kSourcePeer) return MORVEXT_BAD_PEER_KIND;
-  try {
-    *peer = new NewsPullNodePeer(node, g_host);
-    return MORVEXT_OK;
-  } catch (...) {
-    if (errorDetail != nullptr) *errorDetail = 0;
-    return MORVEXT_FAILED;
-  }
+  return CreatePeer(peer, kind == MorvextCppHelper::kSourcePeer, errorDetail,
+                    [&] { return new NewsPullNodePeer(node, g_host); });
 }
 
 PEMB_EXPORT int morvext_destroy_peer(void* peer, int* errorDetail) {
-  if (peer == nullptr) return MORVEXT_BAD_ARGUMENT;
-  try {
-    delete Peer(peer);
-    return MORVEXT_OK;
-  } catch (...) {
-    if (errorDetail != nullptr) *errorDetail = 1;
-    return MORVEXT_FAILED;
-  }
+  return PeerCalls<NewsPullNodePeer>::destroy(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_configure(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](NewsPullNodePeer& p) { return p.configure(errorDetail); });
+  return PeerCalls<NewsPullNodePeer>::configure(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_getDataModel(void* peer, int kind, char* buffer, unsigned long size,
                                           unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](NewsPullNodePeer& p) {
-    return p.getDataModel(kind, buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<NewsPullNodePeer>::getDataModel(peer, kind, buffer, size, needed, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_getExecutionRequirements(void* peer, char* buffer, unsigned long size,
                                                       unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](NewsPullNodePeer& p) {
-    return p.getExecutionRequirements(buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<NewsPullNodePeer>::getExecutionRequirements(peer, buffer, size, needed,
+                                                               errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_beginExecution(void* peer, MORVEXTIterator* records,
                                             MORVEXTProgress* listener, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](NewsPullNodePeer& p) {
-    return p.beginExecution(records, listener, errorDetail);
-  });
+  return PeerCalls<NewsPullNodePeer>::beginExecution(peer, records, listener, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_endExecution(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](NewsPullNodePeer& p) { return p.endExecution(errorDetail); });
+  return PeerCalls<NewsPullNodePeer>::endExecution(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_cancelExecution(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](NewsPullNodePeer& p) { return p.cancelExecution(errorDetail); });
+  return PeerCalls<NewsPullNodePeer>::cancelExecution(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_nextRecord(void* peer, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer),
-                           [&](NewsPullNodePeer& p) { return p.nextRecord(errorDetail); });
+  return PeerCalls<NewsPullNodePeer>::nextRecord(peer, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_getRecordValue(void* peer, unsigned long field, void** value,
                                             unsigned long* size, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](NewsPullNodePeer& p) {
-    return p.getRecordValue(field, value, size, errorDetail);
-  });
+  return PeerCalls<NewsPullNodePeer>::getRecordValue(peer, field, value, size, errorDetail);
 }
 
 PEMB_EXPORT int morvext_peer_getErrorDetail(void* peer, char* buffer, unsigned long size,
                                             unsigned long* needed, int* errorDetail) {
-  return RunPeerEntryPoint(Peer(peer), [&](NewsPullNodePeer& p) {
-    return p.getErrorDetail(buffer, size, needed, errorDetail);
-  });
+  return PeerCalls<NewsPullNodePeer>::getErrorDetail(peer, buffer, size, needed, errorDetail);
 }
 
 }  // extern "C"

@@ -5,7 +5,6 @@
 #include <new>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/sax/InputSource.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
@@ -58,21 +57,14 @@ void WsTransportConf::parseFromFile(const std::string& path) {
   parseFromString(xml);
 }
 
-WsTransportSaxHandler::WsTransportSaxHandler(WsTransportConf& conf) : conf_(conf) {}
+WsTransportSaxHandler::WsTransportSaxHandler(WsTransportConf& conf)
+    : SaxHandlerBase(kHandlerFile), conf_(conf) {}
 
 WsTransportSaxHandler::~WsTransportSaxHandler() = default;
 
 int WsTransportSaxHandler::parseXML(const xercesc::InputSource& source) {
   formatter_.reset(new SaxTextFormatter("utf-8"));
   return ParseWithSaxReader(*this, source, kHandlerFile);
-}
-
-void WsTransportSaxHandler::error(const xercesc::SAXParseException& exc) {
-  throw Failure(exc.getMessage(), __LINE__);
-}
-
-void WsTransportSaxHandler::fatalError(const xercesc::SAXParseException& exc) {
-  throw Failure(exc.getMessage(), __LINE__);
 }
 
 void WsTransportSaxHandler::characters(const XMLCh* const chars, const XMLSize_t length) {

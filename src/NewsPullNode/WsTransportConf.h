@@ -28,7 +28,8 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <xercesc/sax2/DefaultHandler.hpp>
+
+#include "src/NewsPullNode/NPAtom/SaxText.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
 class InputSource;
@@ -36,7 +37,6 @@ XERCES_CPP_NAMESPACE_END
 
 namespace PEMB {
 
-class SaxTextFormatter;
 
 struct TransportReceiver {
   int port = 0;
@@ -53,7 +53,7 @@ class WsTransportConf {
   boost::shared_ptr<TransportReceiver> m_https;
 };
 
-class WsTransportSaxHandler : public xercesc::DefaultHandler {
+class WsTransportSaxHandler : public SaxHandlerBase {
  public:
   static const char kHandlerFile[];
 
@@ -65,18 +65,11 @@ class WsTransportSaxHandler : public xercesc::DefaultHandler {
   // One parse of `source` into the configuration; the reader's error count.
   int parseXML(const xercesc::InputSource& source);
 
-  void startDocument() override {}
-  void endDocument() override {}
-  void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override {}
-  void processingInstruction(const XMLCh* const, const XMLCh* const) override {}
-  void warning(const xercesc::SAXParseException&) override {}
   void characters(const XMLCh* const chars, const XMLSize_t length) override;
   void startElement(const XMLCh* const uri, const XMLCh* const localName, const XMLCh* const qName,
                     const xercesc::Attributes& attributes) override;
   void endElement(const XMLCh* const uri, const XMLCh* const localName,
                   const XMLCh* const qName) override;
-  void error(const xercesc::SAXParseException& exc) override;
-  void fatalError(const xercesc::SAXParseException& exc) override;
 
  private:
   WsTransportConf& conf_;

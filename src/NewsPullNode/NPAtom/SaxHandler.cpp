@@ -3,7 +3,6 @@
 #include <boost/make_shared.hpp>
 #include <string>
 #include <xercesc/sax/InputSource.hpp>
-#include <xercesc/sax/SAXParseException.hpp>
 
 #include "common/CException.h"
 #include "src/NewsPullNode/NPAtom/SaxText.h"
@@ -12,21 +11,14 @@ namespace PEMB {
 
 const char NewsPullSaxHandler::kHandlerFile[] = "src/NewsPullNode/NPAtom/SaxHandler";
 
-NewsPullSaxHandler::NewsPullSaxHandler(NPAtom& result) : result_(result) {}
+NewsPullSaxHandler::NewsPullSaxHandler(NPAtom& result)
+    : SaxHandlerBase(kHandlerFile), result_(result) {}
 
 NewsPullSaxHandler::~NewsPullSaxHandler() = default;
 
 int NewsPullSaxHandler::parseXML(const xercesc::InputSource& source) {
   formatter_.reset(new SaxTextFormatter(result_.m_encoding));
   return ParseWithSaxReader(*this, source, kHandlerFile);
-}
-
-void NewsPullSaxHandler::error(const xercesc::SAXParseException& exc) {
-  throw SaxFailure(exc.getMessage(), kHandlerFile, __LINE__);
-}
-
-void NewsPullSaxHandler::fatalError(const xercesc::SAXParseException& exc) {
-  throw SaxFailure(exc.getMessage(), kHandlerFile, __LINE__);
 }
 
 void NewsPullSaxHandler::characters(const XMLCh* const chars, const XMLSize_t length) {

@@ -24,9 +24,9 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <xercesc/sax2/DefaultHandler.hpp>
 
 #include "src/NewsPullNode/NPAtom/NPAtom.h"
+#include "src/NewsPullNode/NPAtom/SaxText.h"
 
 XERCES_CPP_NAMESPACE_BEGIN
 class InputSource;
@@ -34,9 +34,8 @@ XERCES_CPP_NAMESPACE_END
 
 namespace PEMB {
 
-class SaxTextFormatter;
 
-class NewsPullSaxHandler : public xercesc::DefaultHandler {
+class NewsPullSaxHandler : public SaxHandlerBase {
  public:
   static const char kHandlerFile[];
   // xerces-c looks up namespaces through every open element, so each level
@@ -51,18 +50,11 @@ class NewsPullSaxHandler : public xercesc::DefaultHandler {
   // One parse of `source` into the result; the reader's error count.
   int parseXML(const xercesc::InputSource& source);
 
-  void startDocument() override {}
-  void endDocument() override {}
-  void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override {}
-  void processingInstruction(const XMLCh* const, const XMLCh* const) override {}
-  void warning(const xercesc::SAXParseException&) override {}
   void characters(const XMLCh* const chars, const XMLSize_t length) override;
   void startElement(const XMLCh* const uri, const XMLCh* const localName, const XMLCh* const qName,
                     const xercesc::Attributes& attributes) override;
   void endElement(const XMLCh* const uri, const XMLCh* const localName,
                   const XMLCh* const qName) override;
-  void error(const xercesc::SAXParseException& exc) override;
-  void fatalError(const xercesc::SAXParseException& exc) override;
 
  private:
   enum class Kind { kEntry, kAuthor, kContributor };

@@ -35,6 +35,7 @@
 #include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXException.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
@@ -120,6 +121,29 @@ inline bool SameSaxName(const XMLCh* name, const char* ascii) {
 inline void TakeLeadingNumber(const std::string& text, int& field) {
   if (!text.empty() && xt::StringUtil::isDigit(text[0])) field = xt::StringUtil::toInt(text);
 }
+
+// What both handlers share: the notifications they ignore do nothing, a
+// warning of the reader is ignored, and an error or fatal error throws
+// SaxFailure of `file`, which stops the parse.
+class SaxHandlerBase : public xercesc::DefaultHandler {
+ public:
+  explicit SaxHandlerBase(const char* file) : file_(file) {}
+
+  void startDocument() override {}
+  void endDocument() override {}
+  void ignorableWhitespace(const XMLCh* const, const XMLSize_t) override {}
+  void processingInstruction(const XMLCh* const, const XMLCh* const) override {}
+  void warning(const xercesc::SAXParseException&) override {}
+  void error(const xercesc::SAXParseException& exc) override {
+    throw SaxFailure(exc.getMessage(), file_, __LINE__);
+  }
+  void fatalError(const xercesc::SAXParseException& exc) override {
+    throw SaxFailure(exc.getMessage(), file_, __LINE__);
+  }
+
+ private:
+  const char* file_;
+};
 
 // Writes 16-bit texts in one encoding, markup characters as they are, a
 // character the encoding cannot hold as the transcoder's replacement.
