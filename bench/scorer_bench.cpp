@@ -8,9 +8,13 @@
 //    the documents twice, so that the counters that grow from document to
 //    document are covered, before anything is timed; a difference fails
 //    the program). BM_ScoreVsFlat times both in turns; the goal for its
-//    "ratio" (flat time over scoring time) is 0.3 or more. It is near 0.1:
-//    Score resets the whole model for every document, walking its maps,
-//    and evaluates each rule as a tree of virtual calls.
+//    "ratio" (flat time over scoring time) is 0.3 or more. It was near 0.1
+//    while Score reset the whole model for every document and evaluated
+//    each rule as a tree of virtual calls; with a reset of what the last
+//    document marked and every rule evaluated at once over flat tables it
+//    is near 0.45. What is left is mostly reading the model's own objects
+//    (the terms' flags, each rule's answer), which the flat evaluator keeps
+//    in dense arrays of its own.
 //  - the bare evaluation of the same compiled rules (reset, the same terms
 //    marked, MatchRules): the project's own evaluation without the
 //    bookkeeping of Score, kept for comparison with earlier figures

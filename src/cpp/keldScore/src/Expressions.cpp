@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "src/cpp/keldScore/src/RuleParser.h"
 
@@ -341,6 +343,116 @@ std::ostream& AndExpression::EvalPrint(std::ostream& out) { return PrintTree(thi
 bool NotExpression::Evaluate(int& weight) { return EvaluateNear(this, weight, kNearCalls); }
 std::ostream& NotExpression::Print(std::ostream& out) { return PrintTree(this, out, false); }
 std::ostream& NotExpression::EvalPrint(std::ostream& out) { return PrintTree(this, out, true); }
+
+// ------------------------------------------------------------ every rule at once
+
+void RuleEvaluator::Build(const std::vector<RulePtr>& rules) {
+  terms_.clear();
+  types_.clear();
+  sequences_.clear();
+  others_.clear();
+  operators_.clear();
+  roots_.clear();
+  roots_.reserve(rules.size());
+  int nodes = 0;
+  std::unordered_map<const BooleanExpression*, int> made;
+  std::unordered_map<const void*, int> leafOf;  // a term, type or sequence: its node
+  // A leaf of a term, type or sequence already seen shares that one's node.
+  const auto leaf = [&](auto& table, auto* object) {
+    const auto known = leafOf.emplace(object, nodes);
+    if (known.second) table.push_back({object, nodes++});
+    return known.first->second;
+  };
+  const auto add = [&](BooleanExpression* node) {
+    if (node->shape_ != BooleanExpression::SHAPE_LEAF) {
+      const int right = node->right_ ? made.at(node->right_.get()) : -1;
+      operators_.push_back({node->shape_, made.at(node->left_.get()), right, nodes});
+      return nodes++;
+    }
+    // Only these exact classes are read directly; any other leaf is asked.
+    const std::type_info& type = typeid(*node);
+    if (type == typeid(TermExpression)) {
+      return leaf(terms_, static_cast<TermExpression*>(node)->term_.get());
+    }
+    if (type == typeid(TypeExpression)) {
+      return leaf(types_, static_cast<TypeExpression*>(node)->type_.get());
+    }
+    if (type == typeid(SequenceExpression)) {
+      return leaf(sequences_, static_cast<SequenceExpression*>(node)->sequence_.get());
+    }
+    others_.push_back({node, nodes});
+    return nodes++;
+  };
+  // Operands first, left before right, each node once.
+  std::vector<std::pair<BooleanExpression*, bool>> pending;  // node, operands done
+  for (const RulePtr& rule : rules) {
+    Root root{rule->expression, -1};
+    if (root.expression) {
+      pending.push_back({root.expression.get(), false});
+      while (!pending.empty()) {
+        BooleanExpression* node = pending.back().first;
+        if (made.count(node) != 0) {
+          pending.pop_back();
+        } else if (node->shape_ != BooleanExpression::SHAPE_LEAF && !pending.back().second) {
+          pending.back().second = true;
+          if (node->right_) pending.push_back({node->right_.get(), false});
+          pending.push_back({node->left_.get(), false});
+        } else {
+          pending.pop_back();
+          made.emplace(node, add(node));
+        }
+      }
+      root.node = made.at(root.expression.get());
+    }
+    roots_.push_back(std::move(root));
+  }
+  values_.assign(static_cast<size_t>(nodes), Evaluated{false, 0});
+  stale_ = false;
+}
+
+void RuleEvaluator::Evaluate(const std::vector<RulePtr>& rules) {
+  if (stale_ || roots_.size() != rules.size()) Build(rules);
+  // As TermExpression::Evaluate, TypeExpression::Evaluate and
+  // SequenceExpression::Evaluate from a weight of 0.
+  for (const Leaf<const Term>& term : terms_) {
+    int weight = 0;
+    AddLeafWeight(weight, term.object->occurrencesForRelevance);
+    const bool holds = term.object->matched;
+    values_[term.node] = {holds, holds ? weight : 0};
+  }
+  for (const Leaf<const Type>& type : types_) {
+    int weight = 0;
+    AddLeafWeight(weight, type.object->count);
+    const bool holds = type.object->matched;
+    values_[type.node] = {holds, holds ? weight : 0};
+  }
+  for (const Leaf<const Sequence>& sequence : sequences_) {
+    const bool holds = sequence.object->matched;
+    values_[sequence.node] = {holds, holds ? 1 : 0};
+  }
+  for (const Leaf<BooleanExpression>& other : others_) {
+    Evaluated value{false, 0};
+    value.value = other.object->Evaluate(value.weight);
+    values_[other.node] = value;
+  }
+  const Evaluated none{false, 0};
+  for (const Operator& op : operators_) {
+    values_[op.node] = BooleanExpression::Combine(op.shape, values_[op.left],
+                                                  op.right < 0 ? none : values_[op.right]);
+  }
+}
+
+bool RuleEvaluator::Apply(size_t index, Rule& rule, bool fresh) {
+  if (fresh) rule.weight = 0;
+  const Root& root = roots_[index];
+  if (rule.expression != root.expression || root.node < 0) {
+    if (rule.expression != root.expression) stale_ = true;
+    return rule.matched = rule.expression->Evaluate(rule.weight);
+  }
+  const Evaluated& value = values_[static_cast<size_t>(root.node)];
+  rule.weight = AddSaturated(rule.weight, value.weight);
+  return rule.matched = value.value;
+}
 
 // ------------------------------------------------------------ text-link expressions
 

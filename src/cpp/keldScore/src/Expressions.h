@@ -19,7 +19,8 @@
 // destructor therefore walk the operators with stacks on the heap; Evaluate
 // calls itself for the first few dozen levels, which is all a usual rule
 // has, and goes on with a stack below them. A tree of any depth runs on a
-// small thread stack.
+// small thread stack. RuleEvaluator evaluates a whole list of rules over
+// flat tables, each shared node once, with no recursion at all.
 //
 // Thread-safety: none; all of it belongs to one scorer.
 #ifndef PEMB_KELDSCORE_EXPRESSIONS_H_
@@ -27,6 +28,7 @@
 
 #include <boost/dynamic_bitset.hpp>
 #include <boost/shared_ptr.hpp>
+#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>
@@ -41,6 +43,7 @@ namespace kscore {
 
 class TLRuleParser;
 class BooleanExpression;
+class RuleEvaluator;
 typedef boost::shared_ptr<BooleanExpression> ExpressionPtr;
 typedef boost::dynamic_bitset<unsigned long> SlotBits;
 // One (term id, type id) pair per element of a relation, in element order.
@@ -72,6 +75,8 @@ class BooleanExpression {
   virtual SlotBits& Match(Slots& slots);
 
  protected:
+  friend class RuleEvaluator;
+
   // What an operator node does; leaves answer through their own overrides.
   enum Shape {
     SHAPE_LEAF,
@@ -122,6 +127,7 @@ class TermExpression : public BooleanExpression {
   int getKind() override { return KIND_TERM; }
 
  private:
+  friend class RuleEvaluator;
   TermPtr term_;
 };
 
@@ -135,6 +141,7 @@ class TypeExpression : public BooleanExpression {
   int getKind() override { return KIND_TYPE; }
 
  private:
+  friend class RuleEvaluator;
   TypePtr type_;
 };
 
@@ -148,6 +155,7 @@ class SequenceExpression : public BooleanExpression {
   int getKind() override { return KIND_SEQUENCE; }
 
  private:
+  friend class RuleEvaluator;
   SequencePtr sequence_;
 };
 
@@ -183,6 +191,64 @@ class NotExpression : public BooleanExpression {
   std::ostream& Print(std::ostream& out) override;
   std::ostream& EvalPrint(std::ostream& out) override;
   int getKind() override { return KIND_NOT; }
+};
+
+// ------------------------------------------------------------ every rule at once
+
+// Evaluates a list of rules with the answers their expressions give one by
+// one, but each distinct node once per document: a nested container's rule
+// is a subtree of the rule around it, and the leaves of one term, type or
+// sequence are read once whatever the number of rules naming it. The nodes
+// sit in flat tables, operands before their operator, and evaluating
+// allocates nothing.
+//
+// The tables are built on the first Evaluate and hold a share of every
+// rule's expression, so nothing they point at is freed under them. A rule
+// whose expression is not the one the tables were built from (replaced, or
+// the list changed) is evaluated through its own expression by Apply, and
+// the tables are rebuilt on the next Evaluate. Nodes cannot change after
+// they are made.
+class RuleEvaluator {
+ public:
+  // Evaluates every node of the rules' expressions for the model as marked.
+  void Evaluate(const std::vector<RulePtr>& rules);
+  // Rule number `index` of the list last evaluated: sets its matched flag
+  // and adds its weight, as `rule.matched = rule.expression->Evaluate(
+  // rule.weight)` would (with `fresh`, the weight is first taken as 0).
+  // Returns the flag.
+  bool Apply(size_t index, Rule& rule, bool fresh);
+
+ private:
+  typedef BooleanExpression::Evaluated Evaluated;
+  // Leaves by kind, then operators, operands before their operator; each
+  // writes the value of its node. The leaves of a kind form one dense pass
+  // whose reads of the model do not wait on each other.
+  template <typename Object>
+  struct Leaf {
+    Object* object;
+    int node;
+  };
+  struct Operator {
+    BooleanExpression::Shape shape;
+    int left;
+    int right;  // -1 for a not
+    int node;
+  };
+  struct Root {
+    ExpressionPtr expression;
+    int node;  // -1 without an expression
+  };
+
+  void Build(const std::vector<RulePtr>& rules);
+
+  std::vector<Leaf<const Term>> terms_;
+  std::vector<Leaf<const Type>> types_;
+  std::vector<Leaf<const Sequence>> sequences_;
+  std::vector<Leaf<BooleanExpression>> others_;  // any other leaf: asked through Evaluate
+  std::vector<Operator> operators_;
+  std::vector<Evaluated> values_;  // of the nodes, for the current document
+  std::vector<Root> roots_;        // one per rule, in list order
+  bool stale_ = true;
 };
 
 // ------------------------------------------------------------ text-link expressions

@@ -8,7 +8,6 @@
 namespace PEMB {
 
 using kscore::AddSaturated;
-using kscore::CategoryPtr;
 
 CException LexicalCastError(const boost::bad_lexical_cast& error) {
   const std::string text = std::string("lexical_cast error converting \n") + "from [" +
@@ -55,15 +54,24 @@ bool KeldMatchedCategory::isMatchedByOwnDescriptors() {
 bool KeldMatchedCategoriesIterator::hasMore() { return position_ < categories_.size(); }
 
 IMatchedCategory* KeldMatchedCategoriesIterator::next() {
-  category_.Point(categories_[position_++].get());
+  category_.Point(categories_[position_++]);
   return &category_;
 }
 
 // ------------------------------------------------------------ manager
 
+namespace {
+
+bool ById(const kscore::Category* a, const kscore::Category* b) { return a->id < b->id; }
+
+}  // namespace
+
 ScoreManager::ScoreManager(VORNML& document, ICallback* callback)
     : document_(document),
       searchAllContributors_(true),
+      pass_(0),
+      rulesEvaluated_(false),
+      rulesStale_(false),
       iterator_(nullptr),
       termCount_(0),
       termTotal_(0),
@@ -84,23 +92,70 @@ ScoreManager::ScoreManager(VORNML& document, ICallback* callback)
   } catch (const boost::bad_lexical_cast& error) {
     throw LexicalCastError(error);
   }
+  termIndex_.reserve(terms_.terms.size());
+  for (const auto& entry : terms_.terms) termIndex_.emplace(entry.first, entry.second.get());
+  for (const auto& entry : categories_.categories) {
+    for (const kscore::SequencePtr& sequence : entry.second->sequences) {
+      categorySequences_.push_back({entry.second.get(), sequence.get()});
+    }
+  }
+  BuildCredits();
   iterator_ = new KeldMatchedCategoriesIterator(matchedCategories_);
+}
+
+void ScoreManager::BuildCredits() {
+  credits_.clear();
+  creditedCategories_.clear();
+  creditedContainers_.clear();
+  categorySlots_.clear();
+  containerSlots_.clear();
+  std::unordered_map<const void*, int> slots;  // category or container: its slot
+  const auto slotOf = [&slots](auto& table, auto* object) {
+    const auto made = slots.emplace(object, static_cast<int>(table.size()));
+    if (made.second) table.push_back(object);
+    return made.first->second;
+  };
+  for (const auto& entry : categories_.categories) slotOf(categorySlots_, entry.second.get());
+  credits_.reserve(rules_.rules.size());
+  for (const kscore::RulePtr& rule : rules_.rules) {
+    Credits credits;
+    credits.firstCategory = creditedCategories_.size();
+    for (kscore::Category* category : rule->categories) {
+      creditedCategories_.push_back(slotOf(categorySlots_, category));
+    }
+    credits.endCategory = creditedCategories_.size();
+    credits.firstContainer = creditedContainers_.size();
+    for (kscore::DescriptorContainer* container : rule->containers) {
+      creditedContainers_.push_back(slotOf(containerSlots_, container));
+    }
+    credits.endContainer = creditedContainers_.size();
+    credits_.push_back(credits);
+  }
+  categoryPass_.assign(categorySlots_.size(), 0);
+  categorySums_.assign(categorySlots_.size(), 0);
+  containerPass_.assign(containerSlots_.size(), 0);
+  pass_ = 0;
 }
 
 ScoreManager::~ScoreManager() { delete iterator_; }
 
 IMatchedCategoriesIterator* ScoreManager::Score(IDvmDocumentTermIterator& terms,
                                                 IDvmDocumentRelationsIterator& relations) {
-  Reset();
+  // The rules keep the last document's answers until MatchRules overwrites
+  // them: one pass over the rules instead of two.
+  ClearMarks();
+  rulesStale_ = rulesEvaluated_;
   try {
     ScoreTerms(terms);
-    if (termCount_ > 0) {
+    if (termCount_ == 0) {
+      ClearRules();
+    } else {
       ScoreRelations(relations);
       // Each matched category once; by id, so results read the same every run.
-      std::sort(matchedCategories_.begin(), matchedCategories_.end(),
-                [](const CategoryPtr& a, const CategoryPtr& b) { return a->id < b->id; });
-      matchedCategories_.erase(std::unique(matchedCategories_.begin(), matchedCategories_.end()),
-                               matchedCategories_.end());
+      // MatchRules lists them in that order already.
+      if (!std::is_sorted(matchedCategories_.begin(), matchedCategories_.end(), ById)) {
+        std::sort(matchedCategories_.begin(), matchedCategories_.end(), ById);
+      }
     }
   } catch (const boost::bad_lexical_cast& error) {
     throw LexicalCastError(error);
@@ -110,38 +165,64 @@ IMatchedCategoriesIterator* ScoreManager::Score(IDvmDocumentTermIterator& terms,
 }
 
 void ScoreManager::Reset() {
+  ClearMarks();
+  ClearRules();
+}
+
+void ScoreManager::ClearRules() {
+  if (rulesEvaluated_) {
+    for (const kscore::RulePtr& rule : rules_.rules) {
+      rule->weight = 0;
+      rule->matched = false;
+    }
+  }
+  rulesEvaluated_ = false;
+  rulesStale_ = false;
+}
+
+void ScoreManager::ClearMarks() {
+  for (kscore::Category* category : matchedCategories_) {
+    category->matched = false;
+    category->weight = 0;
+    category->confidence = 0;
+    category->contributors.clear();
+  }
   matchedCategories_.clear();
-  for (const kscore::RulePtr& rule : rules_.rules) {
-    rule->weight = 0;
-    rule->matched = false;
+  for (kscore::Type* type : matchedTypes_) {
+    type->matched = false;
+    type->occurrences = 0;
   }
-  for (const auto& entry : types_.types) {
-    entry.second->matched = false;
-    entry.second->occurrences = 0;
-  }
-  for (const auto& entry : sequences_.sequences) entry.second->matched = false;
-  for (const kscore::TermPtr& term : matchedTerms_) {
+  matchedTypes_.clear();
+  for (kscore::Sequence* sequence : matchedSequences_) sequence->matched = false;
+  matchedSequences_.clear();
+  for (kscore::Term* term : matchedTerms_) {
     term->matched = false;
     term->occurrences = 0;
   }
   matchedTerms_.clear();
-  categories_.Reset();
-  containers_.Reset();
+  for (kscore::DescriptorContainer* container : matchedContainers_) container->matched = false;
+  matchedContainers_.clear();
 }
 
 void ScoreManager::MatchTerm(const IDvmDocumentTerm& documentTerm) {
-  kscore::TermPtr term = terms_.GetTerm(documentTerm.getTermId());
-  term->matched = true;
-  term->occurrences = AddSaturated(term->occurrences, documentTerm.getTermFreq());
-  term->occurrencesForRelevance = AddSaturated(term->occurrencesForRelevance, 1);
-  matchedTerms_.insert(term);
+  const int id = documentTerm.getTermId();
+  auto found = termIndex_.find(id);
+  if (found == termIndex_.end()) found = termIndex_.emplace(id, terms_.GetTerm(id).get()).first;
+  kscore::Term& term = *found->second;
+  term.matched = true;
+  term.occurrences = AddSaturated(term.occurrences, documentTerm.getTermFreq());
+  term.occurrencesForRelevance = AddSaturated(term.occurrencesForRelevance, 1);
+  matchedTerms_.push_back(&term);
 }
 
 void ScoreManager::MatchType(const IDvmDocumentTerm& documentTerm) {
-  kscore::TypePtr type = types_.GetType(documentTerm.getTermTypeId());
-  type->matched = true;
-  type->occurrences = AddSaturated(type->occurrences, documentTerm.getTermFreq());
-  type->count = AddSaturated(type->count, 1);
+  const int id = documentTerm.getTermTypeId();
+  const auto found = types_.types.find(id);
+  kscore::Type& type = found != types_.types.end() ? *found->second : *types_.GetType(id);
+  type.matched = true;
+  type.occurrences = AddSaturated(type.occurrences, documentTerm.getTermFreq());
+  type.count = AddSaturated(type.count, 1);
+  matchedTypes_.push_back(&type);
 }
 
 void ScoreManager::ScoreTerms(IDvmDocumentTermIterator& terms) {
@@ -173,42 +254,88 @@ void ScoreManager::ScoreRelations(IDvmDocumentRelationsIterator& relations) {
   MatchRules();
 
   const int64_t total = static_cast<int64_t>(termTotal_) + relationTotal_;
-  for (const CategoryPtr& category : matchedCategories_) {
+  for (kscore::Category* category : matchedCategories_) {
     if (category->weight == 0) category->weight = 1;
     category->confidence = ConfidenceOf(category->weight, total);
   }
 
-  for (const CategoryPtr& category : categories_.Categories(!searchAllContributors_)) {
-    for (const kscore::SequencePtr& sequence : category->sequences) {
-      if (!sequence->matched) continue;
-      matchedCategories_.push_back(category);
-      category->matched = true;
-    }
+  // A category that only its text links matched comes without confidence;
+  // whether only unmatched categories are searched or all, the same ones
+  // come out.
+  for (const auto& entry : categorySequences_) {
+    kscore::Category* category = entry.first;
+    if (!entry.second->matched || category->matched) continue;
+    matchedCategories_.push_back(category);
+    category->matched = true;
   }
 }
 
 void ScoreManager::MatchRelation(const IDvmDocumentRelation& relation) {
-  kscore::Slots slots;
-  relation.getRelationElsPairs(slots);
+  slots_.clear();
+  relation.getRelationElsPairs(slots_);
   relationTotal_ = AddSaturated(relationTotal_, relation.getRelationFreq());
-  for (const auto& entry : sequences_.sequences) {
-    if (!entry.second->matched) entry.second->Match(slots);
+  if (sequenceList_.size() != sequences_.sequences.size()) {
+    sequenceList_.clear();
+    for (const auto& entry : sequences_.sequences) sequenceList_.push_back(entry.second.get());
+  }
+  for (kscore::Sequence* sequence : sequenceList_) {
+    if (sequence->matched || !sequence->Match(slots_)) continue;
+    matchedSequences_.push_back(sequence);
   }
 }
 
 void ScoreManager::MatchRules() {
-  for (const kscore::RulePtr& rule : rules_.rules) {
-    rule->matched = rule->expression->Evaluate(rule->weight);
+  const std::vector<kscore::RulePtr>& rules = rules_.rules;
+  if (credits_.size() != rules.size()) BuildCredits();
+  if (++pass_ == 0) {
+    std::fill(categoryPass_.begin(), categoryPass_.end(), 0);
+    std::fill(containerPass_.begin(), containerPass_.end(), 0);
+    pass_ = 1;
   }
-  for (const kscore::RulePtr& rule : rules_.rules) {
-    if (!rule->matched) continue;
-    for (kscore::Category* category : rule->categories) {
-      matchedCategories_.push_back(category->shared_from_this());
-      category->weight = AddSaturated(category->weight, rule->weight);
-      category->matched = true;
+  reachedCategories_.clear();
+  evaluator_.Evaluate(rules);
+  for (size_t r = 0; r < rules.size(); ++r) {
+    kscore::Rule& rule = *rules[r];
+    if (!evaluator_.Apply(r, rule, rulesStale_)) continue;
+    const Credits& credits = credits_[r];
+    for (size_t i = credits.firstCategory; i < credits.endCategory; ++i) {
+      const int slot = creditedCategories_[i];
+      if (categoryPass_[slot] != pass_) {
+        categoryPass_[slot] = pass_;
+        categorySums_[slot] = categorySlots_[slot]->weight;
+        reachedCategories_.push_back(slot);
+      }
+      categorySums_[slot] = AddSaturated(categorySums_[slot], rule.weight);
     }
-    for (kscore::DescriptorContainer* container : rule->containers) container->matched = true;
+    for (size_t i = credits.firstContainer; i < credits.endContainer; ++i) {
+      const int slot = creditedContainers_[i];
+      if (containerPass_[slot] == pass_) continue;
+      containerPass_[slot] = pass_;
+      kscore::DescriptorContainer* container = containerSlots_[slot];
+      if (container->matched) continue;
+      container->matched = true;
+      matchedContainers_.push_back(container);
+    }
   }
+  // In slot order, which is id order: a walk of every slot when many were
+  // reached, else a sort of those.
+  if (reachedCategories_.size() * 16 > categorySlots_.size()) {
+    reachedCategories_.clear();
+    for (size_t slot = 0; slot < categorySlots_.size(); ++slot) {
+      if (categoryPass_[slot] == pass_) reachedCategories_.push_back(static_cast<int>(slot));
+    }
+  } else {
+    std::sort(reachedCategories_.begin(), reachedCategories_.end());
+  }
+  for (int slot : reachedCategories_) {
+    kscore::Category* category = categorySlots_[slot];
+    category->weight = categorySums_[slot];
+    if (category->matched) continue;
+    category->matched = true;
+    matchedCategories_.push_back(category);
+  }
+  rulesEvaluated_ = true;
+  rulesStale_ = false;
 }
 
 }  // namespace PEMB

@@ -16,6 +16,14 @@
 // Score. The document the manager was made from is the caller's and
 // outlives it.
 //
+// Cost: a document costs its own terms and relations plus one pass over the
+// rules (RuleEvaluator, Expressions.h); the reset before it clears only what
+// the steps below set for the last document (they note each object they
+// mark), not the whole model. The model's objects are never removed while
+// the manager lives: it keeps plain pointers to them. What each rule
+// credits (its categories and containers) and the list of sequences are
+// read when the model is built, and again when their lists change size.
+//
 // Depth: building, scoring and freeing the model use stacks on the heap
 // (VornmlInterface.h, Expressions.h), so a host may score on a thread with a
 // small stack, whatever the length of a rule or the nesting of a model.
@@ -30,7 +38,9 @@
 #define PEMB_KELDSCORE_SCOREMANAGER_H_
 
 #include <boost/lexical_cast.hpp>
-#include <set>
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/IDvmDocument.h"
@@ -91,14 +101,14 @@ class KeldMatchedCategory : public IMatchedCategory {
 
 class KeldMatchedCategoriesIterator : public IMatchedCategoriesIterator {
  public:
-  explicit KeldMatchedCategoriesIterator(std::vector<kscore::CategoryPtr>& categories)
+  explicit KeldMatchedCategoriesIterator(std::vector<kscore::Category*>& categories)
       : categories_(categories), position_(0) {}
   void Rewind() { position_ = 0; }
   bool hasMore() override;
   IMatchedCategory* next() override;
 
  private:
-  std::vector<kscore::CategoryPtr>& categories_;
+  std::vector<kscore::Category*>& categories_;
   size_t position_;
   KeldMatchedCategory category_;
 };
@@ -117,7 +127,8 @@ class ScoreManager {
                                     IDvmDocumentRelationsIterator& relations);
   void setSearchAllContributors(bool searchAll) { searchAllContributors_ = searchAll; }
 
-  // The steps of Score.
+  // The steps of Score. Reset clears what the other steps set since the
+  // last Reset; flags set by hand on the model stay as they are.
   void Reset();
   void MatchTerm(const IDvmDocumentTerm& term);
   void MatchType(const IDvmDocumentTerm& term);
@@ -136,6 +147,12 @@ class ScoreManager {
   kscore::SequenceManager& Sequences() { return sequences_; }
 
  private:
+  // Reset in two: the rules, and everything else.
+  void ClearRules();
+  void ClearMarks();
+  // Slots every rule's categories and containers (below).
+  void BuildCredits();
+
   VORNML& document_;
   bool searchAllContributors_;
   kscore::TypeManager types_;
@@ -145,8 +162,40 @@ class ScoreManager {
   kscore::CategoryManager categories_;
   kscore::DescriptorContainerManager containers_;
   kscore::RuleManager rules_;
-  std::vector<kscore::CategoryPtr> matchedCategories_;
-  std::set<kscore::TermPtr> matchedTerms_;
+  kscore::RuleEvaluator evaluator_;
+  // Found by id without a walk of the term map; a term made while scoring
+  // joins it.
+  std::unordered_map<int, kscore::Term*> termIndex_;
+  // Every sequence, and each category's own sequences in category id order.
+  std::vector<kscore::Sequence*> sequenceList_;
+  std::vector<std::pair<kscore::Category*, kscore::Sequence*>> categorySequences_;
+  // What the steps marked since the last Reset; terms and types may repeat.
+  std::vector<kscore::Category*> matchedCategories_;  // each once
+  std::vector<kscore::Term*> matchedTerms_;
+  std::vector<kscore::Type*> matchedTypes_;
+  std::vector<kscore::Sequence*> matchedSequences_;
+  std::vector<kscore::DescriptorContainer*> matchedContainers_;
+  // Each rule's categories and containers as slots of dense tables, so that
+  // crediting a true rule reads each model object once per document, not
+  // once per rule; categories take slots in id order. Built with the model
+  // and again when the rule list changes size.
+  struct Credits {
+    size_t firstCategory, endCategory, firstContainer, endContainer;
+  };
+  std::vector<Credits> credits_;  // one per rule, in list order
+  std::vector<int> creditedCategories_;
+  std::vector<int> creditedContainers_;
+  std::vector<kscore::Category*> categorySlots_;
+  std::vector<kscore::DescriptorContainer*> containerSlots_;
+  // Per slot: the MatchRules that last reached it, and the category's sum.
+  std::vector<uint32_t> categoryPass_;
+  std::vector<uint32_t> containerPass_;
+  std::vector<int> categorySums_;
+  std::vector<int> reachedCategories_;
+  uint32_t pass_;
+  bool rulesEvaluated_;  // since the last ClearRules
+  bool rulesStale_;      // the rules hold an earlier document's answers
+  kscore::Slots slots_;  // of the relation being matched
   KeldMatchedCategoriesIterator* iterator_;
   int termCount_;
   int termTotal_;

@@ -36,11 +36,11 @@ void AppendWithAncestors(Category* category, std::vector<Category*>& out) {
 
 Term::Term(int termId, const std::string& termForm)
     : id(termId),
-      form(termForm),
-      type(0),
       matched(false),
+      type(0),
       occurrences(0),
-      occurrencesForRelevance(0) {}
+      occurrencesForRelevance(0),
+      form(termForm) {}
 
 void Term::AddCategory(Category* category) { AppendWithAncestors(category, categories); }
 void Term::AddDescriptorContainer(DescriptorContainer* container) {
@@ -81,10 +81,10 @@ void Rule::AddDescriptorContainer(DescriptorContainer* container) {
 void Rule::AddRule(const RulePtr& subRule) { subRules.push_back(subRule); }
 
 DescriptorContainer::DescriptorContainer(int containerId)
-    : id(containerId), category(nullptr), matched(false) {}
+    : id(containerId), matched(false), category(nullptr) {}
 
 Category::Category(int categoryId)
-    : id(categoryId), parent(nullptr), matched(false), weight(0), confidence(0) {}
+    : id(categoryId), matched(false), weight(0), confidence(0), parent(nullptr) {}
 
 void Category::AddMatchedRuleTerms() {
   for (const RulePtr& rule : rules) {
@@ -172,39 +172,10 @@ CategoryPtr CategoryManager::GetCategory(int id) {
   return category;
 }
 
-std::vector<CategoryPtr>& CategoryManager::Categories(bool onlyUnmatched) {
-  if (!onlyUnmatched && !list.empty()) return list;
-  list.clear();
-  for (const auto& entry : categories) {
-    if (!onlyUnmatched || !entry.second->matched) list.push_back(entry.second);
-  }
-  return list;
-}
-
-void CategoryManager::Reset() {
-  for (const auto& entry : categories) {
-    Category& category = *entry.second;
-    category.matched = false;
-    category.weight = 0;
-    category.confidence = 0;
-    for (const SequencePtr& sequence : category.sequences) sequence->matched = false;
-    category.contributors.clear();
-  }
-  list.clear();
-}
-
 DescriptorContainerPtr DescriptorContainerManager::GetDescriptorContainer(int id) {
   DescriptorContainerPtr& container = containers[id];
   if (!container) container.reset(new DescriptorContainer(id));
   return container;
-}
-
-void DescriptorContainerManager::Reset() {
-  for (const auto& entry : containers) {
-    entry.second->matched = false;
-    for (const SequencePtr& sequence : entry.second->sequences) sequence->matched = false;
-  }
-  list.clear();
 }
 
 }  // namespace kscore

@@ -18,7 +18,6 @@
 #ifndef PEMB_KELDSCORE_VORNMLCLASSES_H_
 #define PEMB_KELDSCORE_VORNMLCLASSES_H_
 
-#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 #include <climits>
 #include <cstdint>
@@ -103,12 +102,14 @@ class Term : public IContributor {
   int getOccurrences() const override { return occurrences; }
   int getOccurrencesForRelevance() const { return occurrencesForRelevance; }
 
+  // What scoring reads and writes per document comes first, on the
+  // object's first cache line; the same holds for the classes below.
   int id;
-  std::string form;
-  int type;
   bool matched;
+  int type;
   int occurrences;
   int occurrencesForRelevance;
+  std::string form;
   std::vector<Category*> categories;
   std::vector<DescriptorContainer*> containers;
 };
@@ -169,13 +170,13 @@ class Rule : public IContributor {
   int getOccurrences() const override { return 0; }
 
   bool matched;
-  boost::shared_ptr<BooleanExpression> expression;
-  RuleTerms terms;
   int weight;
-  int id;
-  std::string form;
+  boost::shared_ptr<BooleanExpression> expression;
   std::vector<Category*> categories;
   std::vector<DescriptorContainer*> containers;
+  int id;
+  RuleTerms terms;
+  std::string form;
   std::vector<RulePtr> subRules;
 };
 
@@ -184,15 +185,15 @@ class DescriptorContainer {
   explicit DescriptorContainer(int containerId);
 
   int id;
+  bool matched;
   Category* category;
   std::vector<TermPtr> terms;
   std::vector<TypePtr> types;
   std::vector<RulePtr> rules;
   std::vector<SequencePtr> sequences;
-  bool matched;
 };
 
-class Category : public boost::enable_shared_from_this<Category> {
+class Category {
  public:
   explicit Category(int categoryId);
 
@@ -206,6 +207,10 @@ class Category : public boost::enable_shared_from_this<Category> {
   void AddMatchedRules();
 
   int id;
+  bool matched;
+  int weight;
+  int confidence;
+  std::vector<boost::shared_ptr<IContributor>> contributors;
   std::string name;
   std::string path;
   std::string code;
@@ -216,10 +221,6 @@ class Category : public boost::enable_shared_from_this<Category> {
   std::vector<RulePtr> rules;
   std::vector<ConceptPtr> concepts;
   std::vector<SequencePtr> sequences;
-  std::vector<boost::shared_ptr<IContributor>> contributors;
-  bool matched;
-  int weight;
-  int confidence;
 
  private:
   void AddMatchedSubRules(const Rule& rule);
@@ -251,21 +252,13 @@ class ConceptManager {
 class CategoryManager {
  public:
   CategoryPtr GetCategory(int id);
-  // The working list: with false, as it stands when not empty, else every
-  // category in id order; with true, every unmatched category in id order.
-  std::vector<CategoryPtr>& Categories(bool onlyUnmatched);
-  // Clears every category's per-document results, then the working list.
-  void Reset();
   std::map<int, CategoryPtr> categories;
-  std::vector<CategoryPtr> list;
 };
 
 class DescriptorContainerManager {
  public:
   DescriptorContainerPtr GetDescriptorContainer(int id);
-  void Reset();
   std::map<int, DescriptorContainerPtr> containers;
-  std::vector<DescriptorContainerPtr> list;
 };
 
 class RuleManager {

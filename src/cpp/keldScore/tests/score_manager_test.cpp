@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -206,6 +207,113 @@ TEST_F(Scoring, TypeRulesCountMatchingTerms) {
   EXPECT_TRUE(Matches(Score(segment)).empty());
   segment.terms = {{1, 7, 1}, {2, 7, 1}};
   EXPECT_EQ(Matches(Score(segment)), (std::vector<Match>{{1, 2 * 1500}}));
+}
+
+// After a Score, what every part of the model says against what each rule's
+// own expression and the rules' categories say: a document must leave
+// nothing to the next, and rules sharing a nested subtree must each hold
+// their own answer.
+class ScoringInTurn : public Scoring {
+ protected:
+  ScoringInTurn() {
+    model.Type(7, "Place");
+    other = &model.Category(3, "Other");
+    DescriptorContainer_& outer = model.Container(*sub, 200, BOOLOP_OR);
+    model.Descriptor(outer, OBJECT_TERM, 1);
+    model.Descriptor(outer, OBJECT_TERM, 2);
+    DescriptorContainer_& inner = model.Nested(outer, 201, BOOLOP_AND);
+    model.Descriptor(inner, OBJECT_TERM, 3);
+    model.Descriptor(inner, OBJECT_TERM, 4);
+    Rule(*top, 100, BOOLOP_AND, {1, 3});
+    Rule(*top, 101, BOOLOP_NOT, {4});
+    model.Descriptor(model.Container(*other, 300, BOOLOP_OR), OBJECT_TYPE, 7);
+    DescriptorContainer_& linked = model.Container(*other, 301, BOOLOP_SEQUENCE);
+    model.Descriptor(linked, OBJECT_TERM, 1);
+    model.Descriptor(linked, OBJECT_TERM, 2);
+  }
+
+  // Checks the state `segment` left; `what` names it in failures.
+  void ExpectConsistent(const FakeSegment& segment, IMatchedCategoriesIterator* scored,
+                        const std::string& what) {
+    std::map<int, int> weights;  // category id: its rules' weights
+    for (const kscore::RulePtr& rule : manager->Rules().rules) {
+      int weight = 0;
+      const bool holds = !segment.terms.empty() && rule->expression->Evaluate(weight);
+      EXPECT_EQ(rule->matched, holds) << what << ", rule " << rule->id;
+      EXPECT_EQ(rule->weight, holds ? weight : 0) << what << ", rule " << rule->id;
+      if (!holds) continue;
+      for (kscore::Category* category : rule->categories) weights[category->id] += weight;
+    }
+    int64_t total = 0;
+    for (const keld_test::FakeTerm& term : segment.terms) total += term.freq;
+    for (const keld_test::FakeRelation& relation : segment.relations) total += relation.freq;
+    std::vector<Match> expected;
+    for (const auto& entry : weights) {
+      expected.push_back({entry.first, ConfidenceOf(entry.second, total)});
+    }
+    EXPECT_EQ(Matches(scored), expected) << what;
+    for (const auto& entry : manager->Categories().categories) {
+      const kscore::Category& category = *entry.second;
+      EXPECT_EQ(category.matched, weights.count(category.id) != 0) << what << ", " << category.id;
+      if (!category.container) continue;
+      bool own = false;
+      for (const kscore::RulePtr& rule : category.container->rules) own = own || rule->matched;
+      EXPECT_EQ(category.container->matched, own) << what << ", container of " << category.id;
+    }
+    for (const auto& entry : manager->Types().types) {
+      bool named = false;
+      for (const keld_test::FakeTerm& term : segment.terms)
+        named = named || term.type == entry.first;
+      EXPECT_EQ(entry.second->matched, named) << what << ", type " << entry.first;
+    }
+  }
+
+  Category_* other;
+};
+
+TEST_F(ScoringInTurn, EachDocumentStandsAlone) {
+  struct Case {
+    const char* name;
+    std::vector<keld_test::FakeTerm> terms;
+    std::vector<keld_test::FakeRelation> relations;
+  };
+  const Case cases[] = {
+      {"the outer or", {{1, 3, 2}, {2, 3, 1}}, {}},
+      {"no lead terms", {}, {{1, {{1, 3}, {2, 3}}}}},
+      {"the nested and, a type, a not that fails", {{3, 7, 1}, {4, 7, 3}}, {}},
+      {"an and over two containers, a link", {{1, 3, 1}, {3, 3, 1}}, {{2, {{1, 3}, {2, 3}}}}},
+      {"a term outside the model", {{9, 5, 1}}, {}},
+      {"the outer or again, its terms weighing more", {{1, 3, 2}, {2, 3, 1}}, {}},
+  };
+  for (const Case& c : cases) {
+    FakeSegment segment;
+    segment.terms = c.terms;
+    segment.relations = c.relations;
+    ExpectConsistent(segment, Score(segment), c.name);
+  }
+}
+
+TEST_F(ScoringInTurn, AReplacedExpressionIsFollowed) {
+  FakeSegment segment;
+  segment.terms = {{1, 3, 1}, {2, 3, 1}};
+  ExpectConsistent(segment, Score(segment), "before");
+  // The and of container 100 takes the or of container 200, and back.
+  std::vector<kscore::RulePtr>& rules = manager->Rules().rules;
+  kscore::Rule* andRule = nullptr;
+  kscore::Rule* orRule = nullptr;
+  for (const kscore::RulePtr& rule : rules) {
+    if (rule->id == 100) andRule = rule.get();
+    if (rule->id == 200) orRule = rule.get();
+  }
+  ASSERT_TRUE(andRule != nullptr && orRule != nullptr);
+  const kscore::ExpressionPtr original = andRule->expression;
+  andRule->expression = orRule->expression;
+  ExpectConsistent(segment, Score(segment), "replaced");
+  ExpectConsistent(segment, Score(segment), "replaced, scored again");
+  EXPECT_TRUE(andRule->matched);
+  andRule->expression = original;
+  ExpectConsistent(segment, Score(segment), "put back");
+  EXPECT_FALSE(andRule->matched);
 }
 
 TEST(KeldScorer, KeepsTheFirstModelAndAnswersNullWithoutOne) {
