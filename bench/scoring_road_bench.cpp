@@ -239,7 +239,7 @@ class ModuleRoad {
         cell.text.assign(static_cast<const char*>(value), size);
       }
     }
-    out += wyframework::CsvLine(row_);
+    wyframework::AppendCsvLine(row_, out);
     if (wy_component_nextRecord(peer_, &detail) != WY_NO_MORE_RECORDS) std::abort();
   }
 
@@ -282,7 +282,7 @@ class PlainRoad {
     });
     row_.assign(record.begin(), record.end());
     for (const int root : selected_) row_.push_back({false, Eval(root) ? "T" : "F"});
-    out += wyframework::CsvLine(row_);
+    wyframework::AppendCsvLine(row_, out);
   }
 
  private:

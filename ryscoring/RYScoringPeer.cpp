@@ -1,9 +1,11 @@
 #include "ryscoring/RYScoringPeer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "common/StringUtil.h"
 #include "ryscoring/DebugFile.h"
@@ -25,6 +27,7 @@ const unsigned long kInfoBuffer = 1000;
 const unsigned long kReadBuffer = 16384;
 const int kEncodingInternal = 238;
 const int kEncodingShiftJis = 213;
+const char kNullMarker[] = "__$null$__";
 
 // The full path of a category below `parentPath` (both in the model's
 // encoding).
@@ -63,7 +66,7 @@ int FetchInformation(Call call, std::unique_ptr<char[]>& array) {
 
 }  // namespace
 
-const char* const RYScoringPeer::NULL_MARKER = "__$null$__";
+const char* const RYScoringPeer::NULL_MARKER = kNullMarker;
 RYScoringPeer::ScorerMaker RYScoringPeer::makeScorer = &PEMB::ModelScorerFactory::createModelScorer;
 
 bool NoMatchingCategory::operator()(boost::shared_ptr<PEMB::RefObject_> element) const {
@@ -532,7 +535,9 @@ void RYScoringPeer::WriteTotalLine() {
 int RYScoringPeer::ScoreKELDRecord() {
   rowCounter_ = 0;
   scorer_->clearDocuments();
-  std::string text;
+  // The record's text and row are built in the same buffers record after
+  // record, so their storage is reused.
+  std::string& text = documentText_;
   bool isNull = true;
   GetDataHelper()->getInputStringValue(textFieldIndex_, text, isNull);
   if (isNull || text.empty()) text = " ";
@@ -544,31 +549,29 @@ int RYScoringPeer::ScoreKELDRecord() {
   if (documents == nullptr) return WY_NO_MORE_RECORDS;
   int result = WY_NO_MORE_RECORDS;
   int rowsMade = 0;
-  std::vector<std::string> fieldResults;
-  auto hand = [&](Row row) {
+  Row& row = row_;
+  auto hand = [&]() {
     ++rowCounter_;
     if (rowsMade++ == 0) {
-      WriteOutputData(std::move(row));
+      WriteOutputData(row);
     } else {
-      pendingRows_.push_back(std::move(row));
+      pendingRows_.push_back(row);
     }
     result = WY_OK;
   };
   auto startRow = [&](int docId, long segmentId) {
-    Row row;
     GetInputData(row);
     if (readPath_) {
       row.push_back(itos(docId));
       if (paragraphUnit_) row.push_back(itos(static_cast<int>(segmentId)));
     }
-    return row;
   };
   while (documents->hasMore()) {
     PEMB::IScoredDocument* document = documents->next();
     const long segmentId = document->getSegmentId();
     const int docId = document->getDocId();
     TraceLog("DocId", docId);
-    InitializeFieldResults(fieldResults);
+    InitializeFieldResults(fieldResults_);
     PEMB::IMatchedCategoriesIterator* matches = document->getMatchedCategoriesIterator();
     while (matches != nullptr && matches->hasMore()) {
       PEMB::IMatchedCategory* category = matches->next();
@@ -588,23 +591,23 @@ int RYScoringPeer::ScoreKELDRecord() {
             GetCountAndType(*category, type, count);
             counted = true;
           }
-          fieldResults[k] = flagValues_ ? trueValue_ : count;
+          fieldResults_[k] = flagValues_ ? trueValue_ : count;
         }
       } else if (IsSelected(selectedPaths_, path)) {
         GetCountAndType(*category, type, count);
-        Row row = startRow(docId, segmentId);
+        startRow(docId, segmentId);
         row.push_back(ToUtf8(MakeOutputCategoryName(*category)));
         if (!categoriesModel_) {
           row.push_back(type);
           row.push_back(count);
         }
-        hand(std::move(row));
+        hand();
       }
     }
     if (oneRowPerInput_) {
-      Row row = startRow(docId, segmentId);
-      row.insert(row.end(), fieldResults.begin(), fieldResults.end());
-      hand(std::move(row));
+      startRow(docId, segmentId);
+      row.insert(row.end(), fieldResults_.begin(), fieldResults_.end());
+      hand();
     }
   }
   return result;
@@ -612,7 +615,14 @@ int RYScoringPeer::ScoreKELDRecord() {
 
 void RYScoringPeer::InitializeFieldResults(std::vector<std::string>& results) {
   if (!oneRowPerInput_) return;
-  results.assign(selectedPaths_.size(), flagValues_ ? falseValue_ : "0");
+  results.resize(selectedPaths_.size());
+  for (std::string& result : results) {
+    if (flagValues_) {
+      result = falseValue_;
+    } else {
+      result = "0";
+    }
+  }
 }
 
 void RYScoringPeer::GetCountAndType(PEMB::IMatchedCategory& category, std::string& type,
@@ -648,23 +658,30 @@ std::string RYScoringPeer::MakeOutputCategoryName(PEMB::IMatchedCategory& catego
 
 void RYScoringPeer::GetInputData(Row& row) {
   WyCppHelperV1::DataHelper* data = GetDataHelper();
+  row.resize(inputStorages_.size());
   char text[64];
   for (size_t i = 0; i < inputStorages_.size(); ++i) {
     bool isNull = true;
+    std::string& cell = row[i];
     switch (inputStorages_[i]) {
       case PZWY_940::FieldInfo::INTEGER: {
         long long value = 0;
         data->getInputValue<long long>(i, value, isNull);
-        std::snprintf(text, sizeof text, "%lld", value);
-        row.push_back(isNull ? NULL_MARKER : text);
+        if (isNull) {
+          cell = kNullMarker;
+        } else {
+          cell.assign(text, std::to_chars(text, text + sizeof text, value).ptr);
+        }
         break;
       }
-      case PZWY_940::FieldInfo::STRING: {
-        std::string value;
-        data->getInputStringValue(i, value, isNull);
-        row.push_back(isNull ? NULL_MARKER : value.empty() ? " " : value);
+      case PZWY_940::FieldInfo::STRING:
+        data->getInputStringValue(i, cell, isNull);
+        if (isNull) {
+          cell = kNullMarker;
+        } else if (cell.empty()) {
+          cell = " ";
+        }
         break;
-      }
       case PZWY_940::FieldInfo::REAL:
       case PZWY_940::FieldInfo::DATE:
       case PZWY_940::FieldInfo::TIME:
@@ -672,21 +689,22 @@ void RYScoringPeer::GetInputData(Row& row) {
         double value = 0;
         data->getInputValue<double>(i, value, isNull);
         std::snprintf(text, sizeof text, "%g", value);
-        row.push_back(isNull ? NULL_MARKER : text);
+        cell = isNull ? kNullMarker : text;
         break;
       }
       default:
         // No storage to read it by: null, so the fields after it keep
         // their positions.
-        row.push_back(NULL_MARKER);
+        cell = kNullMarker;
         break;
     }
   }
 }
 
-void RYScoringPeer::WriteOutputData(Row row) {
+void RYScoringPeer::WriteOutputData(const Row& row) {
   WyCppHelperV1::DataHelper* data = GetDataHelper();
   const size_t inputs = inputStorages_.size();
+  const std::string_view nullMarker(kNullMarker, sizeof kNullMarker - 1);
   for (size_t i = 0; i < row.size(); ++i) {
     int storage = 0;
     if (i < inputs) {
@@ -695,7 +713,7 @@ void RYScoringPeer::WriteOutputData(Row row) {
       storage = outputStorages_[i - inputs];
     }
     const std::string& text = row[i];
-    if (xt::StringUtil::equalsIgnoringCase(text, NULL_MARKER)) {
+    if (xt::StringUtil::equalsIgnoringCase(text, nullMarker)) {
       data->setOutputStringValue(i, std::string(), true);
       continue;
     }

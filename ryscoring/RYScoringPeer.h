@@ -112,7 +112,9 @@ class RYScoringPeer : public PZWY_940::PZPeer {
                                     const std::string& parentPath);
   int NextRecord(int* errorDetail) override;
   int ScoreKELDRecord();
-  void WriteOutputData(Row row);
+  // Hands one row to the data helper as the output record.
+  void WriteOutputData(const Row& row);
+  // Sets `row` to the current record's input fields as texts.
   void GetInputData(Row& row);
   void InitializeFieldResults(std::vector<std::string>& results);
   void GetCountAndType(PEMB::IMatchedCategory& category, std::string& type, std::string& count);
@@ -144,6 +146,11 @@ class RYScoringPeer : public PZWY_940::PZPeer {
   std::vector<int> inputStorages_;
   std::map<std::string, std::string> categoryCodes_;
   std::deque<Row> pendingRows_;
+  // Buffers of the record being scored, kept so that their storage is
+  // reused from one record to the next.
+  std::string documentText_;
+  Row row_;
+  std::vector<std::string> fieldResults_;
   int rowCounter_ = 0;
   std::vector<std::string> outputFieldNames_;
   std::vector<int> outputStorages_;

@@ -14,6 +14,16 @@ namespace {
 
 const size_t kChunk = 64 * 1024;
 
+// A cell must be quoted when it is empty (an unquoted one reads as null) or
+// holds a character the reader would take for syntax.
+bool NeedsQuotes(const std::string& text) {
+  if (text.empty()) return true;
+  for (const char c : text) {
+    if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 CsvReader::~CsvReader() {
@@ -57,45 +67,63 @@ bool CsvReader::Fill() {
 }
 
 bool CsvReader::ReadRow(std::vector<Cell>& row, int& line) {
-  row.clear();
-  Cell cell;
+  // The cells are refilled in place, so rows as wide as the one before
+  // reuse its texts' storage. row[count] is the cell being read.
+  size_t count = 0;
+  if (row.empty()) row.emplace_back();
+  row[0].text.clear();
   bool quoted = false;  // the current cell began with a quote
   bool inQuotes = false;
   bool rowStarted = false;
   line = line_;
   auto endCell = [&]() {
+    Cell& cell = row[count];
     cell.isNull = !quoted && cell.text.empty();
-    row.push_back(std::move(cell));
-    cell = Cell();
     quoted = false;
+    if (++count == row.size()) row.emplace_back();
+    row[count].text.clear();
+  };
+  auto end = [&](bool read) {
+    row.resize(count);
+    return read;
+  };
+  // Appends the bytes from here in this chunk up to the first one that
+  // `stop` accepts (not taken).
+  auto appendRun = [&](std::string& text, bool (*stop)(char)) {
+    size_t to = position_;
+    while (to < size_ && !stop(data_[to])) ++to;
+    text.append(data_ + position_, to - position_);
+    position_ = to;
   };
   for (;;) {
     const int c = Get();
     if (c == -1) {
-      if (failed()) return false;
+      if (failed()) return end(false);
       if (inQuotes) {
         error_ = "line " + std::to_string(line) + ": quote not closed";
-        return false;
+        return end(false);
       }
-      if (!rowStarted) return false;
+      if (!rowStarted) return end(false);
       endCell();
-      return true;
+      return end(true);
     }
+    std::string& text = row[count].text;
     if (inQuotes) {
       if (c == '"') {
         if (Peek() == '"') {
-          cell.text += '"';
+          text += '"';
           ++position_;
         } else {
           inQuotes = false;
         }
       } else {
         if (c == '\n') ++line_;
-        cell.text += static_cast<char>(c);
+        text += static_cast<char>(c);
+        appendRun(text, [](char b) { return b == '"' || b == '\n'; });
       }
       continue;
     }
-    if (c == '"' && cell.text.empty() && !quoted) {
+    if (c == '"' && text.empty() && !quoted) {
       quoted = inQuotes = rowStarted = true;
     } else if (c == ',') {
       endCell();
@@ -105,12 +133,13 @@ bool CsvReader::ReadRow(std::vector<Cell>& row, int& line) {
       ++line_;
       if (rowStarted) {
         endCell();
-        return true;
+        return end(true);
       }
       line = line_;  // a blank line
     } else {
-      cell.text += static_cast<char>(c);
+      text += static_cast<char>(c);
       rowStarted = true;
+      appendRun(text, [](char b) { return b == ',' || b == '"' || b == '\r' || b == '\n'; });
     }
   }
 }
@@ -169,24 +198,35 @@ bool ParseCsv(const std::string& text, std::vector<PZWY_940::FieldInfo>& fields,
   return !reader.failed();
 }
 
-std::string CsvLine(const std::vector<Cell>& cells) {
-  std::string line;
+void AppendCsvLine(const std::vector<Cell>& cells, std::string& out) {
   for (size_t i = 0; i < cells.size(); ++i) {
-    if (i > 0) line += ',';
+    if (i > 0) out += ',';
     const Cell& cell = cells[i];
     if (cell.isNull) continue;
-    if (!cell.text.empty() && cell.text.find_first_of(",\"\r\n") == std::string::npos) {
-      line += cell.text;
+    const std::string& text = cell.text;
+    if (!NeedsQuotes(text)) {
+      out += text;
       continue;
     }
-    line += '"';
-    for (char c : cell.text) {
-      if (c == '"') line += '"';
-      line += c;
+    out += '"';
+    // Each run ends with a quote that the next run starts with again, so
+    // every quote comes out doubled.
+    size_t start = 0;
+    for (size_t quote = text.find('"'); quote != std::string::npos;
+         quote = text.find('"', quote + 1)) {
+      out.append(text, start, quote + 1 - start);
+      start = quote;
     }
-    line += '"';
+    out.append(text, start, std::string::npos);
+    out += '"';
   }
-  return line + "\n";
+  out += '\n';
+}
+
+std::string CsvLine(const std::vector<Cell>& cells) {
+  std::string line;
+  AppendCsvLine(cells, line);
+  return line;
 }
 
 }  // namespace wyframework

@@ -41,6 +41,8 @@ class CsvReader : public RecordSource {
   bool OpenText(const std::string& text);
 
   // The next record: false at the end or on an error (failed(), error()).
+  // The cells of `record` are refilled in place, so passing the same vector
+  // for every record reuses the storage of its texts.
   bool Next(std::vector<Cell>& record) override;
   bool failed() const override { return !error_.empty(); }
 
@@ -79,7 +81,9 @@ class CsvReader : public RecordSource {
 bool ParseCsv(const std::string& text, std::vector<PZWY_940::FieldInfo>& fields,
               std::vector<std::vector<Cell>>& records, std::string& error);
 
-// One line (with its "\n") of cells, quoted where needed.
+// One line (with its "\n") of cells, quoted where needed. AppendCsvLine
+// adds it to `out`, so a writer of many lines can reuse one buffer.
+void AppendCsvLine(const std::vector<Cell>& cells, std::string& out);
 std::string CsvLine(const std::vector<Cell>& cells);
 
 }  // namespace wyframework

@@ -20,7 +20,7 @@ DataHelper::DataHelper(WYIterator* iterator, bool passThrough)
     : iterator_(iterator), passThrough_(passThrough) {}
 
 bool DataHelper::nextRecord() {
-  output_.clear();
+  outputCount_ = 0;
   if (iterator_ == nullptr) return false;
   int hasRecord = 0;
   int detail = 0;
@@ -28,13 +28,19 @@ bool DataHelper::nextRecord() {
     return false;
   }
   if (passThrough_) {
-    Value value;
-    for (unsigned long field = 0; ReadInput(field, value); ++field) output_.push_back(value);
+    Input input;
+    for (unsigned long field = 0; ReadInput(field, input); ++field) {
+      Value& value = Output(field);
+      value.kind = input.kind;
+      value.integer = input.integer;
+      value.real = input.real;
+      if (input.kind == Value::TEXT) value.text.assign(input.text, input.size);
+    }
   }
   return true;
 }
 
-bool DataHelper::ReadInput(unsigned long field, Value& value) {
+bool DataHelper::ReadInput(unsigned long field, Input& value) {
   if (iterator_ == nullptr) return false;
   int storage = 0;
   void* data = nullptr;
@@ -43,7 +49,7 @@ bool DataHelper::ReadInput(unsigned long field, Value& value) {
   if (iterator_->getValue(iterator_->handle, field, &storage, &data, &size, &detail) != WY_OK) {
     return false;
   }
-  value = Value();
+  value = Input();
   if (data == nullptr) return true;
   switch (storage) {
     case 1:
@@ -52,7 +58,8 @@ bool DataHelper::ReadInput(unsigned long field, Value& value) {
       break;
     case 3:
       value.kind = Value::TEXT;
-      value.text.assign(static_cast<const char*>(data), size);
+      value.text = static_cast<const char*>(data);
+      value.size = size;
       break;
     case 2:
     case 4:
@@ -68,7 +75,7 @@ bool DataHelper::ReadInput(unsigned long field, Value& value) {
 }
 
 bool DataHelper::getInputStringValue(unsigned long field, std::string& text, bool& isNull) {
-  Value value;
+  Input value;
   if (!ReadInput(field, value)) return false;
   isNull = value.kind == Value::NUL;
   switch (value.kind) {
@@ -82,7 +89,7 @@ bool DataHelper::getInputStringValue(unsigned long field, std::string& text, boo
       text = RealText(value.real);
       break;
     case Value::TEXT:
-      text = value.text;
+      text.assign(value.text, value.size);
       break;
   }
   return true;
@@ -90,7 +97,7 @@ bool DataHelper::getInputStringValue(unsigned long field, std::string& text, boo
 
 template <typename T>
 bool DataHelper::ReadNumber(unsigned long field, T& number, bool& isNull) {
-  Value value;
+  Input value;
   if (!ReadInput(field, value)) return false;
   isNull = value.kind == Value::NUL;
   switch (value.kind) {
@@ -106,11 +113,13 @@ bool DataHelper::ReadNumber(unsigned long field, T& number, bool& isNull) {
                    ? static_cast<T>(value.real)
                    : 0;
       break;
-    case Value::TEXT:
-      number = std::is_integral<T>::value
-                   ? static_cast<T>(std::strtoll(value.text.c_str(), nullptr, 10))
-                   : static_cast<T>(std::strtod(value.text.c_str(), nullptr));
+    case Value::TEXT: {
+      // The iterator's text need not end in a zero, which strtoll wants.
+      const std::string text(value.text, value.size);
+      number = std::is_integral<T>::value ? static_cast<T>(std::strtoll(text.c_str(), nullptr, 10))
+                                          : static_cast<T>(std::strtod(text.c_str(), nullptr));
       break;
+    }
   }
   return true;
 }
@@ -127,8 +136,11 @@ bool DataHelper::getInputValue<double>(unsigned long field, double& number, bool
 
 DataHelper::Value& DataHelper::Output(unsigned long field) {
   if (field >= output_.size()) output_.resize(field + 1);
-  output_[field] = Value();
-  return output_[field];
+  // The fields up to this one that were never set are null.
+  for (; outputCount_ <= field; ++outputCount_) output_[outputCount_].Reset();
+  Value& value = output_[field];
+  value.Reset();
+  return value;
 }
 
 void DataHelper::setOutputStringValue(unsigned long field, const std::string& text, bool isNull) {
@@ -157,7 +169,7 @@ void DataHelper::setOutputValue<double>(unsigned long field, double number, bool
 int DataHelper::getRecordValue(unsigned long field, void** data, unsigned long* size,
                                int* errorDetail) {
   if (data == nullptr || size == nullptr) return WY_BAD_ARGUMENT;
-  if (field >= output_.size()) {
+  if (field >= outputCount_) {
     // A field that was never set, inside the output record the framework
     // knows, is null: the helper cannot tell, so it answers null.
     *data = nullptr;

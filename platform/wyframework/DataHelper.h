@@ -55,15 +55,34 @@ class DataHelper {
     long long integer = 0;
     double real = 0;
     std::string text;
+    // Null again; the text keeps its storage for the next record's value.
+    void Reset() {
+      kind = NUL;
+      integer = 0;
+      real = 0;
+      text.clear();
+    }
   };
-  bool ReadInput(unsigned long field, Value& value);
+  // One input value as the iterator hands it out: a text points into the
+  // iterator's record and is valid until the iterator moves.
+  struct Input {
+    Value::Kind kind = Value::NUL;
+    long long integer = 0;
+    double real = 0;
+    const char* text = nullptr;
+    unsigned long size = 0;
+  };
+  bool ReadInput(unsigned long field, Input& value);
   template <typename T>
   bool ReadNumber(unsigned long field, T& number, bool& isNull);
   Value& Output(unsigned long field);
 
   WYIterator* iterator_;
   bool passThrough_;
+  // The output record is the first outputCount_ values; those after it
+  // only keep their storage, so records of a run reuse it.
   std::vector<Value> output_;
+  size_t outputCount_ = 0;
 };
 
 template <>

@@ -613,11 +613,12 @@ bool OutputFields(const std::string& text, std::vector<PZWY_940::FieldInfo>& fie
   return true;
 }
 
-wyframework::Cell ValueCell(int storage, const void* value, unsigned long size) {
-  wyframework::Cell cell;
-  if (value == nullptr) {
-    cell.isNull = true;
-    return cell;
+// Sets `cell` to one output value, keeping the storage of its text.
+void SetCell(int storage, const void* value, unsigned long size, wyframework::Cell& cell) {
+  cell.isNull = value == nullptr;
+  if (cell.isNull) {
+    cell.text.clear();
+    return;
   }
   char text[64];
   switch (storage) {
@@ -633,7 +634,6 @@ wyframework::Cell ValueCell(int storage, const void* value, unsigned long size) 
       cell.text = text;
       break;
   }
-  return cell;
 }
 
 // Whether a messages text holds a message: "<Messages/>" says nothing.
@@ -710,6 +710,9 @@ class Run {
     }
     int status = 0;
     int readAtLastEnd = -1;
+    // One row and one line, refilled for every output record.
+    std::vector<wyframework::Cell> row(fields.size());
+    std::string line;
     for (;;) {
       result = m_.nextRecord(component_, &detail_);
       if (host_.inputFailed) {
@@ -725,15 +728,16 @@ class Run {
         result = m_.nextRecord(component_, &detail_);
       }
       if (result == WY_OK) {
-        std::vector<wyframework::Cell> row;
         for (size_t i = 0; i < fields.size(); ++i) {
           void* value = nullptr;
           unsigned long size = 0;
           if (m_.getRecordValue(component_, i, &value, &size, &detail_) != WY_OK) value = nullptr;
-          row.push_back(ValueCell(fields[i].storage, value, size));
+          SetCell(fields[i].storage, value, size, row[i]);
         }
         ++handedOut_;
-        if (!out.Write(wyframework::CsvLine(row), 1)) {
+        line.clear();
+        wyframework::AppendCsvLine(row, line);
+        if (!out.Write(line, 1)) {
           status = WriteFailed(out);
           break;
         }

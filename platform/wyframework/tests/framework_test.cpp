@@ -237,6 +237,49 @@ TEST(WyDataHelper, ReadsTypedInputAndHandsOutTheOutputRecord) {
   EXPECT_TRUE(host.inputEnded);
 }
 
+// The output record's storage is reused from one record to the next: each
+// record still hands out its own values only, whatever the one before held.
+TEST(WyDataHelper, EachRecordHandsOutOnlyItsOwnValues) {
+  wyframework::StandInHost host;
+  host.inputFields = {{"n", 1}, {"s", 3}};
+  const std::string longText(100, 'x');
+  host.records = {{{false, "7"}, {false, longText}},
+                  {{false, "8"}, {false, "short"}},
+                  {{true, ""}, {true, ""}},
+                  {{false, "9"}, {false, ""}}};
+  // Per record: what to set beyond the input fields (field 4, or none), and
+  // the texts expected of fields 0 to 4 ("-": null).
+  struct Case {
+    const char* name;
+    bool setFour;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {"a long text, field 4 set", true, {"7", longText, "-", "-", "set"}},
+      {"a short text after it, nothing set", false, {"8", "short", "-", "-", "-"}},
+      {"nulls", true, {"-", "-", "-", "-", "set"}},
+      {"an empty text after nulls", false, {"9", "", "-", "-", "-"}},
+  };
+  WYIterator* iterator = nullptr;
+  ASSERT_EQ(host.context()->getInputIterator(host.context()->handle, 0, &iterator, nullptr), 0);
+  WyCppHelperV1::DataHelper data(iterator, true);
+  for (const Case& c : cases) {
+    ASSERT_TRUE(data.nextRecord()) << c.name;
+    if (c.setFour) data.setOutputStringValue(4, "set", false);
+    for (unsigned long field = 0; field < c.expected.size(); ++field) {
+      void* value = nullptr;
+      unsigned long size = 0;
+      EXPECT_EQ(data.getRecordValue(field, &value, &size, nullptr), 0) << c.name;
+      std::string text = "-";
+      if (value != nullptr) {
+        text = field == 0 ? std::to_string(*static_cast<long long*>(value))
+                          : std::string(static_cast<char*>(value), size);
+      }
+      EXPECT_EQ(text, c.expected[field]) << c.name << ", field " << field;
+    }
+  }
+  EXPECT_FALSE(data.nextRecord());
+}
+
 TEST(WyCsv, ReadsAndWritesCellsWithoutLoss) {
   struct Case {
     const char* name;
@@ -274,6 +317,53 @@ TEST(WyCsv, ReadsAndWritesCellsWithoutLoss) {
   for (size_t i = 0; i < cells.size(); ++i) {
     EXPECT_EQ(records[0][i].isNull, cells[i].isNull) << i;
     EXPECT_EQ(records[0][i].text, cells[i].text) << i;
+  }
+}
+
+// Each cell is quoted only when it must be, its quotes doubled, and a line
+// is appended after what the buffer already holds.
+TEST(WyCsv, WritesEachCellQuotedOnlyWhereNeeded) {
+  using wyframework::Cell;
+  struct Case {
+    const char* name;
+    std::vector<Cell> cells;
+    std::string line;
+  } cases[] = {
+      {"no cells", {}, "\n"},
+      {"one null", {{true, "ignored"}}, "\n"},
+      {"nulls around an empty text", {{true, ""}, {false, ""}, {true, ""}}, ",\"\",\n"},
+      {"a lone quote", {{false, "\""}}, "\"\"\"\"\n"},
+      {"quotes only", {{false, "\"\"\""}}, "\"\"\"\"\"\"\"\"\n"},
+      {"quotes at both ends", {{false, "\"a\""}}, "\"\"\"a\"\"\"\n"},
+      {"a quote in the middle", {{false, "a\"b"}, {false, "c"}}, "\"a\"\"b\",c\n"},
+      {"a comma last", {{false, "a,"}}, "\"a,\"\n"},
+      {"a carriage return", {{false, "a\rb"}}, "\"a\rb\"\n"},
+      {"a zero byte, then a quote",
+       {{false, std::string("a\0\"", 3)}},
+       std::string("\"a\0\"\"\"\n", 7)},
+      {"blanks and other punctuation", {{false, " a;b\t'c' "}}, " a;b\t'c' \n"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(wyframework::CsvLine(c.cells), c.line) << c.name;
+    std::string out = "kept\n";
+    wyframework::AppendCsvLine(c.cells, out);
+    EXPECT_EQ(out, "kept\n" + c.line) << c.name;
+    if (c.cells.empty() || (c.cells.size() == 1 && c.cells[0].isNull)) continue;
+    // And it reads back as the same cells.
+    std::string header;
+    for (size_t i = 0; i < c.cells.size(); ++i) header += i ? ",f:string" : "f:string";
+    std::vector<PZWY_940::FieldInfo> fields;
+    std::vector<std::vector<Cell>> records;
+    std::string error;
+    ASSERT_TRUE(wyframework::ParseCsv(header + "\n" + c.line, fields, records, error))
+        << c.name << ": " << error;
+    ASSERT_EQ(records.size(), 1u) << c.name;
+    for (size_t i = 0; i < c.cells.size(); ++i) {
+      EXPECT_EQ(records[0][i].isNull, c.cells[i].isNull) << c.name << ", cell " << i;
+      if (!c.cells[i].isNull) {
+        EXPECT_EQ(records[0][i].text, c.cells[i].text) << c.name << ", cell " << i;
+      }
+    }
   }
 }
 
@@ -382,6 +472,44 @@ TEST(WyCsv, ReadsAFileInPiecesAsAWholeText) {
   wyframework::CsvReader missing;
   EXPECT_FALSE(missing.Open("/nonexistent/in.csv"));
   EXPECT_EQ(missing.error(), "cannot read");
+}
+
+// Cells longer than the reader's buffer, read from a file: each cell's bytes
+// come whole across the buffer's edges, and a short record after a long
+// one holds only its own bytes.
+TEST(WyCsv, ReadsCellsLongerThanItsBuffer) {
+  const size_t kLong = 200001;  // over three buffers, of odd length
+  std::string quoted;           // as written: a line break and a doubled quote now and then
+  std::string expected;         // as read
+  for (size_t i = 0; i < kLong; ++i) {
+    const char c = i % 997 == 0 ? '\n' : i % 1009 == 0 ? '"' : static_cast<char>('a' + i % 26);
+    expected += c;
+    quoted += c == '"' ? "\"\"" : std::string(1, c);
+  }
+  const std::string plain(kLong, 'p');
+  const std::string text =
+      "a:string,b:string\n\"" + quoted + "\"," + plain + "\nshort,\"q\"\n" + plain + ",\"\"\n";
+  const std::vector<std::vector<std::string>> want = {
+      {expected, plain}, {"short", "q"}, {plain, ""}};
+  pemb_test::TempDir dir;
+  wyframework::CsvReader reader;
+  ASSERT_TRUE(reader.Open(dir.writeFile("long.csv", text))) << reader.error();
+  std::vector<wyframework::Cell> cells;
+  size_t count = 0;
+  while (reader.Next(cells)) {
+    ASSERT_LT(count, want.size());
+    ASSERT_EQ(cells.size(), 2u) << "record " << count;
+    for (size_t i = 0; i < 2; ++i) {
+      EXPECT_EQ(cells[i].text.size(), want[count][i].size())
+          << "record " << count << ", cell " << i;
+      EXPECT_TRUE(cells[i].text == want[count][i]) << "record " << count << ", cell " << i;
+      EXPECT_FALSE(cells[i].isNull) << "record " << count << ", cell " << i;
+    }
+    ++count;
+  }
+  EXPECT_EQ(count, want.size());
+  EXPECT_FALSE(reader.failed()) << reader.error();
+  EXPECT_EQ(reader.bytesRead(), text.size());
 }
 
 // Records from a source one at a time; a source that fails makes the
