@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace PEMB {
 
@@ -87,7 +88,8 @@ class FileItem : public InputItem {
 // A text given to the processor directly, kept whole.
 class TextItem : public InputItem {
  public:
-  TextItem(const std::string& text, bool alreadyClean) : text_(text), alreadyClean_(alreadyClean) {}
+  TextItem(std::string text, bool alreadyClean)
+      : text_(std::move(text)), alreadyClean_(alreadyClean) {}
 
   int getKind() const override { return KIND_TEXT; }
   int64_t getDate() const override { return 0; }

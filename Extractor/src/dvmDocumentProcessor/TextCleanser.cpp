@@ -3,6 +3,7 @@
 #include <unicode/utf8.h>
 
 #include <cctype>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -97,6 +98,12 @@ TextCleanserImp::TextCleanserImp(ICallback& callback)
     const char byte = static_cast<char>(value);
     byteUtf8_[value] = taken(converter_->convertToUTF8("windows-1252", &byte, 1, 4));
   }
+  // Most records are plain ASCII; when the internal encoding writes ASCII as
+  // it is, their conversion can be skipped.
+  std::string ascii;
+  for (int value = 1; value < 0x80; ++value) ascii += static_cast<char>(value);
+  asciiKept_ =
+      taken(converter_->utf8ToWindows1252(ascii.data(), static_cast<int>(ascii.size()))) == ascii;
 }
 
 TextCleanserImp::~TextCleanserImp() = default;
@@ -173,6 +180,20 @@ void TextCleanserImp::addManagedKey(const std::string& key) {
   managedKeys_.emplace(key, closing);
 }
 
+namespace {
+
+// No byte above 0x7F and no NUL, which would end the converted text.
+bool isAsciiWithoutNul(const std::string& text) {
+  unsigned char outside = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    outside |= static_cast<unsigned char>((byte & 0x80) | (byte == 0 ? 0x80 : 0));
+  }
+  return outside == 0;
+}
+
+}  // namespace
+
 int TextCleanserImp::clean(std::string& text, int, int encodingId, bool) {
   static const int english = getLanguageIdFromName("english");
   if (!managedTags_.empty()) {
@@ -187,28 +208,35 @@ int TextCleanserImp::clean(std::string& text, int, int encodingId, bool) {
   int encoding = encodingId;
   if (encodingId != 0 && conversionEncoding_ != 0 && encodingId != conversionEncoding_ &&
       (encodingId == ENCODING_ISO_8859_2 || encodingId == ENCODING_UTF_8)) {
-    try {
-      const int length = static_cast<int>(text.size());
-      std::unique_ptr<char[]> converted(
-          encodingId == ENCODING_UTF_8
-              ? converter_->utf8ToWindows1252(text.data(), length)
-              : converter_->convertToWindows1252(getEncodingNameFromId(encodingId).c_str(),
-                                                 text.data(), length));
-      // The converter answers a failure with the empty text.
-      if (length > 0 && converted[0] == '\0') {
-        throw CException(kConversionProblem,
-                         "cannot convert from " + getEncodingNameFromId(encodingId), __FILE__,
-                         __LINE__);
-      }
-      const char* start = converted.get();
-      if (*start == ' ') ++start;
-      text.assign(start);
+    if (encodingId == ENCODING_UTF_8 && asciiKept_ && text.size() <= INT_MAX &&
+        isAsciiWithoutNul(text)) {
+      // The conversion would give the text back unchanged.
+      if (!text.empty() && text[0] == ' ') text.erase(0, 1);
       encoding = conversionEncoding_;
-    } catch (const CException& e) {
-      callback_.reportMessage(
-          CMessage(kConversionProblem, CMessage::MSG_INFORMATION,
-                   std::string("Problem during encoding conversion") + " (" + e.getMessage() + ")",
-                   "windows-1252"));
+    } else {
+      try {
+        const int length = static_cast<int>(text.size());
+        std::unique_ptr<char[]> converted(
+            encodingId == ENCODING_UTF_8
+                ? converter_->utf8ToWindows1252(text.data(), length)
+                : converter_->convertToWindows1252(getEncodingNameFromId(encodingId).c_str(),
+                                                   text.data(), length));
+        // The converter answers a failure with the empty text.
+        if (length > 0 && converted[0] == '\0') {
+          throw CException(kConversionProblem,
+                           "cannot convert from " + getEncodingNameFromId(encodingId), __FILE__,
+                           __LINE__);
+        }
+        const char* start = converted.get();
+        if (*start == ' ') ++start;
+        text.assign(start);
+        encoding = conversionEncoding_;
+      } catch (const CException& e) {
+        callback_.reportMessage(CMessage(
+            kConversionProblem, CMessage::MSG_INFORMATION,
+            std::string("Problem during encoding conversion") + " (" + e.getMessage() + ")",
+            "windows-1252"));
+      }
     }
   }
   replaceHTMLEntities(text, encoding);
@@ -230,6 +258,8 @@ int TextCleanserImp::clean(const std::string& fileName, std::string& text, int l
 }
 
 void TextCleanserImp::stripTags(std::string& text, int, int) {
+  // Comments, blocks and tags all start at a '<'.
+  if (text.find('<') == std::string::npos) return;
   // Comments; an unclosed one runs to the end.
   for (size_t from = 0;;) {
     const size_t open = text.find("<!--", from);
@@ -372,6 +402,7 @@ int TextCleanserImp::keepManagedKeys(std::string& text, std::map<std::string, st
 }
 
 void TextCleanserImp::replaceHTMLEntities(std::string& text, int encodingId) {
+  if (text.find('&') == std::string::npos) return;
   const bool utf8 = encodingId == ENCODING_UTF_8;
   std::string out;
   out.reserve(text.size());

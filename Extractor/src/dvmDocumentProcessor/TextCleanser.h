@@ -5,7 +5,8 @@
 // types 2 to 4), only the elements of managed keys (document type 1), or
 // strips mark-up, leaving line breaks where the mark-up ended a block; then it
 // converts UTF-8 and ISO 8859-2 text to the internal encoding (through ICU,
-// PEMB::ICUEncodingConv) and replaces character references.
+// PEMB::ICUEncodingConv; UTF-8 that is plain ASCII is kept as it is when the
+// internal encoding writes ASCII unchanged) and replaces character references.
 //
 // References: a named reference and a numeric one of 256 or more become the
 // byte of their character in the run's internal code page, or "&" and the
@@ -118,6 +119,8 @@ class TextCleanserImp : public ITextCleanser {
   std::vector<std::string> rowUtf8_;
   std::vector<std::string> rowInternal_;
   std::vector<std::string> byteUtf8_;
+  // The converter writes every ASCII character but NUL as that same byte.
+  bool asciiKept_ = false;
 };
 
 }  // namespace PEMB

@@ -65,10 +65,10 @@ int DocumentProcessorImp::addCorpusString(const char* text, bool append, bool al
   return 0;
 }
 
-void DocumentProcessorImp::addTextItem(const std::string& text, bool alreadyClean) {
-  const std::string upToNul(text.c_str());
-  addCorpusSize(upToNul.size());
-  inputs_.emplace_back(new TextItem(upToNul, alreadyClean));
+void DocumentProcessorImp::addTextItem(std::string text, bool alreadyClean) {
+  text.resize(std::strlen(text.c_str()));
+  addCorpusSize(text.size());
+  inputs_.emplace_back(new TextItem(std::move(text), alreadyClean));
 }
 
 void DocumentProcessorImp::addFileItem(const char* path, const char* userId) {

@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <set>
+#include <string_view>
 
 #include "Extractor/src/dvmDocumentProcessor/IntakeDiagnostic.h"
 #include "Extractor/src/dvmDocumentProcessor/ParseProgress.h"
@@ -637,8 +638,10 @@ void DocumentProcessorImp::nextFromInputs(IDocumentProcessorItem& item) {
       const int german = resource_ != nullptr && language_ != LANG_GERMAN
                              ? static_cast<int>(resource_->getGermanFiltering())
                              : 0;
-      const int code = TextControler::UControlTextValidity(
-          fileText_.substr(w.getOffset(), w.getLength()), minChars, german);
+      const std::string_view stretch =
+          std::string_view(fileText_).substr(w.getOffset(), w.getLength());
+      const int code =
+          TextControler::UControlTextValidity(stretch.data(), stretch.size(), minChars, german);
       if (code != 0) w.setSkippedErrorCode(code);
     });
   }

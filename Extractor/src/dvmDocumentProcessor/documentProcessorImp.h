@@ -78,7 +78,8 @@ class DocumentProcessorImp : public IDocumentProcessor {
   int loadFileList(const std::string& path, int nbDocs);
   int loadIdPathDocumentsList(const std::string& text);
   int loadXtrRepository(const std::string& path);
-  void addTextItem(const std::string& text, bool alreadyClean);
+  // The text up to its first NUL byte.
+  void addTextItem(std::string text, bool alreadyClean);
   void addFileItem(const char* path, const char* userId);
 
   bool isProcessedMode() const { return processedMode_; }

@@ -24,6 +24,7 @@ const unsigned char kStop = 0xFE;
 const char CR = '\r';
 const char LF = '\n';
 const int kDefaultMaxChars = 800;
+const size_t kKeptWorkBufferSize = 1 << 20;
 const char kSourceName[] = "../Extractor/src/dvmDocumentProcessor/textControler";
 
 inline unsigned char at(const char* buffer, size_t i) {
@@ -34,6 +35,32 @@ template <size_t N>
 bool matches(const char* buffer, size_t i, size_t length, const char (&literal)[N], bool anyCase);
 
 inline bool isEnd(const char* buffer, size_t i) { return at(buffer, i) == kEnd; }
+
+// A set of bytes at which a pass stops its plain copy; the end marker is in
+// every set, so a scan for the next member never leaves the text.
+struct StopBytes {
+  bool member[256] = {};
+  explicit StopBytes(const char* bytes) {
+    for (const char* b = bytes; *b != '\0'; ++b) member[static_cast<unsigned char>(*b)] = true;
+    member[kEnd] = true;
+  }
+  // The first member at or after `i`.
+  size_t next(const char* buffer, size_t i) const {
+    while (!member[static_cast<unsigned char>(buffer[i])]) ++i;
+    return i;
+  }
+};
+
+// Moves buffer[from, to) to `w` (nothing to do while no byte was dropped)
+// and advances both ends past it.
+inline void keepRun(char* buffer, size_t& w, size_t& from, size_t to) {
+  if (w != from) std::memmove(buffer + w, buffer + from, to - from);
+  w += to - from;
+  from = to;
+}
+
+// The bytes that the rebuilt text writes as ". ".
+inline bool isStop(unsigned char c) { return c == 0x95 || (c < 0x20 && c != LF && c != CR); }
 
 // Whether `literal` starts at buffer[i] with at least its length remaining
 // before `length`.
@@ -83,15 +110,36 @@ void TextControler::init(IDvmResource* resource, int phase, UStruc* structureAna
 void TextControler::readSettings() {
   settings_ = Settings();
   if (resource_ == nullptr) return;
+  // Each document reads its own settings, but only those its passes use:
+  // every lookup costs string compares in the resource.
   settings_.minChars = resource_->getNumberOfCharPerExtractMin();
-  settings_.maxChars = resource_->getNumberOfCharPerExtractMax();
-  // A maximum of 0 or less would divide by zero and cut every sentence.
-  if (settings_.maxChars <= 0) settings_.maxChars = kDefaultMaxChars;
   settings_.textualUnity = resource_->getTextualUnity();
+  if (settings_.textualUnity != 1) {
+    // Sizes the work buffer and cuts extracts, both only for paragraphs.
+    settings_.maxChars = resource_->getNumberOfCharPerExtractMax();
+    // A maximum of 0 or less would divide by zero and cut every sentence.
+    if (settings_.maxChars <= 0) settings_.maxChars = kDefaultMaxChars;
+  }
   settings_.documentType = resource_->getDocumentType();
-  settings_.extractionPatterns = resource_->getExtractionPatterns();
   settings_.language = resource_->getLanguage();
-  settings_.textLink = resource_->getTextLink();
+  const int type = settings_.documentType;
+  if (isJapanese() || (type >= 2 && type <= 4)) return;
+  settings_.extractionPatterns = resource_->getExtractionPatterns();
+  // Only the HTML pass reads it.
+  if ((type == 0 || type == 1) && settings_.extractionPatterns < 2) {
+    settings_.textLink = resource_->getTextLink();
+  }
+}
+
+char* TextControler::workBuffer(size_t size) {
+  if (size > workSize_) {
+    work_.reset();
+    workSize_ = 0;
+    work_.reset(new (std::nothrow) char[size]);
+    if (!work_) throw CException(1, _PEMBCommonErrorMsg[1], kSourceName, __LINE__);
+    workSize_ = size;
+  }
+  return work_.get();
 }
 
 bool TextControler::isJapanese() const { return settings_.language == LANG_JAPANESE; }
@@ -115,29 +163,41 @@ int TextControler::clean(std::string& text, const char* path) {
     size = std::max(n + 4 * std::max<size_t>(12, perExtract), 2 * n) + 2;
   }
   if (structured) size = std::max(size, 2 * n + 514);
-  std::unique_ptr<char[]> buffer(new (std::nothrow) char[size]);
-  if (!buffer) throw CException(1, _PEMBCommonErrorMsg[1], kSourceName, __LINE__);
+  char* buffer = workBuffer(size);
 
-  std::memcpy(buffer.get(), text.data(), n);
+  std::memcpy(buffer, text.data(), n);
   buffer[n] = static_cast<char>(kEnd);
   buffer[n + 1] = static_cast<char>(kEnd);
   size_t length = n;
-  UControlUsingInternalParser(buffer.get(), &length, size, path);
+  UControlUsingInternalParser(buffer, &length, size, path);
 
-  // Each byte gives at most two.
-  std::string out(2 * length, '\0');
-  size_t w = 0;
-  for (size_t i = 0; i < size && !isEnd(buffer.get(), i); ++i) {
-    const unsigned char c = at(buffer.get(), i);
-    if (c == 0x95 || (c < 0x20 && c != LF && c != CR)) {
-      out[w++] = '.';
-      out[w++] = ' ';
-    } else {
-      out[w++] = static_cast<char>(c);
+  // The text up to the first end marker, each 0x95 and each control byte but
+  // a line end written as ". ".
+  const void* marker = std::memchr(buffer, kEnd, size);
+  const size_t kept = marker != nullptr ? static_cast<const char*>(marker) - buffer : size;
+  size_t stops = 0;
+  for (size_t i = 0; i < kept; ++i) stops += isStop(at(buffer, i)) ? 1 : 0;
+  text.resize(kept + stops);
+  char* out = &text[0];
+  if (stops == 0) {
+    std::memcpy(out, buffer, kept);
+  } else {
+    size_t w = 0;
+    for (size_t i = 0; i < kept; ++i) {
+      const unsigned char c = at(buffer, i);
+      if (isStop(c)) {
+        out[w++] = '.';
+        out[w++] = ' ';
+      } else {
+        out[w++] = static_cast<char>(c);
+      }
     }
   }
-  out.resize(w);
-  text.swap(out);
+  // A large document's buffer is not kept for the next one.
+  if (workSize_ > kKeptWorkBufferSize) {
+    work_.reset();
+    workSize_ = 0;
+  }
 
   if (structured && (analysisFailed_ || structureAnalyser_->getFoundField() == -1)) return -1;
   return 0;
@@ -262,14 +322,7 @@ void TextControler::UControlEOF(char* buffer, size_t length) {
 namespace {
 
 // The bytes at which UControlMail may rewrite something.
-struct MailTriggers {
-  bool table[256] = {};
-  MailTriggers() {
-    for (unsigned char c : std::string("&<=CXqQ")) table[c] = true;
-  }
-  bool operator[](unsigned char c) const { return table[c]; }
-};
-const MailTriggers kMailTrigger;
+const StopBytes kMailStops("&<=CXqQ");
 
 }  // namespace
 
@@ -280,15 +333,16 @@ void TextControler::UControlMail(char* buffer, size_t* length) {
   size_t w = 0;
   size_t r = 0;
   unsigned char previous = ' ';  // the byte read before r, as read
-  while (r < n && !isEnd(buffer, r)) {
-    const char c = buffer[r];
-    // Most bytes start nothing this pass rewrites.
-    if (!kMailTrigger[static_cast<unsigned char>(c)]) {
-      previous = static_cast<unsigned char>(c);
-      buffer[w++] = c;
-      ++r;
-      continue;
+  while (r < n) {
+    // Most bytes start nothing this pass rewrites: copied as runs.
+    const size_t stop = std::min(kMailStops.next(buffer, r), n);
+    if (stop > r) {
+      previous = at(buffer, stop - 1);
+      keepRun(buffer, w, r, stop);
+      if (r == n) break;
     }
+    if (isEnd(buffer, r)) break;
+    const char c = buffer[r];
     size_t consumed = 1;
     if (c == '&' && matches(buffer, r, n, "&nbsp;", false)) {
       buffer[w++] = ' ';
@@ -349,11 +403,20 @@ void TextControler::UControlJusquaFinDeMot(char* word) {
 }
 
 void TextControler::UControlToMac(char* buffer, size_t* length) {
+  static const StopBytes kLineEnds("\r\n");
   size_t w = 0;
-  for (size_t r = 0; !isEnd(buffer, r); ++r) {
+  size_t r = 0;
+  for (;;) {
+    keepRun(buffer, w, r, kLineEnds.next(buffer, r));
     const char c = buffer[r];
-    if (c == ' ' && r > 0 && buffer[r - 1] == CR) continue;
-    buffer[w++] = c == LF ? CR : c;
+    if (static_cast<unsigned char>(c) == kEnd) break;
+    // A blank right after a carriage return is dropped. A line feed counts
+    // as one when rewritten in place, as the blank then reads it; one moved
+    // left by an earlier drop leaves the line feed itself before the blank.
+    const bool afterCR = c == CR || w == r;
+    buffer[w++] = CR;
+    ++r;
+    if (afterCR && buffer[r] == ' ') ++r;
   }
   buffer[w] = static_cast<char>(kEnd);
   *length = w;
@@ -381,8 +444,11 @@ void TextControler::UControlBalises(char* buffer, size_t* length) {
   const size_t n = *length;
   length_ = n;
   const bool links = settings_.textLink;
+  static const StopBytes kTagStarts("C<");
   size_t i = 0;
-  while (i < n && !isEnd(buffer, i)) {
+  while (i < n) {
+    i = std::min(kTagStarts.next(buffer, i), n);
+    if (i == n || isEnd(buffer, i)) break;
     const char c = buffer[i];
     if (c == 'C' && matches(buffer, i, n, "Content-Disposition: attachmen", false)) {
       // An attachment and everything after it.
@@ -491,25 +557,22 @@ void TextControler::UControlBalisesDeuxElements(char* buffer, size_t* position,
 }
 
 void TextControler::UControlSupBalises(char* buffer, size_t* length) {
+  static const StopBytes kTags("<");
   size_t w = 0;
   size_t r = 0;
   const size_t n = *length;
-  while (!isEnd(buffer, r)) {
-    if (buffer[r] == '<') {
-      if (matches(buffer, r, n, "<b>", true)) {
-        r += 3;
-        continue;
-      }
-      if (matches(buffer, r, n, "</b>", true)) {
-        r += 4;
-        continue;
-      }
-      if (matches(buffer, r, n, "</font>", true)) {
-        r += 7;
-        continue;
-      }
+  for (;;) {
+    keepRun(buffer, w, r, kTags.next(buffer, r));
+    if (isEnd(buffer, r)) break;
+    if (matches(buffer, r, n, "<b>", true)) {
+      r += 3;
+    } else if (matches(buffer, r, n, "</b>", true)) {
+      r += 4;
+    } else if (matches(buffer, r, n, "</font>", true)) {
+      r += 7;
+    } else {
+      buffer[w++] = buffer[r++];
     }
-    buffer[w++] = buffer[r++];
   }
   buffer[w] = static_cast<char>(kEnd);
   *length = w;
@@ -517,15 +580,18 @@ void TextControler::UControlSupBalises(char* buffer, size_t* length) {
 }
 
 void TextControler::UControlRC(char* buffer, const char* path) {
-  if (path != nullptr && isXls_ext(getExtension(path))) {
+  // Texts given directly have the empty path.
+  if (path != nullptr && *path != '\0' && isXls_ext(getExtension(path))) {
     for (size_t i = 0; !isEnd(buffer, i); ++i) {
       if (buffer[i] == CR) buffer[i] = '.';
     }
     return;
   }
+  static const StopBytes kCarriageReturns("\r");
   const bool structured = settings_.documentType == 1;
-  for (size_t i = 0; !isEnd(buffer, i); ++i) {
-    if (buffer[i] != CR) continue;
+  for (size_t i = 0;; ++i) {
+    i = kCarriageReturns.next(buffer, i);
+    if (isEnd(buffer, i)) break;
     if (structured) {
       if (buffer[i + 1] == CR) {
         buffer[i] = '.';
@@ -542,14 +608,18 @@ void TextControler::UControlRC(char* buffer, const char* path) {
 void TextControler::UControlSupDiversChar(char* buffer, size_t* length) {
   const bool western = internalIsWindows1252();
   size_t w = 0;
-  for (size_t r = 0; !isEnd(buffer, r); ++r) {
-    const char c = buffer[r];
-    if ((c == CR || c == ' ' || c == ',') && buffer[r + 1] == c) continue;
-    if (static_cast<unsigned char>(c) == kStop) {
+  for (size_t r = 0;; ++r) {
+    const unsigned char c = at(buffer, r);
+    if (c >= kStop) {
+      if (c == kEnd) break;
       if (western) buffer[w++] = ' ';
       continue;
     }
-    buffer[w++] = c;
+    // Of a run of carriage returns, blanks or commas only the last stays;
+    // a byte not kept is overwritten by the next one written.
+    buffer[w] = static_cast<char>(c);
+    const bool repeated = (c == CR || c == ' ' || c == ',') && at(buffer, r + 1) == c;
+    w += repeated ? 0 : 1;
   }
   buffer[w] = static_cast<char>(kEnd);
   *length = w;

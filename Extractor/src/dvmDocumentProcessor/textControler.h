@@ -20,8 +20,9 @@
 // Ownership: the resource and the structure analyser are borrowed from the
 // document processor and must outlive the next clean(); without a resource
 // the defaults named in textControler.cpp apply.
-// Thread-safety: one thread at a time per controller (clean keeps its length
-// and carriage-return count in the object); the static checks keep no state.
+// Thread-safety: one thread at a time per controller (clean keeps its length,
+// carriage-return count and work buffer in the object; a buffer above 1 MB is
+// let go after its document); the static checks keep no state.
 // Errors: clean throws PEMB::CException code 1 "A 'new' call did fail" when
 // the work buffer cannot be allocated, and answers -1 for a structured text
 // in which the analyser finds no field (or cannot analyse); malformed mark-up
@@ -30,6 +31,7 @@
 #define PEMB_EXTRACTOR_TEXTCONTROLER_H_
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 namespace PEMB {
@@ -84,6 +86,9 @@ class TextControler {
   // together or the byte 254 give 1195, and a text with two of the letters
   // 228, 246, 252 is judged by UControlGerman. 0 when it passes.
   static int UControlTextValidity(const std::string& text, int minChars, int germanFiltering);
+  // The same over `length` bytes at `text`, which need no copy of their own.
+  static int UControlTextValidity(const char* text, size_t length, int minChars,
+                                  int germanFiltering);
   // 1193 when at least two of " zu ", " und ", " das " occur, else 0.
   static int UControlGerman(const std::string& text);
   // 1204 when some window of 19 bytes starting at a byte >= 0xC1 holds 16 or
@@ -101,6 +106,8 @@ class TextControler {
     bool textLink = false;
   };
   void readSettings();
+  // The work buffer, at least `size` bytes; kept between documents.
+  char* workBuffer(size_t size);
   bool isJapanese() const;
   // The structured verdict of a text too short for the pipeline.
   int judgeShortStructuredText(const std::string& text);
@@ -112,6 +119,8 @@ class TextControler {
   int carriageReturns_ = 0;
   Settings settings_;
   bool analysisFailed_ = false;
+  std::unique_ptr<char[]> work_;
+  size_t workSize_ = 0;
 };
 
 }  // namespace PEMB

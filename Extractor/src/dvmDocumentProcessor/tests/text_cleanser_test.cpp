@@ -255,6 +255,9 @@ TEST_F(TextCleanserTest, ConvertsOnceToTheInternalEncoding) {
   };
   const Case cases[] = {
       {"UTF-8, leading blank dropped", " café &eacute; &#8364;", 229, Cp1252("café é €")},
+      {"ASCII UTF-8, leading blank dropped", "  plain &amp; text", 229, " plain & text"},
+      {"ASCII UTF-8 with control bytes", "a\tb\r\n\x7F", 229, "a\tb\r\n\x7F"},
+      {"UTF-8 ending in a NUL", std::string("ab\0cd", 5), 229, "ab"},
       {"UTF-8 without a byte", "a 日 b", 229, "a   b"},
       {"ISO 8859-2", ToCodePage("Šárka", "iso-8859-2"), 154, Cp1252("Šárka")},
       {"already internal", Cp1252("café"), 238, Cp1252("café")},
@@ -268,6 +271,31 @@ TEST_F(TextCleanserTest, ConvertsOnceToTheInternalEncoding) {
     EXPECT_EQ(0, cleanser.clean(text, 2, c.encoding, false)) << c.name;
     EXPECT_EQ(c.expected, text) << c.name;
     EXPECT_TRUE(callback.messages().empty()) << c.name;
+  }
+}
+
+// Plain ASCII text is converted like any other when the internal encoding
+// does not write ASCII as it is.
+TEST_F(TextCleanserTest, AsciiTextInAnInternalEncodingThatRewritesIt) {
+  struct Case {
+    const char* internal;
+    std::string expected;
+    bool conversionProblem;
+  };
+  const Case cases[] = {
+      {"ibm-037", "\x81\x82\x40\xF1\xF2", false},
+      // Converted, it starts with a NUL: a failure that leaves the text.
+      {"utf-16be", "ab 12", true},
+      {"windows-1250", "ab 12", false},
+  };
+  for (const Case& c : cases) {
+    zefo_.setDefaultEncoding(c.internal);
+    RecordingCallback callback;
+    TextCleanserImp cleanser(callback);
+    std::string text = "ab 12";
+    EXPECT_EQ(0, cleanser.clean(text, 2, 229, false)) << c.internal;
+    EXPECT_EQ(c.expected, text) << c.internal;
+    EXPECT_EQ(c.conversionProblem, callback.hasMessageId(1191)) << c.internal;
   }
 }
 

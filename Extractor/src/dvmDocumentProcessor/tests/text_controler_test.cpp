@@ -108,6 +108,11 @@ TEST(TextControlerPassTest, ToMac) {
       {"blank after a carriage return", "a\r b\r  c", "a\rb\r c"},
       {"line feeds", "a\nb\n", "a\rb\r"},
       {"leading blank", " a", " a"},
+      // The blank is judged by the byte before it as the buffer holds it then:
+      // a line feed rewritten in place reads as a carriage return, one moved
+      // left by an earlier drop does not.
+      {"blank after a line feed", "a\n b", "a\rb"},
+      {"blank after a moved line feed", "x\r  y\n z", "x\r y\r z"},
   };
   ExpectPass(cases, [](TextControler& t, char* b, size_t* l, size_t) { t.UControlToMac(b, l); });
 }
@@ -149,6 +154,7 @@ TEST(TextControlerPassTest, CarriageReturnsAndCompaction) {
 
   const PassCase compact[] = {
       {"runs", "a\r\r b  ,,c", "a\r b ,c"},
+      {"runs at both ends", "  a,,", " a,"},
       {"second marker",
        "a\xFE"
        "b",
@@ -247,6 +253,60 @@ TEST_F(TextControlerCleanTest, RunSettings) {
     FakeResource resource;
     c.set(resource);
     EXPECT_EQ(c.expected, Clean(c.text, c.path, c.phase, nullptr, nullptr, &resource)) << c.name;
+  }
+}
+
+// One controller cleans a run's documents in turn: each is cleaned as by a
+// new controller, with the settings as they stand when it is cleaned.
+TEST_F(TextControlerCleanTest, DocumentsInTurnWithSettingsChangedBetweenThem) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeResource&)> set;
+    std::string text;
+  };
+  const std::string longText =
+      "A first long paragraph, with <b>mark-up</b> and <a href=x>a link</a>.\n\n\nTitle\n\n\n" +
+      std::string(3000, 'w') + ". Last sentence is here.\ttab";
+  const Case cases[] = {
+      {"long, paragraphs", [](FakeResource&) {}, longText},
+      {"short after long", [](FakeResource&) {}, "short\ttext"},
+      {"text links on", [](FakeResource& r) { r.textLink = true; }, longText},
+      {"documents as unity",
+       [](FakeResource& r) { r.textualUnity = PEMB::DVM_TEXTUAL_UNITY_DOCUMENT; }, longText},
+      {"small maximum",
+       [](FakeResource& r) {
+         r.minCharsPerExtract = 0;
+         r.maxCharsPerExtract = 20;
+       },
+       longText},
+      {"database text",
+       [](FakeResource& r) { r.documentType = PEMB::DVM_DOCUMENT_TYPE_DATABASE_TEXT; }, longText},
+      {"patterns",
+       [](FakeResource& r) { r.extractionPatterns = static_cast<PEMB::DVM_XTPATTERN_TYPE>(2); },
+       longText},
+      {"Japanese", [](FakeResource& r) { r.mainLanguage = PEMB::LANG_JAPANESE; }, longText},
+      {"back to the first", [](FakeResource&) {}, longText},
+  };
+  FakeResource shared;
+  TextControler reused;
+  reused.init(&shared, 2, nullptr);
+  for (const Case& c : cases) {
+    // Back to the defaults, then this case's change.
+    const FakeResource defaults;
+    shared.textLink = defaults.textLink;
+    shared.textualUnity = defaults.textualUnity;
+    shared.minCharsPerExtract = defaults.minCharsPerExtract;
+    shared.maxCharsPerExtract = defaults.maxCharsPerExtract;
+    shared.documentType = defaults.documentType;
+    shared.extractionPatterns = defaults.extractionPatterns;
+    shared.mainLanguage = defaults.mainLanguage;
+    c.set(shared);
+    FakeResource own;
+    c.set(own);
+    const std::string expected = Clean(c.text, "doc.txt", 2, nullptr, nullptr, &own);
+    std::string text = c.text;
+    EXPECT_EQ(0, reused.clean(text, "doc.txt")) << c.name;
+    EXPECT_EQ(expected, text) << c.name;
   }
 }
 
