@@ -8,6 +8,8 @@
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 #include "Extractor/src/dvmExtractComponent/DvmRelation.h"
+#include "Extractor/src/dvmExtractComponent/TermMatcher.h"
+#include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
 #include "Extractor/src/dvmProjectComponent/IDvmProject.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
@@ -73,6 +75,9 @@ void mergeCounts(std::vector<IndexedSegmentTerm>& terms, size_t merged) {
 
 // Every this many matches the walk reports how far it got.
 constexpr int kMatchesPerReport = 1001;
+
+// The most room the walked text keeps from one item to the next.
+constexpr size_t kTextRoomKept = 64 * 1024;
 
 }  // namespace
 
@@ -270,22 +275,28 @@ void Document::addToSentence(DvmDico& dictionary, int thread, MatchResult& match
 
 void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thread,
                            IDocumentProcessorItem& item, bool textLinks) {
-  const std::string text = item.getText() != nullptr ? item.getText() : "";
+  // The document's own buffer: its room stays for the next item.
+  std::string& text = text_;
+  text.assign(item.getText() != nullptr ? item.getText() : "");
   const size_t slot = progress.startDocument(thread, item.getOriginalSize(), text.size());
 
   Sentence sentence;
   if (!text.empty()) {
     const bool paragraphs =
         dictionary.getProject().getResource()->getTextualUnity() == DVM_TEXTUAL_UNITY_PARAGRAPH;
+    // What DvmDico::findMatch asks for at every token, fetched once.
+    const TermMatcher& matcher = dictionary.getTermMatcher();
+    const TokenDelimiter& delimiter = *dictionary.getProject().getTokenDelimiter();
     std::string::const_iterator at = text.begin();
-    std::string::const_iterator end = text.end();
+    const std::string::const_iterator end = text.end();
     int sinceReport = 0;
     int sentenceNumber = 0;
     bool sentenceOpen = false;
     while (at != end) {
-      MatchResult match;
+      // Only the text-link step reads a token's surface.
+      MatchResult match(textLinks);
       const std::string::const_iterator start = at;
-      dictionary.findMatch(at, end, match, matchTypes_);
+      matcher.findElem(at, end, match, matchTypes_, delimiter);
       if (at == start) ++at;  // a lookup that takes nothing must not stall the walk
       ++nbWords_;
       MatchedElem* element = match.getElem();
@@ -312,6 +323,8 @@ void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thr
   }
   endCurrentSegment();
   if (dictionary.getMatchOutput().isInitialised()) dictionary.getMatchOutput().endDoc(thread);
+  // The room of a record is kept; that of a large document is not.
+  if (text.capacity() > kTextRoomKept) std::string().swap(text);
   progress.endDocument(slot);
 }
 

@@ -127,6 +127,12 @@ class IndexedSegment {
   uint64_t getNbRelations() const { return relations_.size(); }
   // New iterators over the counts in array order.
   IIndexedSegmentTermsIterator* getSegmentTerms() const;
+  // The concept counts themselves, merged, valid while the segment is not
+  // changed.
+  const std::vector<IndexedSegmentTerm>& getMergedTerms() const {
+    mergeTerms();
+    return terms_;
+  }
   IIndexedSegmentRelationsIterator* getSegmentRelations() const;
   // Take the pending counts (concepts copied, the first `merged` of them
   // merged already, the rest when first read; relations in map order, owned
@@ -244,6 +250,8 @@ class Document {
                      Sentence& sentence, bool& open, int& number);
 
   std::vector<IndexedSegment*> segments_;
+  // The text indexOneDoc walks.
+  std::string text_;
   int docId_ = 0;
   std::string userId_;
   std::string path_;

@@ -1,5 +1,8 @@
 #include "Extractor/src/dvmExtractComponent/DvmDocumentImp.h"
 
+#include <algorithm>
+#include <functional>
+
 #include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
 #include "Extractor/src/dvmExtractComponent/DvmRelation.h"
@@ -67,13 +70,29 @@ IDvmDocumentTerm* IDvmDocumentTermIteratorImp::next() {
 }
 
 IDvmDocumentLeadTermIteratorImp::IDvmDocumentLeadTermIteratorImp(const IndexedSegment* segment) {
-  if (segment != nullptr && segment->getNbTerms() > 0) {
-    std::unique_ptr<IIndexedSegmentTermsIterator> terms(segment->getSegmentTerms());
-    while (terms->hasMore()) {
-      IndexedSegmentTerm* count = terms->next();
-      DvmConcept* lead = count->getTerm()->getTermLeader();
-      leads_[lead != nullptr ? lead : count->getTerm()] += count->getCounter();
+  if (segment != nullptr) {
+    const std::vector<IndexedSegmentTerm>& terms = segment->getMergedTerms();
+    leads_.reserve(terms.size());
+    for (const IndexedSegmentTerm& count : terms) {
+      DvmConcept* lead = count.getTerm()->getTermLeader();
+      leads_.emplace_back(lead != nullptr ? lead : count.getTerm(), count.getCounter());
     }
+  }
+  // One count per lead, in address order (std::less): a sorted array rather
+  // than a tree node per lead.
+  std::sort(leads_.begin(), leads_.end(), [](const Lead& a, const Lead& b) {
+    return std::less<DvmConcept*>()(a.first, b.first);
+  });
+  if (!leads_.empty()) {
+    auto kept = leads_.begin();
+    for (auto at = kept + 1; at != leads_.end(); ++at) {
+      if (at->first == kept->first) {
+        kept->second += at->second;
+      } else {
+        *++kept = *at;
+      }
+    }
+    leads_.erase(kept + 1, leads_.end());
   }
   at_ = leads_.begin();
 }

@@ -88,9 +88,11 @@ class IDvmDocumentLeadTermIteratorImp : public IDvmDocumentTermIterator {
   IDvmDocumentTerm* next() override;
 
  private:
+  using Lead = std::pair<DvmConcept*, int>;
+
   IDvmDocumentTermImp view_;
-  std::map<DvmConcept*, int> leads_;
-  std::map<DvmConcept*, int>::const_iterator at_;
+  std::vector<Lead> leads_;  // by address, one count per lead
+  std::vector<Lead>::const_iterator at_;
 };
 
 class IDvmDocumentRelationsIteratorImp : public IDvmDocumentRelationsIterator {

@@ -4,12 +4,9 @@
 
 namespace PEMB {
 
-bool MatchTypeSet::test(int type) const {
+void MatchTypeSet::outOfRange() {
   // The standard library's own text differs between implementations.
-  if (type < 0 || static_cast<size_t>(type) >= bits_.size()) {
-    throw std::out_of_range("bitset test argument out of range");
-  }
-  return bits_[static_cast<size_t>(type)];
+  throw std::out_of_range("bitset test argument out of range");
 }
 
 char MatchedElem::getCharAtWithoutAposS(unsigned position, bool hyphenSensitive,
@@ -72,7 +69,7 @@ MatchResult::iterator MatchResult::validKeepedMatch() {
     surface_.clear();
     return inputBegin_;
   }
-  surface_.assign(matchBegin_, matchEnd_);
+  if (fillsSurface_) surface_.assign(matchBegin_, matchEnd_);
   return matchEnd_;
 }
 

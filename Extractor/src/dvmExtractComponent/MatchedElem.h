@@ -44,10 +44,16 @@ class MatchTypeSet {
   explicit MatchTypeSet(unsigned long mask) : bits_(mask) {}
   // Whether the kind is in the set; a kind outside 0..9 throws
   // std::out_of_range("bitset test argument out of range").
-  bool test(int type) const;
+  bool test(int type) const {
+    // Every lookup step asks: the answer stays inline, the throw does not.
+    if (static_cast<unsigned>(type) < bits_.size()) return bits_[static_cast<size_t>(type)];
+    outOfRange();
+  }
   unsigned long to_ulong() const { return bits_.to_ulong(); }
 
  private:
+  [[noreturn]] static void outOfRange();
+
   std::bitset<10> bits_;
 };
 
@@ -116,6 +122,9 @@ class MatchResult {
   using iterator = std::string::const_iterator;
 
   MatchResult() = default;
+  // A result whose lookups fill the surface only when `fillsSurface`: a
+  // walk that never reads it need not copy every token.
+  explicit MatchResult(bool fillsSurface) : fillsSurface_(fillsSurface) {}
 
   // Bounds the text of a new lookup and forgets the previous match.
   void init(const iterator& inputBegin, const iterator& inputEnd);
@@ -126,9 +135,9 @@ class MatchResult {
   bool isValidMatch() const { return valid_; }
   // A valid match over the whole looked-up text.
   bool isFullMatch() const;
-  // Fills the surface with the matched characters; returns the match end.
-  // Without a valid match the surface is emptied and the input begin comes
-  // back.
+  // Fills the surface with the matched characters (unless the result was
+  // made not to); returns the match end. Without a valid match the surface
+  // is emptied and the input begin comes back.
   iterator validKeepedMatch();
 
   // The recording rule of every lookup step: a candidate `element` of kind
@@ -143,6 +152,7 @@ class MatchResult {
   friend class TermMatcher;
 
   std::string text_;
+  bool fillsSurface_ = true;
   bool valid_ = false;
   std::string surface_;
   MatchedElem* element_ = nullptr;

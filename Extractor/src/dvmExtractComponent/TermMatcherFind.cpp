@@ -100,11 +100,8 @@ bool goodEnding(iterator& position, const TermLookup& lookup) {
 void recordFallbackToken(const iterator& start, const iterator& end, MatchResult& result,
                          const MatchTypeSet& set, const TokenDelimiter& delimiter) {
   if (start == end) return;
-  iterator position = start;
   unsigned verdict = 4;
-  while (position != end && (verdict = delimiter.isDelimiter(start, position, end, true)) == 4) {
-    ++position;
-  }
+  iterator position = delimiter.wordEnd(start, start, end, verdict);
   if (position != start) {
     if (position != end) {
       // The apostrophe, or apostrophe and 's', go with the word.
@@ -596,7 +593,7 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
     auto found = japaneseForms_.find(form.c_str());
     if (found != japaneseForms_.end() &&
         result.record(found->second, found->second->getMatchType(), start, end, set)) {
-      result.surface_ = form;
+      if (result.fillsSurface_) result.surface_ = form;
     }
     return;
   }
@@ -618,7 +615,9 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
   };
   size_t hash = 0;
   char form[kPlainWordMax];
-  const iterator wordEnd = plainWordEnd(position, end, caseSensitive, form, hash);
+  // Most matchers never look words up whole: no call for them.
+  const iterator wordEnd =
+      plainWordLookup_ ? plainWordEnd(position, end, caseSensitive, form, hash) : position;
   if (wordEnd != position) {
     // The walk's answer without the walk.
     const std::string_view word(form, static_cast<size_t>(wordEnd - position));

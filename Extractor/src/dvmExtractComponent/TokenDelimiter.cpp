@@ -18,11 +18,10 @@ enum ByteClass : unsigned char {
   kByRule,             // decided by its neighbours
 };
 
-std::array<ByteClass, 256> buildByteClasses() {
-  std::array<ByteClass, 256> classes;
-  classes.fill(kBoundary);
+constexpr std::array<ByteClass, 256> buildByteClasses() {
+  std::array<ByteClass, 256> classes{};  // kBoundary
   auto mark = [&classes](int from, int to, ByteClass value) {
-    for (int b = from; b <= to; ++b) classes[b] = value;
+    for (int b = from; b <= to; ++b) classes[static_cast<size_t>(b)] = value;
   };
   mark('A', 'Z', kWord);
   mark('a', 'z', kWord);
@@ -40,16 +39,16 @@ std::array<ByteClass, 256> buildByteClasses() {
   mark(248, 254, kWord);
   for (int b :
        {138, 140, 141, 142, 143, 154, 156, 157, 158, 159, 170, 175, 179, 185, 186, 188, 190, 191}) {
-    classes[b] = kEncodingDependent;
+    classes[static_cast<size_t>(b)] = kEncodingDependent;
   }
-  for (int b : {'&', '+', '(', ')', '[', ']', ',', ':', '.', '/', '-', '\''}) classes[b] = kByRule;
+  for (int b : {'&', '+', '(', ')', '[', ']', ',', ':', '.', '/', '-', '\''}) {
+    classes[static_cast<size_t>(b)] = kByRule;
+  }
   return classes;
 }
 
-const std::array<ByteClass, 256>& byteClasses() {
-  static const std::array<ByteClass, 256> classes = buildByteClasses();
-  return classes;
-}
+// Built by the compiler: every verdict reads it.
+constexpr std::array<ByteClass, 256> kByteClasses = buildByteClasses();
 
 unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
 
@@ -102,7 +101,7 @@ unsigned TokenDelimiter::isDelimiter(const iterator& start, const iterator& posi
         (nAlnum || n == x) && pAlnum && normalisation_->isSpecialCharacter(x)) {
       return 0;
     }
-    switch (byteClasses()[x]) {
+    switch (kByteClasses[x]) {
       case kWord:
         return 4;
       case kBoundary:
@@ -142,6 +141,28 @@ unsigned TokenDelimiter::isDelimiter(const iterator& start, const iterator& posi
         return apostropheVerdict(start, at, end);
     }
   }
+}
+
+TokenDelimiter::iterator TokenDelimiter::wordEnd(const iterator& start, iterator position,
+                                                 const iterator& end, unsigned& verdict) const {
+  verdict = 4;
+  while (position != end) {
+    const unsigned char p = position == start ? 0 : byteOf(position[-1]);
+    if (normalisation_ == nullptr && p != '\n' && p != '\r' && p != ' ' && p != '\'') {
+      // A letter or digit continues the word unless the byte after it is
+      // 0xFE or 0xFF; the next byte then has a letter or digit before it.
+      while (position != end && kByteClasses[byteOf(*position)] == kWord) {
+        const unsigned char n = end - position <= 1 ? ' ' : byteOf(position[1]);
+        if (n == 0xFE || n == 0xFF) break;
+        ++position;
+      }
+      if (position == end) break;
+    }
+    verdict = isDelimiter(start, position, end, true);
+    if (verdict != 4) break;
+    ++position;
+  }
+  return position;
 }
 
 unsigned TokenDelimiter::apostropheVerdict(const iterator& start, const iterator& position,

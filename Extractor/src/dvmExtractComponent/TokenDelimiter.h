@@ -60,6 +60,11 @@ class TokenDelimiter {
   // not change the verdict.
   unsigned isDelimiter(const iterator& start, const iterator& position, const iterator& end,
                        bool) const;
+  // The first position from `position` on whose verdict is not 4, with that
+  // verdict in `verdict`; `end` (verdict 4) when the word runs to it. The
+  // same as asking isDelimiter at each byte in turn.
+  iterator wordEnd(const iterator& start, iterator position, const iterator& end,
+                   unsigned& verdict) const;
 
  private:
   unsigned apostropheVerdict(const iterator& start, const iterator& position,

@@ -1,6 +1,7 @@
 #include "Extractor/src/dvmIndexComponent/DvmIndexDocumentIterator.h"
 
 #include <new>
+#include <utility>
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
@@ -21,7 +22,7 @@ namespace {
 }  // namespace
 
 IDvmDocumentIteratorIndexerImp::IDvmDocumentIteratorIndexerImp(DvmIndexImp0& indexer)
-    : indexer_(indexer) {
+    : indexer_(indexer), document_(indexer.takeDocument()) {
   DvmDico& dictionary = indexer.getDictionary();
   IDvmProject& project = dictionary.getProject();
   IDvmResource* resource = project.getResource();
@@ -32,6 +33,8 @@ IDvmDocumentIteratorIndexerImp::IDvmDocumentIteratorIndexerImp(DvmIndexImp0& ind
 }
 
 IDvmDocumentIteratorIndexerImp::~IDvmDocumentIteratorIndexerImp() {
+  segments_.reset();
+  indexer_.giveBackDocument(std::move(document_));
   try {
     indexer_.getProgress().endProgress();
   } catch (...) {
@@ -46,10 +49,10 @@ bool IDvmDocumentIteratorIndexerImp::hasMore() {
     if (items_ == nullptr || !items_->hasMore()) return false;
     items_->next(item_);
     const bool textLinks = indexer_.getDictionary().getProject().getResource()->getTextLink();
-    indexer_.indexNextDocument(0, document_, item_, 0,
+    indexer_.indexNextDocument(0, *document_, item_, 0,
                                indexer_.getDictionary().getProject().getProcessCallback(),
                                textLinks);
-    if (document_.getNbSegments() > 0) segments_.reset(document_.getSegments());
+    if (document_->getNbSegments() > 0) segments_.reset(document_->getSegments());
     return true;
   } catch (const std::bad_alloc&) {
     allocationFailed(__LINE__);
@@ -66,7 +69,7 @@ IDvmDocument* IDvmDocumentIteratorIndexerImp::next() {
 }
 
 void IDvmDocumentIteratorIndexerImp::fillView() {
-  view_.fill(item_, document_, segments_ != nullptr ? segments_->next() : nullptr);
+  view_.fill(item_, *document_, segments_ != nullptr ? segments_->next() : nullptr);
 }
 
 }  // namespace PEMB

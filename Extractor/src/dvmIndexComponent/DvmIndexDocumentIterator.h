@@ -3,8 +3,9 @@
 // opens an indexing pass over the run's corpus and restarts the indexer's
 // progress (0 %); deleting it ends the progress (100 %).
 //
-// Ownership: the iterator owns the corpus iterator, its item, its document
-// and the view that next() refills; the indexer must outlive it.
+// Ownership: the iterator owns the corpus iterator, its item and the view
+// that next() refills; it walks in a document it takes from the indexer and
+// gives back when deleted. The indexer must outlive it.
 //
 // Errors: the indexing errors pass out of hasMore() unchanged, the current
 // document's segments already released, so the next hasMore() moves on.
@@ -40,7 +41,7 @@ class IDvmDocumentIteratorIndexerImp : public IDvmDocumentIterator {
   std::unique_ptr<IDocumentProcessorItemIterator> items_;
   DocumentProcessorItemUser item_;
   std::unique_ptr<IIndexedSegmentIterator> segments_;
-  Document document_;
+  std::unique_ptr<Document> document_;
 };
 
 }  // namespace PEMB

@@ -154,6 +154,18 @@ IDvmDocumentIterator* DvmIndexImp0::createDocumentIterator() {
   return new IDvmDocumentIteratorIndexerImp(*this);
 }
 
+std::unique_ptr<Document> DvmIndexImp0::takeDocument() {
+  if (spareDocument_ != nullptr) return std::move(spareDocument_);
+  return std::make_unique<Document>();
+}
+
+void DvmIndexImp0::giveBackDocument(std::unique_ptr<Document> document) noexcept {
+  if (document == nullptr || spareDocument_ != nullptr) return;
+  // Kept empty: nothing in it points into the dictionary any more.
+  document->init(0, {}, 0, {}, {}, 0);
+  spareDocument_ = std::move(document);
+}
+
 int DvmIndexImp0::addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, bool flag,
                           bool keepCounters) {
   return dictionary_.addFile(path, kind, flag, keepCounters);

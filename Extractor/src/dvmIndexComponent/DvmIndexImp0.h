@@ -9,8 +9,8 @@
 // Ownership: the caller of the factory deletes the indexer, before the
 // dictionary and the project, which the indexer only borrows. It owns its
 // progress reporter (step 1906, "INDEXING"), which every iterator it makes
-// restarts and ends. The caller deletes every iterator it is given, before
-// the indexer.
+// restarts and ends, and the document the last iterator walked in. The
+// caller deletes every iterator it is given, before the indexer.
 //
 // Thread-safety: none; all work runs on the caller's thread through slot 0.
 //
@@ -24,6 +24,7 @@
 #define PEMB_EXTRACTOR_DVMINDEXIMP0_H_
 
 #include <cstdio>
+#include <memory>
 #include <ostream>
 #include <string>
 
@@ -116,6 +117,13 @@ class PEMB_EXPORT DvmIndexImp0 {
   // corpus size (unknown when 0), the interval a hundredth of the files
   // from 100 files on, else 10.
   void startProgress(int nbThreads);
+  // The document an iterator walks in: the one the last iterator gave back,
+  // if any (its buffers keep their room from record to record), else a new
+  // one. init() makes either like new for the next item.
+  std::unique_ptr<Document> takeDocument();
+  // Keeps `document`, emptied, for the next iterator, unless one is kept
+  // already.
+  void giveBackDocument(std::unique_ptr<Document> document) noexcept;
 
   // Closes the text-link match output and, for its text, trace and
   // two-rendering forms, rewrites each hit's terms and types as their
@@ -133,6 +141,7 @@ class PEMB_EXPORT DvmIndexImp0 {
   std::FILE* countFile_ = nullptr;
   bool initialised_ = false;
   ParseProgress progress_{};
+  std::unique_ptr<Document> spareDocument_;
 };
 
 class PEMB_EXPORT DvmIndexFactory {

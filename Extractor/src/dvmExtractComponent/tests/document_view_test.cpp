@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -61,6 +62,31 @@ TEST_F(DocumentViewTest, TermsAndLeadTerms) {
   EXPECT_EQ(Views(view.getDocumentTermsIterator(true)),
             Views(view.createDocumentTermIterator(true)));
   EXPECT_EQ(view.getNbTerms(), 3u);
+}
+
+// Lead terms come one view per lead, their terms' counts summed, in the
+// order of the leads' addresses.
+TEST_F(DocumentViewTest, LeadTermsInAddressOrder) {
+  DvmConcept* c = dico->addTerm("gamma", 7, kNext);
+  DvmConcept* d = dico->addTerm("delta", 7, kNext);
+  c->setLeadTerm(d, false, true);
+  d->setLeadTerm(d, false, true);
+  document.init(2, "", 0, "", "", 0);
+  for (DvmConcept* x : {c, lone, b, d, a, c, b}) dico->incrementCounter(0, document, *x);
+  document.endCurrentSegment();
+  view.segment = document.getLastSegment();
+  std::vector<std::pair<DvmConcept*, int>> expected = {{a, 3}, {d, 3}, {lone, 1}};
+  std::sort(expected.begin(), expected.end(), [](const auto& x, const auto& y) {
+    return std::less<DvmConcept*>()(x.first, y.first);
+  });
+  std::unique_ptr<IDvmDocumentTermIterator> it(view.createDocumentTermIterator(true));
+  for (const auto& lead : expected) {
+    ASSERT_TRUE(it->hasMore());
+    IDvmDocumentTerm* term = it->next();
+    EXPECT_EQ(term->getTermForm(), lead.first->getPreferedSurface());
+    EXPECT_EQ(term->getTermFreq(), lead.second) << term->getTermForm();
+  }
+  EXPECT_FALSE(it->hasMore());
 }
 
 TEST_F(DocumentViewTest, TermFields) {

@@ -181,4 +181,20 @@ TEST(MatchResultTest, RecordingRule) {
       << "a new lookup starts afresh";
 }
 
+// A result made not to fill its surface keeps it empty and still answers the
+// match and its end.
+TEST(MatchResultTest, WithoutSurface) {
+  const std::string text = "the cat";
+  TestTerm word("the", PEMB::MATCH_INDEXED_TERM);
+  for (bool fills : {true, false}) {
+    MatchResult result(fills);
+    result.init(text.begin(), text.end());
+    ASSERT_TRUE(result.record(&word, PEMB::MATCH_INDEXED_TERM, text.begin(), text.begin() + 3,
+                              MatchTypeSet(64)));
+    EXPECT_EQ(result.validKeepedMatch(), text.begin() + 3) << fills;
+    EXPECT_EQ(result.getSurface(), fills ? "the" : "") << fills;
+    EXPECT_EQ(result.getElem(), &word) << fills;
+  }
+}
+
 }  // namespace

@@ -128,4 +128,67 @@ TEST(TokenDelimiterTest, LongRunsOfHyphensAndApostrophes) {
   EXPECT_EQ(verdictAt("x" + quotes, quotes.size(), 2, false), 0u);
 }
 
+// wordEnd answers what asking isDelimiter byte after byte answers, from
+// every start and every position after it: a shortcut for plain letters must
+// not skip a byte whose neighbours decide.
+TEST(TokenDelimiterTest, WordEndAgreesWithTheVerdictOfEachByte) {
+  const std::string texts[] = {
+      "plain words here",
+      "l'homme d'affaires qu'il",
+      "John's car's 'tis it''s x' y",
+      "R&D c++ km/h 1,000 3.14 e.g. a(b)c (tm) [c]",
+      "x-ray --- a--b -a b-",
+      "ab\xFEgh\xFFz \xFE\xFF",
+      "line\nfeed\rreturn\ttab",
+      "caf\xE9 \x8A\x8Ax \xBFy \xD7z",
+      "a#1 $5 @me 99%",
+  };
+  struct Setting {
+    const char* name;
+    int language;
+    bool normalisation;
+    const char* encoding;
+  } const settings[] = {
+      {"English", 2, false, "windows-1252"},
+      {"English, manager", 2, kNorm, "windows-1252"},
+      {"French", 1, false, "windows-1252"},
+      {"French, manager", 1, kNorm, "windows-1252"},
+      {"English and French", 3, false, "windows-1252"},
+      {"German", 4, false, "shift_jis"},
+      {"other language", 7, false, "windows-1252"},
+      {"Japanese", 12, false, "shift_jis"},
+  };
+  for (const Setting& setting : settings) {
+    pemb_test::ScopedZefo zefo;
+    zefo.setDefaultEncoding(setting.encoding);
+    xt::CSpecialCharManagerProps props(setting.language);
+    xt::CAbbreviationManager abbreviations(&props);
+    xt::CNormalizationManager normaliser(&props);
+    normaliser.initialize();
+    TokenDelimiter delimiter(setting.language, "", &abbreviations,
+                             setting.normalisation ? &normaliser : nullptr);
+    delimiter.init();
+    for (const std::string& text : texts) {
+      for (auto start = text.begin(); start != text.end(); ++start) {
+        for (auto from = start; from != text.end(); ++from) {
+          auto expected = from;
+          unsigned expectedVerdict = 4;
+          while (expected != text.end() && (expectedVerdict = delimiter.isDelimiter(
+                                                start, expected, text.end(), true)) == 4) {
+            ++expected;
+          }
+          unsigned verdict = 99;
+          const auto end = delimiter.wordEnd(start, from, text.end(), verdict);
+          ASSERT_EQ(end - text.begin(), expected - text.begin())
+              << setting.name << ": '" << text << "' from " << (start - text.begin()) << ", "
+              << (from - text.begin());
+          ASSERT_EQ(verdict, expectedVerdict)
+              << setting.name << ": '" << text << "' from " << (start - text.begin()) << ", "
+              << (from - text.begin());
+        }
+      }
+    }
+  }
+}
+
 }  // namespace

@@ -114,6 +114,48 @@ TEST_F(IndexTest, OneViewPerSegmentAndOneForADocumentWithout) {
   EXPECT_NE(seen[0][0], seen[2][0]);
 }
 
+// A scorer makes one iterator per record, each walking in the document the
+// one before gave back: nothing of an earlier record may show in a later
+// one, whatever their sizes.
+TEST_F(IndexTest, EachRecordsIteratorSeesOnlyItsRecord) {
+  MakeIndexer();
+  dico->addTerm("bank", 5, kNext);
+  dico->addTerm("loan", 5, kNext);
+  std::string large;
+  for (int i = 0; i < 40000; ++i) large += "x ";
+  struct Case {
+    const char* name;
+    std::string text;
+    int words;
+    int views;
+    int freq;  // of the lead terms, all views
+  } const cases[] = {
+      {"two concepts", "bank loan bank", 5, 1, 3},
+      {"a shorter one", "loan", 1, 1, 1},
+      {"none", "x y", 3, 1, 0},
+      {"a large text", large + "bank", 80001, 1, 1},
+      {"after the large one", "bank", 1, 1, 1},
+      {"empty", "", 0, 1, 0},
+      {"again", "loan bank", 3, 1, 2},
+  };
+  for (const Case& c : cases) {
+    project.getDocumentProcessor()->cleanDocuments();
+    AddRecord(c.text);
+    std::unique_ptr<IDvmDocumentIterator> documents(indexer->createDocumentIterator());
+    int views = 0;
+    int freq = 0;
+    while (documents->hasMore()) {
+      IDvmDocument* view = documents->next();
+      ++views;
+      EXPECT_EQ(view->getNbWords(), c.words) << c.name;
+      std::unique_ptr<IDvmDocumentTermIterator> terms(view->createDocumentTermIterator(true));
+      while (terms->hasMore()) freq += terms->next()->getTermFreq();
+    }
+    EXPECT_EQ(views, c.views) << c.name;
+    EXPECT_EQ(freq, c.freq) << c.name;
+  }
+}
+
 TEST_F(IndexTest, EmptyCorpusEndsAtOnceWithBothProgressMessages) {
   MakeIndexer();
   const size_t before = callback.messages().size();
