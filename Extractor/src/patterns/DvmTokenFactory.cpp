@@ -1,5 +1,7 @@
 #include "Extractor/src/patterns/DvmTokenFactory.h"
 
+#include <utility>
+
 namespace PEMB {
 
 DvmTokenFactory::~DvmTokenFactory() = default;
@@ -34,6 +36,13 @@ void DvmTokenFactory::reset() {
   currentBlock_ = 0;
   current_ = blocks_.front().get();
   next_ = 0;
+}
+
+void DvmTokenFactory::swap(DvmTokenFactory& other) {
+  blocks_.swap(other.blocks_);
+  std::swap(next_, other.next_);
+  std::swap(currentBlock_, other.currentBlock_);
+  std::swap(current_, other.current_);
 }
 
 }  // namespace PEMB

@@ -39,6 +39,9 @@ class DvmTokenFactory {
   Token* copyToken(const Token& source);
   // Rewinds to the start of the first block; the blocks stay.
   void reset();
+  // Exchanges blocks and position with `other`: the tokens each handed out
+  // now belong to the other pool.
+  void swap(DvmTokenFactory& other);
 
  private:
   // The next token of the current block, in a block of its own when the

@@ -1,6 +1,7 @@
 #include "Extractor/src/patterns/PtnExpansable.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 #include "Extractor/src/nonling/nonlingnorm.h"
@@ -199,8 +200,15 @@ void Pattern::toXml(std::ostream& out) {
 // ------------------------------------------------------------ word lists
 
 bool isRexoSeparator(char c) {
-  static const std::string blanks = rexoblanks();
-  return c != '\0' && blanks.find(c) != std::string::npos;
+  // Asked for every character of every merged word: one lookup table.
+  static const std::bitset<256> separators = [] {
+    std::bitset<256> set;
+    for (const char* blank = rexoblanks(); *blank != '\0'; ++blank) {
+      set.set(static_cast<unsigned char>(*blank));
+    }
+    return set;
+  }();
+  return separators[static_cast<unsigned char>(c)];
 }
 
 void cleanTermForRexo(const std::string& term, std::string& out) {

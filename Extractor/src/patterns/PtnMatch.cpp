@@ -1,6 +1,7 @@
 #include "Extractor/src/patterns/PtnMatch.h"
 
-#include <boost/algorithm/string/split.hpp>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
@@ -80,8 +81,18 @@ std::string& PtnMatch::getOutput(PtnOutputFmt& format, std::string& out, PTNMATC
   PtnMatcher& matcher = pattern_->getPtnMatcher();
   IDvmResource* resource = matcher.getResource();
   DvmDico* dictionary = matcher.getDicoIndex();
+  // A field's text is looked up when the field ends and again when the
+  // pair is typed: the last answers are kept for the length of this call.
+  thread_local std::vector<std::pair<std::string, DvmConcept*>> found;
+  found.clear();
   auto findConcept = [dictionary](const std::string& text) -> DvmConcept* {
-    return dictionary != nullptr && !text.empty() ? dictionary->findConcept(text) : nullptr;
+    if (dictionary == nullptr || text.empty()) return nullptr;
+    for (const auto& entry : found) {
+      if (entry.first == text) return entry.second;
+    }
+    DvmConcept* concept = dictionary->findConcept(text);
+    found.emplace_back(text, concept);
+    return concept;
   };
 
   // Stage 1: the fields as the format gives them.
@@ -146,11 +157,22 @@ std::string& PtnMatch::getOutput(PtnOutputFmt& format, std::string& out, PTNMATC
   }
 
   // Stage 2: each pair by position, empty fields kept in their place.
-  std::vector<std::string> fields;
-  boost::split(fields, out, [](char c) { return c == '\t'; });
+  // Split at every tab, empty fields kept; the strings keep their room from
+  // call to call.
+  thread_local std::vector<std::string> fields;
+  size_t fieldCount = 0;
+  for (size_t start = 0;; ++fieldCount) {
+    const size_t tab = out.find('\t', start);
+    const size_t length = (tab == std::string::npos ? out.size() : tab) - start;
+    if (fieldCount == fields.size()) fields.emplace_back();
+    fields[fieldCount].assign(out, start, length);
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  ++fieldCount;
   UAlphab* alphabet = UAlphabFactory::getAlphab();
   std::string result;
-  for (size_t i = 0; i < fields.size(); i += 2) {
+  for (size_t i = 0; i < fieldCount; i += 2) {
     const std::string& term = fields[i];
     DvmConcept* concept = term != "Null" ? findConcept(term) : nullptr;
     DvmConcept* typeConcept = concept;
@@ -163,7 +185,7 @@ std::string& PtnMatch::getOutput(PtnOutputFmt& format, std::string& out, PTNMATC
       if (written != "Null") alphabet->sMajusEnMinus(written);
       result += written;
     }
-    if (i + 1 >= fields.size()) break;
+    if (i + 1 >= fieldCount) break;
     result += '\t';
     if (typeConcept != nullptr) {
       result += typeText(resource, typeConcept->getTypeId(), typeNames);
@@ -175,7 +197,7 @@ std::string& PtnMatch::getOutput(PtnOutputFmt& format, std::string& out, PTNMATC
   out.swap(result);
   if (out == "NULL" || out == "Null" || out == "null") out.clear();
   // Exactly twelve fields: the type of an unfinished pair, then whole pairs.
-  size_t count = fields.size();
+  size_t count = fieldCount;
   if (count < kFields && count % 2 == 1) {
     out += "\tNull";
     ++count;

@@ -1,5 +1,7 @@
 #include "Extractor/src/patterns/PtnMatcher.h"
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <memory>
 
@@ -32,6 +34,11 @@ std::string withoutDollar(const std::string& name) {
   return !name.empty() && name[0] == '$' ? name.substr(1) : name;
 }
 
+std::string_view withoutDollar(std::string_view name) {
+  if (!name.empty() && name[0] == '$') name.remove_prefix(1);
+  return name;
+}
+
 }  // namespace
 
 PtnMatcher::PtnMatcher() = default;
@@ -52,6 +59,7 @@ void PtnMatcher::clear() {
   typeBack_.clear();
   macros_.clear();
   tags_.clear();
+  tagNames_.clear();
   pseudoTermTypes_.clear();
   reportedUncompiled_.clear();
   lastError_.clear();
@@ -75,7 +83,9 @@ void PtnMatcher::addMacro(const std::string& name, const std::string& value, int
   }
 }
 
-Macro* PtnMatcher::findMacro(const std::string& name) {
+Macro* PtnMatcher::findMacro(const std::string& name) { return lookUpMacro(name); }
+
+Macro* PtnMatcher::lookUpMacro(std::string_view name) {
   auto it = macros_.find(name);
   if (it != macros_.end()) return &it->second;
   // References are rewritten to the underscored name; the table keeps the
@@ -96,9 +106,10 @@ bool PtnMatcher::isMacro(const std::string& name, std::string& out) {
 }
 
 int PtnMatcher::getMacroTypeId(const std::string& name) const {
-  const std::string key = withoutDollar(name);
+  // Asked for every part of every hit: the name is not copied.
+  const std::string_view key = withoutDollar(std::string_view(name));
   if (key.empty()) return 0;
-  Macro* macro = const_cast<PtnMatcher*>(this)->findMacro(key);
+  Macro* macro = const_cast<PtnMatcher*>(this)->lookUpMacro(key);
   return macro != nullptr ? macro->getTypeId() : -1;
 }
 
@@ -344,8 +355,18 @@ int PtnMatcher::init(bool checkMode) {
 
 const char* PtnMatcher::getVariableFromTag(int tag) {
   if (tag == -1) return nullptr;
+  // Asked for every token. A name once found stays: entries are added,
+  // never changed, and removed only all together (clear()).
+  const size_t slot = static_cast<size_t>(tag);
+  if (tag >= 0 && slot < tagNames_.size() && tagNames_[slot] != nullptr) return tagNames_[slot];
   auto it = tags_.find(tag);
-  if (it != tags_.end()) return it->second.c_str();
+  if (it != tags_.end()) {
+    if (tag >= 0 && slot < kCachedTags) {
+      if (slot >= tagNames_.size()) tagNames_.resize(slot + 1, nullptr);
+      tagNames_[slot] = it->second.c_str();
+    }
+    return it->second.c_str();
+  }
   if (resource_ == nullptr) return nullptr;
   const std::string name = resource_->getTypeName(tag);
   if (name == "Unknown") return nullptr;
@@ -372,6 +393,8 @@ unsigned PtnMatcher::prepareSentence(Sentence& sentence, SentenceForPtnmatching&
   // One scratch sentence per thread, refilled for every sentence: its pool
   // keeps the tokens and their texts.
   thread_local SentenceForPtnmatching scratch;
+  thread_local std::vector<Token*> tokens;
+  thread_local std::vector<std::pair<int, int>> runs;
   scratch.init();
   const unsigned count = sentence.getNbToken(kAnyTokenType);
   for (unsigned i = 0; i < count; ++i) {
@@ -385,51 +408,75 @@ unsigned PtnMatcher::prepareSentence(Sentence& sentence, SentenceForPtnmatching&
     }
   }
   const bool manageDBL = resource_ != nullptr && resource_->getTextLinkManageDBL();
-  std::list<PtnMatch> words;
+  runs.clear();
   if (wordMatcher_ != nullptr) {
-    wordMatcher_->getMatches(scratch, words, thread);
+    wordMatcher_->findWordRuns(scratch, runs, thread);
     // A refused word list leaves nothing to merge with.
-    if (!wordMatcher_->hasCompiledSet()) words.clear();
+    if (!wordMatcher_->hasCompiledSet()) runs.clear();
   }
-  const unsigned total = scratch.getNbToken(kAnyTokenType);
-  auto hit = words.begin();
-  unsigned i = 0;
+  // An empty sentence takes the scratch tokens over, pool and all, and adds
+  // them again; one that holds tokens already gets copies. The scratch
+  // tokens follow the adding rules already, so without merges, repeats or
+  // the cap to apply, adding them again would change nothing.
+  const bool moved = out.getNbToken(kAnyTokenType) == 0;
+  if (moved && runs.empty() && !manageDBL &&
+      scratch.getNbToken(kAnyTokenType) <= Sentence::kMaxTokens + 1) {
+    out.takeAllTokensOf(scratch);
+    return out.getNbToken(kAnyTokenType);
+  }
+  if (moved) {
+    out.takeTokensOf(scratch, tokens);
+  } else {
+    tokens.clear();
+    const unsigned scratchCount = scratch.getNbToken(kAnyTokenType);
+    for (unsigned i = 0; i < scratchCount; ++i) {
+      tokens.push_back(scratch.getNthToken(i, kAnyTokenType));
+    }
+  }
+  auto append = [&out, moved, manageDBL](Token* token) {
+    if (moved) {
+      out.addToken(token, true, manageDBL);
+    } else {
+      out.addToken(*token, true, manageDBL);
+    }
+  };
+  // A token's rank in the scratch sentence is its index there.
+  const size_t total = tokens.size();
+  size_t run = 0;
+  size_t i = 0;
   while (i < total) {
-    Token* token = scratch.getNthToken(i, kAnyTokenType);
-    if (hit != words.end() && static_cast<int>(token->getRank()) == hit->firstRank()) {
+    if (run < runs.size() && static_cast<int>(i) == runs[run].first) {
       std::string value;
-      unsigned next = i;
-      while (next < total &&
-             static_cast<int>(scratch.getNthToken(next, kAnyTokenType)->getRank()) <=
-                 hit->lastRank()) {
-        value += scratch.getNthToken(next, kAnyTokenType)->getValue();
+      size_t next = i;
+      while (next < total && static_cast<int>(next) <= runs[run].second) {
+        value += tokens[next]->getValue();
         ++next;
       }
       std::string name;
       isInVariable(value, name);
-      const int docOffset =
-          next < total ? scratch.getNthToken(next, kAnyTokenType)->getDocOffset() : 0;
-      Token merged(Token::TOK_VAR, value.c_str(), docOffset, name.c_str(), "", -1);
-      out.addToken(merged, true, manageDBL);
+      const int docOffset = next < total ? tokens[next]->getDocOffset() : 0;
+      // The run's first token becomes the merged one; the others are dropped.
+      tokens[i]->init(Token::TOK_VAR, value.c_str(), docOffset, name.c_str(), "", -1);
+      append(tokens[i]);
       i = next;
-      ++hit;
+      ++run;
       continue;
     }
-    out.addToken(*token, true, manageDBL);
+    append(tokens[i]);
     ++i;
   }
   return out.getNbToken(kAnyTokenType);
 }
 
-int PtnMatcher::getMatches(SentenceForPtnmatching& sentence, std::list<PtnMatch>& hits,
-                           int thread) {
+template <class OnHit>
+void PtnMatcher::runSets(SentenceForPtnmatching& sentence, int thread, OnHit onHit) {
   // Compiles the inner matcher on first use; a failed set-up is not tried
   // again for every sentence.
   if (!initialised_ && !initTried_) init(false);
-  const std::string text = sentence.getTextForPtnmatching(false);
-  const auto* textBegin = reinterpret_cast<const unsigned char*>(text.data());
-  const auto* textEnd = textBegin + text.size();
-  RexoResult record;
+  const char* text = sentence.getTextForPtnmatching(false);
+  const auto* textBegin = reinterpret_cast<const unsigned char*>(text);
+  const auto* textEnd = textBegin + std::strlen(text);
+  thread_local RexoResult record;
   for (auto& entry : sets_) {
     PtnSet& set = *entry.second;
     RexoHandle* handle = set.getRexoExp(thread);
@@ -454,15 +501,13 @@ int PtnMatcher::getMatches(SentenceForPtnmatching& sentence, std::list<PtnMatch>
         for (unsigned k = firstToken->getRank(); k < count; ++k) {
           Token* token = sentence.getNthToken(k, kAnyTokenType);
           if (token->getOffset() >= endOffset) break;
-          if (token->getType() == Token::TOK_VAR) {
+          if (token->getType() == Token::TOK_VAR && !typeBack_.empty()) {
             auto back = typeBack_.find(token->getVarName());
             if (back != typeBack_.end()) token->setVarName(back->second.c_str());
           }
           last = k;
         }
-        PtnMatch hit(*pattern, firstToken->getRank(), last);
-        addParts(record, sentence, text.c_str(), hit);
-        hits.push_back(hit);
+        onHit(*pattern, firstToken->getRank(), last, record, text);
         start = record.words.back().end;
       } else {
         start = first.triples.empty() ? first.end : first.triples.front().end;
@@ -472,7 +517,25 @@ int PtnMatcher::getMatches(SentenceForPtnmatching& sentence, std::list<PtnMatch>
       r = rexoexec(handle, start, textEnd, &record);
     }
   }
+}
+
+int PtnMatcher::getMatches(SentenceForPtnmatching& sentence, std::list<PtnMatch>& hits,
+                           int thread) {
+  runSets(sentence, thread,
+          [this, &sentence, &hits](Pattern& pattern, unsigned first, unsigned last,
+                                   const RexoResult& record, const char* text) {
+            hits.emplace_back(pattern, first, last);
+            addParts(record, sentence, text, hits.back());
+          });
   return static_cast<int>(hits.size());
+}
+
+void PtnMatcher::findWordRuns(SentenceForPtnmatching& sentence,
+                              std::vector<std::pair<int, int>>& runs, int thread) {
+  runSets(sentence, thread,
+          [&runs](Pattern&, unsigned first, unsigned last, const RexoResult&, const char*) {
+            runs.emplace_back(static_cast<int>(first), static_cast<int>(last));
+          });
 }
 
 void PtnMatcher::addParts(const RexoResult& record, SentenceForPtnmatching& sentence,
@@ -533,10 +596,15 @@ void PtnMatcher::toXml(std::ostream& out) {
   out << "</macros><sets>";
   for (auto& entry : sets_) entry.second->toXml(out);
   out << "</sets><words>";
+  // In byte order of the words.
+  std::vector<const std::pair<const std::string, Variable*>*> words;
+  for (const auto& entry : wordTable_) words.push_back(&entry);
+  std::sort(words.begin(), words.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
   std::string escaped;
-  for (auto& entry : wordTable_) {
-    DV::XML::toCharData(escaped, entry.first.c_str(), 0);
-    out << "<word type=\"" << entry.second->getName() << "\">" << escaped << "</word>";
+  for (const auto* entry : words) {
+    DV::XML::toCharData(escaped, entry->first.c_str(), 0);
+    out << "<word type=\"" << entry->second->getName() << "\">" << escaped << "</word>";
   }
   out << "</words></ptnmatcher_init>";
 }

@@ -30,11 +30,16 @@
 #ifndef PEMB_EXTRACTOR_PTNMATCHER_H_
 #define PEMB_EXTRACTOR_PTNMATCHER_H_
 
+#include <functional>
 #include <list>
 #include <map>
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Extractor/src/patterns/PtnExpansable.h"
 #include "common/Inifile.h"
@@ -126,15 +131,26 @@ class PtnMatcher {
 
  private:
   void clear();
+  // The macro of a name, as findMacro, without copying the name.
+  Macro* lookUpMacro(std::string_view name);
+  // Runs every compiled set over the sentence's matching text and calls
+  // onHit(pattern, first rank, last rank, record, text) for each hit.
+  template <class OnHit>
+  void runSets(SentenceForPtnmatching& sentence, int thread, OnHit onHit);
+  // The token ranks [first, last] of each hit of the word-list sets: all
+  // the inner matcher's hits are used for.
+  void findWordRuns(SentenceForPtnmatching& sentence, std::vector<std::pair<int, int>>& runs,
+                    int thread);
   // The parts of a hit from the element numbers of its first record.
   void addParts(const RexoResult& record, SentenceForPtnmatching& sentence, const char* text,
                 PtnMatch& hit);
 
-  std::map<std::string, Variable*> wordTable_;
+  // Cleaned word to its variable; the first variable of a word keeps it.
+  std::unordered_map<std::string, Variable*> wordTable_;
   RewriteTable macroRewrites_;
   RewriteTable typeRewrites_;
   // Underscored macro name to the name as supplied.
-  std::map<std::string, std::string> macroBack_;
+  std::map<std::string, std::string, std::less<>> macroBack_;
   std::map<std::string, std::string> typeBack_;
   std::map<std::string, PtnSet*> sets_;
   IDvmResource* resource_ = nullptr;
@@ -143,8 +159,11 @@ class PtnMatcher {
   bool initTried_ = false;
   Inifile settings_;
   std::map<std::string, Variable*> variables_;
-  std::map<std::string, Macro> macros_;
+  std::map<std::string, Macro, std::less<>> macros_;
   std::map<int, std::string> tags_;
+  // The names of tags_ found so far, by tag below kCachedTags.
+  static constexpr size_t kCachedTags = 4096;
+  std::vector<const char*> tagNames_;
   PtnMatcher* wordMatcher_ = nullptr;
   std::map<std::string, int> pseudoTermTypes_;
   std::string lastError_;

@@ -77,6 +77,7 @@ void PtnSet::freeHandles() {
 bool PtnSet::addPattern(const std::string& orderKey, const Pattern& pattern) {
   auto inserted = patterns_.emplace(orderKey, pattern);
   if (!inserted.second) return false;
+  orderStale_ = true;
   Pattern& stored = inserted.first->second;
   for (const auto& part : stored.getParts()) part->setPattern(stored);
   return true;
@@ -87,11 +88,17 @@ RexoHandle* PtnSet::getRexoExp(int thread) {
   return &handles_[static_cast<size_t>(thread)];
 }
 
+void PtnSet::refreshOrder() {
+  if (!orderStale_) return;
+  order_.clear();
+  for (auto& entry : patterns_) order_.push_back(&entry.second);
+  orderStale_ = false;
+}
+
 Pattern* PtnSet::getPattern(int k) {
-  if (k < 0 || static_cast<size_t>(k) >= patterns_.size()) return nullptr;
-  auto it = patterns_.begin();
-  std::advance(it, k);
-  return &it->second;
+  refreshOrder();
+  if (k < 0 || static_cast<size_t>(k) >= order_.size()) return nullptr;
+  return order_[static_cast<size_t>(k)];
 }
 
 IPatternIterator* PtnSet::getPatterns() { return new PatternIteratorImp(patterns_); }
@@ -130,6 +137,7 @@ int PtnSet::init(IDvmResource* resource, bool checkMode) {
                                          "windows-1252"));
       }
       it = patterns_.erase(it);
+      orderStale_ = true;
       continue;
     }
     if (checkMode) {
@@ -153,6 +161,9 @@ int PtnSet::init(IDvmResource* resource, bool checkMode) {
     expression_ += "\n";
     ++it;
   }
+  // Matching looks patterns up by position: the index is built here, at
+  // set-up, not by the first lookup.
+  refreshOrder();
   if (checkMode) return 0;
   for (size_t k = 1; k <= patterns_.size(); ++k) expression_ += "'" + std::to_string(k) + "'\n";
   if (threadCount_ <= 0) {

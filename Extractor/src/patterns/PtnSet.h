@@ -80,11 +80,17 @@ class PtnSet {
 
  private:
   void freeHandles();
+  // Rebuilds order_ when patterns_ changed since.
+  void refreshOrder();
 
   bool compiled_ = false;
   std::string name_;
   int id_;
   std::map<std::string, Pattern> patterns_;
+  // The patterns in key order, for the engine's clause numbers; rebuilt by
+  // init and by the first lookup after patterns_ changed.
+  std::vector<Pattern*> order_;
+  bool orderStale_ = true;
   std::string expression_;
   std::vector<RexoHandle> handles_;
   int threadCount_;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Extractor/src/patterns/PtnExpansable.h"
 #include "common/StringUtil.h"
-#include "rexo/rexo.h"
 
 namespace PEMB {
 
@@ -15,7 +15,7 @@ const char kRepeatVariable[] = "DBL";
 
 // A word of one character of the pattern library's separator set.
 bool isSeparatorWord(const char* value) {
-  return value[0] != '\0' && value[1] == '\0' && std::strchr(rexoblanks(), value[0]) != nullptr;
+  return value[0] != '\0' && value[1] == '\0' && isRexoSeparator(value[0]);
 }
 
 }  // namespace
@@ -168,6 +168,26 @@ void Sentence::init() {
   pool_.reset();
 }
 
+void Sentence::takeTokens(Sentence& source, std::vector<Token*>* tokens) {
+  pool_.swap(source.pool_);
+  text_.clear();
+  source.text_.clear();
+  if (tokens == nullptr) {
+    tokens_.swap(source.tokens_);
+    offsets_.swap(source.offsets_);
+    textLength_ = source.textLength_;
+  } else {
+    tokens->clear();
+    tokens->swap(source.tokens_);
+    tokens_.clear();
+    offsets_.clear();
+    textLength_ = 0;
+  }
+  source.tokens_.clear();
+  source.offsets_.clear();
+  source.textLength_ = 0;
+}
+
 // ------------------------------------------------------------ matching sentence
 
 const char* SentenceForPtnmatching::getTextForPtnmatching(bool bracketed) {
@@ -195,6 +215,23 @@ const char* SentenceForPtnmatching::getTextForPtnmatching(bool bracketed) {
     afterWord = true;
   }
   return text.c_str();
+}
+
+void SentenceForPtnmatching::takeTokensOf(SentenceForPtnmatching& source,
+                                          std::vector<Token*>& tokens) {
+  takeTokens(source, &tokens);
+  source.matchingText_.clear();
+  source.bracketedText_.clear();
+  matchingText_.clear();
+  bracketedText_.clear();
+}
+
+void SentenceForPtnmatching::takeAllTokensOf(SentenceForPtnmatching& source) {
+  takeTokens(source, nullptr);
+  source.matchingText_.clear();
+  source.bracketedText_.clear();
+  matchingText_.clear();
+  bracketedText_.clear();
 }
 
 void SentenceForPtnmatching::toXml(std::ostream& out) {

@@ -109,6 +109,9 @@ class Sentence {
   // right after "</text>".
   void writeXml(std::ostream& out, const char* matching);
   const std::vector<Token*>& tokens() const { return tokens_; }
+  // See SentenceForPtnmatching::takeTokensOf and takeAllTokensOf; the
+  // cached text of both is forgotten. `tokens` null: the tokens stay added.
+  void takeTokens(Sentence& source, std::vector<Token*>* tokens);
 
  private:
   // Token from the pool, unless the sentence is full (then null).
@@ -141,6 +144,16 @@ class SentenceForPtnmatching : public Sentence {
   // display form: "$name[value]" for variables and only the blank
   // separators.
   const char* getTextForPtnmatching(bool bracketed);
+
+  // Moves the tokens of `source`, in order, into `tokens`, and the pool
+  // that holds them into this sentence; `source` is left empty (its name,
+  // id and valid flag stay) with this sentence's former pool. This sentence
+  // must hold no token: the moved tokens become its own only as they are
+  // added again (addToken(Token*, ...)), which spares copying each one.
+  void takeTokensOf(SentenceForPtnmatching& source, std::vector<Token*>& tokens);
+  // The same, except that the tokens stay added as they are, with their
+  // offsets and ranks.
+  void takeAllTokensOf(SentenceForPtnmatching& source);
 
   // Adds "<matching>" and the plain matching text after the sentence text.
   void toXml(std::ostream& out) override;

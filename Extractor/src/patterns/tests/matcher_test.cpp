@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <list>
 #include <memory>
 #include <string>
@@ -205,6 +206,94 @@ TEST_F(MatcherTest, VariableWordsAreMerged) {
   EXPECT_EQ("City", city->getVarName());
   ASSERT_EQ(1u, hits.size());
   EXPECT_THAT(Parts(hits.front()), ElementsAre("love", "New York"));
+}
+
+// A prepared sentence owns its tokens: preparing the next sentence leaves
+// it as it was. One that already holds tokens gets the same tokens after
+// them.
+TEST_F(MatcherTest, PreparedSentencesOwnTheirTokens) {
+  resource.manageDBL = true;
+  resource.variables = {{"City", {"New York|NYC"}, {}}};
+  resource.sets = {{"s", {{"p", "1", "love $City", {}, {}}}}};
+  ASSERT_EQ(0, Init());
+  auto fill = [](PEMB::Sentence& sentence, const std::vector<Word>& words) {
+    for (const Word& w : words) sentence.addToken(w.value, 0, w.tag, w.lead);
+  };
+  PEMB::Sentence sentence;
+  fill(sentence, {{"John", kPerson, "john smith"},
+                  {",", -1, ""},
+                  {"Smith", kPerson, "john smith"},
+                  {"loves", -1, ""},
+                  {"New", -1, ""},
+                  {"York", -1, ""}});
+  const std::string text = "$Person $SEP $DBL loves $City";
+  SentenceForPtnmatching first;
+  EXPECT_EQ(9u, matcher.prepareSentence(sentence, first, 0));
+  EXPECT_EQ(text, first.getTextForPtnmatching(false));
+  const std::string bracketed = "$Person[John] $SEP[,] $DBL[Smith] loves $City[New York]";
+
+  PEMB::Sentence other;
+  fill(other, {{"NYC", -1, ""}, {"Smith", kPerson, "john smith"}, {"smiles", -1, ""}});
+  SentenceForPtnmatching second;
+  matcher.prepareSentence(other, second, 0);
+  EXPECT_EQ("$City[NYC] $Person[Smith] smiles", std::string(second.getTextForPtnmatching(true)));
+  EXPECT_EQ(bracketed, first.getTextForPtnmatching(true)) << "the first is kept";
+
+  SentenceForPtnmatching prefilled;
+  prefilled.addToken("x", 0, -1, nullptr);
+  EXPECT_EQ(11u, matcher.prepareSentence(sentence, prefilled, 0));
+  EXPECT_EQ("x " + text, prefilled.getTextForPtnmatching(false));
+  EXPECT_EQ("x " + bracketed, prefilled.getTextForPtnmatching(true));
+  EXPECT_EQ(9u, first.getNbToken(PEMB::kAnyTokenType));
+}
+
+// However a prepared sentence gets its tokens, they are those of the adding
+// rules: a fresh sentence ends as one that held a word already, after it,
+// and both keep to the cap.
+TEST_F(MatcherTest, FreshAndFilledPreparationsAgree) {
+  resource.variables = {{"City", {"New York|NYC"}, {}}};
+  resource.sets = {{"s", {{"p", "1", "love $City", {}, {}}}}};
+  ASSERT_EQ(0, Init());
+  const std::vector<Word> repeated = {
+      {"John", kPerson, "j"}, {",", -1, ""}, {"Smith", kPerson, "j"}};
+  // Words side by side, as given without the adding rules: the scratch copy
+  // puts blanks between them and fills up to 202 tokens.
+  std::vector<Word> overTheCap = {{".", -1, ""}};
+  for (int i = 0; i < 300; ++i) overTheCap.push_back({"w", -1, ""});
+  struct Case {
+    const char* name;
+    bool repeats;
+    bool trusted;  // the words given as they are (addTrustedToken)
+    std::vector<Word> words;
+    const char* bracketed;  // null: not compared
+    unsigned tokens;
+  } cases[] = {
+      {"nothing to merge", false, false, repeated, "$Person[John] $SEP[,] $Person[Smith]", 5},
+      {"repeats marked", true, false, repeated, "$Person[John] $SEP[,] $DBL[Smith]", 5},
+      {"words merged", false, false, {{"I", -1, ""}, {"NYC", -1, ""}}, "I $City[NYC]", 3},
+      {"over the cap", false, true, overTheCap, nullptr, PEMB::Sentence::kMaxTokens + 1},
+  };
+  for (const Case& c : cases) {
+    resource.manageDBL = c.repeats;
+    PEMB::Sentence sentence;
+    std::deque<Token> given;
+    for (const Word& w : c.words) {
+      if (c.trusted) {
+        given.emplace_back(w.value, 0, w.tag, w.lead);
+        sentence.addTrustedToken(&given.back());
+      } else {
+        sentence.addToken(w.value, 0, w.tag, w.lead);
+      }
+    }
+    SentenceForPtnmatching fresh;
+    EXPECT_EQ(c.tokens, matcher.prepareSentence(sentence, fresh, 0)) << c.name;
+    if (c.bracketed == nullptr) continue;
+    EXPECT_EQ(c.bracketed, std::string(fresh.getTextForPtnmatching(true))) << c.name;
+    SentenceForPtnmatching filled;
+    filled.addToken("x", 0, -1, nullptr);
+    EXPECT_EQ(c.tokens + 2, matcher.prepareSentence(sentence, filled, 0)) << c.name;
+    EXPECT_EQ("x " + std::string(c.bracketed), filled.getTextForPtnmatching(true)) << c.name;
+  }
 }
 
 TEST_F(MatcherTest, RefusedWordListMergesNothing) {

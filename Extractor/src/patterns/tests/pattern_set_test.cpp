@@ -70,6 +70,10 @@ TEST(PatternSet, ClausesFollowKeyOrder) {
   EXPECT_EQ(nullptr, set.getRexoExp(-1));
   // The stored copy's parts point at the stored copy.
   EXPECT_EQ(set.getPattern(0), &set.getPattern(0)->getParts()[0]->getPattern());
+  // Positions follow patterns added after a lookup.
+  f.add(set, "1", "$Org");
+  EXPECT_EQ("p1", set.getPattern(0)->getName());
+  EXPECT_EQ("p9", set.getPattern(2)->getName());
 }
 
 TEST(PatternSet, PatternsThatWouldShiftClausesAreLeftOut) {

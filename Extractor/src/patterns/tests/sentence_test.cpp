@@ -378,4 +378,33 @@ TEST(TokenFactoryTest, RefillReusesEveryBlock) {
   }
 }
 
+// Taken tokens move with their pool: the source refills from another pool
+// and leaves them as they were, and the taker reuses the source's blocks.
+TEST(SentenceTest, TakenTokensMoveWithTheirPool) {
+  SentenceForPtnmatching source;
+  source.addToken("alpha", 4, -1, nullptr);
+  source.addToken("beta", 9, -1, nullptr);
+  EXPECT_STREQ(source.getTextForPtnmatching(false), "alpha beta");
+  SentenceForPtnmatching taker;
+  std::vector<Token*> tokens;
+  taker.takeTokensOf(source, tokens);
+  ASSERT_EQ(tokens.size(), 3u);
+  EXPECT_EQ(source.getNbToken(kAnyTokenType), 0u);
+  EXPECT_STREQ(source.getTextForPtnmatching(false), "") << "the source's text goes too";
+  EXPECT_EQ(taker.getNbToken(kAnyTokenType), 0u) << "taken, not yet added";
+  taker.addToken(tokens[2], false, false);
+  taker.addToken(tokens[0], false, false);
+
+  source.init();
+  for (int i = 0; i < 60; ++i) source.addToken("gamma", 0, -1, nullptr);
+  for (const Token* token : tokens) EXPECT_STRNE(token->getValue(), "gamma");
+  EXPECT_STREQ(taker.getTextForPtnmatching(false), "beta alpha");
+  EXPECT_EQ(Layout(taker), "tok(beta)@0 sep( )@4 tok(alpha)@5");
+  EXPECT_EQ(taker.getNthToken(2, kAnyTokenType)->getDocOffset(), 4);
+  // New tokens of the taker come after the taken ones in their pool.
+  taker.addToken("delta", 0, -1, nullptr);
+  for (const Token* token : tokens) EXPECT_STRNE(token->getValue(), "delta");
+  EXPECT_EQ(Layout(taker), "tok(beta)@0 sep( )@4 tok(alpha)@5 sep( )@10 tok(delta)@11");
+}
+
 }  // namespace
