@@ -1,6 +1,8 @@
 #include "common/LanguageEncoding.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +44,18 @@ const EncodingIndex& encodingIndex() {
   static const EncodingIndex index;
   return index;
 }
+
+// The last name looked up on this thread and its answer. Every document
+// asks for the same setting's encoding, and the hash lookup's modulo and
+// cache misses showed per document; the table never changes, so the answer
+// stays right. Longer names are not kept.
+struct LastEncodingName {
+  char text[30];
+  unsigned char size;  // kNoName until a name is kept
+  int id;
+};
+const unsigned char kNoName = 0xFF;
+thread_local LastEncodingName lastEncodingName = {{}, kNoName, 0};
 
 bool isSupportedEncodingId(int id) {
   switch (id) {
@@ -224,11 +238,32 @@ std::string getLanguageNameForNativeFile(eLang language) {
 }
 
 int getEncodingIdFromName(const std::string& name) {
-  const std::string lower = xt::StringUtil::tolower(name);
+  LastEncodingName& last = lastEncodingName;
+  // Compared inline: the names are a few bytes long.
+  bool sameAsLast = name.size() == last.size && name.size() <= sizeof last.text;
+  for (std::size_t i = 0; sameAsLast && i < name.size(); ++i) sameAsLast = name[i] == last.text[i];
+  if (sameAsLast) return last.id;
+  // Settings name their encoding in lower case nearly always, and no locale
+  // changes a text without upper-case ASCII or high bytes: look that text up
+  // as it is, with no copy and no per-byte locale call.
+  const bool needsLowering = std::any_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'A' && c <= 'Z') || static_cast<unsigned char>(c) >= 0x80;
+  });
   const auto& byAlias = encodingIndex().byAlias;
-  const auto found = byAlias.find(lower);
-  if (found == byAlias.end()) return ENCODING_UNKNOWN;
-  return isSupportedEncodingId(found->second) ? found->second : ENCODING_UNSUPPORTED;
+  const auto found = needsLowering ? byAlias.find(xt::StringUtil::tolower(name))
+                                   : byAlias.find(std::string_view(name));
+  int id = ENCODING_UNKNOWN;
+  if (found != byAlias.end()) {
+    id = isSupportedEncodingId(found->second) ? found->second : ENCODING_UNSUPPORTED;
+  }
+  // A lowered name's answer follows the locale, so only names looked up as
+  // they are are kept.
+  if (!needsLowering && name.size() <= sizeof last.text) {
+    std::memcpy(last.text, name.data(), name.size());
+    last.size = static_cast<unsigned char>(name.size());
+    last.id = id;
+  }
+  return id;
 }
 
 std::string getEncodingNameFromId(int id) {

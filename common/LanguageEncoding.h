@@ -4,8 +4,9 @@
 // encoding ids: indexes into the private table of W3C/IANA character-set
 // names and aliases. These free functions map ids to and from their texts.
 // They keep no state but constant tables (the encoding names are indexed on
-// first use) and are safe to call from several threads; nothing here throws
-// except std::bad_alloc.
+// first use) and, per thread, the last encoding name asked and its id; they
+// are safe to call from several threads; nothing here throws except
+// std::bad_alloc.
 #ifndef PEMB_COMMON_LANGUAGEENCODING_H_
 #define PEMB_COMMON_LANGUAGEENCODING_H_
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -63,11 +62,30 @@ std::string StringUtil::stos(unsigned long value) { return StreamFormat(value); 
 std::string StringUtil::ftos(float value) { return StreamFormat(value); }
 std::wstring StringUtil::itows(int value) { return to_wstring(itos(value)); }
 
+// Settings are read as numbers many times per document; strtol's general
+// machinery showed in profiles, so its base-10 rules are spelled out here.
 bool StringUtil::parseInt(const char* text, int& value) {
-  char* end = nullptr;
-  const long parsed = std::strtol(text, &end, 10);
-  if (end == text) return false;
-  value = static_cast<int>(std::clamp<long>(parsed, INT_MIN, INT_MAX));
+  const char* p = text;
+  // Blanks are whatever the locale calls space, as for strtol; a digit or a
+  // sign is never one, so the usual text skips the call.
+  if (!isDigit(*p) && *p != '-' && *p != '+') {
+    while (std::isspace(static_cast<unsigned char>(*p))) ++p;
+  }
+  const bool negative = *p == '-';
+  if (*p == '-' || *p == '+') ++p;
+  if (!isDigit(*p)) return false;
+  // Past INT_MAX + 1 the result is clamped whatever follows, so the
+  // magnitude stops growing there and cannot overflow.
+  const long long kCap = static_cast<long long>(INT_MAX) + 1;
+  long long magnitude = 0;
+  for (; isDigit(*p); ++p) {
+    if (magnitude <= kCap) magnitude = magnitude * 10 + (*p - '0');
+  }
+  if (negative) {
+    value = magnitude >= kCap ? INT_MIN : static_cast<int>(-magnitude);
+  } else {
+    value = magnitude > INT_MAX ? INT_MAX : static_cast<int>(magnitude);
+  }
   return true;
 }
 

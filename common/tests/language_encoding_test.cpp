@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/LanguageEncoding.h"
@@ -514,6 +515,50 @@ TEST(EncodingIds, NamesToIds) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(PEMB::getEncodingIdFromName(c.name), c.expected) << '"' << c.name << '"';
+  }
+}
+
+// The answer for the name asked last is kept per thread: names asked in a
+// row that differ in one byte, in case, in length or past what is kept must
+// each get their own answer, in any order.
+TEST(EncodingIds, NamesAskedInARowGetTheirOwnAnswers) {
+  const struct {
+    std::string name;
+    int expected;
+  } cases[] = {
+      {"utf-8", 229},
+      {"utf-9", 0},
+      {"UTF-8", 229},
+      {"utf-8 ", 0},
+      {"utf-", 0},
+      {"", 0},
+      {std::string("utf-8\0", 6), 0},
+      {"auto", -2},
+      {"utf-16", 222},
+      {"iso-8859-1-windows-3.0-latin-1", -1},
+      {"iso-8859-1-windows-3.0-latin-2", 0},
+      {"extended_unix_code_packed_format_for_japanese", 40},
+      {"extended_unix_code_packed_format_for_japanesf", 0},
+  };
+  // A thread that has asked nothing yet, asked for names of every length up
+  // to one byte past what a byte can count.
+  std::thread([] {
+    EXPECT_EQ(PEMB::getEncodingIdFromName(std::string(255, 'a')), 0);
+    for (std::size_t length = 0; length <= 256; ++length) {
+      EXPECT_EQ(PEMB::getEncodingIdFromName(std::string(length, '\xFF')), 0) << length;
+      EXPECT_EQ(PEMB::getEncodingIdFromName(std::string(length, 'a')), 0) << length;
+    }
+  }).join();
+  const std::size_t count = std::size(cases);
+  for (int round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < count; ++i) {
+      // Forwards, backwards, and each name twice.
+      const auto& c = cases[round == 1 ? count - 1 - i : i];
+      EXPECT_EQ(PEMB::getEncodingIdFromName(c.name), c.expected) << '"' << c.name << '"';
+      if (round == 2) {
+        EXPECT_EQ(PEMB::getEncodingIdFromName(c.name), c.expected) << '"' << c.name << '"';
+      }
+    }
   }
 }
 

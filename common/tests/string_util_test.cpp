@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -63,6 +66,75 @@ TEST(StringUtilTest, TextToValues) {
   }
   EXPECT_TRUE(StringUtil::isTrue(std::wstring(L"yes")));
   EXPECT_FALSE(StringUtil::isTrue(std::wstring()));
+}
+
+// parseInt follows strtol's base-10 rules without calling it: checked against
+// strtol with the same clamping, on chosen texts and on many made of the
+// bytes that matter (blanks, signs, digits, a stop).
+TEST(StringUtilTest, ParseIntReadsAsStrtolDoes) {
+  const auto reference = [](const std::string& text, int& value) {
+    char* end = nullptr;
+    const long parsed = std::strtol(text.c_str(), &end, 10);
+    if (end == text.c_str()) return false;
+    value = static_cast<int>(std::clamp<long>(parsed, INT_MIN, INT_MAX));
+    return true;
+  };
+  std::vector<std::string> texts = {
+      "0",
+      "-0",
+      "+0",
+      "007",
+      "12abc",
+      " \t\n\v\f\r42",
+      "  -",
+      "- 1",
+      "+-1",
+      "--1",
+      "++1",
+      " + 1",
+      "1 2",
+      "2147483646",
+      "2147483647",
+      "2147483648",
+      "-2147483647",
+      "-2147483648",
+      "-2147483649",
+      "4294967296",
+      "-4294967296",
+      "9223372036854775807",
+      "9223372036854775808",
+      "-9223372036854775809",
+      "000000000000000000000000000012",
+      "\xA0"
+      "5",
+      "\xB2",
+      "\x85"
+      "3",
+      "1e3",
+      "0x1F",
+      "",
+      "abc",
+  };
+  const char kBytes[] = " \t+-0123456789x";
+  unsigned state = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    std::string text;
+    state = state * 1103515245u + 12345u;
+    const std::size_t length = (state >> 16) % 24;
+    for (std::size_t j = 0; j < length; ++j) {
+      state = state * 1103515245u + 12345u;
+      text.push_back(kBytes[(state >> 16) % (sizeof kBytes - 1)]);
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    int expected = 99;
+    const bool expectedParsed = reference(text, expected);
+    int value = 99;
+    EXPECT_EQ(StringUtil::parseInt(text.c_str(), value), expectedParsed) << '"' << text << '"';
+    EXPECT_EQ(value, expected) << '"' << text << '"';
+    EXPECT_EQ(StringUtil::toInt(text), expectedParsed ? expected : 0) << '"' << text << '"';
+  }
 }
 
 TEST(StringUtilTest, CaseMapsAsciiOnlyAndAcceptsHighBytes) {

@@ -2,6 +2,8 @@
 #include "Extractor/src/dvmResource/DvmVORNMLResource.h"
 
 #include <boost/pointer_cast.hpp>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "Extractor/src/dvmPrefComponent/MsgListExtractor.h"
@@ -21,6 +23,34 @@ const int kInternalEncodingId = 238;
 const int kInvalidVornmlCode = 1180;
 // Callers have always been given this line for the set-up failure.
 const int kInvalidVornmlLine = 98;
+
+std::uint64_t LoadWord(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// Exact equality of two names, inline: every setting read passes over a few
+// names of the same length ("DocumentSettings", "GroupingSettings"), and a
+// library call per name showed in profiles. Words of 8 bytes, the last one
+// overlapping its neighbour.
+bool SameName(const std::string& a, const std::string& b) {
+  const std::size_t size = a.size();
+  if (size != b.size()) return false;
+  const char* x = a.data();
+  const char* y = b.data();
+  if (size < sizeof(std::uint64_t)) {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (x[i] != y[i]) return false;
+    }
+    return true;
+  }
+  const std::size_t last = size - sizeof(std::uint64_t);
+  for (std::size_t i = 0; i < last; i += sizeof(std::uint64_t)) {
+    if (LoadWord(x + i) != LoadWord(y + i)) return false;
+  }
+  return LoadWord(x + last) == LoadWord(y + last);
+}
 
 }  // namespace
 
@@ -141,60 +171,75 @@ ICallback* DvmVORNMLResource::getProcessCallback() { return &callback_; }
 
 // The lookups below run many times per record: they walk by reference and
 // copy no shared pointer. Nothing is cached, because the caller of a set-up
-// shares the document's elements and may change them at any time.
+// shares the document's elements and may change them at any time. The walks
+// are file-local so that each getter is one walk, inlined: the exported
+// members would be called through the symbol table, one call per level.
 
-const TextService_* DvmVORNMLResource::findExtractorService() const {
-  for (const auto& service : document_->textServices) {
-    if (service && service->name == VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR)
-      return service.get();
+namespace {
+
+const TextService_* ExtractorServiceIn(const VORNML& document) {
+  const std::string& extractor = VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR;
+  for (const auto& service : document.textServices) {
+    if (service && SameName(service->name, extractor)) return service.get();
   }
   return nullptr;
 }
 
-const boost::shared_ptr<ParameterContainer_>* DvmVORNMLResource::findParamContainer(
-    const std::string& name) const {
-  const TextService_* service = findExtractorService();
+const boost::shared_ptr<ParameterContainer_>* ContainerIn(const VORNML& document,
+                                                          const std::string& name) {
+  const TextService_* service = ExtractorServiceIn(document);
   if (service) {
     for (const auto& container : service->parameterContainers) {
-      if (container && container->name == name) return &container;
+      if (container && SameName(container->name, name)) return &container;
     }
   }
   return nullptr;
 }
 
-const boost::shared_ptr<Parameter_>* DvmVORNMLResource::findParam(const std::string& container,
-                                                                  const std::string& name) const {
-  const boost::shared_ptr<ParameterContainer_>* found = findParamContainer(container);
+const boost::shared_ptr<Parameter_>* ParamIn(const VORNML& document, const std::string& container,
+                                             const std::string& name) {
+  const boost::shared_ptr<ParameterContainer_>* found = ContainerIn(document, container);
   if (found) {
     for (const auto& parameter : (*found)->parameters) {
-      if (parameter && parameter->name == name) return &parameter;
+      if (parameter && SameName(parameter->name, name)) return &parameter;
     }
   }
   return nullptr;
 }
+
+// The document keeps the parameter alive, so the reference stays valid.
+const std::string& FirstValueIn(const VORNML& document, const std::string& container,
+                                const std::string& name, const std::string& defaultValue) {
+  const boost::shared_ptr<Parameter_>* parameter = ParamIn(document, container, name);
+  if (parameter && !(*parameter)->values.empty()) return (*parameter)->values.front();
+  return defaultValue;
+}
+
+}  // namespace
 
 boost::shared_ptr<TextService_> DvmVORNMLResource::getExtractorService() {
   for (auto& service : document_->textServices) {
-    if (service && service->name == VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR) return service;
+    if (service && SameName(service->name, VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR))
+      return service;
   }
   return boost::shared_ptr<TextService_>();
 }
 
 boost::shared_ptr<ParameterContainer_> DvmVORNMLResource::getParamContainer(
     const std::string& name) {
-  const boost::shared_ptr<ParameterContainer_>* found = findParamContainer(name);
+  const boost::shared_ptr<ParameterContainer_>* found = ContainerIn(*document_, name);
   return found ? *found : boost::shared_ptr<ParameterContainer_>();
 }
 
 boost::shared_ptr<Parameter_> DvmVORNMLResource::getParam(const std::string& container,
                                                           const std::string& name) {
-  const boost::shared_ptr<Parameter_>* found = findParam(container, name);
+  const boost::shared_ptr<Parameter_>* found = ParamIn(*document_, container, name);
   return found ? *found : boost::shared_ptr<Parameter_>();
 }
 
 bool DvmVORNMLResource::addParam(const std::string& container, const std::string& name,
                                  const std::string& value) {
-  const boost::shared_ptr<ParameterContainer_>* found = findParamContainer(container);
+  const boost::shared_ptr<ParameterContainer_>* found = ContainerIn(*document_, container);
   if (!found) return false;
   (*found)->addParameter(name, value);
   return true;
@@ -203,32 +248,29 @@ bool DvmVORNMLResource::addParam(const std::string& container, const std::string
 const std::string& DvmVORNMLResource::getParamStr(const std::string& container,
                                                   const std::string& name,
                                                   const std::string& defaultValue) {
-  const boost::shared_ptr<Parameter_>* parameter = findParam(container, name);
-  // The document keeps the parameter alive, so the reference stays valid.
-  if (parameter && !(*parameter)->values.empty()) return (*parameter)->values.front();
-  return defaultValue;
+  return FirstValueIn(*document_, container, name, defaultValue);
 }
 
 int DvmVORNMLResource::getParamInt(const std::string& container, const std::string& name,
                                    const std::string& defaultValue) {
-  return xt::StringUtil::toInt(getParamStr(container, name, defaultValue));
+  return xt::StringUtil::toInt(FirstValueIn(*document_, container, name, defaultValue));
 }
 
 bool DvmVORNMLResource::getParamBool(const std::string& container, const std::string& name,
                                      const std::string& defaultValue) {
-  return getParamInt(container, name, defaultValue) != 0;
+  return xt::StringUtil::toInt(FirstValueIn(*document_, container, name, defaultValue)) != 0;
 }
 
 void DvmVORNMLResource::loadParamsList(const std::string& container, const std::string& name,
                                        std::vector<std::string>& out) {
   out.clear();
-  const boost::shared_ptr<Parameter_>* parameter = findParam(container, name);
+  const boost::shared_ptr<Parameter_>* parameter = ParamIn(*document_, container, name);
   if (parameter) out.assign((*parameter)->values.begin(), (*parameter)->values.end());
 }
 
 void DvmVORNMLResource::getLexgroup(std::vector<boost::shared_ptr<lexGroup_>>& out,
                                     const std::string& role, int typeId) {
-  const TextService_* service = findExtractorService();
+  const TextService_* service = ExtractorServiceIn(*document_);
   if (!service) return;
   const bool anyLanguage =
       getUserLanguage() == LANG_ALL && role == VORNMLDef::_PARAM_LEXGROUP_ROLE_ABBREVIATION;
@@ -248,7 +290,7 @@ void DvmVORNMLResource::getLexgroup(std::vector<boost::shared_ptr<lexGroup_>>& o
 }
 
 boost::shared_ptr<defGroup_> DvmVORNMLResource::getDefgroup(const std::string& role) {
-  const TextService_* service = findExtractorService();
+  const TextService_* service = ExtractorServiceIn(*document_);
   if (!service) return boost::shared_ptr<defGroup_>();
   const bool anyLanguage =
       role == VORNMLDef::_PARAM_DEFGROUP_ROLE_NONLINGUISTIC_ENTITIES_STR ||
@@ -265,7 +307,7 @@ void DvmVORNMLResource::initMembers() {
   userLanguage_ = LanguageIDFromStr(getParamStr(settings, VORNMLDef::_PARAM_NAME_LANGUAGE_STR,
                                                 VORNMLDef::_DEFAULT_PARAM_VAL_LANGUAGE_STR));
   const boost::shared_ptr<Parameter_>* main =
-      findParam(settings, VORNMLDef::_PARAM_NAME_MAIN_LANGUAGE_STR);
+      ParamIn(*document_, settings, VORNMLDef::_PARAM_NAME_MAIN_LANGUAGE_STR);
   mainLanguage_ = (main && !(*main)->values.empty()) ? LanguageIDFromStr((*main)->values.front())
                                                      : userLanguage_;
   nbPlainPermutedWords_ = getParamInt(VORNMLDef::_PARAMETERS_NAME_GROUP_SETTINGS_STR,

@@ -211,13 +211,6 @@ class PEMB_EXPORT DvmVORNMLResource : public IDvmResource {
   // Walks the document's own type containers.
   friend class DvmVORNMLResourceTypeIterator;
 
-  // The lookups behind every getter: pointers into the document, null when
-  // absent, valid while the document holds the element.
-  const TextService_* findExtractorService() const;
-  const boost::shared_ptr<ParameterContainer_>* findParamContainer(const std::string& name) const;
-  const boost::shared_ptr<Parameter_>* findParam(const std::string& container,
-                                                 const std::string& name) const;
-
   DvmVORNMLResource(const DvmVORNMLResource&) = delete;
   DvmVORNMLResource& operator=(const DvmVORNMLResource&) = delete;
 

@@ -642,6 +642,55 @@ TEST(VornmlResourceDocumentAccess, AddParamNeedsAnExistingContainer) {
   EXPECT_FALSE(resource.getParamBool("DocumentSettings", "Absent", "0"));
 }
 
+// Names are compared in words of 8 bytes: names of one length that differ in
+// a single byte, before, at and after each word edge, must each find their
+// own container and parameter, and a near miss must find none.
+TEST(VornmlResourceDocumentAccess, NamesOfOneLengthDifferingInOneByteAreToldApart) {
+  for (std::size_t length : {1, 2, 7, 8, 9, 15, 16, 17, 23, 24, 25, 40}) {
+    const std::string plain(length, 'a');
+    std::vector<std::string> names = {plain};
+    for (std::size_t at : {std::size_t{0}, length / 2, length - 1}) {
+      std::string name = plain;
+      name[at] = 'b';
+      if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    SettingsDocument doc;
+    for (const std::string& container : names) {
+      for (const std::string& name : names) doc.set(container, name, container + "/" + name);
+    }
+    RecordingCallback callback;
+    PEMB::DvmVORNMLResource resource(callback);
+    pemb_test::SetUpWithoutDefault(resource, doc.document());
+    for (const std::string& container : names) {
+      for (const std::string& name : names) {
+        EXPECT_EQ(resource.getParamStr(container, name, "none"), container + "/" + name)
+            << "length " << length;
+      }
+    }
+    std::string miss = plain;
+    miss[length - 1] = 'c';
+    EXPECT_EQ(resource.getParamStr(plain, miss, "none"), "none") << "length " << length;
+    EXPECT_EQ(resource.getParamStr(miss, plain, "none"), "none") << "length " << length;
+    EXPECT_EQ(resource.getParamStr(plain, plain + "a", "none"), "none") << "length " << length;
+  }
+}
+
+// A service whose name differs from "EXTRACTOR" in its last byte only is
+// passed over; the settings come from the real one behind it.
+TEST(VornmlResourceDocumentAccess, ServiceNameMustMatchInEveryByte) {
+  SettingsDocument doc;
+  doc.set("DocumentSettings", "SortDate", "1:1:1");
+  PEMB::VORNML& document = doc.document();
+  boost::shared_ptr<PEMB::TextService_> nearMiss(new PEMB::TextService_("EXTRACTOr"));
+  pemb_test::AddSetting(*nearMiss, "DocumentSettings", "SortDate", {"9:9:9"});
+  document.textServices.insert(document.textServices.begin(), nearMiss);
+  document.dropIndexes();
+  RecordingCallback callback;
+  PEMB::DvmVORNMLResource resource(callback);
+  pemb_test::SetUpWithoutDefault(resource, document);
+  EXPECT_EQ(resource.getSortDate(), "1:1:1");
+}
+
 // The getters read the document as it is at the call: every change made
 // through the shared elements, and a new set-up, shows at once.
 TEST(VornmlResourceDocumentAccess, LookupsFollowEveryChangeOfTheDocument) {
