@@ -222,4 +222,19 @@ void TextChunkerImp::clean() {
   chunks_.clear();
 }
 
+void TextChunkerImp::reset() {
+  clean();
+  delete docIdManager_;
+  docIdManager_ = nullptr;
+  fileName_.clear();
+  languageAutoDetection_ = false;
+  languageName_.clear();
+  languageId_ = 0;
+  encodingAutoDetection_ = false;
+  fallbackEncoding_ = 0;
+  defaultTextEncoding_ = kInitialTextEncoding;
+  encoding_ = 0;
+  detectedLanguage_ = 0;
+}
+
 }  // namespace PEMB

@@ -18,8 +18,9 @@
 // and without id; no document is handed out twice.
 //
 // Ownership: the chunker owns its chunks and its format manager; an iterator
-// from getTextChunks is the caller's, borrows the chunker's list and is valid
-// until the next setInputText or clean. Thread-safety: one thread at a time
+// from getTextChunks is the caller's, borrows the chunker's list (as does
+// chunks()) and is valid until the next setInputText, clean or reset; it
+// stays valid while the chunker object is moved between owners. Thread-safety: one thread at a time
 // per chunker. Diagnostics ("Can't find doc id", unknown language names,
 // unreadable files) go to standard output only. Nothing here throws but
 // std::bad_alloc.
@@ -129,7 +130,12 @@ class TextChunkerImp : public ITextChunker {
   int getEncoding() const { return encoding_; }
   // A new iterator over the current chunks; the caller deletes it.
   ITextChunkIterator* getTextChunks();
+  // The current chunks, for an iterator kept by value.
+  const std::vector<TextChunk*>& chunks() const { return chunks_; }
   void clean();
+  // Back to the state of a new chunker (no format, no chunks, the default
+  // settings), so that one object can serve run after run.
+  void reset();
 
   int getLanguageId() const { return languageId_; }
   const std::string& getLanguageName() const { return languageName_; }
@@ -137,6 +143,8 @@ class TextChunkerImp : public ITextChunker {
   bool isEncodingAutoDetection() const { return encodingAutoDetection_; }
 
  private:
+  static const int kInitialTextEncoding = 229;
+
   TextChunkerDocIdManager* docIdManager_ = nullptr;
   std::string fileName_;
   std::vector<TextChunk*> chunks_;
@@ -145,7 +153,7 @@ class TextChunkerImp : public ITextChunker {
   int languageId_ = 0;
   bool encodingAutoDetection_ = false;
   int fallbackEncoding_ = 0;
-  int defaultTextEncoding_ = 229;
+  int defaultTextEncoding_ = kInitialTextEncoding;
   int encoding_ = 0;
   int detectedLanguage_ = 0;
 };

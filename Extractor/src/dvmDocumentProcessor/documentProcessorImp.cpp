@@ -198,7 +198,7 @@ void DocumentProcessorImp::setLangIdentifier(LanguageIdentifier* identifier) {
 void DocumentProcessorImp::cleanDocuments() {
   processedMode_ = false;
   chunkIterator_.reset();
-  chunker_.reset();
+  retireChunker();
   pool_.clear();
   recorded_.clear();
   recordedCursor_ = 0;
@@ -213,6 +213,12 @@ void DocumentProcessorImp::cleanDocuments() {
   cleanText_.clear();
   convertedText_.clear();
   std::fill(languageCounts_, languageCounts_ + 13, 0);
+}
+
+void DocumentProcessorImp::retireChunker() {
+  if (chunker_ == nullptr) return;
+  chunker_->reset();
+  spareChunker_ = std::move(chunker_);
 }
 
 void DocumentProcessorImp::setUp(IDvmResource* resource, int phase, eLang language) {
@@ -282,10 +288,13 @@ void DocumentProcessorImp::startPass(bool clean, eLang language) {
     languageFilter_ = language_ != LANG_ALL ? language_ : language;
   }
   if (!processedMode_) {
-    if (chunker_ == nullptr) chunker_.reset(new TextChunkerImp());
+    if (chunker_ == nullptr) {
+      chunker_ =
+          spareChunker_ != nullptr ? std::move(spareChunker_) : std::make_unique<TextChunkerImp>();
+    }
   } else {
     chunkIterator_.reset();
-    chunker_.reset();
+    retireChunker();
   }
   if (clean) {
     if (cleanser_ == nullptr) {
@@ -407,7 +416,7 @@ bool DocumentProcessorImp::hasMore() {
     }
     return recordedCursor_ < recorded_.size();
   }
-  if (chunkIterator_ != nullptr && chunkIterator_->hasMore()) return true;
+  if (chunkIterator_.has_value() && chunkIterator_->hasMore()) return true;
   chunkIterator_.reset();
   if (firstInput_) {
     firstInput_ = false;
@@ -477,12 +486,18 @@ bool DocumentProcessorImp::convertFile(const std::string& path) {
   return true;
 }
 
-int DocumentProcessorImp::cleanCurrentText(DocumentProcessorItemImp& item, bool isHtml) {
+int DocumentProcessorImp::cleanCurrentText(DocumentProcessorItemImp& item, bool isHtml,
+                                           const int* minChars) {
   if (cleanser_->clean(cleanText_, item.getLanguage(), item.getEncoding(), isHtml) < 0) {
     return SKIP_NO_TAG_OR_KEY;
   }
   const bool control = !(language_ == LANG_JAPANESE && documentType_ != 1);
-  if (control && controler_.clean(cleanText_, item.getPath()) < 0) return SKIP_NO_TAG_OR_KEY;
+  if (control) {
+    const int controlled = minChars != nullptr
+                               ? controler_.clean(cleanText_, item.getPath(), *minChars)
+                               : controler_.clean(cleanText_, item.getPath());
+    if (controlled < 0) return SKIP_NO_TAG_OR_KEY;
+  }
   item.setText(cleanText_.c_str());
   return 0;
 }
@@ -526,7 +541,7 @@ void DocumentProcessorImp::nextRecorded(IDocumentProcessorItem& item) {
   }
   if (!recorded.isSkipped()) {
     guarded("cleaning", currentPath_, recorded, [&] {
-      const int code = cleanCurrentText(recorded, isHtml);
+      const int code = cleanCurrentText(recorded, isHtml, nullptr);
       if (code != 0) recorded.setSkippedErrorCode(code);
     });
   }
@@ -587,7 +602,7 @@ void DocumentProcessorImp::nextFromInputs(IDocumentProcessorItem& item) {
     currentIsXml_ = isXml_ext(extension);
   }
 
-  if (chunkIterator_ == nullptr) {
+  if (!chunkIterator_.has_value()) {
     const int screened = screenInput(input);
     if (screened != 0) {
       w.setSkippedErrorCode(screened);
@@ -618,9 +633,9 @@ void DocumentProcessorImp::nextFromInputs(IDocumentProcessorItem& item) {
       } else {
         input.setEncoding(encoding_);
       }
-      chunkIterator_.reset(chunker_->getTextChunks());
+      chunkIterator_.emplace(chunker_->chunks());
     });
-    if (chunkIterator_ == nullptr) {
+    if (!chunkIterator_.has_value()) {
       finish();
       return;
     }
@@ -632,12 +647,23 @@ void DocumentProcessorImp::nextFromInputs(IDocumentProcessorItem& item) {
     w.setOffset(chunk->getBeginPos());
     w.setLength(chunk->getEndPos() - chunk->getBeginPos());
   }
+  // The controller reuses this document's minimum when it comes from the
+  // resource it reads.
+  int documentMinChars = 0;
+  bool minCharsRead = false;
   if (!suspendInvalidChar_ && language_ != LANG_JAPANESE) {
     guarded("validity test", currentPath_, w, [&] {
-      const int minChars = resource_ != nullptr ? resource_->getNumberOfCharPerExtractMin() : 1;
-      const int german = resource_ != nullptr && language_ != LANG_GERMAN
-                             ? static_cast<int>(resource_->getGermanFiltering())
-                             : 0;
+      int minChars = 1;
+      if (resource_ != nullptr) {
+        minChars = resource_->getNumberOfCharPerExtractMin();
+        documentMinChars = minChars;
+        minCharsRead = controler_.getResource() == resource_;
+      }
+      const auto german = [this] {
+        return resource_ != nullptr && language_ != LANG_GERMAN
+                   ? static_cast<int>(resource_->getGermanFiltering())
+                   : 0;
+      };
       const std::string_view stretch =
           std::string_view(fileText_).substr(w.getOffset(), w.getLength());
       const int code =
@@ -649,7 +675,8 @@ void DocumentProcessorImp::nextFromInputs(IDocumentProcessorItem& item) {
   if (!w.isSkipped() && cleanser_ != nullptr) {
     guarded("cleaning", currentPath_, w, [&] {
       cleanText_.assign(fileText_, w.getOffset(), w.getLength());
-      const int code = cleanCurrentText(w, currentIsHtml_);
+      const int code =
+          cleanCurrentText(w, currentIsHtml_, minCharsRead ? &documentMinChars : nullptr);
       if (code != 0) w.setSkippedErrorCode(code);
     });
   }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,8 @@ class DocumentProcessorImp : public IDocumentProcessor {
   static ICallback& silentCallback();
 
   void setUp(IDvmResource* resource, int phase, eLang language);
+  // Moves the chunker, reset, to the spare slot.
+  void retireChunker();
   void startPass(bool clean, eLang language);
   void nextRecorded(IDocumentProcessorItem& item);
   void nextFromInputs(IDocumentProcessorItem& item);
@@ -104,7 +107,9 @@ class DocumentProcessorImp : public IDocumentProcessor {
   // the path repeats); false on failure, after the warning.
   bool convertFile(const std::string& path);
   // Cleanser then controller over the current clean text; the skip code, or 0.
-  int cleanCurrentText(DocumentProcessorItemImp& item, bool isHtml);
+  // `minChars` is the document's minimum per extract when already read from
+  // the resource, else null.
+  int cleanCurrentText(DocumentProcessorItemImp& item, bool isHtml, const int* minChars);
   int screenInput(const InputItem& input) const;
   void handOut(DocumentProcessorItemImp& working, IDocumentProcessorItem& item);
   void walkDirectory(const std::string& directory, const std::string& userId, bool descend,
@@ -139,7 +144,10 @@ class DocumentProcessorImp : public IDocumentProcessor {
   TextControler controler_;
   DocDistiller converter_;
   std::unique_ptr<TextChunkerImp> chunker_;
-  std::unique_ptr<ITextChunkIterator> chunkIterator_;
+  // A chunker no pass uses now, reset, kept for the next pass: the scoring
+  // module empties the corpus and starts a pass for every record.
+  std::unique_ptr<TextChunkerImp> spareChunker_;
+  std::optional<TextChunkIteratorImp> chunkIterator_;
   std::unique_ptr<TextCleanserImp> cleanser_;
   std::vector<std::unique_ptr<InputItem>> inputs_;
   size_t inputCursor_ = 0;

@@ -107,12 +107,12 @@ void TextControler::init(IDvmResource* resource, int phase, UStruc* structureAna
   structureAnalyser_ = structureAnalyser;
 }
 
-void TextControler::readSettings() {
+void TextControler::readSettings(const int* minChars) {
   settings_ = Settings();
   if (resource_ == nullptr) return;
   // Each document reads its own settings, but only those its passes use:
   // every lookup costs string compares in the resource.
-  settings_.minChars = resource_->getNumberOfCharPerExtractMin();
+  settings_.minChars = minChars != nullptr ? *minChars : resource_->getNumberOfCharPerExtractMin();
   settings_.textualUnity = resource_->getTextualUnity();
   if (settings_.textualUnity != 1) {
     // Sizes the work buffer and cuts extracts, both only for paragraphs.
@@ -126,9 +126,15 @@ void TextControler::readSettings() {
   if (isJapanese() || (type >= 2 && type <= 4)) return;
   settings_.extractionPatterns = resource_->getExtractionPatterns();
   // Only the HTML pass reads it.
-  if ((type == 0 || type == 1) && settings_.extractionPatterns < 2) {
+  settings_.textLinkUnread = (type == 0 || type == 1) && settings_.extractionPatterns < 2;
+}
+
+bool TextControler::keepsLinks() {
+  if (settings_.textLinkUnread) {
     settings_.textLink = resource_->getTextLink();
+    settings_.textLinkUnread = false;
   }
+  return settings_.textLink;
 }
 
 char* TextControler::workBuffer(size_t size) {
@@ -146,7 +152,17 @@ bool TextControler::isJapanese() const { return settings_.language == LANG_JAPAN
 
 int TextControler::clean(std::string& text, const char* path) {
   if (text.empty()) return 0;
-  readSettings();
+  readSettings(nullptr);
+  return cleanWithSettings(text, path);
+}
+
+int TextControler::clean(std::string& text, const char* path, int documentMinChars) {
+  if (text.empty()) return 0;
+  readSettings(&documentMinChars);
+  return cleanWithSettings(text, path);
+}
+
+int TextControler::cleanWithSettings(std::string& text, const char* path) {
   analysisFailed_ = false;
   const size_t n = text.size();
   const bool structured = settings_.documentType == 1 && structureAnalyser_ != nullptr;
@@ -443,7 +459,6 @@ void TextControler::UControlHTML(char* buffer, size_t* length) {
 void TextControler::UControlBalises(char* buffer, size_t* length) {
   const size_t n = *length;
   length_ = n;
-  const bool links = settings_.textLink;
   static const StopBytes kTagStarts("C<");
   size_t i = 0;
   while (i < n) {
@@ -460,11 +475,12 @@ void TextControler::UControlBalises(char* buffer, size_t* length) {
       continue;
     }
     const char next = buffer[i + 1];
-    if (next == '/' &&
-        ((!links && matches(buffer, i, n, "</A>", true)) || matches(buffer, i, n, "</P>", true))) {
+    if (next == '/' && ((matches(buffer, i, n, "</A>", true) && !keepsLinks()) ||
+                        matches(buffer, i, n, "</P>", true))) {
       std::memset(buffer + i, CR, 4);
       i += 4;
-    } else if ((next == 'A' || next == 'a') && !links && matches(buffer, i, n, "<A HREF=", true)) {
+    } else if ((next == 'A' || next == 'a') && matches(buffer, i, n, "<A HREF=", true) &&
+               !keepsLinks()) {
       // The rest of the link tag must still read as a tag.
       std::memset(buffer + i, CR, 4);
       buffer[i + 4] = '<';

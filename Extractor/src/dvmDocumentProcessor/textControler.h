@@ -31,6 +31,7 @@
 #define PEMB_EXTRACTOR_TEXTCONTROLER_H_
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -59,6 +60,10 @@ class TextControler {
   // extension is used; may be null). 0, or -1 for a structured text without
   // a recognised field.
   int clean(std::string& text, const char* path);
+  // The same for a document whose minimum characters per extract the caller
+  // has just read from this controller's resource: it is not read again.
+  int clean(std::string& text, const char* path, int documentMinChars);
+  IDvmResource* getResource() const { return resource_; }
 
   // The passes, in place on a work buffer ending in 0xFF (see clean()).
   // `bufferSize` is the size of the whole buffer.
@@ -89,6 +94,10 @@ class TextControler {
   // The same over `length` bytes at `text`, which need no copy of their own.
   static int UControlTextValidity(const char* text, size_t length, int minChars,
                                   int germanFiltering);
+  // The same, asking `germanFiltering` for the setting only when the verdict
+  // depends on it (never for a text without bytes from 0xC1 up).
+  static int UControlTextValidity(const char* text, size_t length, int minChars,
+                                  const std::function<int()>& germanFiltering);
   // 1193 when at least two of " zu ", " und ", " das " occur, else 0.
   static int UControlGerman(const std::string& text);
   // 1204 when some window of 19 bytes starting at a byte >= 0xC1 holds 16 or
@@ -104,8 +113,16 @@ class TextControler {
     int extractionPatterns = 0;
     int language = 2;
     bool textLink = false;
+    // textLink is still to be read: only a link tag needs it.
+    bool textLinkUnread = false;
   };
-  void readSettings();
+  // Reads the document's settings; `minChars`, when given, is the minimum
+  // already read.
+  void readSettings(const int* minChars);
+  int cleanWithSettings(std::string& text, const char* path);
+  // Whether link tags stay, read from the resource at the first call per
+  // document.
+  bool keepsLinks();
   // The work buffer, at least `size` bytes; kept between documents.
   char* workBuffer(size_t size);
   bool isJapanese() const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -455,6 +456,59 @@ TEST(DocumentProcessorTest, DetectedTextInUtf8OrInTheCodePage) {
     EXPECT_EQ(c.encoding, item.getEncoding()) << c.name;
     ASSERT_NE(nullptr, item.getText()) << c.name;
     EXPECT_EQ(c.engineText, item.getText()) << c.name;
+  }
+}
+
+// The scoring module's way: the corpus is emptied and a pass started for
+// every record, the settings possibly changed in between. Each record must
+// come out as from a new processor with the settings of its time.
+TEST(DocumentProcessorTest, RecordAfterRecordFollowsTheSettings) {
+  struct Case {
+    const char* name;
+    std::function<void(FakeResource&)> set;
+    size_t documents;
+    int skip;  // of the first document
+  };
+  const Case cases[] = {
+      {"XML records cut at their first tag",
+       [](FakeResource& r) { r.documentType = PEMB::DVM_DOCUMENT_TYPE_XML_TEXT; }, 2, 0},
+      {"full text again: one document",
+       [](FakeResource& r) { r.documentType = PEMB::DVM_DOCUMENT_TYPE_FULL_TEXT; }, 1, 0},
+      {"minimum raised: too short", [](FakeResource& r) { r.minCharsPerExtract = 1000; }, 1, 1199},
+      {"minimum lowered", [](FakeResource& r) { r.minCharsPerExtract = 5; }, 1, 0},
+      {"checks off, minimum raised",
+       [](FakeResource& r) {
+         r.lwSuspendInvalidChar = true;
+         r.minCharsPerExtract = 1000;
+       },
+       1, 0},
+      {"checks on, minimum lowered",
+       [](FakeResource& r) {
+         r.lwSuspendInvalidChar = false;
+         r.minCharsPerExtract = 5;
+       },
+       1, 0},
+  };
+  const char record[] = "<DOC>First  record,,  text.\r\n</DOC>\n<DOC>Second;\r\n\r\nrecord</DOC>";
+  FakeResource resource;
+  DocumentProcessorImp reused;
+  for (const Case& c : cases) {
+    c.set(resource);
+    reused.cleanDocuments();
+    reused.addCorpusString(record, false, false);
+    const std::vector<Seen> seen = Pass(reused, &resource, 1, true);
+    DocumentProcessorImp fresh;
+    fresh.addCorpusString(record, false, false);
+    const std::vector<Seen> expected = Pass(fresh, &resource, 1, true);
+    ASSERT_EQ(c.documents, seen.size()) << c.name;
+    ASSERT_EQ(expected.size(), seen.size()) << c.name;
+    EXPECT_EQ(c.skip, seen[0].skip) << c.name;
+    for (size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(expected[i].text, seen[i].text) << c.name << " #" << i;
+      EXPECT_EQ(expected[i].skip, seen[i].skip) << c.name << " #" << i;
+      EXPECT_EQ(expected[i].offset, seen[i].offset) << c.name << " #" << i;
+      EXPECT_EQ(expected[i].length, seen[i].length) << c.name << " #" << i;
+    }
   }
 }
 

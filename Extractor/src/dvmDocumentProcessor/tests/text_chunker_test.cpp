@@ -197,6 +197,42 @@ TEST(TextChunkerTest, LanguageSettings) {
   EXPECT_EQ("Detect language: 0\n", testing::internal::GetCapturedStdout());
 }
 
+// A chunker is reused pass after pass: once reset it must cut, decide the
+// encoding and name the language as a new one does, whatever it did before.
+TEST(TextChunkerTest, ResetChunkerActsAsNew) {
+  struct Case {
+    const char* name;
+    const char* format;  // null: none set
+    bool autoDetect;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"no format", nullptr, false, "ID=1; a\nID=2; b"},
+      {"first tag", "<", false, "<DOC>a\n<DOC>b"},
+      {"ids", "<id>%s</id>", false, "x<id>12</id> one\n<id>34</id> two"},
+      {"detection", nullptr, true, "<?XML version=\"1.0\"?><a/>"},
+  };
+  for (const Case& c : cases) {
+    TextChunkerImp used;
+    used.setDocIdFormat("ID=%d;");
+    used.setEncodingAutoDetection(true, 238);
+    used.setLanguage(std::string("french"));
+    used.setInputText("ID=1; a\nID=2; b", false, false);
+    used.reset();
+    TextChunkerImp fresh;
+    for (TextChunkerImp* chunker : {&used, &fresh}) {
+      if (c.format != nullptr) chunker->setDocIdFormat(c.format);
+      if (c.autoDetect) chunker->setEncodingAutoDetection(true, 0);
+      chunker->setInputText(c.text, false, false);
+    }
+    EXPECT_EQ(Chunks(fresh), Chunks(used)) << c.name;
+    EXPECT_EQ(fresh.getEncoding(), used.getEncoding()) << c.name;
+    EXPECT_EQ(fresh.getLanguageId(), used.getLanguageId()) << c.name;
+    EXPECT_EQ(fresh.getLanguageName(), used.getLanguageName()) << c.name;
+    EXPECT_EQ(fresh.isEncodingAutoDetection(), used.isEncodingAutoDetection()) << c.name;
+  }
+}
+
 TEST(TextChunkerTest, ReadsFilesAndEmptiesItsList) {
   pemb_test::TempDir dir;
   TextChunkerImp chunker;

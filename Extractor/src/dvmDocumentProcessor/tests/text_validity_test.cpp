@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "Extractor/src/dvmDocumentProcessor/textControler.h"
@@ -51,7 +52,53 @@ TEST(TextValidityTest, Checks) {
     EXPECT_EQ(c.expected,
               TextControler::UControlTextValidity(c.text, c.minChars, c.germanFiltering))
         << c.name;
+    // The same verdict when the setting is asked for, and it is asked for at
+    // most once, never for a text without high bytes.
+    int asked = 0;
+    EXPECT_EQ(c.expected,
+              TextControler::UControlTextValidity(c.text.data(), c.text.size(), c.minChars,
+                                                  [&] {
+                                                    ++asked;
+                                                    return c.germanFiltering;
+                                                  }))
+        << c.name << " (setting asked for)";
+    bool high = false;
+    for (unsigned char b : c.text) high = high || b >= 0xC1;
+    EXPECT_LE(asked, high ? 1 : 0) << c.name;
   }
+}
+
+// The window test against its plain definition, on texts of every density
+// of high bytes: a window of 19 bytes starting at a byte from 0xC1 up that
+// holds 16 or more such bytes.
+TEST(TextValidityTest, UnauthorizedSequenceAgreesWithItsDefinition) {
+  auto plain = [](const std::string& text) {
+    auto high = [](char c) { return static_cast<unsigned char>(c) >= 0xC1; };
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (!high(text[i])) continue;
+      int count = 0;
+      for (size_t k = i; k < text.size() && k < i + 19; ++k) count += high(text[k]);
+      if (count >= 16) return 1204;
+    }
+    return 0;
+  };
+  std::mt19937 random(45);
+  const char bytes[] = {'a', ' ', '\x7F', '\x80', '\xC0', '\xC1', '\xE9', '\xFF'};
+  int rejected = 0;
+  for (int round = 0; round < 3000; ++round) {
+    const int highShare = round % 101;  // percent of high bytes
+    std::string text(random() % 80, 'a');
+    for (char& c : text) {
+      c = static_cast<int>(random() % 100) < highShare ? bytes[5 + random() % 3]
+                                                       : bytes[random() % 5];
+    }
+    const int expected = plain(text);
+    rejected += expected != 0;
+    ASSERT_EQ(expected, TextControler::UControlUnauthorizedSequenceOfCharacters(text))
+        << "round " << round << ", " << text.size() << " bytes";
+  }
+  EXPECT_GT(rejected, 100) << "the texts reach both verdicts";
+  EXPECT_LT(rejected, 2900) << "the texts reach both verdicts";
 }
 
 TEST(TextValidityTest, GermanWords) {
