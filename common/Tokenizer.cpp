@@ -4,6 +4,14 @@ namespace {
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
+void AssignOrClear(std::string& target, const char* text) {
+  if (text == nullptr || *text == '\0') {
+    target.clear();
+  } else {
+    target.assign(text);
+  }
+}
+
 }  // namespace
 
 Token::Token(const char* value, int docOffset, int tag, const char* leadTerm) {
@@ -19,9 +27,11 @@ void Token::init(type tokenType, const char* value, int docOffset, const char* v
                  const char* leadTerm, int tag) {
   tag_ = tag;
   type_ = tokenType;
-  value_ = OrEmpty(value);
-  varName_ = OrEmpty(varName);
-  leadTerm_ = OrEmpty(leadTerm);
+  // Called for every token of every sentence: a missing text is cleared,
+  // not assigned.
+  AssignOrClear(value_, value);
+  AssignOrClear(varName_, varName);
+  AssignOrClear(leadTerm_, leadTerm);
   offset_ = -1;
   docOffset_ = docOffset;
 }

@@ -45,6 +45,8 @@ class PEMB_EXPORT Token {
   int getTag() const { return tag_; }
   type getType() const { return type_; }
   const char* getValue() const { return value_.c_str(); }
+  // The value with its length, for appending without measuring it again.
+  const std::string& getValueString() const { return value_; }
   const std::string& getVarName() const { return varName_; }
   // The lead term, or the value when there is none.
   const std::string& getLeadterm() const { return leadTerm_.empty() ? value_ : leadTerm_; }

@@ -275,7 +275,21 @@ void CDFAList::enter(Starters& starters, int32_t index, const CDFA<CScoreTag>& d
     starters.anySecond.push_back(index);
     return;
   }
-  for (const auto& m : moves) starters.bySecond[m.first].push_back(index);
+  for (const auto& m : moves) {
+    auto& list = starters.bySecond;
+    auto at = std::lower_bound(
+        list.begin(), list.end(), m.first,
+        [](const std::pair<int32_t, std::vector<int32_t>>& e, int32_t w) { return e.first < w; });
+    if (at == list.end() || at->first != m.first) at = list.insert(at, {m.first, {}});
+    at->second.push_back(index);
+  }
+}
+
+const std::vector<int32_t>* CDFAList::Starters::withSecond(int32_t word) const {
+  auto at = std::lower_bound(
+      bySecond.begin(), bySecond.end(), word,
+      [](const std::pair<int32_t, std::vector<int32_t>>& e, int32_t w) { return e.first < w; });
+  return at != bySecond.end() && at->first == word ? &at->second : nullptr;
 }
 
 void CDFAList::buildStartIndex() {

@@ -198,7 +198,12 @@ class CDFAList {
   struct Starters {
     std::vector<int32_t> oneWord;    // the first word alone is a match
     std::vector<int32_t> anySecond;  // any second word goes on
-    std::unordered_map<int32_t, std::vector<int32_t>> bySecond;
+    // Ascending by second word: looked up for every start word of a search,
+    // where a short sorted array beats a hash.
+    std::vector<std::pair<int32_t, std::vector<int32_t>>> bySecond;
+
+    // Those listed for this second word; null when none.
+    const std::vector<int32_t>* withSecond(int32_t word) const;
   };
 
   // After the last automaton is added.

@@ -220,8 +220,7 @@ void addStarters(const CDFAList::Starters& starters, CWordIterator& words, size_
   if (words.has(k + 1)) {
     add(starters.anySecond);
     const int32_t second = words[k + 1].number;
-    auto it = starters.bySecond.find(second);
-    if (it != starters.bySecond.end()) add(it->second);
+    if (const std::vector<int32_t>* listed = starters.withSecond(second)) add(*listed);
   }
 }
 

@@ -1,7 +1,10 @@
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 
+#include <algorithm>
 #include <list>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "Extractor/src/dvmDocumentProcessor/documentProcessor.h"
 #include "Extractor/src/dvmExtractComponent/DicoIterators.h"
@@ -14,7 +17,6 @@
 #include "common/CException.h"
 #include "common/CMessage.h"
 #include "common/ICallback.h"
-#include "common/Tokenizer.h"
 
 namespace PEMB {
 
@@ -165,30 +167,37 @@ void DvmDico::doPtnMatching(Document& doc, Sentence& sentence, int threadIndex) 
 void DvmDico::addRelation(Document& doc, const std::string& line, PtnMatch* match,
                           std::string& sentenceText, std::string& matchingText, Sentence* sentence,
                           std::string& plainLine) {
-  Tokenizer tokenizer(line, "\t");
-  std::vector<std::string> slots;
-  std::string token;
-  for (int n = 0; tokenizer.getNextToken(token) != Token::TOK_EOF; ++n) {
-    if (n % 4 == 0) slots.push_back(token);
+  // The line is cut as a tokenizer on tabs cuts it (each tab a token, each
+  // run of other bytes one), and every fourth token is a slot. Called for
+  // every hit: the slots are views of the line, and the rooms are kept.
+  thread_local std::vector<std::string_view> slots;
+  thread_local std::string key;
+  slots.clear();
+  int n = 0;
+  for (size_t at = 0; at < line.size(); ++n) {
+    const size_t end = line[at] == '\t' ? at + 1 : std::min(line.find('\t', at), line.size());
+    if (n % 4 == 0) slots.push_back(std::string_view(line).substr(at, end - at));
+    at = end;
   }
-  std::string key = "tt";
+  key.assign("tt");
   int lastNonNull = 0;
   for (size_t i = 0; i < slots.size(); ++i) {
-    std::string value = slots[i];
-    for (char& c : value) {
-      if (c == ' ') c = '_';
-    }
-    key += "_" + value;
+    key += '_';
+    const size_t from = key.size();
+    key += slots[i];
+    std::replace(key.begin() + static_cast<std::ptrdiff_t>(from), key.end(), ' ', '_');
     if (slots[i] != "Null") lastNonNull = static_cast<int>(i) + 1;
   }
   if (key == "tt_Null_Null_Null_Null_Null_Null") return;
-  for (const std::string& value : slots) {
-    if (value.empty() || value == "\t") return;
+  std::string value;
+  for (const std::string_view slot : slots) {
+    if (slot.empty() || slot == "\t") return;
+    value.assign(slot);
     DvmConcept* concept = findConcept(value);
     if (concept != nullptr && concept->getTypeId() == 0) return;
   }
   if (doc.getNbSegments() == 0) addSegment(doc);
-  DvmIndexedRelation*& relation = relations_[key];
+  DvmIndexedRelation*& relation = relationSlot(key);
   if (relation == nullptr) {
     relation = new DvmIndexedRelation(*this, relationCounter_++, key,
                                       match != nullptr ? match->getPattern()->getName() : key);
@@ -196,6 +205,19 @@ void DvmDico::addRelation(Document& doc, const std::string& line, PtnMatch* matc
   relation->incrementCounter(doc.getDocId());
   relation->createEls(line, sentence, doc.getDocId(), plainLine, lastNonNull);
   doc.addRelationInCurrentSegment(*relation, match, sentenceText, matchingText, line);
+}
+
+DvmIndexedRelation*& DvmDico::relationSlot(const std::string& key) {
+  if (relationIndexStale_ || relationIndex_.size() != relations_.size()) {
+    relationIndex_.clear();
+    for (auto& entry : relations_) relationIndex_.emplace(entry.first, &entry.second);
+    relationIndexStale_ = false;
+  }
+  auto found = relationIndex_.find(key);
+  if (found != relationIndex_.end()) return *found->second;
+  auto made = relations_.emplace(key, nullptr).first;
+  relationIndex_.emplace(made->first, &made->second);
+  return made->second;
 }
 
 // ------------------------------------------------------------ corpus

@@ -36,6 +36,8 @@
 
 #include <map>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
@@ -197,7 +199,12 @@ class DvmDico : public IDvmExtract {
   ExtractedConceptsManager& getExtractedConcepts() { return extractedConcepts_; }
   PtnMatcher& getPtnMatcher() { return matcher_; }
   PtnMatcherOutputDocsManager& getMatchOutput() { return matchOutput_; }
-  std::map<std::string, DvmIndexedRelation*>& getRelations() { return relations_; }
+  // The relations by key. A reference kept across addRelation calls may be
+  // used to add relations; to erase one, ask for the map again.
+  std::map<std::string, DvmIndexedRelation*>& getRelations() {
+    relationIndexStale_ = true;
+    return relations_;
+  }
   std::map<std::string, DvmPseudoType>& getPseudoTypesByName() { return pseudoTypesByName_; }
   std::map<int, DvmPseudoType>& getPseudoTypesById() { return pseudoTypesById_; }
   const DvmPseudoType* findPseudoType(int id) const;
@@ -238,10 +245,17 @@ class DvmDico : public IDvmExtract {
   // Registers the concept under its id unless the id has one.
   void addId(DvmConcept& concept);
   IDocumentProcessor& documentProcessor();
+  // The slot of `key` in relations_ (null when new), found by hash: the map
+  // grows to tens of thousands of keys and is asked once per hit.
+  DvmIndexedRelation*& relationSlot(const std::string& key);
 
   bool initialised_ = false;
   int segmentCounter_ = 0;
   std::map<std::string, DvmIndexedRelation*> relations_;
+  // relations_ by views of its keys; rebuilt when the map was handed out or
+  // changed size behind it.
+  std::unordered_map<std::string_view, DvmIndexedRelation**> relationIndex_;
+  bool relationIndexStale_ = false;
   // The concept first added under each id.
   PointerTable<int, DvmConcept> conceptsById_;
   IDvmProject& project_;

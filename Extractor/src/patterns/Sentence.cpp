@@ -98,7 +98,7 @@ void Sentence::addTrustedToken(Token* token) {
   offsets_.push_back(textLength_);
   textLength_ +=
       static_cast<int>(token->getType() == Token::TOK_VAR ? token->getVarName().size() + 1
-                                                          : std::strlen(token->getValue()));
+                                                          : token->getValueString().size());
 }
 
 const char* Sentence::getText() {
@@ -193,10 +193,12 @@ void Sentence::takeTokens(Sentence& source, std::vector<Token*>* tokens) {
 const char* SentenceForPtnmatching::getTextForPtnmatching(bool bracketed) {
   std::string& text = bracketed ? bracketedText_ : matchingText_;
   if (!text.empty()) return text.c_str();
+  // Built for every sentence: the room for the usual text is taken at once.
+  text.reserve(static_cast<size_t>(textLength()) + tokens().size());
   bool afterWord = false;  // the previous item written was a word or a variable
   for (const Token* token : tokens()) {
     if (token->getType() == Token::TOK_SEP) {
-      if (!bracketed || std::strcmp(token->getValue(), " ") == 0) text += token->getValue();
+      if (!bracketed || token->getValueString() == " ") text += token->getValueString();
       afterWord = false;
       continue;
     }
@@ -210,7 +212,7 @@ const char* SentenceForPtnmatching::getTextForPtnmatching(bool bracketed) {
         text += ']';
       }
     } else {
-      text += token->getValue();
+      text += token->getValueString();
     }
     afterWord = true;
   }

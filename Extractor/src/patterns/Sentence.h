@@ -109,6 +109,8 @@ class Sentence {
   // right after "</text>".
   void writeXml(std::ostream& out, const char* matching);
   const std::vector<Token*>& tokens() const { return tokens_; }
+  // The length of the matching text the tokens added so far make.
+  int textLength() const { return textLength_; }
   // See SentenceForPtnmatching::takeTokensOf and takeAllTokensOf; the
   // cached text of both is forgotten. `tokens` null: the tokens stay added.
   void takeTokens(Sentence& source, std::vector<Token*>* tokens);

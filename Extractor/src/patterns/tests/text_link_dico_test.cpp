@@ -151,6 +151,31 @@ TEST_F(TextLinkDicoTest, LinesThatRecordNothing) {
   EXPECT_EQ("tt_john_acme", Relation("tt_john_acme")->getGrpName()) << "no hit: named by its key";
 }
 
+// Relations are found by key through an index beside the map the
+// dictionary hands out: changes made to that map must be seen.
+TEST_F(TextLinkDicoTest, RelationsChangedThroughTheMapAreSeen) {
+  MakeLinks(kSets);
+  std::string text;
+  std::string plain = "x";
+  auto record = [&](const char* line) {
+    dico->addRelation(document, line, nullptr, text, text, nullptr, plain);
+  };
+  record("john\t3\tacme\t5");
+  // One relation replaced by another: the count of relations stays.
+  auto& relations = dico->getRelations();
+  delete relations["tt_john_acme"];
+  relations.erase("tt_john_acme");
+  auto* mary = new DvmIndexedRelation(*dico, dico->nextRelationId(), "tt_mary_acme", "");
+  relations["tt_mary_acme"] = mary;
+  record("john\t3\tacme\t5");
+  record("john\t3\tacme\t5");
+  record("mary\t3\tacme\t5");
+  EXPECT_EQ(1, mary->getNbOcc()) << "the relation added through the map is counted";
+  ASSERT_NE(nullptr, Relation("tt_john_acme"));
+  EXPECT_EQ(2, Relation("tt_john_acme")->getNbOcc()) << "the erased one is made again";
+  EXPECT_EQ(2u, dico->getRelations().size());
+}
+
 TEST_F(TextLinkDicoTest, RefusedSetsRaise) {
   struct Case {
     const char* name;
