@@ -53,40 +53,8 @@ void FormReader::skipQuoteSequence() {
   }
 }
 
-void MatchResult::init(const iterator& inputBegin, const iterator& inputEnd) {
-  inputBegin_ = inputBegin;
-  inputEnd_ = inputEnd;
-  valid_ = false;
-  element_ = nullptr;
-}
-
 bool MatchResult::isFullMatch() const {
   return valid_ && matchBegin_ == inputBegin_ && matchEnd_ == inputEnd_;
-}
-
-MatchResult::iterator MatchResult::validKeepedMatch() {
-  if (!valid_) {
-    surface_.clear();
-    return inputBegin_;
-  }
-  if (fillsSurface_) surface_.assign(matchBegin_, matchEnd_);
-  return matchEnd_;
-}
-
-bool MatchResult::record(MatchedElem* element, MATCH_TYPE type, const iterator& lookupStart,
-                         const iterator& matchEnd, const MatchTypeSet& set) {
-  if (!set.test(type)) return false;
-  // An empty match (the entry of the empty form) would stop a walk over the
-  // text from moving on, and would hide the word token.
-  if (matchEnd == lookupStart) return false;
-  if (valid_ && matchEnd - lookupStart <= matchEnd_ - matchBegin_) return false;
-  if (type != MATCH_BLANKS && matchEnd[-1] == ' ') return false;
-  valid_ = true;
-  matchBegin_ = lookupStart;
-  matchEnd_ = matchEnd;
-  element_ = element;
-  matchType_ = type;
-  return true;
 }
 
 }  // namespace PEMB

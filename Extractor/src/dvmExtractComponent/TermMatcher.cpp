@@ -252,13 +252,6 @@ MatchedElem* TermMatcherNode::addMatch(int depth, iterator& position, const iter
 
 void* TermMatcherNode::at(size_t index) const { return children_.pointerAt(index); }
 
-bool TermMatcherNode::hasDirectTerm() const { return children_.startsWithEndMarker(); }
-
-MatchedElem* TermMatcherNode::directTerm() const {
-  return children_.startsWithEndMarker() ? static_cast<MatchedElem*>(children_.pointerAt(0))
-                                         : nullptr;
-}
-
 const ITermMatcher* TermMatcherNode::wildCardLevel() const {
   const auto* level = static_cast<const ITermMatcher*>(children_.find(true, '*'));
   if (level == nullptr) return nullptr;
@@ -432,7 +425,8 @@ TermMatcher::TermMatcher()
       conceptEndingQuoteTolerant_(false),
       wordEndingQuoteTolerant_(false),
       caseSensitive_(false),
-      tradeMarkTolerant_(true) {}
+      tradeMarkTolerant_(true),
+      alphabet_(UAlphabFactory::getAlphab()) {}
 
 TermMatcher::TermMatcher(eLang language) : TermMatcher() { init(language); }
 
@@ -477,6 +471,19 @@ MatchedElem* TermMatcher::addMatch(int depth, iterator& position, const iterator
   const iterator key = position;
   MatchedElem* registered = TermMatcherNode::addMatch(
       depth, position, end, entry, matcher, caseSensitive, hyphenSensitive, quoteTolerant);
+  if (key != end) {
+    // The character the root stored the key under, as TermMatcherNode reads
+    // it.
+    const char first = caseSensitive ? *key : alphabet_->MajusEnMinus(*key);
+    rootChars_.set(byteOf(first));
+    if (first == ' ') {
+      blankSlot_ = children().slotOf(' ');
+      const auto* blank =
+          static_cast<const TermMatcherNode*>(CharTermPairContainer::pointerOf(blankSlot_));
+      blankWalks_ = CharTermPairContainer::isLeafSlot(blankSlot_) || blank->hasDirectTerm() ||
+                    blank->hasWildCard();
+    }
+  }
   // The form decides, not only the key: a leaf reads the entry's form.
   const char* form = entry.getForm();
   const size_t length = std::strlen(form);
@@ -584,6 +591,9 @@ void TermMatcher::erase() {
   japaneseForms_.clear();
   plainForms_.clear();
   mixedFirstChars_.reset();
+  rootChars_.reset();
+  blankSlot_ = 0;
+  blankWalks_ = false;
   std::vector<size_t>().swap(continuedHashes_);
   std::vector<uint64_t>().swap(continuedBits_);
   formsChanged_ = false;

@@ -272,12 +272,15 @@ class alignas(64) TermMatcherNode : public ITermMatcher {
   const CharTermPairContainer& children() const { return children_; }
   bool isEmpty() const { return children_.size() == 0; }
   // The first pair is an end marker.
-  bool hasDirectTerm() const;
+  bool hasDirectTerm() const { return children_.startsWithEndMarker(); }
   // A '*' child that is a leaf or a node with an end marker.
   bool hasWildCard() const { return wildCardLevel() != nullptr; }
 
  private:
-  MatchedElem* directTerm() const;
+  // Read at every step of a walk: kept inline.
+  MatchedElem* directTerm() const {
+    return hasDirectTerm() ? static_cast<MatchedElem*>(children_.pointerAt(0)) : nullptr;
+  }
   const ITermMatcher* wildCardLevel() const;
   // The node has no child for the text: an entry ending here, or behind a
   // trailing '*', is a candidate.
@@ -738,6 +741,17 @@ class TermMatcher : public TermMatcherNode {
   // tolerance rules reads otherwise: the walk would record nothing, and the
   // lookup gives the blank's token.
   bool blankStartsNoKey(const iterator& position, const iterator& end, bool caseSensitive) const;
+  // True when the walk from `position` (not the end) would record nothing
+  // and stay there: the root has no child under its character as the walk
+  // reads it, no key is empty and no quote rule reads the character as
+  // another one. Most words of a text start no key: one bit read instead
+  // of the walk.
+  bool startsNoKey(const iterator& position, bool caseSensitive) const {
+    const char first = *position;
+    const char read = caseSensitive ? first : alphabet_->MajusEnMinus(first);
+    return !rootChars_.test(static_cast<unsigned char>(read)) &&
+           !children().startsWithEndMarker() && !(wordEndingQuoteTolerant_ && first == '\'');
+  }
   // The plain word at `position`: the run of lower-case letters there (the
   // first one may be a capital when the lookup is not case sensitive), when
   // the trie walk over it and the byte after it can only end in the entry of
@@ -778,6 +792,18 @@ class TermMatcher : public TermMatcherNode {
   // The first key characters (as stored and lowered) of the keys that are
   // not plain.
   std::bitset<256> mixedFirstChars_;
+  // The characters the root has a child under: a lookup whose first
+  // character (as the walk reads it) is not among them gives the fallback
+  // token without a walk (see startsNoKey).
+  std::bitset<256> rootChars_;
+  // The root's slot under a blank, 0 while there is none: a child stays
+  // where it was made until erase, and blank tokens ask for it.
+  CharTermPairContainer::Slot blankSlot_ = 0;
+  // The child under a blank is a leaf, or a node with an entry or a
+  // wildcard: a blank token must walk. Only keys after a blank change it.
+  bool blankWalks_ = false;
+  // The process's alphabet, read at every lookup.
+  const UAlphab* alphabet_;
   bool formsChanged_ = false;
   bool plainWordLookup_ = false;
   // The hashes of the prefixes addContinuedPrefixes noted, and a bit set of

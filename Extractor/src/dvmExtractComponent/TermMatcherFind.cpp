@@ -425,14 +425,12 @@ bool TermMatcher::blankStartsNoKey(const iterator& position, const iterator& end
   const iterator next = position + 1;
   // A blank, '-' or quote after it may be read as another character.
   if (next != end && (*next == ' ' || *next == '-' || *next == '\'')) return false;
-  using Slot = CharTermPairContainer::Slot;
-  const Slot blank = children().slotOf(' ');
-  if (blank == 0) return true;
-  if (CharTermPairContainer::isLeafSlot(blank)) return false;
-  const auto& node = *static_cast<const TermMatcherNode*>(CharTermPairContainer::pointerOf(blank));
-  if (node.hasDirectTerm() || node.hasWildCard()) return false;
+  if (blankSlot_ == 0) return true;
+  if (blankWalks_) return false;
   if (next == end) return true;
-  const char c = caseSensitive ? *next : UAlphabFactory::getAlphab()->MajusEnMinus(*next);
+  const auto& node =
+      *static_cast<const TermMatcherNode*>(CharTermPairContainer::pointerOf(blankSlot_));
+  const char c = caseSensitive ? *next : alphabet_->MajusEnMinus(*next);
   return node.children().slotOf(c) == 0;
 }
 
@@ -471,8 +469,7 @@ TermMatcher::iterator TermMatcher::plainWordEnd(const iterator& position, const 
       children().startsWithEndMarker()) {
     return position;
   }
-  const char first =
-      caseSensitive ? *position : UAlphabFactory::getAlphab()->MajusEnMinus(*position);
+  const char first = caseSensitive ? *position : alphabet_->MajusEnMinus(*position);
   if (!isLetter(first) || mixedFirstChars_.test(byteOf(first))) return position;
   form[0] = first;
   size_t length = 1;
@@ -597,6 +594,12 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
     }
     return;
   }
+  if (position != end && startsNoKey(position, caseSensitive)) {
+    // What the walk, which records nothing, and the fallback give.
+    if (set.test(MATCH_UNKNOWN_WORD)) recordFallbackToken(start, end, result, set, delimiter);
+    if (result.isValidMatch()) position = result.validKeepedMatch();
+    return;
+  }
   if (set.test(MATCH_UNKNOWN_WORD) && set.test(MATCH_BLANKS) &&
       blankStartsNoKey(position, end, caseSensitive)) {
     // What the walk and the fallback give: the token of the one blank.
@@ -646,7 +649,7 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
                           tradeMarkTolerant_,
                           caseSensitive,
                           formsChanged_,
-                          *UAlphabFactory::getAlphab()};
+                          *alphabet_};
   unsigned depthCounter = 0;
   TermMatcherNode::find(position, lookup, depthCounter);
   finish();

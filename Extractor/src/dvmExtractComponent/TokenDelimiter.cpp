@@ -145,6 +145,13 @@ unsigned TokenDelimiter::isDelimiter(const iterator& start, const iterator& posi
 
 TokenDelimiter::iterator TokenDelimiter::wordEnd(const iterator& start, iterator position,
                                                  const iterator& end, unsigned& verdict) const {
+  // Where the lookup starts nothing comes before a byte that is always a
+  // boundary (a blank, most punctuation): its verdict is 0. Every blank and
+  // punctuation token asks.
+  if (position == start && position != end && kByteClasses[byteOf(*position)] == kBoundary) {
+    verdict = 0;
+    return position;
+  }
   verdict = 4;
   while (position != end) {
     const unsigned char p = position == start ? 0 : byteOf(position[-1]);

@@ -133,6 +133,9 @@ int DvmIndexImp0::indexNextDocument(int thread, Document& document, IDocumentPro
   }
 
   IDvmProject& project = dictionary_.getProject();
+  // Nothing is saved without a repository: no setting need be read (most
+  // callers read the views instead, a record at a time).
+  if (project.getOutputRepository() == nullptr) return 0;
   IDvmResource* resource = project.getResource();
   if (!resource->getSaveResultInRepository() || !resource->getSaveMatchInRepository()) return 0;
   int taken = 0;

@@ -362,6 +362,15 @@ TEST(TermMatcherTest, Lookups) {
        " ",
        PEMB::MATCH_BLANKS,
        " "},
+      {"blank entry after a key going on after a blank",
+       {{" x", kIndexed}, {" ", PEMB::MATCH_BLANKS}},
+       2,
+       0,
+       " a",
+       1023,
+       " ",
+       PEMB::MATCH_BLANKS,
+       " "},
       {"blank wildcard entry",
        {{" *", PEMB::MATCH_BLANKS}},
        2,
@@ -419,6 +428,24 @@ TEST(TermMatcherTest, Lookups) {
        "zyx",
        PEMB::MATCH_UNKNOWN_WORD,
        nullptr},
+      {"empty form takes a trade-mark sign",
+       {{"", kIndexed}, {"x", kIndexed}},
+       2,
+       0,
+       "(tm) x",
+       1023,
+       "(tm)",
+       kIndexed,
+       ""},
+      {"quote first, read as a blank",
+       {{" x", kIndexed}},
+       2,
+       kWordQuote,
+       "' x y",
+       1023,
+       "' x",
+       kIndexed,
+       " x"},
       {"zero byte after a short key",
        {{"", kIndexed}, {"ab", kIndexed}},
        2,
@@ -621,6 +648,17 @@ TEST(TermMatcherTest, EraseEmptiesAndRefills) {
     dictionary.add("pie", kIndexed);
     EXPECT_EQ(dictionary.lookUp("pie", 64, result), "pie") << language;
   }
+  // Blank tokens read the root's child under a blank: gone with the erase,
+  // back with the next key after a blank.
+  Dictionary blanks({{" x", kIndexed}});
+  blanks.matcher.erase();
+  MatchResult result;
+  EXPECT_EQ(blanks.lookUp(" x", 1023, result), " ");
+  blanks.add("ab", kIndexed);
+  EXPECT_EQ(blanks.lookUp(" x", 1023, result), " ");
+  blanks.add(" y", kIndexed);
+  EXPECT_EQ(blanks.lookUp(" y", 1023, result), " y");
+  EXPECT_EQ(blanks.lookUp(" x", 1023, result), " ");
   Dictionary dictionary({{"apple", kIndexed}});
   EXPECT_EQ(dictionary.matcher.getFactory().leafBlockCount(), 1u);
   dictionary.matcher.erase();
