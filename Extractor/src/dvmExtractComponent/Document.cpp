@@ -52,8 +52,17 @@ class TermArrayIterator : public IIndexedSegmentTermsIterator {
 // segment is read.
 constexpr size_t kPendingTermsBeforeMerge = 4096;
 
-// Sorts `terms` by concept address and merges each concept's counts into
-// one; the first `merged` are so already.
+// Every this many matches the walk reports how far it got.
+constexpr int kMatchesPerReport = 1001;
+
+// The most room the walked text keeps from one item to the next.
+constexpr size_t kTextRoomKept = 64 * 1024;
+
+// The most buckets the pending relations keep from one segment to the next.
+constexpr size_t kPendingRelationBuckets = 1024;
+
+}  // namespace
+
 void mergeCounts(std::vector<IndexedSegmentTerm>& terms, size_t merged) {
   if (terms.size() < 2 || merged == terms.size()) return;
   const auto before = [](const IndexedSegmentTerm& a, const IndexedSegmentTerm& b) {
@@ -72,14 +81,6 @@ void mergeCounts(std::vector<IndexedSegmentTerm>& terms, size_t merged) {
   }
   terms.erase(kept + 1, terms.end());
 }
-
-// Every this many matches the walk reports how far it got.
-constexpr int kMatchesPerReport = 1001;
-
-// The most room the walked text keeps from one item to the next.
-constexpr size_t kTextRoomKept = 64 * 1024;
-
-}  // namespace
 
 // ------------------------------------------------------------ segment
 
@@ -113,8 +114,14 @@ void IndexedSegment::addRelations(PendingRelations& pending) {
   if (pending.empty()) return;
   for (IndexedSegmentRelation* count : relations_) delete count;
   relations_.clear();
+  // In key order, by the pending keys: a count's relation may be gone.
+  std::vector<const PendingRelations::value_type*> entries;
+  entries.reserve(pending.size());
+  for (const auto& entry : pending) entries.push_back(&entry);
+  std::sort(entries.begin(), entries.end(),
+            [](const auto* a, const auto* b) { return a->first < b->first; });
   relations_.reserve(pending.size());
-  for (const auto& entry : pending) relations_.push_back(entry.second);
+  for (const auto* entry : entries) relations_.push_back(entry->second);
 }
 
 void IndexedSegment::clear() {
@@ -143,7 +150,7 @@ void Document::deletePending() {
   pendingMerged_ = 0;
   pendingLimit_ = 0;
   for (auto& entry : pendingRelations_) delete entry.second;
-  pendingRelations_.clear();
+  clearPendingRelations();
 }
 
 void Document::init(int docId, const std::string& userId, int pathId, const std::string& path,
@@ -198,7 +205,16 @@ void Document::endCurrentSegment() {
   pendingMerged_ = 0;
   pendingLimit_ = 0;
   last->addRelations(pendingRelations_);
-  pendingRelations_.clear();
+  clearPendingRelations();
+}
+
+void Document::clearPendingRelations() {
+  // Clearing costs the bucket count: the room of a large document goes.
+  if (pendingRelations_.bucket_count() > kPendingRelationBuckets) {
+    PendingRelations().swap(pendingRelations_);
+  } else {
+    pendingRelations_.clear();
+  }
 }
 
 void Document::addConceptInCurrentSegment(DvmConcept& concept) {
@@ -214,6 +230,7 @@ void Document::addConceptInCurrentSegment(DvmConcept& concept) {
 
 void Document::addRelationInCurrentSegment(DvmIndexedRelation& relation, PtnMatch*, std::string&,
                                            std::string&, std::string) {
+  // Asked once per hit of a growing set of keys: hashed, not a tree walk.
   IndexedSegmentRelation*& count = pendingRelations_[relation.getStringId()];
   if (count == nullptr) count = new IndexedSegmentRelation(relation);
   count->incrementCounter();

@@ -10,7 +10,8 @@
 // segments nobody reads does not pay for it. The
 // concept dictionary opens segments and numbers them (DvmDico::addSegment);
 // the document only stores them. One document is reused item after item:
-// init() before each walk.
+// init() before each walk. From one item to the next it keeps room only
+// (the walked text's buffer up to 64 KB, the pending lists), never content.
 //
 // Ownership: the document owns its segments and its pending counts; a
 // segment owns its count objects (the concept counts by value, so a count's
@@ -35,6 +36,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/MatchedElem.h"
@@ -68,6 +70,10 @@ class IndexedSegmentTerm {
   DvmConcept* concept_;
   int counter_ = 0;
 };
+
+// Sorts `terms` by concept address (std::less) and merges each concept's
+// counts into one; the first `merged` are so already.
+void mergeCounts(std::vector<IndexedSegmentTerm>& terms, size_t merged);
 
 class IndexedSegmentRelation {
  public:
@@ -105,9 +111,10 @@ class IIndexedSegmentIterator {
 };
 
 // Pending counts of an open segment: the concepts' occurrences as they come
-// (merged by address in the end), the relations by string key.
+// (merged by address in the end), the relations by string key, hashed (put
+// in key order when the segment takes them).
 using PendingTerms = std::vector<IndexedSegmentTerm>;
-using PendingRelations = std::map<std::string, IndexedSegmentRelation*>;
+using PendingRelations = std::unordered_map<std::string, IndexedSegmentRelation*>;
 
 class IndexedSegment {
  public:
@@ -135,7 +142,7 @@ class IndexedSegment {
   }
   IIndexedSegmentRelationsIterator* getSegmentRelations() const;
   // Take the pending counts (concepts copied, the first `merged` of them
-  // merged already, the rest when first read; relations in map order, owned
+  // merged already, the rest when first read; relations in key order, owned
   // from then on) unless there are none, which leaves the segment
   // unchanged; the caller then empties its lists without deleting the
   // relation counts.
@@ -245,6 +252,8 @@ class Document {
  private:
   void deleteSegments();
   void deletePending();
+  // Empties pendingRelations_ without deleting the counts.
+  void clearPendingRelations();
   // One match of the walk into the open sentence, or the end of it.
   void addToSentence(DvmDico& dictionary, int thread, MatchResult& match, int offset,
                      Sentence& sentence, bool& open, int& number);

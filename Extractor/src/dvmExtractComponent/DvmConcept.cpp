@@ -239,7 +239,7 @@ void DvmConcept::shortenLeadChain() {
   }
 }
 
-const char* DvmConcept::getLeadTerm() const {
+const char* DvmConcept::longLeadTerm() const {
   const DvmConcept* end = chainEnd(this);
   return end ? end->getForm() : nullptr;
 }

@@ -179,8 +179,13 @@ class DvmConcept : public MatchedElem {
   DvmConcept* getTermLeader() const { return lead_; }
   bool isTermLeader() const { return lead_ == this; }
   // The form (id) of the lead term ending the chain; null (0) when a concept
-  // without lead ends it.
-  const char* getLeadTerm() const;
+  // without lead ends it. Asked for every concept of a text-link sentence:
+  // the usual chain, shortened to one step, is answered inline.
+  const char* getLeadTerm() const {
+    if (lead_ == this) return form_.c_str();
+    if (lead_ != nullptr && lead_->lead_ == lead_) return lead_->form_.c_str();
+    return longLeadTerm();
+  }
   unsigned getLeadTermId() const;
   void addAttachedTerm(DvmConcept* concept);
   bool isAttachedTerm(const DvmConcept* concept) const;
@@ -196,6 +201,8 @@ class DvmConcept : public MatchedElem {
   // The dictionary, or CException 1211 for a free-standing concept.
   DvmDico& dictionary() const;
   bool isDateEntity() const;
+  // getLeadTerm for a chain not yet shortened.
+  const char* longLeadTerm() const;
 
   // Side by side: counting an occurrence reads both, and they then share a
   // cache line.

@@ -156,8 +156,10 @@ void DvmDico::doPtnMatching(Document& doc, Sentence& sentence, int threadIndex) 
   for (PtnMatch& hit : hits) {
     for (PtnOutputFmt& format : hit.getPattern()->getOutputFmts(E_OUTPUTFMT_OUTPUT)) {
       hit.getOutput(format, line, PTNMATCH_FMT_LEADTERM, false);
-      hit.getOutput(format, plainLine, PTNMATCH_FMT_ORIG, false);
+      // Rendering reads and changes nothing: the plain line is made only
+      // where it is handed on.
       if (!line.empty()) {
+        hit.getOutput(format, plainLine, PTNMATCH_FMT_ORIG, false);
         addRelation(doc, line, &hit, sentenceText, matchingText, &sentence, plainLine);
       }
     }

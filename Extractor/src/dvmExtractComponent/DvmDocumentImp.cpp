@@ -1,8 +1,5 @@
 #include "Extractor/src/dvmExtractComponent/DvmDocumentImp.h"
 
-#include <algorithm>
-#include <functional>
-
 #include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
 #include "Extractor/src/dvmExtractComponent/DvmRelation.h"
@@ -75,30 +72,15 @@ IDvmDocumentLeadTermIteratorImp::IDvmDocumentLeadTermIteratorImp(const IndexedSe
     leads_.reserve(terms.size());
     for (const IndexedSegmentTerm& count : terms) {
       DvmConcept* lead = count.getTerm()->getTermLeader();
-      leads_.emplace_back(lead != nullptr ? lead : count.getTerm(), count.getCounter());
+      leads_.emplace_back(lead != nullptr ? *lead : *count.getTerm(), count.getCounter());
     }
   }
-  // One count per lead, in address order (std::less): a sorted array rather
-  // than a tree node per lead.
-  std::sort(leads_.begin(), leads_.end(), [](const Lead& a, const Lead& b) {
-    return std::less<DvmConcept*>()(a.first, b.first);
-  });
-  if (!leads_.empty()) {
-    auto kept = leads_.begin();
-    for (auto at = kept + 1; at != leads_.end(); ++at) {
-      if (at->first == kept->first) {
-        kept->second += at->second;
-      } else {
-        *++kept = *at;
-      }
-    }
-    leads_.erase(kept + 1, leads_.end());
-  }
+  mergeCounts(leads_, 0);
   at_ = leads_.begin();
 }
 
 IDvmDocumentTerm* IDvmDocumentLeadTermIteratorImp::next() {
-  view_.fill(at_->first, at_->second);
+  view_.fill(at_->getTerm(), at_->getCounter());
   ++at_;
   return &view_;
 }

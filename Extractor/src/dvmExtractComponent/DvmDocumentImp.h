@@ -88,11 +88,9 @@ class IDvmDocumentLeadTermIteratorImp : public IDvmDocumentTermIterator {
   IDvmDocumentTerm* next() override;
 
  private:
-  using Lead = std::pair<DvmConcept*, int>;
-
   IDvmDocumentTermImp view_;
-  std::vector<Lead> leads_;  // by address, one count per lead
-  std::vector<Lead>::const_iterator at_;
+  std::vector<IndexedSegmentTerm> leads_;  // by address, one count per lead
+  std::vector<IndexedSegmentTerm>::const_iterator at_;
 };
 
 class IDvmDocumentRelationsIteratorImp : public IDvmDocumentRelationsIterator {

@@ -221,15 +221,15 @@ const char* SentenceForPtnmatching::getTextForPtnmatching(bool bracketed) {
 
 void SentenceForPtnmatching::takeTokensOf(SentenceForPtnmatching& source,
                                           std::vector<Token*>& tokens) {
-  takeTokens(source, &tokens);
-  source.matchingText_.clear();
-  source.bracketedText_.clear();
-  matchingText_.clear();
-  bracketedText_.clear();
+  takeFrom(source, &tokens);
 }
 
 void SentenceForPtnmatching::takeAllTokensOf(SentenceForPtnmatching& source) {
-  takeTokens(source, nullptr);
+  takeFrom(source, nullptr);
+}
+
+void SentenceForPtnmatching::takeFrom(SentenceForPtnmatching& source, std::vector<Token*>* tokens) {
+  takeTokens(source, tokens);
   source.matchingText_.clear();
   source.bracketedText_.clear();
   matchingText_.clear();

@@ -17,7 +17,9 @@
 //
 // Ownership: every token belongs to the sentence's pool (DvmTokenFactory).
 // Pointers handed out stay valid until init() or destruction; init() makes
-// the pool hand the same objects out again. addToken(Token*, ...) takes only
+// the pool hand the same objects out again. A matching sentence may take
+// another's pool (takeTokensOf, takeAllTokensOf): the tokens then live as
+// long as the taker's pool does. addToken(Token*, ...) takes only
 // tokens of this sentence's pool (a token from elsewhere goes through
 // addToken(Token&, ...), which copies it). Not copyable.
 //
@@ -111,6 +113,8 @@ class Sentence {
   const std::vector<Token*>& tokens() const { return tokens_; }
   // The length of the matching text the tokens added so far make.
   int textLength() const { return textLength_; }
+
+ protected:
   // See SentenceForPtnmatching::takeTokensOf and takeAllTokensOf; the
   // cached text of both is forgotten. `tokens` null: the tokens stay added.
   void takeTokens(Sentence& source, std::vector<Token*>* tokens);
@@ -163,6 +167,9 @@ class SentenceForPtnmatching : public Sentence {
   void init() override;
 
  private:
+  // takeTokens, and both matching texts of both sentences forgotten.
+  void takeFrom(SentenceForPtnmatching& source, std::vector<Token*>* tokens);
+
   std::string matchingText_;
   std::string bracketedText_;
 };

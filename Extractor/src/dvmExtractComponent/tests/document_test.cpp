@@ -156,6 +156,35 @@ TEST_F(DicoTest, RelationsShareACountByStringKey) {
   EXPECT_FALSE(relations->hasMore());
 }
 
+// The pending counts are hashed: a segment still lists its relations in key
+// order, whatever order they were counted in, and a key shared by two
+// relation objects keeps the first one counted.
+TEST_F(DicoTest, SegmentRelationsComeInKeyOrder) {
+  Make();
+  DvmIndexedRelation b(*dico, 1, "tt_b", "p");
+  DvmIndexedRelation a(*dico, 2, "tt_a", "p");
+  DvmIndexedRelation c(*dico, 3, "tt_c", "p");
+  DvmIndexedRelation alsoB(*dico, 4, "tt_b", "p");
+  Document document;
+  document.init(1, "", 0, "", "", 0);
+  dico->addSegment(document);
+  std::string text, matching;
+  for (DvmIndexedRelation* r : {&c, &alsoB, &a, &b, &c, &alsoB}) {
+    document.addRelationInCurrentSegment(*r, nullptr, text, matching, "");
+  }
+  document.endCurrentSegment();
+  std::vector<std::pair<const DvmIndexedRelation*, int>> counted;
+  std::unique_ptr<IIndexedSegmentRelationsIterator> relations(
+      document.getLastSegment()->getSegmentRelations());
+  while (relations->hasMore()) {
+    const IndexedSegmentRelation* count = relations->next();
+    counted.emplace_back(count->getRelation(), count->getCounter());
+  }
+  const std::vector<std::pair<const DvmIndexedRelation*, int>> expected = {
+      {&a, 1}, {&alsoB, 3}, {&c, 2}};
+  EXPECT_EQ(expected, counted);
+}
+
 TEST_F(DicoTest, DocumentIdentifiers) {
   Make();
   struct Case {
