@@ -10,6 +10,14 @@ namespace {
 // the automaton counts as too complex.
 constexpr size_t kMaxClosureWork = size_t(2) * 1000 * 1000;
 
+// The first of the second-word lists in [begin, end), ascending by word, whose
+// word is not below `word`.
+template <typename Iterator>
+Iterator firstFrom(Iterator begin, Iterator end, int32_t word) {
+  return std::lower_bound(begin, end, word,
+                          [](const auto& listed, int32_t w) { return listed.first < w; });
+}
+
 struct SetHash {
   size_t operator()(const std::vector<int32_t>& v) const {
     uint64_t h = 1469598103934665603ull;
@@ -275,20 +283,16 @@ void CDFAList::enter(Starters& starters, int32_t index, const CDFA<CScoreTag>& d
     starters.anySecond.push_back(index);
     return;
   }
+  auto& list = starters.bySecond;
   for (const auto& m : moves) {
-    auto& list = starters.bySecond;
-    auto at = std::lower_bound(
-        list.begin(), list.end(), m.first,
-        [](const std::pair<int32_t, std::vector<int32_t>>& e, int32_t w) { return e.first < w; });
+    auto at = firstFrom(list.begin(), list.end(), m.first);
     if (at == list.end() || at->first != m.first) at = list.insert(at, {m.first, {}});
     at->second.push_back(index);
   }
 }
 
 const std::vector<int32_t>* CDFAList::Starters::withSecond(int32_t word) const {
-  auto at = std::lower_bound(
-      bySecond.begin(), bySecond.end(), word,
-      [](const std::pair<int32_t, std::vector<int32_t>>& e, int32_t w) { return e.first < w; });
+  const auto at = firstFrom(bySecond.begin(), bySecond.end(), word);
   return at != bySecond.end() && at->first == word ? &at->second : nullptr;
 }
 

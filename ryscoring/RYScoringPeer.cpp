@@ -27,7 +27,6 @@ const unsigned long kInfoBuffer = 1000;
 const unsigned long kReadBuffer = 16384;
 const int kEncodingInternal = 238;
 const int kEncodingShiftJis = 213;
-const char kNullMarker[] = "__$null$__";
 
 // The full path of a category below `parentPath` (both in the model's
 // encoding).
@@ -66,7 +65,6 @@ int FetchInformation(Call call, std::unique_ptr<char[]>& array) {
 
 }  // namespace
 
-const char* const RYScoringPeer::NULL_MARKER = kNullMarker;
 RYScoringPeer::ScorerMaker RYScoringPeer::makeScorer = &PEMB::ModelScorerFactory::createModelScorer;
 
 bool NoMatchingCategory::operator()(boost::shared_ptr<PEMB::RefObject_> element) const {
@@ -668,7 +666,7 @@ void RYScoringPeer::GetInputData(Row& row) {
         long long value = 0;
         data->getInputValue<long long>(i, value, isNull);
         if (isNull) {
-          cell = kNullMarker;
+          cell = NULL_MARKER;
         } else {
           cell.assign(text, std::to_chars(text, text + sizeof text, value).ptr);
         }
@@ -677,7 +675,7 @@ void RYScoringPeer::GetInputData(Row& row) {
       case PZWY_940::FieldInfo::STRING:
         data->getInputStringValue(i, cell, isNull);
         if (isNull) {
-          cell = kNullMarker;
+          cell = NULL_MARKER;
         } else if (cell.empty()) {
           cell = " ";
         }
@@ -689,13 +687,13 @@ void RYScoringPeer::GetInputData(Row& row) {
         double value = 0;
         data->getInputValue<double>(i, value, isNull);
         std::snprintf(text, sizeof text, "%g", value);
-        cell = isNull ? kNullMarker : text;
+        cell = isNull ? NULL_MARKER : text;
         break;
       }
       default:
         // No storage to read it by: null, so the fields after it keep
         // their positions.
-        cell = kNullMarker;
+        cell = NULL_MARKER;
         break;
     }
   }
@@ -704,7 +702,7 @@ void RYScoringPeer::GetInputData(Row& row) {
 void RYScoringPeer::WriteOutputData(const Row& row) {
   WyCppHelperV1::DataHelper* data = GetDataHelper();
   const size_t inputs = inputStorages_.size();
-  const std::string_view nullMarker(kNullMarker, sizeof kNullMarker - 1);
+  const std::string_view nullMarker(NULL_MARKER, sizeof NULL_MARKER - 1);
   for (size_t i = 0; i < row.size(); ++i) {
     int storage = 0;
     if (i < inputs) {

@@ -81,7 +81,7 @@ class RYScoringPeer : public PZWY_940::PZPeer {
   // Row: one text per output field; numbers as decimal text, this marker
   // for a null value.
   using Row = std::vector<std::string>;
-  static const char* const NULL_MARKER;
+  static constexpr char NULL_MARKER[] = "__$null$__";
 
   // How executions make their scorer; tests put a scripted one here.
   using ScorerMaker = PEMB::IModelScorer* (*)(PEMB::ICallback&);

@@ -20,10 +20,10 @@
 // Ownership: the chunker owns its chunks and its format manager; an iterator
 // from getTextChunks is the caller's, borrows the chunker's list (as does
 // chunks()) and is valid until the next setInputText, clean or reset; it
-// stays valid while the chunker object is moved between owners. Thread-safety: one thread at a time
-// per chunker. Diagnostics ("Can't find doc id", unknown language names,
-// unreadable files) go to standard output only. Nothing here throws but
-// std::bad_alloc.
+// stays valid while the chunker object is moved between owners.
+// Thread-safety: one thread at a time per chunker. Diagnostics ("Can't find
+// doc id", unknown language names, unreadable files) go to standard output
+// only. Nothing here throws but std::bad_alloc.
 #ifndef PEMB_EXTRACTOR_TEXTCHUNKER_H_
 #define PEMB_EXTRACTOR_TEXTCHUNKER_H_
 

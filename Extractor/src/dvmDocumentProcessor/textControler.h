@@ -91,11 +91,9 @@ class TextControler {
   // together or the byte 254 give 1195, and a text with two of the letters
   // 228, 246, 252 is judged by UControlGerman. 0 when it passes.
   static int UControlTextValidity(const std::string& text, int minChars, int germanFiltering);
-  // The same over `length` bytes at `text`, which need no copy of their own.
-  static int UControlTextValidity(const char* text, size_t length, int minChars,
-                                  int germanFiltering);
-  // The same, asking `germanFiltering` for the setting only when the verdict
-  // depends on it (never for a text without bytes from 0xC1 up).
+  // The same over `length` bytes at `text` (no copy of their own needed),
+  // asking `germanFiltering` for the setting only when the verdict depends
+  // on it (never for a text without bytes from 0xC1 up).
   static int UControlTextValidity(const char* text, size_t length, int minChars,
                                   const std::function<int()>& germanFiltering);
   // 1193 when at least two of " zu ", " und ", " das " occur, else 0.

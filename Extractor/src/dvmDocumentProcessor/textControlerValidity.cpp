@@ -81,12 +81,7 @@ int TextControler::UControlGerman(const std::string& text) { return german(text)
 
 int TextControler::UControlTextValidity(const std::string& text, int minChars,
                                         int germanFiltering) {
-  return UControlTextValidity(text.data(), text.size(), minChars, germanFiltering);
-}
-
-int TextControler::UControlTextValidity(const char* data, size_t length, int minChars,
-                                        int germanFiltering) {
-  return UControlTextValidity(data, length, minChars,
+  return UControlTextValidity(text.data(), text.size(), minChars,
                               [germanFiltering] { return germanFiltering; });
 }
 

@@ -474,7 +474,7 @@ MatchedElem* TermMatcher::addMatch(int depth, iterator& position, const iterator
   if (key != end) {
     // The character the root stored the key under, as TermMatcherNode reads
     // it.
-    const char first = caseSensitive ? *key : alphabet_->MajusEnMinus(*key);
+    const char first = asRead(*key, caseSensitive);
     rootChars_.set(byteOf(first));
     if (first == ' ') {
       blankSlot_ = children().slotOf(' ');
@@ -493,7 +493,7 @@ MatchedElem* TermMatcher::addMatch(int depth, iterator& position, const iterator
     addContinuedPrefixes(std::string_view(form, length));
   } else if (key != end) {
     mixedFirstChars_.set(byteOf(*key));
-    mixedFirstChars_.set(byteOf(UAlphabFactory::getAlphab()->MajusEnMinus(*key)));
+    mixedFirstChars_.set(byteOf(asRead(*key, false)));
   }
   return registered;
 }
@@ -538,7 +538,7 @@ void TermMatcher::formChanging(const MatchedElem& entry) {
   formsChanged_ = true;
   if (first == 0) return;
   mixedFirstChars_.set(byteOf(first));
-  mixedFirstChars_.set(byteOf(UAlphabFactory::getAlphab()->MajusEnMinus(first)));
+  mixedFirstChars_.set(byteOf(asRead(first, false)));
 }
 
 void TermMatcher::formChanged(const MatchedElem& entry) {

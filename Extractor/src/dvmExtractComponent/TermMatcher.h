@@ -748,9 +748,12 @@ class TermMatcher : public TermMatcherNode {
   // of the walk.
   bool startsNoKey(const iterator& position, bool caseSensitive) const {
     const char first = *position;
-    const char read = caseSensitive ? first : alphabet_->MajusEnMinus(first);
-    return !rootChars_.test(static_cast<unsigned char>(read)) &&
+    return !rootChars_.test(static_cast<unsigned char>(asRead(first, caseSensitive))) &&
            !children().startsWithEndMarker() && !(wordEndingQuoteTolerant_ && first == '\'');
+  }
+  // A character of a key or a text as the trie stores and walks it.
+  char asRead(char c, bool caseSensitive) const {
+    return caseSensitive ? c : alphabet_->MajusEnMinus(c);
   }
   // The plain word at `position`: the run of lower-case letters there (the
   // first one may be a capital when the lookup is not case sensitive), when
@@ -802,7 +805,7 @@ class TermMatcher : public TermMatcherNode {
   // The child under a blank is a leaf, or a node with an entry or a
   // wildcard: a blank token must walk. Only keys after a blank change it.
   bool blankWalks_ = false;
-  // The process's alphabet, read at every lookup.
+  // The process's alphabet, read at every lookup (see asRead).
   const UAlphab* alphabet_;
   bool formsChanged_ = false;
   bool plainWordLookup_ = false;

@@ -430,7 +430,7 @@ bool TermMatcher::blankStartsNoKey(const iterator& position, const iterator& end
   if (next == end) return true;
   const auto& node =
       *static_cast<const TermMatcherNode*>(CharTermPairContainer::pointerOf(blankSlot_));
-  const char c = caseSensitive ? *next : alphabet_->MajusEnMinus(*next);
+  const char c = asRead(*next, caseSensitive);
   return node.children().slotOf(c) == 0;
 }
 
@@ -469,7 +469,7 @@ TermMatcher::iterator TermMatcher::plainWordEnd(const iterator& position, const 
       children().startsWithEndMarker()) {
     return position;
   }
-  const char first = caseSensitive ? *position : alphabet_->MajusEnMinus(*position);
+  const char first = asRead(*position, caseSensitive);
   if (!isLetter(first) || mixedFirstChars_.test(byteOf(first))) return position;
   form[0] = first;
   size_t length = 1;
@@ -594,19 +594,6 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
     }
     return;
   }
-  if (position != end && startsNoKey(position, caseSensitive)) {
-    // What the walk, which records nothing, and the fallback give.
-    if (set.test(MATCH_UNKNOWN_WORD)) recordFallbackToken(start, end, result, set, delimiter);
-    if (result.isValidMatch()) position = result.validKeepedMatch();
-    return;
-  }
-  if (set.test(MATCH_UNKNOWN_WORD) && set.test(MATCH_BLANKS) &&
-      blankStartsNoKey(position, end, caseSensitive)) {
-    // What the walk and the fallback give: the token of the one blank.
-    result.record(nullptr, MATCH_BLANKS, start, start + 1, set);
-    position = result.validKeepedMatch();
-    return;
-  }
   // Without a match the word's token; a valid result moves the position to
   // its end.
   auto finish = [&] {
@@ -616,6 +603,18 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
     if (result.isValidMatch()) position = result.validKeepedMatch();
     return result.isValidMatch();
   };
+  if (position != end && startsNoKey(position, caseSensitive)) {
+    // The walk would record nothing.
+    finish();
+    return;
+  }
+  if (set.test(MATCH_UNKNOWN_WORD) && set.test(MATCH_BLANKS) &&
+      blankStartsNoKey(position, end, caseSensitive)) {
+    // What the walk and the fallback give: the token of the one blank.
+    result.record(nullptr, MATCH_BLANKS, start, start + 1, set);
+    position = result.validKeepedMatch();
+    return;
+  }
   size_t hash = 0;
   char form[kPlainWordMax];
   // Most matchers never look words up whole: no call for them.

@@ -135,15 +135,14 @@ int DvmIndexImp0::indexNextDocument(int thread, Document& document, IDocumentPro
   IDvmProject& project = dictionary_.getProject();
   // Nothing is saved without a repository: no setting need be read (most
   // callers read the views instead, a record at a time).
-  if (project.getOutputRepository() == nullptr) return 0;
+  IDvmRepository* repository = project.getOutputRepository();
+  if (repository == nullptr) return 0;
   IDvmResource* resource = project.getResource();
   if (!resource->getSaveResultInRepository() || !resource->getSaveMatchInRepository()) return 0;
   int taken = 0;
   std::unique_ptr<IIndexedSegmentIterator> segments(document.getSegments());
   while (segments->hasMore()) {
     IndexedSegment* segment = segments->next();
-    IDvmRepository* repository = project.getOutputRepository();
-    if (repository == nullptr) continue;
     DvmDocumentImp view;
     view.fill(item, document, segment);
     const int saved = repository->saveIndexedDocument(view);

@@ -28,7 +28,6 @@
 
 #include <boost/dynamic_bitset.hpp>
 #include <boost/shared_ptr.hpp>
-#include <cstdint>
 #include <map>
 #include <ostream>
 #include <string>

@@ -23,9 +23,9 @@ void KeldScorer::setVORNML(VORNML& document) {
   manager_.reset(new ScoreManager(document, callback_));
 }
 
-void KeldScorer::setSearchAllContributors(bool searchAll) {
-  if (manager_) manager_->setSearchAllContributors(searchAll);
-}
+// Which categories the text-link step looks at never changes the result,
+// and the manager looks only at those that own a sequence.
+void KeldScorer::setSearchAllContributors(bool) {}
 
 IMatchedCategoriesIterator* KeldScorer::doScoring(const IDvmDocument& document) {
   if (!manager_) return nullptr;

@@ -4,7 +4,8 @@
 // keeps it (and so the compiled rules) for its whole life; later models are
 // ignored. For every indexed document it hands the manager the document's
 // lead terms and relations and returns the manager's matched-categories
-// iterator, the same object every time.
+// iterator, the same object every time. setSearchAllContributors changes
+// nothing: either way the same categories come out.
 //
 // Errors: exceptions of building the model or of scoring pass unchanged;
 // after a failed build there is no manager and the next setVORNML tries

@@ -68,7 +68,6 @@ bool ById(const kscore::Category* a, const kscore::Category* b) { return a->id <
 
 ScoreManager::ScoreManager(VORNML& document, ICallback* callback)
     : document_(document),
-      searchAllContributors_(true),
       pass_(0),
       rulesEvaluated_(false),
       rulesStale_(false),
@@ -94,6 +93,8 @@ ScoreManager::ScoreManager(VORNML& document, ICallback* callback)
   }
   termIndex_.reserve(terms_.terms.size());
   for (const auto& entry : terms_.terms) termIndex_.emplace(entry.first, entry.second.get());
+  // Scoring adds terms and types to the model, never sequences.
+  for (const auto& entry : sequences_.sequences) sequenceList_.push_back(entry.second.get());
   for (const auto& entry : categories_.categories) {
     for (const kscore::SequencePtr& sequence : entry.second->sequences) {
       categorySequences_.push_back({entry.second.get(), sequence.get()});
@@ -274,10 +275,6 @@ void ScoreManager::MatchRelation(const IDvmDocumentRelation& relation) {
   slots_.clear();
   relation.getRelationElsPairs(slots_);
   relationTotal_ = AddSaturated(relationTotal_, relation.getRelationFreq());
-  if (sequenceList_.size() != sequences_.sequences.size()) {
-    sequenceList_.clear();
-    for (const auto& entry : sequences_.sequences) sequenceList_.push_back(entry.second.get());
-  }
   for (kscore::Sequence* sequence : sequenceList_) {
     if (sequence->matched || !sequence->Match(slots_)) continue;
     matchedSequences_.push_back(sequence);

@@ -20,9 +20,11 @@
 // rules (RuleEvaluator, Expressions.h); the reset before it clears only what
 // the steps below set for the last document (they note each object they
 // mark), not the whole model. The model's objects are never removed while
-// the manager lives: it keeps plain pointers to them. What each rule
-// credits (its categories and containers) and the list of sequences are
-// read when the model is built, and again when their lists change size.
+// the manager lives: it keeps plain pointers to them. The sequences, and
+// which of them each category owns, are read when the model is built
+// (scoring makes terms and types, never sequences); what each rule credits
+// (its categories and containers) is read then, and again when the rule
+// list changes size.
 //
 // Depth: building, scoring and freeing the model use stacks on the heap
 // (VornmlInterface.h, Expressions.h), so a host may score on a thread with a
@@ -125,7 +127,6 @@ class ScoreManager {
   // Scores one document; the result lists each matched category once.
   IMatchedCategoriesIterator* Score(IDvmDocumentTermIterator& terms,
                                     IDvmDocumentRelationsIterator& relations);
-  void setSearchAllContributors(bool searchAll) { searchAllContributors_ = searchAll; }
 
   // The steps of Score. Reset clears what the other steps set since the
   // last Reset; flags set by hand on the model stay as they are.
@@ -154,7 +155,6 @@ class ScoreManager {
   void BuildCredits();
 
   VORNML& document_;
-  bool searchAllContributors_;
   kscore::TypeManager types_;
   kscore::TermManager terms_;
   kscore::ConceptManager concepts_;
