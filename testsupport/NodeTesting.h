@@ -146,6 +146,19 @@ inline std::string ExpectModuleInformation(const morvext::NodeEntryPoints& node,
   return text;
 }
 
+// The order every node library keeps: no module information before
+// morvext_initialise (no host helper yet), a null host refused, then `host`
+// taken. Call it under ASSERT_NO_FATAL_FAILURE: a refused `host` is fatal.
+inline void ExpectInitialisation(const morvext::NodeEntryPoints& node, MORVEXTHost* host) {
+  char buffer[64];
+  unsigned long needed = 0;
+  int detail = 0;
+  EXPECT_EQ(node.getModuleInformation(buffer, sizeof buffer, &needed, &detail),
+            MORVEXT_NO_HOST_HELPER);
+  EXPECT_EQ(node.initialise(nullptr), MORVEXT_BAD_ARGUMENT);
+  ASSERT_EQ(node.initialise(host), MORVEXT_OK);
+}
+
 // The error detail `peer` of `node` hands out for each of `codes` passed in
 // as the error detail: an "ErrorDetail" holding an error "Diagnostic" of
 // that code; by the two-call protocol. `host` parses it.

@@ -52,50 +52,8 @@ int morvext_create_peer(MORVEXTNode* node, int kind, void*, void** peer, int* er
                     [&] { return new CDocPeekPeer(node, g_host, kind); });
 }
 
-int morvext_destroy_peer(void* peer, int* errorDetail) {
-  return PeerCalls<CDocPeekPeer>::destroy(peer, errorDetail);
-}
-
-int morvext_peer_configure(void* peer, int* errorDetail) {
-  return PeerCalls<CDocPeekPeer>::configure(peer, errorDetail);
-}
-
-int morvext_peer_getDataModel(void* peer, int kind, char* buffer, unsigned long size,
-                              unsigned long* needed, int* errorDetail) {
-  return PeerCalls<CDocPeekPeer>::getDataModel(peer, kind, buffer, size, needed, errorDetail);
-}
-
-int morvext_peer_getExecutionRequirements(void* peer, char* buffer, unsigned long size,
-                                          unsigned long* needed, int* errorDetail) {
-  return PeerCalls<CDocPeekPeer>::getExecutionRequirements(peer, buffer, size, needed, errorDetail);
-}
-
-int morvext_peer_beginExecution(void* peer, MORVEXTIterator* records, MORVEXTProgress* listener,
-                                int* errorDetail) {
-  return PeerCalls<CDocPeekPeer>::beginExecution(peer, records, listener, errorDetail);
-}
-
-int morvext_peer_endExecution(void* peer, int* errorDetail) {
-  return PeerCalls<CDocPeekPeer>::endExecution(peer, errorDetail);
-}
-
-int morvext_peer_cancelExecution(void* peer, int* errorDetail) {
-  return PeerCalls<CDocPeekPeer>::cancelExecution(peer, errorDetail);
-}
-
-int morvext_peer_nextRecord(void* peer, int* errorDetail) {
-  return PeerCalls<CDocPeekPeer>::nextRecord(peer, errorDetail);
-}
-
-int morvext_peer_getRecordValue(void* peer, unsigned long field, void** value, unsigned long* size,
-                                int* errorDetail) {
-  return PeerCalls<CDocPeekPeer>::getRecordValue(peer, field, value, size, errorDetail);
-}
-
-int morvext_peer_getErrorDetail(void* peer, char* buffer, unsigned long size, unsigned long* needed,
-                                int* errorDetail) {
-  return PeerCalls<CDocPeekPeer>::getErrorDetail(peer, buffer, size, needed, errorDetail);
-}
+MORVEXT_FORWARD_PEER_ENTRY_POINTS(CDocPeekPeer)
+MORVEXT_FORWARD_EXECUTION_REQUIREMENTS(CDocPeekPeer)
 
 }  // extern "C"
 

@@ -11,7 +11,6 @@
 namespace {
 
 using MorvextCppHelper::CreatePeer;
-using MorvextCppHelper::PeerCalls;
 using MorvextCppHelper::RunEntryPoint;
 using MorvextCppHelper::RunPeerEntryPoint;
 
@@ -45,51 +44,13 @@ PEMB_EXPORT int morvext_create_peer(MORVEXTNode* node, int kind, void*, void** p
                     [&] { return new DocRosterNodePeer(node, g_host); });
 }
 
-PEMB_EXPORT int morvext_destroy_peer(void* peer, int* errorDetail) {
-  return PeerCalls<DocRosterNodePeer>::destroy(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_configure(void* peer, int* errorDetail) {
-  return PeerCalls<DocRosterNodePeer>::configure(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_getDataModel(void* peer, int kind, char* buffer, unsigned long size,
-                                          unsigned long* needed, int* errorDetail) {
-  return PeerCalls<DocRosterNodePeer>::getDataModel(peer, kind, buffer, size, needed, errorDetail);
-}
+MORVEXT_FORWARD_PEER_ENTRY_POINTS(DocRosterNodePeer)
 
 // The node states no execution requirements (a null peer is refused all
 // the same, as on every peer entry point).
 PEMB_EXPORT int morvext_peer_getExecutionRequirements(void* peer, char*, unsigned long,
                                                       unsigned long*, int*) {
   return RunPeerEntryPoint(Peer(peer), [](DocRosterNodePeer&) { return MORVEXT_NOT_SUPPORTED; });
-}
-
-PEMB_EXPORT int morvext_peer_beginExecution(void* peer, MORVEXTIterator* records,
-                                            MORVEXTProgress* listener, int* errorDetail) {
-  return PeerCalls<DocRosterNodePeer>::beginExecution(peer, records, listener, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_endExecution(void* peer, int* errorDetail) {
-  return PeerCalls<DocRosterNodePeer>::endExecution(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_cancelExecution(void* peer, int* errorDetail) {
-  return PeerCalls<DocRosterNodePeer>::cancelExecution(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_nextRecord(void* peer, int* errorDetail) {
-  return PeerCalls<DocRosterNodePeer>::nextRecord(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_getRecordValue(void* peer, unsigned long field, void** value,
-                                            unsigned long* size, int* errorDetail) {
-  return PeerCalls<DocRosterNodePeer>::getRecordValue(peer, field, value, size, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_getErrorDetail(void* peer, char* buffer, unsigned long size,
-                                            unsigned long* needed, int* errorDetail) {
-  return PeerCalls<DocRosterNodePeer>::getErrorDetail(peer, buffer, size, needed, errorDetail);
 }
 
 }  // extern "C"

@@ -50,51 +50,8 @@ PEMB_EXPORT int morvext_create_peer(MORVEXTNode* node, int kind, void*, void** p
       errorDetail, [&] { return new CPEMBModelPeer(node, g_host, kind); });
 }
 
-PEMB_EXPORT int morvext_destroy_peer(void* peer, int* errorDetail) {
-  return PeerCalls<CPEMBModelPeer>::destroy(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_configure(void* peer, int* errorDetail) {
-  return PeerCalls<CPEMBModelPeer>::configure(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_getDataModel(void* peer, int kind, char* buffer, unsigned long size,
-                                          unsigned long* needed, int* errorDetail) {
-  return PeerCalls<CPEMBModelPeer>::getDataModel(peer, kind, buffer, size, needed, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_getExecutionRequirements(void* peer, char* buffer, unsigned long size,
-                                                      unsigned long* needed, int* errorDetail) {
-  return PeerCalls<CPEMBModelPeer>::getExecutionRequirements(peer, buffer, size, needed,
-                                                             errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_beginExecution(void* peer, MORVEXTIterator* records,
-                                            MORVEXTProgress* listener, int* errorDetail) {
-  return PeerCalls<CPEMBModelPeer>::beginExecution(peer, records, listener, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_endExecution(void* peer, int* errorDetail) {
-  return PeerCalls<CPEMBModelPeer>::endExecution(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_cancelExecution(void* peer, int* errorDetail) {
-  return PeerCalls<CPEMBModelPeer>::cancelExecution(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_nextRecord(void* peer, int* errorDetail) {
-  return PeerCalls<CPEMBModelPeer>::nextRecord(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_getRecordValue(void* peer, unsigned long field, void** value,
-                                            unsigned long* size, int* errorDetail) {
-  return PeerCalls<CPEMBModelPeer>::getRecordValue(peer, field, value, size, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_getErrorDetail(void* peer, char* buffer, unsigned long size,
-                                            unsigned long* needed, int* errorDetail) {
-  return PeerCalls<CPEMBModelPeer>::getErrorDetail(peer, buffer, size, needed, errorDetail);
-}
+MORVEXT_FORWARD_PEER_ENTRY_POINTS(CPEMBModelPeer)
+MORVEXT_FORWARD_EXECUTION_REQUIREMENTS(CPEMBModelPeer)
 
 // The host's interaction with a running model; this node offers none.
 PEMB_EXPORT int morvext_peer_beginInteraction() { return MORVEXT_OK; }

@@ -147,6 +147,62 @@ struct PeerCalls {
   }
 };
 
+// Defines, inside a node library's extern "C" block, the exported peer entry
+// points that every node forwards to PeerCalls<Peer> unchanged: destroy,
+// configure, getDataModel, beginExecution, endExecution, cancelExecution,
+// nextRecord, getRecordValue and getErrorDetail. The node writes
+// morvext_create_peer and getExecutionRequirements itself (or
+// MORVEXT_FORWARD_EXECUTION_REQUIREMENTS), since they differ by node.
+// Each definition is visible; the node's export map decides what leaves the
+// library.
+#define MORVEXT_ENTRY_POINT __attribute__((visibility("default")))
+#define MORVEXT_FORWARD_PEER_ENTRY_POINTS(Peer)                                                \
+  MORVEXT_ENTRY_POINT int morvext_destroy_peer(void* peer, int* errorDetail) {                 \
+    return MorvextCppHelper::PeerCalls<Peer>::destroy(peer, errorDetail);                      \
+  }                                                                                            \
+  MORVEXT_ENTRY_POINT int morvext_peer_configure(void* peer, int* errorDetail) {               \
+    return MorvextCppHelper::PeerCalls<Peer>::configure(peer, errorDetail);                    \
+  }                                                                                            \
+  MORVEXT_ENTRY_POINT int morvext_peer_getDataModel(void* peer, int kind, char* buffer,        \
+                                                    unsigned long size, unsigned long* needed, \
+                                                    int* errorDetail) {                        \
+    return MorvextCppHelper::PeerCalls<Peer>::getDataModel(peer, kind, buffer, size, needed,   \
+                                                           errorDetail);                       \
+  }                                                                                            \
+  MORVEXT_ENTRY_POINT int morvext_peer_beginExecution(                                         \
+      void* peer, MORVEXTIterator* records, MORVEXTProgress* listener, int* errorDetail) {     \
+    return MorvextCppHelper::PeerCalls<Peer>::beginExecution(peer, records, listener,          \
+                                                             errorDetail);                     \
+  }                                                                                            \
+  MORVEXT_ENTRY_POINT int morvext_peer_endExecution(void* peer, int* errorDetail) {            \
+    return MorvextCppHelper::PeerCalls<Peer>::endExecution(peer, errorDetail);                 \
+  }                                                                                            \
+  MORVEXT_ENTRY_POINT int morvext_peer_cancelExecution(void* peer, int* errorDetail) {         \
+    return MorvextCppHelper::PeerCalls<Peer>::cancelExecution(peer, errorDetail);              \
+  }                                                                                            \
+  MORVEXT_ENTRY_POINT int morvext_peer_nextRecord(void* peer, int* errorDetail) {              \
+    return MorvextCppHelper::PeerCalls<Peer>::nextRecord(peer, errorDetail);                   \
+  }                                                                                            \
+  MORVEXT_ENTRY_POINT int morvext_peer_getRecordValue(                                         \
+      void* peer, unsigned long field, void** value, unsigned long* size, int* errorDetail) {  \
+    return MorvextCppHelper::PeerCalls<Peer>::getRecordValue(peer, field, value, size,         \
+                                                             errorDetail);                     \
+  }                                                                                            \
+  MORVEXT_ENTRY_POINT int morvext_peer_getErrorDetail(                                         \
+      void* peer, char* buffer, unsigned long size, unsigned long* needed, int* errorDetail) { \
+    return MorvextCppHelper::PeerCalls<Peer>::getErrorDetail(peer, buffer, size, needed,       \
+                                                             errorDetail);                     \
+  }
+
+// morvext_peer_getExecutionRequirements forwarded to PeerCalls<Peer>, for
+// the nodes whose peer writes its own requirements.
+#define MORVEXT_FORWARD_EXECUTION_REQUIREMENTS(Peer)                                               \
+  MORVEXT_ENTRY_POINT int morvext_peer_getExecutionRequirements(                                   \
+      void* peer, char* buffer, unsigned long size, unsigned long* needed, int* errorDetail) {     \
+    return MorvextCppHelper::PeerCalls<Peer>::getExecutionRequirements(peer, buffer, size, needed, \
+                                                                       errorDetail);               \
+  }
+
 // Writes `detail` to *errorDetail (when given) and answers MORVEXT_FAILED:
 // how a peer refuses what it was given.
 int Refuse(int* errorDetail, int detail);

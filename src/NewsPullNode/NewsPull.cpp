@@ -50,50 +50,7 @@ PEMB_EXPORT int morvext_create_peer(MORVEXTNode* node, int kind, void*, void** p
                     [&] { return new NewsPullNodePeer(node, g_host); });
 }
 
-PEMB_EXPORT int morvext_destroy_peer(void* peer, int* errorDetail) {
-  return PeerCalls<NewsPullNodePeer>::destroy(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_configure(void* peer, int* errorDetail) {
-  return PeerCalls<NewsPullNodePeer>::configure(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_getDataModel(void* peer, int kind, char* buffer, unsigned long size,
-                                          unsigned long* needed, int* errorDetail) {
-  return PeerCalls<NewsPullNodePeer>::getDataModel(peer, kind, buffer, size, needed, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_getExecutionRequirements(void* peer, char* buffer, unsigned long size,
-                                                      unsigned long* needed, int* errorDetail) {
-  return PeerCalls<NewsPullNodePeer>::getExecutionRequirements(peer, buffer, size, needed,
-                                                               errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_beginExecution(void* peer, MORVEXTIterator* records,
-                                            MORVEXTProgress* listener, int* errorDetail) {
-  return PeerCalls<NewsPullNodePeer>::beginExecution(peer, records, listener, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_endExecution(void* peer, int* errorDetail) {
-  return PeerCalls<NewsPullNodePeer>::endExecution(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_cancelExecution(void* peer, int* errorDetail) {
-  return PeerCalls<NewsPullNodePeer>::cancelExecution(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_nextRecord(void* peer, int* errorDetail) {
-  return PeerCalls<NewsPullNodePeer>::nextRecord(peer, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_getRecordValue(void* peer, unsigned long field, void** value,
-                                            unsigned long* size, int* errorDetail) {
-  return PeerCalls<NewsPullNodePeer>::getRecordValue(peer, field, value, size, errorDetail);
-}
-
-PEMB_EXPORT int morvext_peer_getErrorDetail(void* peer, char* buffer, unsigned long size,
-                                            unsigned long* needed, int* errorDetail) {
-  return PeerCalls<NewsPullNodePeer>::getErrorDetail(peer, buffer, size, needed, errorDetail);
-}
+MORVEXT_FORWARD_PEER_ENTRY_POINTS(NewsPullNodePeer)
+MORVEXT_FORWARD_EXECUTION_REQUIREMENTS(NewsPullNodePeer)
 
 }  // extern "C"

@@ -34,7 +34,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <list>
-#include <map>
 #include <string>
 #include <unordered_map>
 #include <vector>

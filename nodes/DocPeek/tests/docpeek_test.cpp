@@ -185,14 +185,7 @@ class DocPeekLibraryTest : public DocPeekTest {
 };
 
 TEST_F(DocPeekLibraryTest, ModuleInformationNamesTheFileViewer) {
-  char buffer[4096];
-  unsigned long needed = 0;
-  int detail = 0;
-  // Without the host's table no helper can be made.
-  EXPECT_EQ(m_.getModuleInformation(buffer, sizeof buffer, &needed, &detail),
-            MORVEXT_NO_HOST_HELPER);
-  EXPECT_EQ(m_.initialise(nullptr), MORVEXT_BAD_ARGUMENT);
-  ASSERT_EQ(m_.initialise(host_.host()), MORVEXT_OK);
+  ASSERT_NO_FATAL_FAILURE(pemb_test::ExpectInitialisation(m_, host_.host()));
   pemb_test::ExpectModuleInformation(m_, host_.host(), "DocPeek");
   Finish(host_, nullptr);
 }

@@ -78,13 +78,7 @@ class RosterTest : public docroster_test::RosterNodeTest {
 // ---------------------------------------------------------------- conventions
 
 TEST_F(RosterTest, ModuleInformationNamesTheFileListNode) {
-  char buffer[64];
-  unsigned long needed = 0;
-  int detail = 0;
-  EXPECT_EQ(node_.getModuleInformation(buffer, sizeof buffer, &needed, &detail),
-            MORVEXT_NO_HOST_HELPER);
-  EXPECT_EQ(node_.initialise(nullptr), MORVEXT_BAD_ARGUMENT);
-  ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
+  ASSERT_NO_FATAL_FAILURE(pemb_test::ExpectInitialisation(node_, host_.host()));
   pemb_test::ExpectModuleInformation(node_, host_.host(), "DocRosterNode");
   EXPECT_EQ(node_.cleanup(), MORVEXT_OK);
 }

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <ctime>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -20,6 +19,7 @@
 #include "testsupport/LocalHttpServer.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/UtcTime.h"
 #include "vornml/src/VORNML.h"
 
 namespace {
@@ -35,14 +35,8 @@ struct Settings {
 // Milliseconds since the epoch of a UTC wall-clock time, as decimal text.
 std::string UtcMillis(int year, int month, int day, int hour, int minute, int second,
                       int millis = 0) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return std::to_string(static_cast<long long>(::timegm(&t)) * 1000 + millis);
+  return std::to_string(pemb_test::UtcSeconds(year, month, day, hour, minute, second) * 1000 +
+                        millis);
 }
 
 std::string Rss2(const std::string& items) {

@@ -58,14 +58,11 @@ class NewsPullLibraryTest : public NewsPullTest {
 };
 
 TEST_F(NewsPullLibraryTest, FollowsTheNodeConventions) {
+  ASSERT_NO_FATAL_FAILURE(pemb_test::ExpectInitialisation(node_, host_.host()));
+  pemb_test::ExpectModuleInformation(node_, host_.host(), "NewsPull Node");
   char buffer[64];
   unsigned long needed = 0;
   int detail = 0;
-  EXPECT_EQ(node_.getModuleInformation(buffer, sizeof buffer, &needed, &detail),
-            MORVEXT_NO_HOST_HELPER);
-  EXPECT_EQ(node_.initialise(nullptr), MORVEXT_BAD_ARGUMENT);
-  ASSERT_EQ(node_.initialise(host_.host()), MORVEXT_OK);
-  pemb_test::ExpectModuleInformation(node_, host_.host(), "NewsPull Node");
   ASSERT_NE(node_.getRequiredInputFields, nullptr) << "exported under its C++ name";
 
   void* peer = &detail;

@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -29,6 +28,7 @@
 #include "testsupport/NodeTesting.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/UtcTime.h"
 #include "vornml/src/VORNML.h"
 
 namespace {
@@ -84,14 +84,7 @@ struct Request {
 };
 
 std::string Seconds(int year, int month, int day, int hour, int minute, int second) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  return std::to_string(static_cast<long long>(::timegm(&t)));
+  return std::to_string(pemb_test::UtcSeconds(year, month, day, hour, minute, second));
 }
 
 // A result block of the reader holding `entries`.
