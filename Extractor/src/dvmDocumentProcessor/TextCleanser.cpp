@@ -6,6 +6,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "Extractor/src/dvmDocumentProcessor/IntakeDiagnostic.h"
 #include "common/CException.h"
@@ -54,11 +56,38 @@ void appendBreak(const std::string& text, size_t& i, std::string& out) {
   }
 }
 
+// The block tags, measured once.
+const std::vector<std::string_view>& blockTags() {
+  static const std::vector<std::string_view> tags(
+      western_europe_specific_tags,
+      western_europe_specific_tags + WESTERN_EUROPE_SPECIFIC_TAGS_COUNT);
+  return tags;
+}
+
+// Whether some '<' in `text` has one of `initials` right after it.
+bool hasTagStartingWith(const std::string& text, std::string_view initials) {
+  for (size_t i = text.find('<'); i != std::string::npos && i + 1 < text.size();
+       i = text.find('<', i + 1)) {
+    if (initials.find(text[i + 1]) != std::string_view::npos) return true;
+  }
+  return false;
+}
+
+// The first letters of the blocks removed with their contents.
+const std::string& blockInitials() {
+  static const std::string initials = [] {
+    std::string letters;
+    for (const char* name : STRIP_TAGS_AND_BETWEEN_TAGS) letters += name[0];
+    return letters;
+  }();
+  return initials;
+}
+
 // Replacement of a removed tag that begins with one of the block tags.
-void appendTagReplacement(const std::string& tag, const std::string& text, size_t& next,
+void appendTagReplacement(std::string_view tag, const std::string& text, size_t& next,
                           std::string& out) {
   bool known = false;
-  for (const char* row : western_europe_specific_tags) {
+  for (std::string_view row : blockTags()) {
     known = known || StringUtil::startsWithIgnoringCase(tag, row);
   }
   if (!known) return;
@@ -274,8 +303,11 @@ void TextCleanserImp::stripTags(std::string& text, int, int) {
     from = open >= 3 ? open - 3 : 0;
   }
 
-  // Script and style blocks, opened in exact case, closed in any case.
+  // Script and style blocks, opened in exact case, closed in any case; one
+  // look at the tags' first letters tells whether any can start here.
+  const bool blocks = hasTagStartingWith(text, blockInitials());
   for (const char* name : STRIP_TAGS_AND_BETWEEN_TAGS) {
+    if (!blocks) break;
     const std::string opening = std::string("<") + name;
     const size_t nameLength = std::strlen(name);
     size_t from = 0;
@@ -317,7 +349,7 @@ void TextCleanserImp::stripTags(std::string& text, int, int) {
       ++i;
       continue;
     }
-    const std::string tag = text.substr(i, nextClose - i + 1);
+    const std::string_view tag = std::string_view(text).substr(i, nextClose - i + 1);
     i = nextClose + 1;
     appendTagReplacement(tag, text, i, out);
   }

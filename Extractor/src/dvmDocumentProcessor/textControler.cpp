@@ -1,6 +1,7 @@
 #include "Extractor/src/dvmDocumentProcessor/textControler.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -99,6 +100,155 @@ void blankHeaderValue(char* buffer, size_t start, size_t length, size_t firstOff
   for (size_t i = from; i <= limit && buffer[i] != ' ' && buffer[i] != LF; ++i) buffer[i] = ' ';
 }
 
+// The byte each byte becomes in UControlEOF, outside Japanese runs; the
+// windows-1252 table also folds that code page's stray letters and signs.
+const unsigned char* eofMap(bool western) {
+  struct Maps {
+    unsigned char common[256];
+    unsigned char windows1252[256];
+    Maps() {
+      for (int c = 0; c < 256; ++c) common[c] = static_cast<unsigned char>(c);
+      for (int c : {0x22, 0x84, 0x93, 0x94, 0xA0, 0xA4, 0xAB, 0xB8, 0xBB, 0xD7, 0xFF}) {
+        common[c] = ' ';
+      }
+      for (int c : {0x85, 0x86, 0x87, 0x96, 0x97, 0xA1}) common[c] = ';';
+      for (int c : {0x91, 0x92, 0xB4}) common[c] = '\'';
+      std::copy(common, common + 256, windows1252);
+      for (int c : {0x83, 0x8E, 0x8F}) windows1252[c] = 0xE9;
+      windows1252[0x8C] = 0x9C;
+      windows1252[0x8D] = 0xE7;
+      windows1252[0x90] = 0xEA;
+      windows1252[0xBA] = ' ';
+      windows1252[0xF8] = ' ';
+      windows1252[0xBF] = ';';
+    }
+  };
+  static const Maps maps;
+  return western ? maps.windows1252 : maps.common;
+}
+
+// The passes UControlUsingInternalParser may skip, as bits.
+enum Pass : unsigned {
+  kPassEOF = 1,
+  kPassMail = 2,
+  kPassToMac = 4,
+  kPassHTML = 8,
+  kPassRC = 16,
+  kAllPasses = 31,
+};
+
+// What a byte may set off in the passes outside Japanese runs.
+enum ByteRole : unsigned char {
+  kRoleMapped = 1,       // UControlEOF rewrites or counts it
+  kRoleLineEnd = 2,      // becomes or is a carriage return
+  kRoleTag = 4,          // '<': mail rows, tags, and the colon before it
+  kRoleMailCode = 8,     // '&' and '=' start mail codes
+  kRoleLetter = 16,      // may start a named header, an attachment or a q.ux word
+  kRoleRepeat = 32,      // a run of it keeps one
+  kRoleColon = 64,       // rewritten before a '<'
+  kRoleRewritten = 128,  // rewritten by the last pass or by the final copy
+};
+
+// Per byte its roles and, for the bytes that matter only with a certain
+// byte after them, that byte (kNoPair for the others).
+const unsigned kNoPair = 0x100;
+struct ByteRoles {
+  unsigned char role[256];
+  uint16_t pair[256];
+};
+
+const ByteRoles& byteRoles(bool western) {
+  struct Tables {
+    ByteRoles common;
+    ByteRoles windows1252;
+    static void fill(ByteRoles& roles, const unsigned char* map) {
+      for (int c = 0; c < 256; ++c) {
+        unsigned char role = map[c] != c ? kRoleMapped : 0;
+        if (isStop(static_cast<unsigned char>(c)) || c == kStop) role |= kRoleRewritten;
+        roles.role[c] = role;
+        roles.pair[c] = kNoPair;
+      }
+      const auto add = [&roles](char c, unsigned char role) {
+        roles.role[static_cast<unsigned char>(c)] |= role;
+      };
+      add(CR, kRoleMapped | kRoleLineEnd);
+      add(LF, kRoleLineEnd);
+      add('<', kRoleTag);
+      add('&', kRoleMailCode);
+      add('=', kRoleMailCode);
+      // Each pair byte holds one role alone, so that a matched pair names it.
+      const struct {
+        unsigned char c;
+        unsigned char role;
+        unsigned char next;
+      } kPairs[] = {{' ', kRoleRepeat, ' '}, {',', kRoleRepeat, ','}, {':', kRoleColon, '<'},
+                    {'C', kRoleLetter, 'o'}, {'X', kRoleLetter, '-'}, {'q', kRoleLetter, '.'},
+                    {'Q', kRoleLetter, '.'}};
+      for (const auto& p : kPairs) {
+        roles.role[p.c] = p.role;
+        roles.pair[p.c] = p.next;
+      }
+    }
+    Tables() {
+      fill(common, eofMap(false));
+      fill(windows1252, eofMap(true));
+    }
+  };
+  static const Tables tables;
+  return western ? tables.windows1252 : tables.common;
+}
+
+// What one scan of a text shows of the work the passes would do on it.
+struct TextSurvey {
+  unsigned passes = 0;     // the passes that may change a byte
+  bool rewritten = false;  // a byte the last pass or the final copy rewrites
+  bool repeats = false;    // a blank or comma right before the same byte
+};
+
+// The passes each byte role needs. A pass is skipped only when no byte that
+// it rewrites can reach it: the earlier passes make carriage returns and
+// line feeds only from those bytes, tags only from '<', and named words
+// never (they write blanks and drop dots only inside a word, never joining
+// two parts into a name).
+TextSurvey surveyText(const char* text, size_t n, bool western) {
+  const ByteRoles& roles = byteRoles(western);
+  unsigned seen = 0;
+  unsigned paired = 0;  // roles of bytes followed by their pair byte
+  // Without branches: blanks are everywhere.
+  for (size_t i = 0; i + 1 < n; ++i) {
+    const unsigned char c = at(text, i);
+    const unsigned role = roles.role[c];
+    seen |= role;
+    paired |= role & (0u - static_cast<unsigned>(roles.pair[c] == at(text, i + 1)));
+  }
+  if (n > 0) seen |= roles.role[at(text, n - 1)];
+  bool namedRule = false;
+  if (paired & kRoleLetter) {
+    // Prefixes of the names the passes look for; a longer match is theirs
+    // to check.
+    for (size_t i = 0; i < n && !namedRule; ++i) {
+      const char c = text[i];
+      if (c == 'C') {
+        namedRule = matches(text, i, n, "Content-", false);
+      } else if (c == 'X') {
+        namedRule = matches(text, i, n, "X-UIDL", false);
+      } else if (c == 'q' || c == 'Q') {
+        namedRule = matches(text, i, n, "q.ux", true);
+      }
+    }
+  }
+  unsigned passes = 0;
+  if ((seen & kRoleMapped) || (paired & kRoleColon)) passes |= kPassEOF;
+  if ((seen & (kRoleTag | kRoleMailCode)) || namedRule) passes |= kPassMail;
+  if (seen & (kRoleLineEnd | kRoleTag)) passes |= kPassToMac | kPassRC;
+  if ((seen & kRoleTag) || namedRule) passes |= kPassHTML;
+  TextSurvey survey;
+  survey.passes = passes;
+  survey.rewritten = (seen & kRoleRewritten) != 0;
+  survey.repeats = (paired & kRoleRepeat) != 0;
+  return survey;
+}
+
 }  // namespace
 
 void TextControler::init(IDvmResource* resource, int phase, UStruc* structureAnalyser) {
@@ -171,6 +321,35 @@ int TextControler::cleanWithSettings(std::string& text, const char* path) {
     return structured ? judgeShortStructuredText(text) : 0;
   }
 
+  // Outside Japanese runs and the structure analyser, a pass that would
+  // change nothing is skipped; most records need none but the collapse of
+  // repeated blanks and commas, which then works on the text itself.
+  unsigned passes = kAllPasses;
+  // There no pass writes a stop byte: only the text's own are rewritten.
+  bool mayHoldStops = true;
+  if (!isJapanese() && !structured) {
+    const TextSurvey survey = surveyText(text.data(), n, internalIsWindows1252());
+    passes = survey.passes;
+    mayHoldStops = survey.rewritten;
+    const int type = settings_.documentType;
+    const bool lastPassCollapses =
+        (type >= 2 && type <= 4) || (settings_.extractionPatterns < 2 && !cutsExtracts());
+    if (passes == 0 && !survey.rewritten && lastPassCollapses) {
+      if (survey.repeats) {
+        size_t w = 0;
+        for (size_t r = 0; r < n; ++r) {
+          const char c = text[r];
+          if ((c == ' ' || c == ',') && r + 1 < n && text[r + 1] == c) continue;
+          text[w++] = c;
+        }
+        text.resize(w);
+      }
+      carriageReturns_ = 0;
+      length_ = text.size();
+      return 0;
+    }
+  }
+
   // Room for the passes that add bytes: extract cuts add at most one byte per
   // byte read, and the structure analyser needs room to rewrite.
   size_t size = n + 2;
@@ -185,14 +364,14 @@ int TextControler::cleanWithSettings(std::string& text, const char* path) {
   buffer[n] = static_cast<char>(kEnd);
   buffer[n + 1] = static_cast<char>(kEnd);
   size_t length = n;
-  UControlUsingInternalParser(buffer, &length, size, path);
+  runPasses(buffer, &length, size, path, passes);
 
   // The text up to the first end marker, each 0x95 and each control byte but
   // a line end written as ". ".
   const void* marker = std::memchr(buffer, kEnd, size);
   const size_t kept = marker != nullptr ? static_cast<const char*>(marker) - buffer : size;
   size_t stops = 0;
-  for (size_t i = 0; i < kept; ++i) stops += isStop(at(buffer, i)) ? 1 : 0;
+  for (size_t i = 0; mayHoldStops && i < kept; ++i) stops += isStop(at(buffer, i)) ? 1 : 0;
   text.resize(kept + stops);
   char* out = &text[0];
   if (stops == 0) {
@@ -234,10 +413,24 @@ int TextControler::judgeShortStructuredText(const std::string& text) {
   return structureAnalyser_->getFoundField() == -1 ? -1 : 0;
 }
 
+bool TextControler::cutsExtracts() const {
+  return resource_ != nullptr && settings_.textualUnity == 0 && phase_ == 2;
+}
+
 void TextControler::UControlUsingInternalParser(char* buffer, size_t* length, size_t bufferSize,
                                                 const char* path) {
-  UControlEOF(buffer, *length);
-  *length = length_;
+  runPasses(buffer, length, bufferSize, path, kAllPasses);
+}
+
+void TextControler::runPasses(char* buffer, size_t* length, size_t bufferSize, const char* path,
+                              unsigned passes) {
+  if (passes & kPassEOF) {
+    UControlEOF(buffer, *length);
+    *length = length_;
+  } else {
+    carriageReturns_ = 0;
+    length_ = *length;
+  }
   const bool japanese = isJapanese();
   const int type = settings_.documentType;
 
@@ -250,18 +443,23 @@ void TextControler::UControlUsingInternalParser(char* buffer, size_t* length, si
       UControlSupPoint(buffer, *length);
       return;
     }
-    UControlMail(buffer, length);
+    if (passes & kPassMail) {
+      UControlMail(buffer, length);
+    } else {
+      // The second marker the pass leaves.
+      buffer[*length + 1] = static_cast<char>(kEnd);
+    }
   }
 
-  UControlToMac(buffer, length);
+  if (passes & kPassToMac) UControlToMac(buffer, length);
   if (type == 1 && structureAnalyser_ != nullptr) {
     // The analyser refuses, rather than overruns, a result that does not fit.
     if (!structureAnalyser_->analyze(buffer, length, *length, bufferSize)) analysisFailed_ = true;
   }
-  if (!japanese && (type == 0 || type == 1)) UControlHTML(buffer, length);
-  UControlRC(buffer, path);
+  if (!japanese && (type == 0 || type == 1) && (passes & kPassHTML)) UControlHTML(buffer, length);
+  if (passes & kPassRC) UControlRC(buffer, path);
   if (!japanese) UControlSupDiversChar(buffer, length);
-  if (resource_ != nullptr && settings_.textualUnity == 0 && phase_ == 2) {
+  if (cutsExtracts()) {
     if (type == 3) {
       UControlSup13(buffer, *length);
     } else {
@@ -271,37 +469,6 @@ void TextControler::UControlUsingInternalParser(char* buffer, size_t* length, si
   length_ = *length;
   if (*length > 0 && buffer[0] == CR) buffer[0] = ' ';
 }
-
-namespace {
-
-// The byte each byte becomes in UControlEOF, outside Japanese runs; the
-// windows-1252 table also folds that code page's stray letters and signs.
-const unsigned char* eofMap(bool western) {
-  struct Maps {
-    unsigned char common[256];
-    unsigned char windows1252[256];
-    Maps() {
-      for (int c = 0; c < 256; ++c) common[c] = static_cast<unsigned char>(c);
-      for (int c : {0x22, 0x84, 0x93, 0x94, 0xA0, 0xA4, 0xAB, 0xB8, 0xBB, 0xD7, 0xFF}) {
-        common[c] = ' ';
-      }
-      for (int c : {0x85, 0x86, 0x87, 0x96, 0x97, 0xA1}) common[c] = ';';
-      for (int c : {0x91, 0x92, 0xB4}) common[c] = '\'';
-      std::copy(common, common + 256, windows1252);
-      for (int c : {0x83, 0x8E, 0x8F}) windows1252[c] = 0xE9;
-      windows1252[0x8C] = 0x9C;
-      windows1252[0x8D] = 0xE7;
-      windows1252[0x90] = 0xEA;
-      windows1252[0xBA] = ' ';
-      windows1252[0xF8] = ' ';
-      windows1252[0xBF] = ';';
-    }
-  };
-  static const Maps maps;
-  return western ? maps.windows1252 : maps.common;
-}
-
-}  // namespace
 
 void TextControler::UControlEOF(char* buffer, size_t length) {
   carriageReturns_ = 0;

@@ -11,7 +11,9 @@
 // dropping paragraphs shorter than the minimum per extract. The passes work in
 // a work buffer whose end is marked by the byte 0xFF; each stops at the first
 // 0xFF and rewrites the marker after its output. The buffer is sized for the
-// worst case of every pass, so no pass writes beyond it.
+// worst case of every pass, so no pass writes beyond it. clean() first scans
+// the text once and skips the passes that cannot change it; a text that no
+// pass but the blank and comma collapse would touch is cleaned in place.
 //
 // The validity checks answer 0 or a skip code of the engine's message table
 // (1199 "file too short", 1204 "Unauthorized sequence of characters", 1195
@@ -118,6 +120,12 @@ class TextControler {
   // already read.
   void readSettings(const int* minChars);
   int cleanWithSettings(std::string& text, const char* path);
+  // UControlUsingInternalParser running only the optional passes in
+  // `passes` (bits of textControler.cpp).
+  void runPasses(char* buffer, size_t* length, size_t bufferSize, const char* path,
+                 unsigned passes);
+  // Whether the last pass cuts the text into extracts.
+  bool cutsExtracts() const;
   // Whether link tags stay, read from the resource at the first call per
   // document.
   bool keepsLinks();

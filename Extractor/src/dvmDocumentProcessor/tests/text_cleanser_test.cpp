@@ -155,6 +155,7 @@ TEST_F(TextCleanserTest, StripTags) {
       {"script opened as <Script>", "a<Script>x</Script>b", "axb"},
       {"unclosed script", "a<script>x", "ax"},
       {"style", "a<style>p{}</STYLE>b<style>q</style>c", "abc"},
+      {"script made by removing a comment", "a<<!-- c -->script>x</script>b", "ab"},
       {"0xFF bytes", "a\xFF<p>\xFF", "a\xFF\n\n\n\xFF"},
   };
   RecordingCallback callback;

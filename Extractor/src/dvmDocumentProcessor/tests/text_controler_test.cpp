@@ -256,6 +256,78 @@ TEST_F(TextControlerCleanTest, RunSettings) {
   }
 }
 
+// clean() skips the passes that would change nothing in a text; the answer
+// must be that of every pass run in order. Each text holds what wakes one
+// pass, some only after an earlier pass has rewritten a byte.
+TEST_F(TextControlerCleanTest, SkippedPassesChangeNothing) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"plain words", "Great phone, thanks for the quick delivery!"},
+      {"repeated blanks and commas", "Great  phone,, thanks ,, for   the delivery"},
+      {"quote", "the \"quick\" delivery"},
+      {"code page letter", "caf\x83 and \x8C and \xE9t\xE9"},
+      {"carriage returns", "one\r\ntwo\rthree"},
+      {"line feed then blank", "one\n two\n\n three"},
+      {"blank after a line feed once a byte was dropped", "a\r\nb\n c\n d"},
+      {"leading line feed", "\nfirst words"},
+      {"colon before a tag", "note:<x> here"},
+      {"table row", "cell<tr>next</TR>row"},
+      {"tag only", "some <b>bold</b> and <p>paragraph"},
+      {"mail codes", "caf=E9 &nbsp;x&#146; a=b"},
+      {"header", "Content-Transfer-Encoding: base64\nbody"},
+      {"message id", "X-UIDL: abc123\nbody"},
+      {"q.ux word", "see q.ux.a.b and faq.ux"},
+      {"attachment after a non-breaking space",
+       "text Content-Disposition:\xA0"
+       "attachment x"},
+      {"attachment after a mail blank", "text Content-Disposition:&nbsp;attachment x"},
+      {"stop bytes",
+       "a\tb\x95 c\x01"
+       "d"},
+      {"0xFE and 0xFF",
+       "a\xFE"
+       "b\xFF"
+       "c  d"},
+      {"words that start no header", "Cont C X-U q. q.u Content"},
+  };
+  resource_.minCharsPerExtract = 0;
+  // Every pass in order on a work buffer, then each stop byte written ". ".
+  const auto everyPass = [](const std::string& text) {
+    std::vector<char> buffer(text.begin(), text.end());
+    buffer.resize(2 * text.size() + 16, kEnd);
+    size_t length = text.size();
+    TextControler controler;
+    controler.UControlUsingInternalParser(buffer.data(), &length, buffer.size(), "doc.txt");
+    std::string out;
+    for (size_t i = 0; buffer[i] != kEnd; ++i) {
+      const unsigned char c = static_cast<unsigned char>(buffer[i]);
+      if (c == 0x95 || (c < 0x20 && c != '\n' && c != '\r')) {
+        out += ". ";
+      } else {
+        out += buffer[i];
+      }
+    }
+    return out;
+  };
+  std::vector<std::string> expected;
+  for (const Case& c : cases) {
+    expected.push_back(everyPass(c.text));
+    EXPECT_EQ(expected.back(), Clean(c.text)) << c.name;
+  }
+  // A kept controller, in either order, answers as a new one.
+  TextControler kept;
+  kept.init(&resource_, 0, nullptr);
+  for (size_t k = 0; k < 2 * std::size(cases); ++k) {
+    const size_t i = k < std::size(cases) ? k : 2 * std::size(cases) - 1 - k;
+    std::string text = cases[i].text;
+    EXPECT_EQ(0, kept.clean(text, "doc.txt"));
+    EXPECT_EQ(expected[i], text) << cases[i].name << (k < std::size(cases) ? "" : " (reversed)");
+  }
+}
+
 // One controller cleans a run's documents in turn: each is cleaned as by a
 // new controller, with the settings as they stand when it is cleaned.
 TEST_F(TextControlerCleanTest, DocumentsInTurnWithSettingsChangedBetweenThem) {
