@@ -104,6 +104,16 @@ void DocumentProcessorItemImp::copy(DocumentProcessorItemImp& target) {
   text_ = nullptr;
 }
 
+void DocumentProcessorItemUser::clear() {
+  reset();
+  ownText_.clear();
+  hasText_ = false;
+  userId_.clear();
+  pathId_ = 0;
+  path_.clear();
+  ownExtractId_.clear();
+}
+
 const char* DocumentProcessorItemUser::getText() { return hasText_ ? ownText_.c_str() : nullptr; }
 
 void DocumentProcessorItemUser::setExtractId(const char* extractId) {

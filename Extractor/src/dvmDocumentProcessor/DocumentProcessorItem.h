@@ -136,6 +136,10 @@ class DocumentProcessorItemUser : public DocumentProcessorItemImp {
  public:
   DocumentProcessorItemUser() = default;
 
+  // Back to the state of a new item, keeping the room of its copies (for an
+  // item used again from document to document).
+  void clear();
+
   const char* getUserId() override { return userId_.c_str(); }
   const char* getExtractId() override { return ownExtractId_.c_str(); }
   int getPathId() override { return pathId_; }

@@ -16,6 +16,7 @@
 #ifndef PEMB_EXTRACTOR_INPUTITEM_H_
 #define PEMB_EXTRACTOR_INPUTITEM_H_
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -90,6 +91,16 @@ class TextItem : public InputItem {
  public:
   TextItem(std::string text, bool alreadyClean)
       : text_(std::move(text)), alreadyClean_(alreadyClean) {}
+
+  // Makes the item what TextItem(std::string(text, length), alreadyClean)
+  // would be, keeping the room of the former text.
+  void reuse(const char* text, size_t length, bool alreadyClean) {
+    text_.assign(text, length);
+    alreadyClean_ = alreadyClean;
+    setEncoding(0);
+  }
+  // Bytes the text can hold without growing.
+  size_t capacity() const { return text_.capacity(); }
 
   int getKind() const override { return KIND_TEXT; }
   int64_t getDate() const override { return 0; }

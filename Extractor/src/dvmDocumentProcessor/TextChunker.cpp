@@ -195,7 +195,11 @@ int TextChunkerImp::setInputText(const std::string& text, bool isHtml, bool isXm
 
   if (docIdManager_ != nullptr) docIdManager_->manage(fileName_, text, chunks_);
   // Nothing was cut: the whole text is one document.
-  if (chunks_.empty()) chunks_.push_back(new TextChunk(0, text.size(), nullptr));
+  if (chunks_.empty()) {
+    wholeText_.beginPos_ = 0;
+    wholeText_.endPos_ = text.size();
+    chunks_.push_back(&wholeText_);
+  }
   return 0;
 }
 
@@ -218,7 +222,9 @@ int TextChunkerImp::setInputText(const std::string& fileName) {
 ITextChunkIterator* TextChunkerImp::getTextChunks() { return new TextChunkIteratorImp(chunks_); }
 
 void TextChunkerImp::clean() {
-  for (TextChunk* chunk : chunks_) delete chunk;
+  for (TextChunk* chunk : chunks_) {
+    if (chunk != &wholeText_) delete chunk;
+  }
   chunks_.clear();
 }
 

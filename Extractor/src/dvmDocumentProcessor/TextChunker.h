@@ -47,6 +47,8 @@ class TextChunk {
   size_t getEndPos() const { return endPos_; }
 
  private:
+  friend class TextChunkerImp;  // moves its kept whole-text chunk
+
   char* docId_;
   size_t beginPos_;
   size_t endPos_;
@@ -148,6 +150,9 @@ class TextChunkerImp : public ITextChunker {
   TextChunkerDocIdManager* docIdManager_ = nullptr;
   std::string fileName_;
   std::vector<TextChunk*> chunks_;
+  // The chunk of a text cut nowhere, owned here rather than allocated for
+  // each text (the scoring module makes one text per record).
+  TextChunk wholeText_{0, 0, nullptr};
   bool languageAutoDetection_ = false;
   std::string languageName_;
   int languageId_ = 0;

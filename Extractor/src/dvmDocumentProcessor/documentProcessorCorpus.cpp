@@ -65,10 +65,15 @@ int DocumentProcessorImp::addCorpusString(const char* text, bool append, bool al
   return 0;
 }
 
-void DocumentProcessorImp::addTextItem(std::string text, bool alreadyClean) {
-  text.resize(std::strlen(text.c_str()));
-  addCorpusSize(text.size());
-  inputs_.emplace_back(new TextItem(std::move(text), alreadyClean));
+void DocumentProcessorImp::addTextItem(const char* text, bool alreadyClean) {
+  const size_t length = std::strlen(text);
+  addCorpusSize(length);
+  if (spareText_ != nullptr) {
+    spareText_->reuse(text, length, alreadyClean);
+    inputs_.push_back(std::move(spareText_));
+    return;
+  }
+  inputs_.emplace_back(new TextItem(std::string(text, length), alreadyClean));
 }
 
 void DocumentProcessorImp::addFileItem(const char* path, const char* userId) {

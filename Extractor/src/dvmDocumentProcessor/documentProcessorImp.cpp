@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string_view>
+#include <typeinfo>
 
 #include "Extractor/src/dvmDocumentProcessor/IntakeDiagnostic.h"
 #include "Extractor/src/dvmDocumentProcessor/ParseProgress.h"
@@ -202,6 +203,7 @@ void DocumentProcessorImp::cleanDocuments() {
   pool_.clear();
   recorded_.clear();
   recordedCursor_ = 0;
+  keepSpareText();
   inputs_.clear();
   inputCursor_ = 0;
   corpusOrigSize_ = 0;
@@ -213,6 +215,18 @@ void DocumentProcessorImp::cleanDocuments() {
   cleanText_.clear();
   convertedText_.clear();
   std::fill(languageCounts_, languageCounts_ + 13, 0);
+}
+
+void DocumentProcessorImp::keepSpareText() {
+  // A text far above a record's size is let go rather than held for good.
+  constexpr size_t kSpareTextLimit = 1 << 20;
+  if (spareText_ != nullptr || inputs_.empty()) return;
+  std::unique_ptr<InputItem>& last = inputs_.back();
+  if (last->getKind() != InputItem::KIND_TEXT) return;
+  auto* text = static_cast<TextItem*>(last.get());
+  if (text->capacity() > kSpareTextLimit) return;
+  last.release();
+  spareText_.reset(text);
 }
 
 void DocumentProcessorImp::retireChunker() {
@@ -455,7 +469,12 @@ IDocumentProcessorItem& DocumentProcessorImp::next(IDocumentProcessorItem& item)
 
 void DocumentProcessorImp::handOut(DocumentProcessorItemImp& working,
                                    IDocumentProcessorItem& item) {
-  if (auto* target = dynamic_cast<DocumentProcessorItemImp*>(&item)) {
+  // The engine's own item first: an exact type test is far cheaper than the
+  // cast, and this runs once per document.
+  auto* target = typeid(item) == typeid(DocumentProcessorItemUser)
+                     ? static_cast<DocumentProcessorItemImp*>(&item)
+                     : dynamic_cast<DocumentProcessorItemImp*>(&item);
+  if (target != nullptr) {
     if (target != &working) working.copy(*target);
     return;
   }

@@ -80,7 +80,7 @@ class DocumentProcessorImp : public IDocumentProcessor {
   int loadIdPathDocumentsList(const std::string& text);
   int loadXtrRepository(const std::string& path);
   // The text up to its first NUL byte.
-  void addTextItem(std::string text, bool alreadyClean);
+  void addTextItem(const char* text, bool alreadyClean);
   void addFileItem(const char* path, const char* userId);
 
   bool isProcessedMode() const { return processedMode_; }
@@ -100,6 +100,9 @@ class DocumentProcessorImp : public IDocumentProcessor {
   void setUp(IDvmResource* resource, int phase, eLang language);
   // Moves the chunker, reset, to the spare slot.
   void retireChunker();
+  // Moves the corpus's last input to spareText_ when it is a text and no
+  // text is kept yet (called before the inputs are deleted).
+  void keepSpareText();
   void startPass(bool clean, eLang language);
   void nextRecorded(IDocumentProcessorItem& item);
   void nextFromInputs(IDocumentProcessorItem& item);
@@ -150,6 +153,9 @@ class DocumentProcessorImp : public IDocumentProcessor {
   std::optional<TextChunkIteratorImp> chunkIterator_;
   std::unique_ptr<TextCleanserImp> cleanser_;
   std::vector<std::unique_ptr<InputItem>> inputs_;
+  // The last text input of an emptied corpus, kept for the next text: the
+  // scoring module empties the corpus and adds one text for every record.
+  std::unique_ptr<TextItem> spareText_;
   size_t inputCursor_ = 0;
   bool firstInput_ = true;
   // hasMore moved to a position that next has not consumed yet.

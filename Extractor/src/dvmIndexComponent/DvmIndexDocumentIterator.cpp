@@ -22,7 +22,7 @@ namespace {
 }  // namespace
 
 IDvmDocumentIteratorIndexerImp::IDvmDocumentIteratorIndexerImp(DvmIndexImp0& indexer)
-    : indexer_(indexer), document_(indexer.takeDocument()) {
+    : indexer_(indexer), item_(indexer.takeItem()), document_(indexer.takeDocument()) {
   DvmDico& dictionary = indexer.getDictionary();
   IDvmProject& project = dictionary.getProject();
   IDvmResource* resource = project.getResource();
@@ -35,6 +35,7 @@ IDvmDocumentIteratorIndexerImp::IDvmDocumentIteratorIndexerImp(DvmIndexImp0& ind
 IDvmDocumentIteratorIndexerImp::~IDvmDocumentIteratorIndexerImp() {
   segments_.reset();
   indexer_.giveBackDocument(std::move(document_));
+  indexer_.giveBackItem(std::move(item_));
   try {
     indexer_.getProgress().endProgress();
   } catch (...) {
@@ -47,9 +48,9 @@ bool IDvmDocumentIteratorIndexerImp::hasMore() {
     if (segments_ != nullptr && segments_->hasMore()) return true;
     segments_.reset();
     if (items_ == nullptr || !items_->hasMore()) return false;
-    items_->next(item_);
+    items_->next(*item_);
     const bool textLinks = indexer_.getDictionary().getProject().getResource()->getTextLink();
-    indexer_.indexNextDocument(0, *document_, item_, 0,
+    indexer_.indexNextDocument(0, *document_, *item_, 0,
                                indexer_.getDictionary().getProject().getProcessCallback(),
                                textLinks);
     if (document_->getNbSegments() > 0) segments_.reset(document_->getSegments());
@@ -69,7 +70,7 @@ IDvmDocument* IDvmDocumentIteratorIndexerImp::next() {
 }
 
 void IDvmDocumentIteratorIndexerImp::fillView() {
-  view_.fill(item_, *document_, segments_ != nullptr ? segments_->next() : nullptr);
+  view_.fill(*item_, *document_, segments_ != nullptr ? segments_->next() : nullptr);
 }
 
 }  // namespace PEMB

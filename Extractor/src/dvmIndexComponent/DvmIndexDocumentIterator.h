@@ -3,9 +3,9 @@
 // opens an indexing pass over the run's corpus and restarts the indexer's
 // progress (0 %); deleting it ends the progress (100 %).
 //
-// Ownership: the iterator owns the corpus iterator, its item and the view
-// that next() refills; it walks in a document it takes from the indexer and
-// gives back when deleted. The indexer must outlive it.
+// Ownership: the iterator owns the corpus iterator and the view that next()
+// refills; it reads into an item and walks in a document that it takes from
+// the indexer and gives back when deleted. The indexer must outlive it.
 //
 // Errors: the indexing errors pass out of hasMore() unchanged, the current
 // document's segments already released, so the next hasMore() moves on.
@@ -39,7 +39,7 @@ class IDvmDocumentIteratorIndexerImp : public IDvmDocumentIterator {
   DvmIndexImp0& indexer_;
   DvmDocumentImp view_;
   std::unique_ptr<IDocumentProcessorItemIterator> items_;
-  DocumentProcessorItemUser item_;
+  std::unique_ptr<DocumentProcessorItemUser> item_;
   std::unique_ptr<IIndexedSegmentIterator> segments_;
   std::unique_ptr<Document> document_;
 };

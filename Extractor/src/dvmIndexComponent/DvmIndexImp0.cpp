@@ -168,6 +168,16 @@ void DvmIndexImp0::giveBackDocument(std::unique_ptr<Document> document) noexcept
   spareDocument_ = std::move(document);
 }
 
+std::unique_ptr<DocumentProcessorItemUser> DvmIndexImp0::takeItem() {
+  if (spareItem_ == nullptr) return std::make_unique<DocumentProcessorItemUser>();
+  spareItem_->clear();
+  return std::move(spareItem_);
+}
+
+void DvmIndexImp0::giveBackItem(std::unique_ptr<DocumentProcessorItemUser> item) noexcept {
+  if (spareItem_ == nullptr) spareItem_ = std::move(item);
+}
+
 int DvmIndexImp0::addFile(std::string& path, EXTRACT_CORPUS_TYPE kind, bool flag,
                           bool keepCounters) {
   return dictionary_.addFile(path, kind, flag, keepCounters);

@@ -9,7 +9,7 @@
 // Ownership: the caller of the factory deletes the indexer, before the
 // dictionary and the project, which the indexer only borrows. It owns its
 // progress reporter (step 1906, "INDEXING"), which every iterator it makes
-// restarts and ends, and the document the last iterator walked in. The
+// restarts and ends, and the document and item the last iterator used. The
 // caller deletes every iterator it is given, before the indexer.
 //
 // Thread-safety: none; all work runs on the caller's thread through slot 0.
@@ -36,6 +36,7 @@ namespace PEMB {
 
 class CNonLingEntities;
 class Document;
+class DocumentProcessorItemUser;
 class DvmDico;
 class ICallback;
 class IDocumentProcessorItem;
@@ -124,6 +125,10 @@ class PEMB_EXPORT DvmIndexImp0 {
   // Keeps `document`, emptied, for the next iterator, unless one is kept
   // already.
   void giveBackDocument(std::unique_ptr<Document> document) noexcept;
+  // The same for the item an iterator reads documents into: the kept one,
+  // cleared to the state of a new item, else a new one.
+  std::unique_ptr<DocumentProcessorItemUser> takeItem();
+  void giveBackItem(std::unique_ptr<DocumentProcessorItemUser> item) noexcept;
 
   // Closes the text-link match output and, for its text, trace and
   // two-rendering forms, rewrites each hit's terms and types as their
@@ -142,6 +147,7 @@ class PEMB_EXPORT DvmIndexImp0 {
   bool initialised_ = false;
   ParseProgress progress_{};
   std::unique_ptr<Document> spareDocument_;
+  std::unique_ptr<DocumentProcessorItemUser> spareItem_;
 };
 
 class PEMB_EXPORT DvmIndexFactory {

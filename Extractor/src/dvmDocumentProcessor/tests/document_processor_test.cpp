@@ -512,6 +512,84 @@ TEST(DocumentProcessorTest, RecordAfterRecordFollowsTheSettings) {
   }
 }
 
+// The processor keeps the text input of an emptied corpus for the next
+// text. Records of every kind, run one by one through one processor in both
+// orders, must each come out as from a new processor, with the settings of
+// their time; the kept input must also let go of what the record before
+// held (its text, encoding and flag).
+TEST(DocumentProcessorTest, KeptTextInputActsAsNew) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool alreadyClean;
+    int encoding;  // the setting
+  };
+  const std::string large(70000, 'w');
+  const Case cases[] = {
+      {"plain", "A first plain record of text.", false, PEMB::ENCODING_AUTO},
+      {"utf-8 letters", "Caf\xC3\xA9 cr\xC3\xA8me record text.", false, PEMB::ENCODING_AUTO},
+      {"windows-1252 letters", "Caf\xE9 cr\xE8me record text.", false, PEMB::ENCODING_AUTO},
+      {"encoding set", "Caf\xE9 set to windows-1252.", false, PEMB::ENCODING_WINDOWS_1252},
+      {"already clean", "<b>kept  as  given</b>", true, PEMB::ENCODING_AUTO},
+      {"empty", "", false, PEMB::ENCODING_AUTO},
+      {"large", large + " record end.", false, PEMB::ENCODING_AUTO},
+      {"short after large", "Tiny one.", false, PEMB::ENCODING_UTF_8},
+      {"cut at a NUL", std::string("Before the NUL.\0after it", 25), false, PEMB::ENCODING_AUTO},
+  };
+  struct Out {
+    std::vector<Seen> seen;
+    std::vector<std::string> more;  // encoding, language, original text and size
+  };
+  FakeResource resource;
+  resource.lwSuspendInvalidChar = true;
+  const auto run = [&](DocumentProcessorImp& processor, const Case& c) {
+    resource.textEncoding = c.encoding;
+    processor.cleanDocuments();
+    processor.addCorpusString(c.text.c_str(), false, c.alreadyClean);
+    Out out;
+    std::unique_ptr<PEMB::IDocumentProcessorItemIterator> it(
+        processor.getDocuments(&resource, 2, true, PEMB::LANG_ALL));
+    DocumentProcessorItemUser item;
+    while (it->hasMore()) {
+      it->next(item);
+      const char* text = item.getText();
+      const char* original = item.getOriginalText();
+      out.seen.push_back({item.getPath(), item.getOffset(), item.getLength(),
+                          item.getSkippedErrorCode(), item.getDocId(), text ? text : "<none>",
+                          item.getExtractId()});
+      out.more.push_back(
+          std::to_string(item.getEncoding()) + "/" + std::to_string(item.getLanguage()) + "/" +
+          (original ? original : "<none>") + "/" + std::to_string(item.getOriginalSize()));
+    }
+    return out;
+  };
+  std::vector<Out> expected;
+  for (const Case& c : cases) {
+    DocumentProcessorImp fresh;
+    expected.push_back(run(fresh, c));
+  }
+  DocumentProcessorImp reused;
+  const size_t n = sizeof(cases) / sizeof(cases[0]);
+  for (const bool backwards : {false, true}) {
+    for (size_t k = 0; k < n; ++k) {
+      const size_t i = backwards ? n - 1 - k : k;
+      const Case& c = cases[i];
+      const std::string where = std::string(c.name) + (backwards ? " (backwards)" : "");
+      const Out seen = run(reused, c);
+      ASSERT_EQ(expected[i].seen.size(), seen.seen.size()) << where;
+      EXPECT_EQ(expected[i].more, seen.more) << where;
+      for (size_t d = 0; d < seen.seen.size(); ++d) {
+        EXPECT_EQ(expected[i].seen[d].text, seen.seen[d].text) << where << " #" << d;
+        EXPECT_EQ(expected[i].seen[d].skip, seen.seen[d].skip) << where << " #" << d;
+        EXPECT_EQ(expected[i].seen[d].offset, seen.seen[d].offset) << where << " #" << d;
+        EXPECT_EQ(expected[i].seen[d].length, seen.seen[d].length) << where << " #" << d;
+        EXPECT_EQ(expected[i].seen[d].path, seen.seen[d].path) << where << " #" << d;
+        EXPECT_EQ(expected[i].seen[d].extract, seen.seen[d].extract) << where << " #" << d;
+      }
+    }
+  }
+}
+
 TEST(DocumentProcessorTest, SetUpReadsTheResource) {
   FakeResource resource;
   resource.documentType = PEMB::DVM_DOCUMENT_TYPE_DATABASE_TEXT;

@@ -12,6 +12,7 @@
 #include "Extractor/src/dvmExtractComponent/IDvmDocument.h"
 #include "Extractor/src/dvmExtractComponent/tests/dico_test_util.h"
 #include "Extractor/src/dvmIndexComponent/DvmIndexImp0.h"
+#include "Extractor/src/dvmResource/DvmVORNMLResource.h"
 #include "Extractor/src/dvmResource/IDvmResource.h"
 #include "common/CException.h"
 #include "vornml/src/VORNML.h"
@@ -153,6 +154,80 @@ TEST_F(IndexTest, EachRecordsIteratorSeesOnlyItsRecord) {
     }
     EXPECT_EQ(views, c.views) << c.name;
     EXPECT_EQ(freq, c.freq) << c.name;
+  }
+}
+
+// Each iterator reads into the item and walks in the document that the one
+// before gave back. Record after record through one indexer, in both orders
+// and with the settings changed between records, every view must equal
+// what a new indexer shows for the record alone.
+TEST_F(IndexTest, KeptItemAndDocumentActAsNew) {
+  Make(pemb_test::StandardModel()
+           .Setting("DocumentSettings", "TextualUnity", "1")
+           .Setting("DocumentSettings", "TextEncoding", "auto"));
+  dico->addTerm("bank", 5, kNext);
+  dico->addTerm("loan", 5, kNext);
+  auto* resource = dynamic_cast<DvmVORNMLResource*>(project.getResource());
+  ASSERT_NE(resource, nullptr);
+  std::string large;
+  for (int i = 0; i < 20000; ++i) large += "x ";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* encoding;
+    const char* unity;
+  } const cases[] = {
+      {"two concepts", "bank loan bank", "auto", "1"},
+      {"utf-8 letters", "caf\xC3\xA9 bank", "auto", "1"},
+      {"windows-1252 letters", "caf\xE9 loan", "auto", "1"},
+      {"encoding set", "bank caf\xE9", "windows-1252", "1"},
+      {"two paragraphs", "bank x\n\nloan bank", "auto", "0"},
+      {"empty", "", "auto", "1"},
+      {"large", large + "loan", "auto", "0"},
+      {"short after large", "loan", "utf-8", "1"},
+  };
+  const auto run = [&](DvmIndexImp0& indexer, const Case& c) {
+    resource->getParam("DocumentSettings", "TextEncoding")->values.front() = c.encoding;
+    resource->getParam("DocumentSettings", "TextualUnity")->values.front() = c.unity;
+    project.getDocumentProcessor()->cleanDocuments();
+    AddRecord(c.text);
+    std::vector<std::string> views;
+    std::unique_ptr<IDvmDocumentIterator> documents(indexer.createDocumentIterator());
+    while (documents->hasMore()) {
+      IDvmDocument* view = documents->next();
+      std::string seen =
+          std::to_string(view->getLanguage()) + "|" + std::to_string(view->getPathId()) + "|" +
+          std::to_string(view->isFiltered()) + "|" + view->getFilteredPath() + "|" +
+          std::to_string(view->getEncoding()) + "|" + view->getDocumentPath() + "|" +
+          view->getUserId() + "|" + view->getExtracId() + "|" +
+          std::to_string(view->getSegmentId() != 0) + "|" + std::to_string(view->getNbTerms()) +
+          "|" + std::to_string(view->getNbWords());
+      std::vector<std::string> terms;
+      std::unique_ptr<IDvmDocumentTermIterator> leads(view->createDocumentTermIterator(true));
+      while (leads->hasMore()) {
+        IDvmDocumentTerm* term = leads->next();
+        terms.push_back(term->getTermForm() + "=" + std::to_string(term->getTermFreq()));
+      }
+      std::sort(terms.begin(), terms.end());
+      for (const std::string& term : terms) seen += "|" + term;
+      views.push_back(seen);
+    }
+    return views;
+  };
+  std::vector<std::vector<std::string>> expected;
+  for (const Case& c : cases) {
+    std::unique_ptr<DvmIndexImp0> fresh(DvmIndexFactory::createDvmIndex(*dico, 0));
+    expected.push_back(run(*fresh, c));
+  }
+  EXPECT_EQ(expected[4].size(), 2u) << "the table must hold a record of two views";
+  indexer.reset(DvmIndexFactory::createDvmIndex(*dico, 0));
+  const size_t n = sizeof(cases) / sizeof(cases[0]);
+  for (const bool backwards : {false, true}) {
+    for (size_t k = 0; k < n; ++k) {
+      const size_t i = backwards ? n - 1 - k : k;
+      EXPECT_EQ(expected[i], run(*indexer, cases[i]))
+          << cases[i].name << (backwards ? " (backwards)" : "");
+    }
   }
 }
 
