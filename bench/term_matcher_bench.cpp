@@ -279,6 +279,87 @@ void BM_WalkAgainstSingleWords(benchmark::State& state) {
 }
 BENCHMARK(BM_WalkAgainstSingleWords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Short records over a small dictionary, as a scoring road scores customer
+// comments: a few dozen one-word terms, records of about 45 bytes, so most
+// tokens are blanks or words that start no term or only part of one, and the
+// per-token cost of a lookup counts more than the trie's size. Walks as the
+// indexing walk does: a fresh result per token that fills no surface, the
+// indexing kinds. Alternated with the n-gram hash over the same records; both
+// must find the same terms.
+const std::vector<std::string>& shortRecordForms() {
+  static const std::vector<std::string> forms = {
+      "laptop", "phone",  "headphones", "laptops",  "phones",  "london",
+      "paris",  "berlin", "refund",     "delivery", "late",    "broken",
+      "great",  "thanks", "shipping",   "shipped",  "service", "order"};
+  return forms;
+}
+
+const std::vector<std::string>& shortRecords() {
+  static const std::vector<std::string> records = [] {
+    static const char* const kSentences[] = {"My laptop arrived broken and I want a refund.",
+                                             "Great phone, thanks for the quick delivery!",
+                                             "The shipping to London took three weeks.",
+                                             "Headphones are fine but the delivery was late.",
+                                             "Ordered two laptops for the Paris office.",
+                                             "Nothing to report this month.",
+                                             "Your store in Berlin was very helpful.",
+                                             "Parcel shipped late, box was broken.",
+                                             "Can I change the delivery address to Paris?",
+                                             "Late again. Third time this year.",
+                                             "Is there a shop near Berlin station?",
+                                             "Please cancel my order."};
+    std::vector<std::string> built;
+    for (int i = 0; i < 200; ++i) built.emplace_back(kSentences[i % std::size(kSentences)]);
+    return built;
+  }();
+  return records;
+}
+
+void BM_ShortRecordsWalk(benchmark::State& state) {
+  Dictionary dictionary(shortRecordForms());
+  dictionary.build();
+  xt::CSpecialCharManagerProps props(PEMB::LANG_ENGLISH);
+  xt::CAbbreviationManager abbreviations(&props);
+  PEMB::TokenDelimiter delimiter(PEMB::LANG_ENGLISH, "", &abbreviations, nullptr);
+  delimiter.init();
+  const PEMB::MatchTypeSet indexing(127);
+  pemb_bench::NgramHash hash(shortRecordForms(), IsWordByte);
+  size_t tokens = 0;
+  size_t terms = 0;
+  size_t found = 0;
+  pemb_bench::alternate(
+      state,
+      [&] {
+        tokens = 0;
+        terms = 0;
+        for (const std::string& record : shortRecords()) {
+          std::string::const_iterator position = record.begin();
+          while (position != record.end()) {
+            PEMB::MatchResult result(false);
+            const std::string::const_iterator start = position;
+            dictionary.matcher.findElem(position, record.end(), result, indexing, delimiter);
+            if (position == start) ++position;
+            ++tokens;
+            terms += result.getElem() != nullptr;
+          }
+        }
+        benchmark::DoNotOptimize(terms);
+      },
+      [&] {
+        found = 0;
+        for (const std::string& record : shortRecords()) found += hash.count(record);
+        benchmark::DoNotOptimize(found);
+      });
+  state.counters["tokens"] = static_cast<double>(tokens);
+  state.counters["terms_found"] = static_cast<double>(terms);
+  if (terms != found) {
+    state.SkipWithError(("the n-gram baseline found " + std::to_string(found) +
+                         " terms, the matcher " + std::to_string(terms))
+                            .c_str());
+  }
+}
+BENCHMARK(BM_ShortRecordsWalk)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
 // Keeps the words/s of each benchmark (the median aggregate when there are
 // repetitions, else the median of the runs) to print the ratio after the
 // table.

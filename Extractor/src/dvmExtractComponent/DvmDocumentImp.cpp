@@ -105,7 +105,11 @@ void DvmDocumentImp::fill(IDocumentProcessorItem& source, const Document& docume
   documentPath = document.getPath();
   filtered = source.isFiltered();
   const char* filteredText = source.getFilteredPath();
-  filteredPath = filteredText != nullptr ? filteredText : "";
+  if (filteredText == nullptr || *filteredText == 0) {
+    filteredPath.clear();  // most items: no strlen, no copy
+  } else {
+    filteredPath.assign(filteredText);
+  }
   encoding = source.getEncoding();
   segment = part;
   docId = document.getDocId();

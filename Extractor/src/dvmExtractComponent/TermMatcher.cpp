@@ -426,7 +426,9 @@ TermMatcher::TermMatcher()
       wordEndingQuoteTolerant_(false),
       caseSensitive_(false),
       tradeMarkTolerant_(true),
-      alphabet_(UAlphabFactory::getAlphab()) {}
+      alphabet_(UAlphabFactory::getAlphab()) {
+  for (int b = 0; b < 256; ++b) lowered_[b] = alphabet_->MajusEnMinus(static_cast<char>(b));
+}
 
 TermMatcher::TermMatcher(eLang language) : TermMatcher() { init(language); }
 
@@ -471,11 +473,13 @@ MatchedElem* TermMatcher::addMatch(int depth, iterator& position, const iterator
   const iterator key = position;
   MatchedElem* registered = TermMatcherNode::addMatch(
       depth, position, end, entry, matcher, caseSensitive, hyphenSensitive, quoteTolerant);
-  if (key != end) {
+  if (key == end) {
+    emptyKey_ = true;
+  } else {
     // The character the root stored the key under, as TermMatcherNode reads
     // it.
     const char first = asRead(*key, caseSensitive);
-    rootChars_.set(byteOf(first));
+    noteRootChild(first);
     if (first == ' ') {
       blankSlot_ = children().slotOf(' ');
       const auto* blank =
@@ -496,6 +500,24 @@ MatchedElem* TermMatcher::addMatch(int depth, iterator& position, const iterator
     mixedFirstChars_.set(byteOf(asRead(*key, false)));
   }
   return registered;
+}
+
+void TermMatcher::noteRootChild(char first) {
+  using Slot = CharTermPairContainer::Slot;
+  const unsigned char stored = byteOf(first);
+  const Slot slot = children().slotOf(first);
+  if (slot == 0) return;  // a 0 byte ends every form: never stored
+  if (rootSlots_[stored] == 0) {
+    rootSlots_[stored] = slot;
+    startsKey_[true].set(stored);
+    for (int b = 0; b < 256; ++b) {
+      if (byteOf(lowered_[b]) == stored) startsKey_[false].set(static_cast<size_t>(b));
+    }
+  }
+  // A later key may give the child an entry or a '*' child.
+  const auto* child = static_cast<const TermMatcherNode*>(CharTermPairContainer::pointerOf(slot));
+  plainRootChild_[stored] = !CharTermPairContainer::isLeafSlot(slot) && !child->hasDirectTerm() &&
+                            child->children().slotOf('*') == 0;
 }
 
 bool TermMatcher::findWholeForm(const std::string& form, const MatchTypeSet& set,
@@ -591,7 +613,11 @@ void TermMatcher::erase() {
   japaneseForms_.clear();
   plainForms_.clear();
   mixedFirstChars_.reset();
-  rootChars_.reset();
+  std::fill(std::begin(rootSlots_), std::end(rootSlots_), CharTermPairContainer::Slot{0});
+  startsKey_[false].reset();
+  startsKey_[true].reset();
+  plainRootChild_.reset();
+  emptyKey_ = false;
   blankSlot_ = 0;
   blankWalks_ = false;
   std::vector<size_t>().swap(continuedHashes_);

@@ -116,6 +116,9 @@ struct TermLookup {
   // be stale, so they walk their entries instead of halving.
   bool formsChanged;
   const UAlphab& alphabet;
+  // The alphabet's lowering as a table of 256 bytes, which every character
+  // of the walk reads.
+  const char* lowering;
 };
 
 // One level of the trie.
@@ -643,8 +646,11 @@ class TermMatcher : public TermMatcherNode {
   // the blank after it does too: "rock' n"); the caller steps on.
   void findElem(iterator& position, const iterator& end, MatchResult& result,
                 const MatchTypeSet& set, const TokenDelimiter& delimiter, bool caseSensitive) const;
+  // Called at every token of a walk: no call of its own.
   void findElem(iterator& position, const iterator& end, MatchResult& result,
-                const MatchTypeSet& set, const TokenDelimiter& delimiter) const;
+                const MatchTypeSet& set, const TokenDelimiter& delimiter) const {
+    findElem(position, end, result, set, delimiter, caseSensitive_);
+  }
   // The same over a copy of `text` kept in the result.
   void findElem(const char* text, MatchResult& result, const MatchTypeSet& set,
                 const TokenDelimiter& delimiter, bool caseSensitive) const;
@@ -717,6 +723,11 @@ class TermMatcher : public TermMatcherNode {
   // a word reads many node levels out of cache (a deep trie of a large
   // dictionary); over a shallow trie kept in cache it costs a little.
   void setPlainWordLookup(bool on) { plainWordLookup_ = on; }
+  // Whether findElem reads the first characters of the text in tables of
+  // the root's children before it walks: most lookups (a word or a blank
+  // that starts no key) then need no walk, and the others skip the root's
+  // search. On by default; the answers are the same either way.
+  void setFirstCharactersFilter(bool on) { firstCharactersFilter_ = on; }
 
   // New iterators over all kinds or the kinds of a set, in trie order
   // (keys ascending as unsigned bytes, a key before the keys extending it;
@@ -748,13 +759,32 @@ class TermMatcher : public TermMatcherNode {
   // of the walk.
   bool startsNoKey(const iterator& position, bool caseSensitive) const {
     const char first = *position;
-    return !rootChars_.test(static_cast<unsigned char>(asRead(first, caseSensitive))) &&
-           !children().startsWithEndMarker() && !(wordEndingQuoteTolerant_ && first == '\'');
+    return !startsKey_[caseSensitive].test(static_cast<unsigned char>(first)) && !emptyKey_ &&
+           !(wordEndingQuoteTolerant_ && first == '\'');
+  }
+  // True when the walk from `position` (not the end), past a child of the
+  // root, would record nothing and stop one character on: the child is a
+  // node with no entry and no '*' child, and the text ends there or its
+  // second character, which no rule reads as another one (a blank, '-' or
+  // quote may be), leads to no child of it. No key may be empty.
+  bool secondStartsNoKey(const iterator& position, const iterator& end, bool caseSensitive) const {
+    const unsigned char first = static_cast<unsigned char>(asRead(*position, caseSensitive));
+    if (!plainRootChild_.test(first)) return false;
+    const iterator next = position + 1;
+    if (next == end) return true;
+    const char second = *next;
+    if (second == ' ' || second == '-' || second == '\'') return false;
+    const auto& child =
+        *static_cast<const TermMatcherNode*>(CharTermPairContainer::pointerOf(rootSlots_[first]));
+    return child.children().slotOf(asRead(second, caseSensitive)) == 0;
   }
   // A character of a key or a text as the trie stores and walks it.
   char asRead(char c, bool caseSensitive) const {
-    return caseSensitive ? c : alphabet_->MajusEnMinus(c);
+    return caseSensitive ? c : lowered_[static_cast<unsigned char>(c)];
   }
+  // Keeps the tables of the root's children in step with the child under
+  // the stored character `first`.
+  void noteRootChild(char first);
   // The plain word at `position`: the run of lower-case letters there (the
   // first one may be a capital when the lookup is not case sensitive), when
   // the trie walk over it and the byte after it can only end in the entry of
@@ -795,17 +825,30 @@ class TermMatcher : public TermMatcherNode {
   // The first key characters (as stored and lowered) of the keys that are
   // not plain.
   std::bitset<256> mixedFirstChars_;
-  // The characters the root has a child under: a lookup whose first
-  // character (as the walk reads it) is not among them gives the fallback
-  // token without a walk (see startsNoKey).
-  std::bitset<256> rootChars_;
+  // The root's slot under each stored character, 0 for none (a child
+  // stays where it was made until erase).
+  CharTermPairContainer::Slot rootSlots_[256] = {};
+  // Per case sensitivity of a lookup, the text bytes the root has a child
+  // under as the walk reads them: a lookup whose first byte is not among
+  // them gives the fallback token without a walk (see startsNoKey).
+  std::bitset<256> startsKey_[2];
+  // The stored characters whose root child is a node with no entry and no
+  // '*' child, which only its children's characters take further (see
+  // secondStartsNoKey).
+  std::bitset<256> plainRootChild_;
+  // The root holds the entry of the empty key.
+  bool emptyKey_ = false;
+  bool firstCharactersFilter_ = true;
+  // The process's lowering, read at every character a lookup lowers: one
+  // read instead of three through the alphabet.
+  char lowered_[256];
   // The root's slot under a blank, 0 while there is none: a child stays
   // where it was made until erase, and blank tokens ask for it.
   CharTermPairContainer::Slot blankSlot_ = 0;
   // The child under a blank is a leaf, or a node with an entry or a
   // wildcard: a blank token must walk. Only keys after a blank change it.
   bool blankWalks_ = false;
-  // The process's alphabet, read at every lookup (see asRead).
+  // The process's alphabet, which the walk reads.
   const UAlphab* alphabet_;
   bool formsChanged_ = false;
   bool plainWordLookup_ = false;

@@ -2,7 +2,6 @@
 // good-ending test and the word fallback.
 #include <algorithm>
 #include <array>
-#include <cstring>
 
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
@@ -18,7 +17,7 @@ using iterator = std::string::const_iterator;
 unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
 
 char lowered(char c, const TermLookup& lookup) {
-  return lookup.caseSensitive ? c : lookup.alphabet.MajusEnMinus(c);
+  return lookup.caseSensitive ? c : lookup.lowering[byteOf(c)];
 }
 
 // A text character as a leaf pass reads it: lowered unless case sensitive,
@@ -96,6 +95,20 @@ bool goodEnding(iterator& position, const TermLookup& lookup) {
                           lookup.conceptEndingQuoteTolerant, lookup.tradeMarkTolerant);
 }
 
+bool isSentenceEnd(unsigned char c) {
+  switch (c) {
+    case '!':
+    case '.':
+    case ':':
+    case ';':
+    case '?':
+    case '|':
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The token of a word that no entry covers, or of punctuation, at `start`.
 void recordFallbackToken(const iterator& start, const iterator& end, MatchResult& result,
                          const MatchTypeSet& set, const TokenDelimiter& delimiter) {
@@ -107,7 +120,9 @@ void recordFallbackToken(const iterator& start, const iterator& end, MatchResult
       // The apostrophe, or apostrophe and 's', go with the word.
       const long extra = verdict == 1 || verdict == 3 ? 1 : verdict == 2 ? 2 : 0;
       position += std::min<long>(extra, end - position);
-      if (position != end) skipTradeMarkSign(position, end);
+      if (position != end && (*position == '(' || *position == '[')) {
+        skipTradeMarkSign(position, end);
+      }
     }
     result.record(nullptr, MATCH_UNKNOWN_WORD, start, position, set);
     return;
@@ -116,7 +131,7 @@ void recordFallbackToken(const iterator& start, const iterator& end, MatchResult
   MATCH_TYPE type = MATCH_PUNCTUATION;
   if (first <= 0x20 || first == 0xA0) {
     type = MATCH_BLANKS;
-  } else if (std::strchr("!.:;?|", first) != nullptr) {
+  } else if (isSentenceEnd(first)) {
     type = MATCH_SENTENCE_END;
   }
   do {
@@ -152,7 +167,7 @@ bool compare(FormReader expected, iterator& position, const TermLookup& lookup,
       if (position == lookup.end) break;
     }
     const char stored = expected.current();
-    const char c = lowerExpected ? lookup.alphabet.MajusEnMinus(stored) : stored;
+    const char c = lowerExpected ? lookup.lowering[byteOf(stored)] : stored;
     if (c == 0 || c != leafTextChar(*position, lookup, hyphenSensitive)) break;
     expected.advance();
     ++position;
@@ -603,17 +618,25 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
     if (result.isValidMatch()) position = result.validKeepedMatch();
     return result.isValidMatch();
   };
-  if (position != end && startsNoKey(position, caseSensitive)) {
-    // The walk would record nothing.
-    finish();
-    return;
-  }
-  if (set.test(MATCH_UNKNOWN_WORD) && set.test(MATCH_BLANKS) &&
-      blankStartsNoKey(position, end, caseSensitive)) {
-    // What the walk and the fallback give: the token of the one blank.
-    result.record(nullptr, MATCH_BLANKS, start, start + 1, set);
-    position = result.validKeepedMatch();
-    return;
+  if (firstCharactersFilter_ && position != end) {
+    if (startsNoKey(position, caseSensitive)) {
+      // The walk would record nothing.
+      finish();
+      return;
+    }
+    if (set.test(MATCH_UNKNOWN_WORD) && set.test(MATCH_BLANKS) &&
+        blankStartsNoKey(position, end, caseSensitive)) {
+      // What the walk and the fallback give: the token of the one blank.
+      result.record(nullptr, MATCH_BLANKS, start, start + 1, set);
+      position = result.validKeepedMatch();
+      return;
+    }
+    if (!emptyKey_ && secondStartsNoKey(position, end, caseSensitive)) {
+      // The walk would record nothing and stop at the second character.
+      ++position;
+      finish();
+      return;
+    }
   }
   size_t hash = 0;
   char form[kPlainWordMax];
@@ -648,15 +671,31 @@ void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult&
                           tradeMarkTolerant_,
                           caseSensitive,
                           formsChanged_,
-                          *alphabet_};
+                          *alphabet_,
+                          lowered_};
   unsigned depthCounter = 0;
-  TermMatcherNode::find(position, lookup, depthCounter);
+  using Slot = CharTermPairContainer::Slot;
+  const Slot child = firstCharactersFilter_ && position != end && !emptyKey_
+                         ? rootSlots_[byteOf(asRead(*position, caseSensitive))]
+                         : 0;
+  if (child == 0) {
+    TermMatcherNode::find(position, lookup, depthCounter);
+  } else {
+    // The root's step from its table: with a child and no entry of its own
+    // the root only hands the walk on.
+    const void* level = CharTermPairContainer::pointerOf(child);
+    ++position;
+    depthCounter = 1;
+    if (CharTermPairContainer::isLeafSlot(child)) {
+      static_cast<const TermMatcherLeaf*>(level)->TermMatcherLeaf::find(position, lookup,
+                                                                        depthCounter);
+    } else {
+      fetchNode(level);
+      static_cast<const TermMatcherNode*>(level)->TermMatcherNode::find(position, lookup,
+                                                                        depthCounter);
+    }
+  }
   finish();
-}
-
-void TermMatcher::findElem(iterator& position, const iterator& end, MatchResult& result,
-                           const MatchTypeSet& set, const TokenDelimiter& delimiter) const {
-  findElem(position, end, result, set, delimiter, caseSensitive_);
 }
 
 void TermMatcher::findElem(const char* text, MatchResult& result, const MatchTypeSet& set,

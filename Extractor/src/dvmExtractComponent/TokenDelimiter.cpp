@@ -11,44 +11,11 @@ namespace PEMB {
 
 namespace {
 
-enum ByteClass : unsigned char {
-  kBoundary,           // always 0
-  kWord,               // always 4
-  kEncodingDependent,  // 4 outside windows-1252 and iso-8859-1, else 0
-  kByRule,             // decided by its neighbours
-};
-
-constexpr std::array<ByteClass, 256> buildByteClasses() {
-  std::array<ByteClass, 256> classes{};  // kBoundary
-  auto mark = [&classes](int from, int to, ByteClass value) {
-    for (int b = from; b <= to; ++b) classes[static_cast<size_t>(b)] = value;
-  };
-  mark('A', 'Z', kWord);
-  mark('a', 'z', kWord);
-  mark('0', '9', kWord);
-  mark('$', '$', kWord);
-  mark('@', '@', kWord);
-  mark(127, 132, kWord);
-  mark(145, 146, kWord);
-  mark(153, 153, kWord);
-  mark(162, 165, kWord);
-  mark(169, 169, kWord);
-  mark(174, 174, kWord);
-  mark(192, 214, kWord);
-  mark(216, 246, kWord);
-  mark(248, 254, kWord);
-  for (int b :
-       {138, 140, 141, 142, 143, 154, 156, 157, 158, 159, 170, 175, 179, 185, 186, 188, 190, 191}) {
-    classes[static_cast<size_t>(b)] = kEncodingDependent;
-  }
-  for (int b : {'&', '+', '(', ')', '[', ']', ',', ':', '.', '/', '-', '\''}) {
-    classes[static_cast<size_t>(b)] = kByRule;
-  }
-  return classes;
-}
-
-// Built by the compiler: every verdict reads it.
-constexpr std::array<ByteClass, 256> kByteClasses = buildByteClasses();
+using token_delimiter_internal::kBoundary;
+using token_delimiter_internal::kByRule;
+using token_delimiter_internal::kByteClasses;
+using token_delimiter_internal::kEncodingDependent;
+using token_delimiter_internal::kWord;
 
 unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
 
@@ -143,27 +110,28 @@ unsigned TokenDelimiter::isDelimiter(const iterator& start, const iterator& posi
   }
 }
 
-TokenDelimiter::iterator TokenDelimiter::wordEnd(const iterator& start, iterator position,
-                                                 const iterator& end, unsigned& verdict) const {
-  // Where the lookup starts nothing comes before a byte that is always a
-  // boundary (a blank, most punctuation): its verdict is 0. Every blank and
-  // punctuation token asks.
-  if (position == start && position != end && kByteClasses[byteOf(*position)] == kBoundary) {
-    verdict = 0;
-    return position;
-  }
+TokenDelimiter::iterator TokenDelimiter::wordEndAfter(const iterator& start, iterator position,
+                                                      const iterator& end,
+                                                      unsigned& verdict) const {
   verdict = 4;
   while (position != end) {
     const unsigned char p = position == start ? 0 : byteOf(position[-1]);
     if (normalisation_ == nullptr && p != '\n' && p != '\r' && p != ' ' && p != '\'') {
       // A letter or digit continues the word unless the byte after it is
       // 0xFE or 0xFF; the next byte then has a letter or digit before it.
+      const iterator from = position;
       while (position != end && kByteClasses[byteOf(*position)] == kWord) {
         const unsigned char n = end - position <= 1 ? ' ' : byteOf(position[1]);
         if (n == 0xFE || n == 0xFF) break;
         ++position;
       }
       if (position == end) break;
+      // After a letter or digit, and with no normaliser, a byte that is
+      // always a boundary is one (the blank or comma after most words).
+      if (position != from && kByteClasses[byteOf(*position)] == kBoundary) {
+        verdict = 0;
+        break;
+      }
     }
     verdict = isDelimiter(start, position, end, true);
     if (verdict != 4) break;

@@ -28,6 +28,7 @@
 #ifndef PEMB_EXTRACTOR_TOKENDELIMITER_H_
 #define PEMB_EXTRACTOR_TOKENDELIMITER_H_
 
+#include <array>
 #include <string>
 
 class UAlphab;
@@ -38,6 +39,49 @@ class CNormalizationManager;
 }  // namespace xt
 
 namespace PEMB {
+
+namespace token_delimiter_internal {
+
+enum ByteClass : unsigned char {
+  kBoundary,           // always 0
+  kWord,               // always 4
+  kEncodingDependent,  // 4 outside windows-1252 and iso-8859-1, else 0
+  kByRule,             // decided by its neighbours
+};
+
+constexpr std::array<ByteClass, 256> buildByteClasses() {
+  std::array<ByteClass, 256> classes{};  // kBoundary
+  auto mark = [&classes](int from, int to, ByteClass value) {
+    for (int b = from; b <= to; ++b) classes[static_cast<size_t>(b)] = value;
+  };
+  mark('A', 'Z', kWord);
+  mark('a', 'z', kWord);
+  mark('0', '9', kWord);
+  mark('$', '$', kWord);
+  mark('@', '@', kWord);
+  mark(127, 132, kWord);
+  mark(145, 146, kWord);
+  mark(153, 153, kWord);
+  mark(162, 165, kWord);
+  mark(169, 169, kWord);
+  mark(174, 174, kWord);
+  mark(192, 214, kWord);
+  mark(216, 246, kWord);
+  mark(248, 254, kWord);
+  for (int b :
+       {138, 140, 141, 142, 143, 154, 156, 157, 158, 159, 170, 175, 179, 185, 186, 188, 190, 191}) {
+    classes[static_cast<size_t>(b)] = kEncodingDependent;
+  }
+  for (int b : {'&', '+', '(', ')', '[', ']', ',', ':', '.', '/', '-', '\''}) {
+    classes[static_cast<size_t>(b)] = kByRule;
+  }
+  return classes;
+}
+
+// Built by the compiler: every verdict reads it.
+inline constexpr std::array<ByteClass, 256> kByteClasses = buildByteClasses();
+
+}  // namespace token_delimiter_internal
 
 class TokenDelimiter {
  public:
@@ -64,9 +108,26 @@ class TokenDelimiter {
   // verdict in `verdict`; `end` (verdict 4) when the word runs to it. The
   // same as asking isDelimiter at each byte in turn.
   iterator wordEnd(const iterator& start, iterator position, const iterator& end,
-                   unsigned& verdict) const;
+                   unsigned& verdict) const {
+    // Where the lookup starts nothing comes before a byte that is always a
+    // boundary (a blank, most punctuation): its verdict is 0. Every blank
+    // and punctuation token asks.
+    if (position == start && position != end && startsNoWord(*position)) {
+      verdict = 0;
+      return position;
+    }
+    return wordEndAfter(start, position, end, verdict);
+  }
+  // Whether the byte is a boundary whatever its neighbours (a blank, most
+  // punctuation): at the start of a lookup its verdict is 0.
+  static bool startsNoWord(char c) {
+    return token_delimiter_internal::kByteClasses[static_cast<unsigned char>(c)] ==
+           token_delimiter_internal::kBoundary;
+  }
 
  private:
+  iterator wordEndAfter(const iterator& start, iterator position, const iterator& end,
+                        unsigned& verdict) const;
   unsigned apostropheVerdict(const iterator& start, const iterator& position,
                              const iterator& end) const;
 

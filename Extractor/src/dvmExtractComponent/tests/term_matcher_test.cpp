@@ -1140,4 +1140,87 @@ TEST(TermMatcherTest, PlainWordsAnswerAsTheWalk) {
   EXPECT_GT(words, 10000u) << "texts with words of letters";
 }
 
+// The first characters of a text decide most lookups without a walk (no key
+// starts with the first, or the root's child under it leads nowhere with the
+// second): every answer and the position it leaves must be the walk's. Keys
+// and texts are made of pieces that the walk reads in other ways than as
+// themselves: capitals, blanks and hyphens (read as each other), quotes,
+// '*', trade-mark signs, bytes lowering changes, one-character and empty
+// keys; shallow tries put leaves right under the root.
+TEST(TermMatcherTest, FirstCharactersFilterAnswersAsTheWalk) {
+  std::mt19937 random(45);
+  auto below = [&random](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::vector<std::string> keyPieces = {"a",  "b",  "ab", "ba",  "s",    "T",  "\xC9", "\xE9",
+                                              "1",  " ",  "-",  "'",   "'s",   "*",  ".",    "A",
+                                              "b-", "a ", "(",  "(c)", "\xA0", "aB", "x"};
+  const std::vector<std::string> textPieces = {
+      " ", "  ", ", ", ". ",   "\n",   "-", "--",   "'", "'s", "(c)", "[r]", "A",   "Ab",
+      "B", "b",  "a",  "\xC9", "\xE9", "1", "\xFE", "*", "x",  "'a",  "a'",  "\xA0"};
+  const unsigned long masks[] = {1023, 1023, 127, 192, 4, 6, 2, 32};
+  const int languages[] = {PEMB::LANG_ENGLISH, PEMB::LANG_FRENCH, PEMB::LANG_GERMAN};
+  const int depths[] = {5, 5, 10, 1, 2, 0};
+  size_t decided = 0;
+  for (int trial = 0; trial < 500; ++trial) {
+    Dictionary dictionary({}, languages[below(3)], static_cast<unsigned>(below(32)));
+    TermMatcher& matcher = dictionary.matcher;
+    matcher.setDepth(depths[below(6)]);
+    matcher.setPlainWordLookup(below(2) == 0);
+    std::deque<TestTerm> terms;
+    std::vector<std::string> forms;
+    auto makeForm = [&] {
+      std::string form;
+      for (size_t n = below(4); n > 0; --n) form += keyPieces[below(keyPieces.size())];
+      return form;
+    };
+    for (int step = 0; step < 3; ++step) {
+      if (step > 0 && below(4) == 0) {
+        matcher.erase();
+        forms.clear();
+      }
+      // Insertions under either case sensitivity store the root's
+      // characters either way.
+      matcher.setCaseSensitive(below(3) == 0);
+      for (size_t n = 1 + below(30); n > 0; --n) {
+        std::string form = makeForm();
+        // Empty keys are rare: each one sends every lookup to the walk.
+        if (form.empty() && below(8) != 0) form = "a";
+        forms.push_back(form);
+        terms.emplace_back(forms.back(), static_cast<MATCH_TYPE>(below(10)));
+        matcher.addElem(terms.back());
+      }
+      if (below(8) == 0) terms[below(terms.size())].setForm(matcher, makeForm());
+      for (int n = 0; n < 6; ++n) {
+        std::string text;
+        for (size_t pieces = 1 + below(10); pieces > 0; --pieces) {
+          text += below(3) == 0 ? forms[below(forms.size())] : textPieces[below(textPieces.size())];
+        }
+        for (size_t at = 0; at <= text.size(); ++at) {
+          const MatchTypeSet set(masks[below(std::size(masks))]);
+          const bool caseSensitive = below(2) == 0;
+          MatchResult answers[2];
+          TermMatcher::iterator ends[2];
+          for (int way = 0; way < 2; ++way) {
+            matcher.setFirstCharactersFilter(way == 0);
+            ends[way] = text.begin() + static_cast<long>(at);
+            matcher.findElem(ends[way], text.end(), answers[way], set, dictionary.delimiter,
+                             caseSensitive);
+          }
+          const std::string what = "trial " + std::to_string(trial) + " step " +
+                                   std::to_string(step) + " text \"" + text + "\" at " +
+                                   std::to_string(at) + " set " + std::to_string(set.to_ulong()) +
+                                   (caseSensitive ? " case sensitive" : "");
+          ASSERT_EQ(answers[0].isValidMatch(), answers[1].isValidMatch()) << what;
+          EXPECT_EQ(ends[0] - text.begin(), ends[1] - text.begin()) << what;
+          if (!answers[1].isValidMatch()) continue;
+          decided += answers[1].getElem() == nullptr;
+          EXPECT_EQ(answers[0].getSurface(), answers[1].getSurface()) << what;
+          EXPECT_EQ(answers[0].getMatchType(), answers[1].getMatchType()) << what;
+          EXPECT_EQ(answers[0].getElem(), answers[1].getElem()) << what;
+        }
+      }
+    }
+  }
+  EXPECT_GT(decided, 10000u) << "lookups that give a word, blank or punctuation token";
+}
+
 }  // namespace

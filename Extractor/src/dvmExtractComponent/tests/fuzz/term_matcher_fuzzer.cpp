@@ -2,7 +2,8 @@
 // text as the extraction parser does. The first byte picks the matcher's
 // settings, the second the language; the entries follow, one per line, up to
 // the first NUL, and the text after it. Every result must lie inside the
-// text and move the walk on, and the iterators must visit every registered
+// text and move the walk on, be the walk's own when the first characters
+// would have decided it, and the iterators must visit every registered
 // entry once in each direction.
 #include <cstddef>
 #include <cstdint>
@@ -86,6 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PEMB::MatchResult result;
     const std::string::const_iterator from = position;
     matcher.findElem(position, text.end(), result, all, delimiter);
+    PEMB::MatchResult walked;
+    std::string::const_iterator walkedEnd = from;
+    matcher.setFirstCharactersFilter(false);
+    matcher.findElem(walkedEnd, text.end(), walked, all, delimiter);
+    matcher.setFirstCharactersFilter(true);
+    check(walked.isValidMatch() == result.isValidMatch() && walkedEnd == position &&
+          walked.getElem() == result.getElem() && walked.getMatchType() == result.getMatchType());
     if (language == PEMB::LANG_JAPANESE) {
       // Whole texts only.
       check(!result.isValidMatch() || (result.isFullMatch() && result.getSurface() == text));
