@@ -569,7 +569,7 @@ int RYScoringPeer::ScoreKELDRecord() {
     const long segmentId = document->getSegmentId();
     const int docId = document->getDocId();
     TraceLog("DocId", docId);
-    InitializeFieldResults(fieldResults_);
+    InitializeFieldResults();
     PEMB::IMatchedCategoriesIterator* matches = document->getMatchedCategoriesIterator();
     while (matches != nullptr && matches->hasMore()) {
       PEMB::IMatchedCategory* category = matches->next();
@@ -585,11 +585,16 @@ int RYScoringPeer::ScoreKELDRecord() {
         bool counted = false;
         for (size_t k = 0; k < selectedPaths_.size(); ++k) {
           if (selectedPaths_[k] != path) continue;
-          if (!flagValues_ && !counted) {
+          if (flagValues_) {
+            fieldResults_[k] = &trueValue_;
+            continue;
+          }
+          if (!counted) {
             GetCountAndType(*category, type, count);
             counted = true;
           }
-          fieldResults_[k] = flagValues_ ? trueValue_ : count;
+          counts_[k] = count;
+          fieldResults_[k] = &counts_[k];
         }
       } else if (IsSelected(selectedPaths_, path)) {
         GetCountAndType(*category, type, count);
@@ -602,25 +607,26 @@ int RYScoringPeer::ScoreKELDRecord() {
         hand();
       }
     }
-    if (oneRowPerInput_) {
+    if (oneRowPerInput_ && rowsMade == 0) {
+      // The usual case, one row per record: no row is built.
+      WriteFieldsRow(docId, segmentId);
+      ++rowsMade;
+      ++rowCounter_;
+      result = WY_OK;
+    } else if (oneRowPerInput_) {
       startRow(docId, segmentId);
-      row.insert(row.end(), fieldResults_.begin(), fieldResults_.end());
+      for (const std::string* text : fieldResults_) row.push_back(*text);
       hand();
     }
   }
   return result;
 }
 
-void RYScoringPeer::InitializeFieldResults(std::vector<std::string>& results) {
+void RYScoringPeer::InitializeFieldResults() {
   if (!oneRowPerInput_) return;
-  results.resize(selectedPaths_.size());
-  for (std::string& result : results) {
-    if (flagValues_) {
-      result = falseValue_;
-    } else {
-      result = "0";
-    }
-  }
+  static const std::string kZeroCount = "0";
+  fieldResults_.assign(selectedPaths_.size(), flagValues_ ? &falseValue_ : &kZeroCount);
+  counts_.resize(selectedPaths_.size());
 }
 
 void RYScoringPeer::GetCountAndType(PEMB::IMatchedCategory& category, std::string& type,
@@ -655,82 +661,97 @@ std::string RYScoringPeer::MakeOutputCategoryName(PEMB::IMatchedCategory& catego
 }
 
 void RYScoringPeer::GetInputData(Row& row) {
-  WyCppHelperV1::DataHelper* data = GetDataHelper();
   row.resize(inputStorages_.size());
+  for (size_t i = 0; i < inputStorages_.size(); ++i) InputCell(i, row[i]);
+}
+
+void RYScoringPeer::InputCell(size_t field, std::string& cell) {
+  WyCppHelperV1::DataHelper* data = GetDataHelper();
   char text[64];
-  for (size_t i = 0; i < inputStorages_.size(); ++i) {
-    bool isNull = true;
-    std::string& cell = row[i];
-    switch (inputStorages_[i]) {
-      case PZWY_940::FieldInfo::INTEGER: {
-        long long value = 0;
-        data->getInputValue<long long>(i, value, isNull);
-        if (isNull) {
-          cell = NULL_MARKER;
-        } else {
-          cell.assign(text, std::to_chars(text, text + sizeof text, value).ptr);
-        }
-        break;
-      }
-      case PZWY_940::FieldInfo::STRING:
-        data->getInputStringValue(i, cell, isNull);
-        if (isNull) {
-          cell = NULL_MARKER;
-        } else if (cell.empty()) {
-          cell = " ";
-        }
-        break;
-      case PZWY_940::FieldInfo::REAL:
-      case PZWY_940::FieldInfo::DATE:
-      case PZWY_940::FieldInfo::TIME:
-      case PZWY_940::FieldInfo::TIMESTAMP: {
-        double value = 0;
-        data->getInputValue<double>(i, value, isNull);
-        std::snprintf(text, sizeof text, "%g", value);
-        cell = isNull ? NULL_MARKER : text;
-        break;
-      }
-      default:
-        // No storage to read it by: null, so the fields after it keep
-        // their positions.
+  bool isNull = true;
+  switch (inputStorages_[field]) {
+    case PZWY_940::FieldInfo::INTEGER: {
+      long long value = 0;
+      data->getInputValue<long long>(field, value, isNull);
+      if (isNull) {
         cell = NULL_MARKER;
-        break;
+      } else {
+        cell.assign(text, std::to_chars(text, text + sizeof text, value).ptr);
+      }
+      break;
     }
+    case PZWY_940::FieldInfo::STRING:
+      data->getInputStringValue(field, cell, isNull);
+      if (isNull) {
+        cell = NULL_MARKER;
+      } else if (cell.empty()) {
+        cell = " ";
+      }
+      break;
+    case PZWY_940::FieldInfo::REAL:
+    case PZWY_940::FieldInfo::DATE:
+    case PZWY_940::FieldInfo::TIME:
+    case PZWY_940::FieldInfo::TIMESTAMP: {
+      double value = 0;
+      data->getInputValue<double>(field, value, isNull);
+      std::snprintf(text, sizeof text, "%g", value);
+      cell = isNull ? NULL_MARKER : text;
+      break;
+    }
+    default:
+      // No storage to read it by: null, so the fields after it keep
+      // their positions.
+      cell = NULL_MARKER;
+      break;
   }
 }
 
+void RYScoringPeer::WriteFieldsRow(int docId, long segmentId) {
+  size_t field = 0;
+  for (; field < inputStorages_.size(); ++field) {
+    InputCell(field, cell_);
+    WriteCell(field, cell_);
+  }
+  if (readPath_) {
+    WriteCell(field++, itos(docId));
+    if (paragraphUnit_) WriteCell(field++, itos(static_cast<int>(segmentId)));
+  }
+  for (const std::string* text : fieldResults_) WriteCell(field++, *text);
+}
+
 void RYScoringPeer::WriteOutputData(const Row& row) {
+  for (size_t i = 0; i < row.size(); ++i) WriteCell(i, row[i]);
+}
+
+void RYScoringPeer::WriteCell(size_t field, const std::string& text) {
   WyCppHelperV1::DataHelper* data = GetDataHelper();
   const size_t inputs = inputStorages_.size();
+  int storage = 0;
+  if (field < inputs) {
+    storage = inputStorages_[field];
+  } else if (field - inputs < outputStorages_.size()) {
+    storage = outputStorages_[field - inputs];
+  }
   const std::string_view nullMarker(NULL_MARKER, sizeof NULL_MARKER - 1);
-  for (size_t i = 0; i < row.size(); ++i) {
-    int storage = 0;
-    if (i < inputs) {
-      storage = inputStorages_[i];
-    } else if (i - inputs < outputStorages_.size()) {
-      storage = outputStorages_[i - inputs];
-    }
-    const std::string& text = row[i];
-    if (xt::StringUtil::equalsIgnoringCase(text, nullMarker)) {
-      data->setOutputStringValue(i, std::string(), true);
-      continue;
-    }
-    switch (storage) {
-      case PZWY_940::FieldInfo::INTEGER:
-        data->setOutputValue<long long>(i, stoi(text), false);
-        break;
-      case PZWY_940::FieldInfo::STRING:
-        data->setOutputStringValue(i, text, false);
-        break;
-      case PZWY_940::FieldInfo::REAL:
-      case PZWY_940::FieldInfo::DATE:
-      case PZWY_940::FieldInfo::TIME:
-      case PZWY_940::FieldInfo::TIMESTAMP:
-        data->setOutputValue<double>(i, std::strtod(text.c_str(), nullptr), false);
-        break;
-      default:
-        break;
-    }
+  if (xt::StringUtil::equalsIgnoringCase(text, nullMarker)) {
+    data->setOutputStringValue(field, std::string(), true);
+    return;
+  }
+  switch (storage) {
+    case PZWY_940::FieldInfo::INTEGER:
+      data->setOutputValue<long long>(field, stoi(text), false);
+      break;
+    case PZWY_940::FieldInfo::STRING:
+      data->setOutputStringValue(field, text, false);
+      break;
+    case PZWY_940::FieldInfo::REAL:
+    case PZWY_940::FieldInfo::DATE:
+    case PZWY_940::FieldInfo::TIME:
+    case PZWY_940::FieldInfo::TIMESTAMP:
+      data->setOutputValue<double>(field, std::strtod(text.c_str(), nullptr), false);
+      break;
+    default:
+      break;
   }
 }
 
@@ -766,7 +787,18 @@ void RYScoringPeer::TraceLog(const char* label, int number) {
 std::string RYScoringPeer::itos(int number) { return xt::StringUtil::itos(number); }
 
 long long RYScoringPeer::stoi(const std::string& text) {
-  return std::strtoll(text.c_str(), nullptr, 10);
+  // The module's own numbers are plain decimals of at most 18 digits, which
+  // cannot overflow: read without the C library; anything else as strtoll
+  // reads it.
+  const size_t digits = text.size() - (!text.empty() && text[0] == '-');
+  if (digits == 0 || digits > 18) return std::strtoll(text.c_str(), nullptr, 10);
+  long long value = 0;
+  for (size_t i = text.size() - digits; i < text.size(); ++i) {
+    const unsigned digit = static_cast<unsigned char>(text[i]) - '0';
+    if (digit > 9) return std::strtoll(text.c_str(), nullptr, 10);
+    value = value * 10 + digit;
+  }
+  return text[0] == '-' ? -value : value;
 }
 
 const std::string& RYScoringPeer::ToUtf8(const std::string& text) {

@@ -116,7 +116,8 @@ class RYScoringPeer : public PZWY_940::PZPeer {
   void WriteOutputData(const Row& row);
   // Sets `row` to the current record's input fields as texts.
   void GetInputData(Row& row);
-  void InitializeFieldResults(std::vector<std::string>& results);
+  // Every selected category's field as unmatched ("Fields" mode only).
+  void InitializeFieldResults();
   void GetCountAndType(PEMB::IMatchedCategory& category, std::string& type, std::string& count);
   std::string MakeOutputCategoryName(PEMB::IMatchedCategory& category);
   int EndExecution(int* errorDetail) override;
@@ -137,6 +138,14 @@ class RYScoringPeer : public PZWY_940::PZPeer {
   // model.
   const std::string& ToUtf8(const std::string& text);
   void WriteTotalLine();
+  // The "Fields" mode row of the current record written straight to the
+  // output record, as WriteOutputData would write the row built of the
+  // input fields, the ids read with a path and the field results.
+  void WriteFieldsRow(int docId, long segmentId);
+  // Input field `field` of the current record as a row holds it.
+  void InputCell(size_t field, std::string& cell);
+  // One output field from its row text, by the field's storage.
+  void WriteCell(size_t field, const std::string& text);
 
   PZXML_940::PZSettings settings_;
   std::unique_ptr<char[]> outputDataModel_;
@@ -150,7 +159,11 @@ class RYScoringPeer : public PZWY_940::PZPeer {
   // reused from one record to the next.
   std::string documentText_;
   Row row_;
-  std::vector<std::string> fieldResults_;
+  std::string cell_;
+  // "Fields" mode: the text of each selected category's field, pointing at
+  // trueValue_, falseValue_, kZeroCount or its entry of counts_.
+  std::vector<const std::string*> fieldResults_;
+  std::vector<std::string> counts_;
   int rowCounter_ = 0;
   std::vector<std::string> outputFieldNames_;
   std::vector<int> outputStorages_;

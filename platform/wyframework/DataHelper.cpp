@@ -21,6 +21,7 @@ DataHelper::DataHelper(WYIterator* iterator, bool passThrough)
 
 bool DataHelper::nextRecord() {
   outputCount_ = 0;
+  ++record_;
   if (iterator_ == nullptr) return false;
   int hasRecord = 0;
   int detail = 0;
@@ -41,6 +42,10 @@ bool DataHelper::nextRecord() {
 }
 
 bool DataHelper::ReadInput(unsigned long field, Input& value) {
+  if (field < inputs_.size() && inputs_[field].record == record_) {
+    value = inputs_[field];
+    return true;
+  }
   if (iterator_ == nullptr) return false;
   int storage = 0;
   void* data = nullptr;
@@ -50,7 +55,18 @@ bool DataHelper::ReadInput(unsigned long field, Input& value) {
     return false;
   }
   value = Input();
-  if (data == nullptr) return true;
+  value.record = record_;
+  if (data != nullptr) Decode(storage, data, size, value);
+  // Fields are kept in a row from 0, as pass-through and rows read them.
+  if (field < inputs_.size()) {
+    inputs_[field] = value;
+  } else if (field == inputs_.size()) {
+    inputs_.push_back(value);
+  }
+  return true;
+}
+
+void DataHelper::Decode(int storage, const void* data, unsigned long size, Input& value) {
   switch (storage) {
     case 1:
       value.kind = Value::INTEGER;
@@ -71,7 +87,6 @@ bool DataHelper::ReadInput(unsigned long field, Input& value) {
     default:
       break;
   }
-  return true;
 }
 
 bool DataHelper::getInputStringValue(unsigned long field, std::string& text, bool& isNull) {

@@ -7,7 +7,9 @@
 //
 // Ownership: the iterator belongs to the framework and outlives the helper;
 // the component that makes the helper deletes it. A value handed out by
-// getRecordValue stays valid until the output record changes.
+// getRecordValue stays valid until the output record changes. Only the
+// helper moves the iterator: each input value is asked of it once per
+// record and kept until nextRecord.
 //
 // Thread-safety: one thread at a time. Errors: reads answer false (values
 // untouched) for a field the current record does not have or a failing
@@ -71,14 +73,21 @@ class DataHelper {
     double real = 0;
     const char* text = nullptr;
     unsigned long size = 0;
+    unsigned long long record = 0;  // the value of record_ it was read at
   };
   bool ReadInput(unsigned long field, Input& value);
+  static void Decode(int storage, const void* data, unsigned long size, Input& value);
   template <typename T>
   bool ReadNumber(unsigned long field, T& number, bool& isNull);
   Value& Output(unsigned long field);
 
   WYIterator* iterator_;
   bool passThrough_;
+  // The input values read at the current record, by field, from field 0
+  // on; record_ counts the moves of the iterator, so a value of an earlier
+  // record is never taken for one of this record.
+  std::vector<Input> inputs_;
+  unsigned long long record_ = 0;
   // The output record is the first outputCount_ values; those after it
   // only keep their storage, so records of a run reuse it.
   std::vector<Value> output_;

@@ -202,6 +202,51 @@ TEST(RyScoring, OutputCategoryNameForms) {
   }
 }
 
+// A record's first row is written as it is scored and the rows of its
+// later documents wait in the queue: both read alike, and no document's
+// results reach the next one's row.
+TEST(RyScoring, FieldsModeRowsOfEveryDocumentOfARecordReadAlike) {
+  struct Case {
+    const char* name;
+    rytest::Settings extra;
+    Rows rows;
+  } cases[] = {
+      {"flags",
+       {},
+       {{"1", "two parts", "2.5", kNull, "1", "1", "T", "F"},
+        {"1", "two parts", "2.5", kNull, "1", "2", "F", "T"},
+        {"1", "two parts", "2.5", kNull, "2", "1", "F", "F"},
+        {kNull, "one part", kNull, " ", "1", "1", "F", "T"}}},
+      {"counts",
+       {{"field_values", "Counts"}},
+       {{"1", "two parts", "2.5", kNull, "1", "1", "3", "0"},
+        {"1", "two parts", "2.5", kNull, "1", "2", "0", "1"},
+        {"1", "two parts", "2.5", kNull, "2", "1", "0", "0"},
+        {kNull, "one part", kNull, " ", "1", "1", "0", "5"}}},
+  };
+  for (const Case& c : cases) {
+    ModuleHarness h;
+    h.host.inputFields = {{"id", 1}, {"body", 3}, {"score", 2}, {"note", 3}};
+    h.host.records = {{{false, "1"}, {false, "two parts"}, {false, "2.5"}, {false, "__$null$__"}},
+                      {{true, ""}, {false, "one part"}, {true, ""}, {false, ""}}};
+    fake::Script& script = fake::TheScript();
+    script.byText["two parts"] = {D({M("A", {{1, 3}})}, 1, 1), D({M("B", {{1, 0}})}, 1, 2),
+                                  D({}, 2, 1)};
+    script.byText["one part"] = {D({M("B", {{1, 5}})})};
+    rytest::Settings settings = {{"text", "body"},
+                                 {"method", "ReadPath"},
+                                 {"unity", "0"},
+                                 {"selected_categories", "A"},
+                                 {"selected_categories", "B"}};
+    settings.insert(settings.end(), c.extra.begin(), c.extra.end());
+    h.SetSettings(settings);
+    ASSERT_EQ(h.Configure(), 0) << c.name;
+    ASSERT_EQ(h.Begin(), 0) << c.name;
+    EXPECT_EQ(h.NextAll(), (std::vector<int>{0, 0, 0, 9, 0, 9, 9})) << c.name;
+    EXPECT_EQ(h.rows, c.rows) << c.name;
+  }
+}
+
 TEST(RyScoring, NullAndEmptyInputValues) {
   ModuleHarness h;
   h.host.inputFields = {{"id", 1}, {"body", 3}, {"odd", 0}, {"score", 2}, {"note", 3}};

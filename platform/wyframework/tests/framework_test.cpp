@@ -280,6 +280,62 @@ TEST(WyDataHelper, EachRecordHandsOutOnlyItsOwnValues) {
   EXPECT_FALSE(data.nextRecord());
 }
 
+// Input values are kept for the record they were read at: whatever the
+// order of the reads, with pass-through or without, each record answers
+// its own values, and none after the end of the input.
+TEST(WyDataHelper, EachRecordReadsItsOwnInput) {
+  struct Case {
+    const char* name;
+    bool passThrough;
+    std::vector<unsigned long> order;  // fields read, per record
+  } cases[] = {
+      {"pass-through, in order", true, {0, 1, 2}},
+      {"pass-through, backwards and again", true, {2, 1, 0, 2, 0}},
+      {"no pass-through, last field first", false, {2, 0, 2, 1}},
+      {"no pass-through, one field only", false, {1}},
+  };
+  const std::vector<std::vector<wyframework::Cell>> records = {
+      {{false, "7"}, {false, "seven"}, {false, "0.5"}},
+      {{true, ""}, {false, "eight"}, {true, ""}},
+      {{false, "9"}, {true, ""}, {false, "1.5"}}};
+  for (const Case& c : cases) {
+    wyframework::StandInHost host;
+    host.inputFields = {{"n", 1}, {"s", 3}, {"r", 2}};
+    host.records = records;
+    WYIterator* iterator = nullptr;
+    ASSERT_EQ(host.context()->getInputIterator(host.context()->handle, 0, &iterator, nullptr), 0);
+    WyCppHelperV1::DataHelper data(iterator, c.passThrough);
+    for (size_t r = 0; r < records.size(); ++r) {
+      ASSERT_TRUE(data.nextRecord()) << c.name;
+      for (unsigned long field : c.order) {
+        const wyframework::Cell& cell = records[r][field];
+        std::string text = "unread";
+        long long n = -1;
+        double real = -1;
+        bool isNull = false;
+        if (field == 0) {
+          ASSERT_TRUE(data.getInputValue<long long>(field, n, isNull)) << c.name;
+          text = std::to_string(n);
+        } else if (field == 1) {
+          ASSERT_TRUE(data.getInputStringValue(field, text, isNull)) << c.name;
+        } else {
+          ASSERT_TRUE(data.getInputValue<double>(field, real, isNull)) << c.name;
+          text = cell.isNull ? cell.text : std::to_string(real);
+        }
+        const std::string expected =
+            cell.isNull ? (field == 0 ? "0" : "")
+                        : (field == 2 ? std::to_string(std::stod(cell.text)) : cell.text);
+        EXPECT_EQ(isNull, cell.isNull) << c.name << ", record " << r << ", field " << field;
+        EXPECT_EQ(text, expected) << c.name << ", record " << r << ", field " << field;
+      }
+    }
+    EXPECT_FALSE(data.nextRecord()) << c.name;
+    std::string text;
+    bool isNull = false;
+    EXPECT_FALSE(data.getInputStringValue(1, text, isNull)) << c.name;
+  }
+}
+
 TEST(WyCsv, ReadsAndWritesCellsWithoutLoss) {
   struct Case {
     const char* name;

@@ -442,18 +442,6 @@ void RuleEvaluator::Evaluate(const std::vector<RulePtr>& rules) {
   }
 }
 
-bool RuleEvaluator::Apply(size_t index, Rule& rule, bool fresh) {
-  if (fresh) rule.weight = 0;
-  const Root& root = roots_[index];
-  if (rule.expression != root.expression || root.node < 0) {
-    if (rule.expression != root.expression) stale_ = true;
-    return rule.matched = rule.expression->Evaluate(rule.weight);
-  }
-  const Evaluated& value = values_[static_cast<size_t>(root.node)];
-  rule.weight = AddSaturated(rule.weight, value.weight);
-  return rule.matched = value.value;
-}
-
 // ------------------------------------------------------------ text-link expressions
 
 SlotBits& TermTLExpression::Match(Slots& slots) {

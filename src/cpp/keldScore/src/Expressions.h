@@ -250,6 +250,19 @@ class RuleEvaluator {
   bool stale_ = true;
 };
 
+// Inline: the scorer calls it once per rule and document.
+inline bool RuleEvaluator::Apply(size_t index, Rule& rule, bool fresh) {
+  if (fresh) rule.weight = 0;
+  const Root& root = roots_[index];
+  if (rule.expression != root.expression || root.node < 0) {
+    if (rule.expression != root.expression) stale_ = true;
+    return rule.matched = rule.expression->Evaluate(rule.weight);
+  }
+  const Evaluated& value = values_[static_cast<size_t>(root.node)];
+  rule.weight = AddSaturated(rule.weight, value.weight);
+  return rule.matched = value.value;
+}
+
 // ------------------------------------------------------------ text-link expressions
 
 // Bit i set when slot i holds the term (by its first member).

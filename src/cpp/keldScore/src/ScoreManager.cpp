@@ -60,6 +60,36 @@ IMatchedCategory* KeldMatchedCategoriesIterator::next() {
 
 // ------------------------------------------------------------ manager
 
+template <typename Object>
+template <typename Map>
+void ScoreManager::IdTable<Object>::Build(const Map& objects) {
+  // Slots for ids up to a few times the number of objects, which covers a
+  // model numbered from 1; a model of scattered ids uses the hash.
+  const size_t bound = std::min<size_t>(objects.size() * 4 + 1024, size_t{1} << 20);
+  for (const auto& entry : objects) {
+    const size_t id = static_cast<size_t>(entry.first);
+    if (entry.first >= 0 && id < bound) {
+      if (slots_.size() <= id) slots_.resize(id + 1);
+      slots_[id] = entry.second.get();
+    } else {
+      others_.emplace(entry.first, entry.second.get());
+    }
+  }
+}
+
+template <typename Object>
+template <typename Make>
+Object& ScoreManager::IdTable<Object>::Find(int id, Make make) {
+  if (id >= 0 && static_cast<size_t>(id) < slots_.size()) {
+    Object*& slot = slots_[static_cast<size_t>(id)];
+    if (slot == nullptr) slot = make().get();
+    return *slot;
+  }
+  auto found = others_.find(id);
+  if (found == others_.end()) found = others_.emplace(id, make().get()).first;
+  return *found->second;
+}
+
 namespace {
 
 bool ById(const kscore::Category* a, const kscore::Category* b) { return a->id < b->id; }
@@ -91,8 +121,8 @@ ScoreManager::ScoreManager(VORNML& document, ICallback* callback)
   } catch (const boost::bad_lexical_cast& error) {
     throw LexicalCastError(error);
   }
-  termIndex_.reserve(terms_.terms.size());
-  for (const auto& entry : terms_.terms) termIndex_.emplace(entry.first, entry.second.get());
+  termsById_.Build(terms_.terms);
+  typesById_.Build(types_.types);
   // Scoring adds terms and types to the model, never sequences.
   for (const auto& entry : sequences_.sequences) sequenceList_.push_back(entry.second.get());
   for (const auto& entry : categories_.categories) {
@@ -207,9 +237,7 @@ void ScoreManager::ClearMarks() {
 
 void ScoreManager::MatchTerm(const IDvmDocumentTerm& documentTerm) {
   const int id = documentTerm.getTermId();
-  auto found = termIndex_.find(id);
-  if (found == termIndex_.end()) found = termIndex_.emplace(id, terms_.GetTerm(id).get()).first;
-  kscore::Term& term = *found->second;
+  kscore::Term& term = termsById_.Find(id, [&] { return terms_.GetTerm(id); });
   term.matched = true;
   term.occurrences = AddSaturated(term.occurrences, documentTerm.getTermFreq());
   term.occurrencesForRelevance = AddSaturated(term.occurrencesForRelevance, 1);
@@ -218,8 +246,7 @@ void ScoreManager::MatchTerm(const IDvmDocumentTerm& documentTerm) {
 
 void ScoreManager::MatchType(const IDvmDocumentTerm& documentTerm) {
   const int id = documentTerm.getTermTypeId();
-  const auto found = types_.types.find(id);
-  kscore::Type& type = found != types_.types.end() ? *found->second : *types_.GetType(id);
+  kscore::Type& type = typesById_.Find(id, [&] { return types_.GetType(id); });
   type.matched = true;
   type.occurrences = AddSaturated(type.occurrences, documentTerm.getTermFreq());
   type.count = AddSaturated(type.count, 1);

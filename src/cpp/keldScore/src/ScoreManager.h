@@ -163,9 +163,24 @@ class ScoreManager {
   kscore::DescriptorContainerManager containers_;
   kscore::RuleManager rules_;
   kscore::RuleEvaluator evaluator_;
-  // Found by id without a walk of the term map; a term made while scoring
-  // joins it.
-  std::unordered_map<int, kscore::Term*> termIndex_;
+  // Model objects found by id without a walk of their map: ids from 0 to a
+  // bound that the model's own ids set by slot, the others by hash; an
+  // object made while scoring joins them.
+  template <typename Object>
+  class IdTable {
+   public:
+    template <typename Map>
+    void Build(const Map& objects);
+    // `make()` gives the model's object of that id, made when missing.
+    template <typename Make>
+    Object& Find(int id, Make make);
+
+   private:
+    std::vector<Object*> slots_;
+    std::unordered_map<int, Object*> others_;
+  };
+  IdTable<kscore::Term> termsById_;
+  IdTable<kscore::Type> typesById_;
   // Every sequence, and each category's own sequences in category id order.
   std::vector<kscore::Sequence*> sequenceList_;
   std::vector<std::pair<kscore::Category*, kscore::Sequence*>> categorySequences_;

@@ -284,12 +284,19 @@ TEST_F(ScoringInTurn, EachDocumentStandsAlone) {
       {"an and over two containers, a link", {{1, 3, 1}, {3, 3, 1}}, {{2, {{1, 3}, {2, 3}}}}},
       {"a term outside the model", {{9, 5, 1}}, {}},
       {"the outer or again, its terms weighing more", {{1, 3, 2}, {2, 3, 1}}, {}},
+      {"terms and types of far and negative ids beside a model term",
+       {{-4, -2, 1}, {3000000, 9000000, 2}, {1, 7, 1}},
+       {}},
   };
-  for (const Case& c : cases) {
+  // In list order, then backwards: objects made by one document stay in
+  // the model unmarked for the next, whichever comes first.
+  const size_t count = sizeof cases / sizeof cases[0];
+  for (size_t turn = 0; turn < 2 * count; ++turn) {
+    const Case& c = cases[turn < count ? turn : 2 * count - 1 - turn];
     FakeSegment segment;
     segment.terms = c.terms;
     segment.relations = c.relations;
-    ExpectConsistent(segment, Score(segment), c.name);
+    ExpectConsistent(segment, Score(segment), std::string(c.name) + (turn < count ? "" : ", back"));
   }
 }
 
