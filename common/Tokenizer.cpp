@@ -25,11 +25,16 @@ Token::Token(type tokenType, const char* value, int docOffset, const char* varNa
 
 void Token::init(type tokenType, const char* value, int docOffset, const char* varName,
                  const char* leadTerm, int tag) {
+  init(tokenType, std::string_view(OrEmpty(value)), docOffset, varName, leadTerm, tag);
+}
+
+void Token::init(type tokenType, std::string_view value, int docOffset, const char* varName,
+                 const char* leadTerm, int tag) {
   tag_ = tag;
   type_ = tokenType;
   // Called for every token of every sentence: a missing text is cleared,
   // not assigned.
-  AssignOrClear(value_, value);
+  value_.assign(value.data(), value.size());
   AssignOrClear(varName_, varName);
   AssignOrClear(leadTerm_, leadTerm);
   offset_ = -1;

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "common/Export.h"
 
@@ -41,6 +42,9 @@ class PEMB_EXPORT Token {
   // Sets every field but the rank; offset becomes -1.
   void init(type tokenType, const char* value, int docOffset, const char* varName,
             const char* leadTerm, int tag);
+  // The same for a value whose length is known.
+  void init(type tokenType, std::string_view value, int docOffset, const char* varName,
+            const char* leadTerm, int tag);
 
   int getTag() const { return tag_; }
   type getType() const { return type_; }
@@ -56,6 +60,7 @@ class PEMB_EXPORT Token {
 
   void setType(type tokenType) { type_ = tokenType; }
   void setVarName(const char* varName) { varName_ = varName ? varName : ""; }
+  void setVarName(const std::string& varName) { varName_ = varName; }
   void setOffset(unsigned offset) { offset_ = static_cast<std::int32_t>(offset); }
   void setRank(unsigned rank) { rank_ = rank; }
 

@@ -192,6 +192,7 @@ bool determinize(const CNFA& nfa, CDFA<CScoreTag>& dfa, size_t& stateBudget) {
       dfa.setTransition(top.second, symbol, target);
     }
   }
+  dfa.freeze();
   return true;
 }
 
@@ -214,6 +215,7 @@ int32_t CClauseDFA::buildTree(const std::vector<int32_t>& numbers, const CClause
 }
 
 void CClauseDFA::finish() {
+  freeze();
   below_.assign(states_.size(), INT_MAX);
   // A trie's states are made after their parents: children first by number.
   for (size_t s = states_.size(); s-- > 1;) {

@@ -70,6 +70,7 @@ class CDFA {
 
   // Adds from --symbol--> to unless `from` already moves on the symbol.
   void setTransition(int32_t from, int32_t symbol, int32_t to) {
+    if (!direct_.empty()) thaw();
     auto& moves = states_[from].moves;
     if (moves.empty() || moves.back().first < symbol) {
       moves.emplace_back(symbol, to);
@@ -82,9 +83,40 @@ class CDFA {
 
   // The target of `state` on `symbol`, 0 when there is none.
   int32_t next(int32_t state, int32_t symbol) const {
+    if (!direct_.empty()) {
+      const Direct& d = direct_[state];
+      if (d.span != 0) {
+        const int64_t k = int64_t(symbol) - d.first;
+        return k >= 0 && k < d.span ? directTargets_[d.offset + static_cast<size_t>(k)] : 0;
+      }
+    }
     const auto& moves = states_[state].moves;
+    // The any-word symbol sorts first: asked after every failed word move.
+    if (moves.empty() || symbol < moves.front().first || symbol > moves.back().first) return 0;
+    if (symbol == moves.front().first) return moves.front().second;
     auto it = lowerBound(moves, symbol);
-    return (it != moves.end() && it->first == symbol) ? it->second : 0;
+    return it->first == symbol ? it->second : 0;
+  }
+
+  // After the last transition: a state with many moves over a narrow range
+  // of symbols (a long alternation's start) answers next() by index. A
+  // later setTransition undoes it; moves changed through state() are not
+  // seen by next() until freeze() is called again.
+  void freeze() {
+    thaw();
+    for (size_t s = 1; s < states_.size(); ++s) {
+      const auto& moves = states_[s].moves;
+      if (moves.size() < kDirectMoves) continue;
+      const int64_t span = int64_t(moves.back().first) - moves.front().first + 1;
+      if (span > 2 * static_cast<int64_t>(moves.size())) continue;
+      if (direct_.empty()) direct_.resize(states_.size());
+      direct_[s] = {moves.front().first, static_cast<int32_t>(span), directTargets_.size()};
+      directTargets_.resize(directTargets_.size() + static_cast<size_t>(span), 0);
+      for (const auto& m : moves) {
+        directTargets_[direct_[s].offset + static_cast<size_t>(m.first - moves.front().first)] =
+            m.second;
+      }
+    }
   }
 
   int32_t startState() const { return start_; }
@@ -107,6 +139,26 @@ class CDFA {
   std::vector<State> states_;
   std::vector<uint8_t> accepting_;
   int32_t start_ = 0;
+
+ private:
+  // Fewer moves than this are searched by halves.
+  static constexpr size_t kDirectMoves = 16;
+  // The targets of one frozen state for symbols first .. first + span - 1
+  // (0 where it has no move) at directTargets_[offset...]; span 0: none.
+  struct Direct {
+    int32_t first = 0;
+    int32_t span = 0;
+    size_t offset = 0;
+  };
+
+  void thaw() {
+    direct_.clear();
+    directTargets_.clear();
+  }
+
+  // Empty, or one entry per state.
+  std::vector<Direct> direct_;
+  std::vector<int32_t> directTargets_;
 };
 
 // Builds the automaton of `nfa` into `dfa` (which must be empty). False when

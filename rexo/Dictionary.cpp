@@ -113,15 +113,20 @@ bool CDictionary::finish() {
   for (int b = 0; b < 256; ++b) classOf_[b] = used[b] ? static_cast<uint16_t>(classCount_++) : 0;
 
   const size_t states = accepting_.size();
+  // Row offsets stay below the accepting mark.
+  static_assert(kMaxDenseEntries < kAcceptingEntry, "row offsets must not reach the mark");
   if (states * classCount_ > kMaxDenseEntries) return false;
   dense_.assign(states * classCount_, 0);
+  auto entryOf = [this](uint32_t target) {
+    return accepting_[target] != 0 ? (target | kAcceptingEntry) : target * classCount_;
+  };
   for (size_t s = 1; s < states; ++s) {
     uint32_t* row = &dense_[s * classCount_];
     // Where a state has no successor, the catch-all state's applies: any byte
     // but the blank keeps reading an unlisted word, the blank ends it.
-    for (uint32_t c = 0; c < classCount_; ++c) row[c] = catchAll_;
-    row[classOf_[static_cast<unsigned char>(' ')]] = unlisted;
-    for (const auto& e : edges_[s]) row[classOf_[e.first]] = e.second;
+    for (uint32_t c = 0; c < classCount_; ++c) row[c] = entryOf(catchAll_);
+    row[classOf_[static_cast<unsigned char>(' ')]] = entryOf(unlisted);
+    for (const auto& e : edges_[s]) row[classOf_[e.first]] = entryOf(e.second);
   }
   edges_.clear();
   edges_.shrink_to_fit();
@@ -161,24 +166,27 @@ bool CWordIterator::readNext() {
     words_.push_back({v.first, v.first != 0 ? p - v.second : nullptr, p});
     position_ = p;
   };
-  uint32_t state = reader_.startState();
-  // Only the blank's class leads into an accepting state: the dictionary
-  // enters every word with one, and an unlisted word ends on one.
-  const uint16_t blank = dictionary_.byteClass(' ');
+  // Only the blank's class leads into an accepting state (the dictionary
+  // enters every word with one, and an unlisted word ends on one), and a
+  // word ends there: the walk never steps on from such a state. The test is
+  // on the byte's class, known before the step's load.
+  const uint16_t blank = reader_.blankClass();
+  uint32_t row = dictionary_.rowOf(reader_.startState());
   for (const unsigned char* p = position_; p < end_; ++p) {
     const uint16_t byteClass = reader_.classOfRaw(*p);
-    state = dictionary_.step(state, byteClass);
-    if (byteClass == blank && dictionary_.accepting(state)) {
-      emit(state, p);
+    const uint32_t next = dictionary_.entry(row, byteClass);
+    if (byteClass == blank && (next & CDictionary::kAcceptingEntry) != 0) {
+      emit(next & ~CDictionary::kAcceptingEntry, p);
       return true;
     }
+    row = next;
   }
   // The end of the text ends a word as a blank would; the next read would
   // find the end marker.
   atEnd_ = true;
-  state = dictionary_.step(state, reader_.blankClass());
-  if (!dictionary_.accepting(state)) return false;
-  emit(state, end_);
+  const uint32_t last = dictionary_.entry(row, blank);
+  if ((last & CDictionary::kAcceptingEntry) == 0) return false;
+  emit(last & ~CDictionary::kAcceptingEntry, end_);
   return true;
 }
 

@@ -7,7 +7,10 @@
 // appearance in the pattern set) and length. finish() adds a catch-all state
 // through which any other run of bytes up to a blank reads as one unlisted
 // word (number 0), and freezes the automaton into a dense table over byte
-// classes, so reading a text costs one table step per byte.
+// classes, so reading a text costs one table step per byte. An entry of that
+// table holds where its target's row begins, so that a step is one add and
+// one load, or, for an accepting target (which a read never steps from), the
+// target's number marked by kAcceptingEntry.
 //
 // CWordReader holds a handle's text folding next to the frozen dictionary,
 // and the handle's matching storage; CWordIterator reads the words of one
@@ -68,7 +71,16 @@ class CDictionary {
   // Frozen form: byte classes and the dense successor table.
   uint16_t byteClass(unsigned char folded) const { return classOf_[folded]; }
   uint32_t step(uint32_t state, uint16_t byteClass) const {
-    return dense_[static_cast<size_t>(state) * classCount_ + byteClass];
+    return stateOfEntry(entry(rowOf(state), byteClass));
+  }
+
+  // The frozen table read row by row: the row of a state, the entry of a
+  // row and byte class, and the state an entry leads to.
+  static constexpr uint32_t kAcceptingEntry = uint32_t(1) << 31;
+  uint32_t rowOf(uint32_t state) const { return state * classCount_; }
+  uint32_t entry(uint32_t row, uint16_t byteClass) const { return dense_[row + byteClass]; }
+  uint32_t stateOfEntry(uint32_t entry) const {
+    return (entry & kAcceptingEntry) != 0 ? entry & ~kAcceptingEntry : entry / classCount_;
   }
 
  private:
@@ -89,6 +101,7 @@ class CDictionary {
 
   uint16_t classOf_[256] = {};
   uint32_t classCount_ = 0;
+  // Row-major, classCount_ entries per state; see kAcceptingEntry.
   std::vector<uint32_t> dense_;
 };
 

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -253,6 +254,76 @@ TEST(WordIteratorTest, ListedUnlistedAndEnd) {
   EXPECT_EQ(words[2].end - b, 15);
 }
 
+// The words read from a text are those a plain split at the folded blanks
+// finds, each listed word numbered as entered and located; the end of the
+// text ends the last word. Texts are read twice with one storage, as a
+// handle's calls do.
+TEST(WordIteratorTest, ReadsAsAPlainSplit) {
+  const std::vector<std::string> listed = {"car", "cart", "a", "of", "$type_1", "x9"};
+  REXO::CDictionary dictionary;
+  for (const std::string& word : listed) {
+    const std::string entered = word + " ";
+    const auto* b = reinterpret_cast<const unsigned char*>(entered.data());
+    dictionary.enterWord(b, b + entered.size());
+  }
+  ASSERT_TRUE(dictionary.finish());
+  const REXO::CWordReader reader(2, &dictionary);
+  const CCharMapping fold(2, REXO::rexo_blanks);
+
+  struct Case {
+    const char* name;
+    std::string text;
+  } const cases[] = {
+      {"empty", ""},
+      {"separators only", " ,;( "},
+      {"one listed word", "car"},
+      {"listed word with a longer unlisted one", "cart carts ca car"},
+      {"case and separators", "  CAR,Cart;;a(of)x9 "},
+      {"one-letter words", "a a b a"},
+      {"variable-like words", "$Type_1 of $Type_12 x9 x90"},
+      {"ends on a separator", "of."},
+  };
+  std::vector<REXO::CWordIterator::Word> storage;
+  for (const Case& c : cases) {
+    const auto* b = reinterpret_cast<const unsigned char*>(c.text.data());
+    const auto* e = b + c.text.size();
+    // The plain split.
+    std::vector<REXO::CWordIterator::Word> expected;
+    size_t at = 0;
+    while (at < c.text.size()) {
+      if (fold(b[at]) == ' ') {
+        ++at;
+        continue;
+      }
+      size_t end = at;
+      std::string word;
+      while (end < c.text.size() && fold(b[end]) != ' ') word += static_cast<char>(fold(b[end++]));
+      int32_t number = 0;
+      for (size_t k = 0; k < listed.size(); ++k) {
+        if (listed[k] == word) number = static_cast<int32_t>(k + 1);
+      }
+      expected.push_back({number, number != 0 ? b + at : nullptr, b + end});
+      at = end;
+    }
+    for (int round = 0; round < 2; ++round) {
+      REXO::CWordIterator words(reader, b, e, storage);
+      size_t k = 0;
+      for (; words.has(k); ++k) {
+        ASSERT_LT(k, expected.size()) << c.name;
+        EXPECT_EQ(words[k].number, expected[k].number) << c.name << ", word " << k;
+        EXPECT_EQ(words[k].begin, expected[k].begin) << c.name << ", word " << k;
+        EXPECT_EQ(words[k].end, expected[k].end) << c.name << ", word " << k;
+      }
+      EXPECT_EQ(k, expected.size()) << c.name;
+    }
+  }
+  // The frozen table still answers lookups word by word.
+  const unsigned char cart[] = "cart ";
+  EXPECT_EQ(REXO::GetTag(dictionary, cart, cart + 5).second.first, 2);
+  const unsigned char carts[] = "carts ";
+  EXPECT_EQ(REXO::GetTag(dictionary, carts, carts + 6).second.first, 0);
+}
+
 // ------------------------------------------------------------ automata
 
 struct Built {
@@ -281,6 +352,63 @@ struct Built {
     return REXO::GetTag(dictionary, b, b + folded.size()).second.first;
   }
 };
+
+// A frozen automaton answers every symbol as its move lists do, whether a
+// state is looked up by index (many moves over a narrow range) or by halves,
+// and a transition added after freezing is seen.
+TEST(AutomatonTest, FrozenLookupsAgreeWithTheMoveLists) {
+  struct Case {
+    const char* name;
+    std::vector<int32_t> symbols;  // the moves of state 1, to targets 2, 3, ...
+  } const cases[] = {
+      {"no move", {}},
+      {"few moves", {0, 5, 9}},
+      {"many dense moves",
+       [] {
+         std::vector<int32_t> v;
+         for (int32_t k = 3; k < 60; ++k) v.push_back(k);
+         return v;
+       }()},
+      {"many dense moves with gaps and the any-word move",
+       [] {
+         std::vector<int32_t> v = {0};
+         for (int32_t k = 10; k < 70; k += 2) v.push_back(k);
+         return v;
+       }()},
+      {"many sparse moves",
+       [] {
+         std::vector<int32_t> v;
+         for (int32_t k = 1; k < 40; ++k) v.push_back(k * 97);
+         return v;
+       }()},
+  };
+  for (const Case& c : cases) {
+    REXO::CDFA<REXO::CScoreTag> dfa;
+    const int32_t from = dfa.createState({});
+    std::map<int32_t, int32_t> expected;
+    for (const int32_t symbol : c.symbols) {
+      const int32_t to = dfa.createState({});
+      dfa.setTransition(from, symbol, to);
+      expected[symbol] = to;
+    }
+    dfa.freeze();
+    const int32_t last = c.symbols.empty() ? 10 : c.symbols.back() + 5;
+    for (int32_t symbol = -3; symbol <= last; ++symbol) {
+      const auto it = expected.find(symbol);
+      EXPECT_EQ(dfa.next(from, symbol), it == expected.end() ? 0 : it->second)
+          << c.name << ", symbol " << symbol;
+    }
+    EXPECT_EQ(dfa.next(from, INT32_MAX), 0) << c.name;
+    EXPECT_EQ(dfa.next(from, INT32_MIN), 0) << c.name;
+    // A move added afterwards counts at once.
+    const int32_t added = dfa.createState({});
+    dfa.setTransition(from, last + 1, added);
+    EXPECT_EQ(dfa.next(from, last + 1), added) << c.name;
+    if (!c.symbols.empty()) {
+      EXPECT_EQ(dfa.next(from, c.symbols.front()), expected[c.symbols.front()]) << c.name;
+    }
+  }
+}
 
 TEST(AutomatonTest, ChainOfTwoWords) {
   Built b("a b");

@@ -139,7 +139,8 @@ void DvmDico::doPtnMatching(Document& doc, Sentence& sentence, int threadIndex) 
   // and their texts.
   thread_local SentenceForPtnmatching matching;
   matching.init();
-  matcher_.prepareSentence(sentence, matching, threadIndex);
+  // The walk refills the sentence next: its tokens are taken, not copied.
+  matcher_.prepareTakingTokens(sentence, matching, threadIndex);
   std::list<PtnMatch> hits;
   const int found = matcher_.getMatches(matching, hits, threadIndex);
   if (matchOutput_.isInitialised()) {

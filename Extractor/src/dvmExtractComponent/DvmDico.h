@@ -214,8 +214,10 @@ class DvmDico : public IDvmExtract {
 
   // ---------------------------------------------------------------- text links
   // Matches one sentence of `doc` against the text-link patterns and counts
-  // the relations found in the document's current segment. CException 1003
-  // before the text links are set up (initialise or checkTLARules).
+  // the relations found in the document's current segment; the sentence's
+  // tokens are taken (it is left empty; its id, name and valid flag stay).
+  // CException 1003 before the text links are set up (initialise or
+  // checkTLARules).
   void doPtnMatching(Document& doc, Sentence& sentence, int threadIndex);
   // Records one rendering of a hit: the relation of its key ("tt" and the
   // slot values), made on first use, counted in the document's current

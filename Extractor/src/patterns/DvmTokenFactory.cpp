@@ -24,6 +24,13 @@ Token* DvmTokenFactory::createToken(Token::type kind, const char* value, int doc
   return token;
 }
 
+Token* DvmTokenFactory::createToken(Token::type kind, std::string_view value, int docOffset,
+                                    const char* varName, const char* leadTerm, int tag) {
+  Token* token = take();
+  token->init(kind, value, docOffset, varName, leadTerm, tag);
+  return token;
+}
+
 Token* DvmTokenFactory::copyToken(const Token& source) {
   Token* token = take();
   // Assigning keeps the texts' room: no allocation once the pool is warm.

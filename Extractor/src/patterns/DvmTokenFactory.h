@@ -15,6 +15,7 @@
 #define PEMB_EXTRACTOR_PATTERNS_DVMTOKENFACTORY_H_
 
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "common/Tokenizer.h"
@@ -33,6 +34,8 @@ class DvmTokenFactory {
   // The next pool token, set by Token::init (null texts empty, offset
   // unset); its rank is whatever it held.
   Token* createToken(Token::type kind, const char* value, int docOffset, const char* varName,
+                     const char* leadTerm, int tag);
+  Token* createToken(Token::type kind, std::string_view value, int docOffset, const char* varName,
                      const char* leadTerm, int tag);
   // The next pool token, a copy of `source` (its offset and rank too, which
   // the sentence sets when it appends the token).

@@ -354,6 +354,11 @@ int PtnMatcher::init(bool checkMode) {
 // ------------------------------------------------------------ matching
 
 const char* PtnMatcher::getVariableFromTag(int tag) {
+  const std::string* name = variableOfTag(tag);
+  return name != nullptr ? name->c_str() : nullptr;
+}
+
+const std::string* PtnMatcher::variableOfTag(int tag) {
   if (tag == -1) return nullptr;
   // Asked for every token. A name once found stays: entries are added,
   // never changed, and removed only all together (clear()).
@@ -363,14 +368,14 @@ const char* PtnMatcher::getVariableFromTag(int tag) {
   if (it != tags_.end()) {
     if (tag >= 0 && slot < kCachedTags) {
       if (slot >= tagNames_.size()) tagNames_.resize(slot + 1, nullptr);
-      tagNames_[slot] = it->second.c_str();
+      tagNames_[slot] = &it->second;
     }
-    return it->second.c_str();
+    return &it->second;
   }
   if (resource_ == nullptr) return nullptr;
   const std::string name = resource_->getTypeName(tag);
   if (name == "Unknown") return nullptr;
-  return tags_.emplace(tag, name).first->second.c_str();
+  return &tags_.emplace(tag, name).first->second;
 }
 
 bool PtnMatcher::isInVariable(const std::string& text, std::string& name) const {
@@ -390,21 +395,45 @@ bool PtnMatcher::hasCompiledSet() const {
 }
 
 unsigned PtnMatcher::prepareSentence(Sentence& sentence, SentenceForPtnmatching& out, int thread) {
+  return prepare(sentence, out, thread, false);
+}
+
+unsigned PtnMatcher::prepareTakingTokens(Sentence& sentence, SentenceForPtnmatching& out,
+                                         int thread) {
+  return prepare(sentence, out, thread, true);
+}
+
+unsigned PtnMatcher::prepare(Sentence& sentence, SentenceForPtnmatching& out, int thread,
+                             bool take) {
   // One scratch sentence per thread, refilled for every sentence: its pool
   // keeps the tokens and their texts.
   thread_local SentenceForPtnmatching scratch;
   thread_local std::vector<Token*> tokens;
   thread_local std::vector<std::pair<int, int>> runs;
   scratch.init();
-  const unsigned count = sentence.getNbToken(kAnyTokenType);
-  for (unsigned i = 0; i < count; ++i) {
-    Token* token = sentence.getNthToken(i, kAnyTokenType);
-    const char* variable = getVariableFromTag(token->getTag());
-    if (variable != nullptr) {
-      scratch.addToken(Token::TOK_VAR, token->getValue(), token->getDocOffset(), variable,
-                       token->getLeadterm().c_str(), token->getTag());
-    } else {
-      scratch.addToken(*token, false, false);
+  if (take) {
+    scratch.takeTokensOf(sentence, tokens);
+    for (Token* token : tokens) {
+      const std::string* variable = variableOfTag(token->getTag());
+      if (variable != nullptr) {
+        // What a new variable token of this one would hold: a missing lead
+        // term still reads as the value.
+        token->setType(Token::TOK_VAR);
+        token->setVarName(*variable);
+      }
+      scratch.addToken(token, false, false);
+    }
+  } else {
+    const unsigned count = sentence.getNbToken(kAnyTokenType);
+    for (unsigned i = 0; i < count; ++i) {
+      Token* token = sentence.getNthToken(i, kAnyTokenType);
+      const char* variable = getVariableFromTag(token->getTag());
+      if (variable != nullptr) {
+        scratch.addToken(Token::TOK_VAR, token->getValue(), token->getDocOffset(), variable,
+                         token->getLeadterm().c_str(), token->getTag());
+      } else {
+        scratch.addToken(*token, false, false);
+      }
     }
   }
   const bool manageDBL = resource_ != nullptr && resource_->getTextLinkManageDBL();
@@ -456,7 +485,7 @@ unsigned PtnMatcher::prepareSentence(Sentence& sentence, SentenceForPtnmatching&
       isInVariable(value, name);
       const int docOffset = next < total ? tokens[next]->getDocOffset() : 0;
       // The run's first token becomes the merged one; the others are dropped.
-      tokens[i]->init(Token::TOK_VAR, value.c_str(), docOffset, name.c_str(), "", -1);
+      tokens[i]->init(Token::TOK_VAR, std::string_view(value), docOffset, name.c_str(), "", -1);
       append(tokens[i]);
       i = next;
       ++run;
@@ -503,7 +532,7 @@ void PtnMatcher::runSets(SentenceForPtnmatching& sentence, int thread, OnHit onH
           if (token->getOffset() >= endOffset) break;
           if (token->getType() == Token::TOK_VAR && !typeBack_.empty()) {
             auto back = typeBack_.find(token->getVarName());
-            if (back != typeBack_.end()) token->setVarName(back->second.c_str());
+            if (back != typeBack_.end()) token->setVarName(back->second);
           }
           last = k;
         }

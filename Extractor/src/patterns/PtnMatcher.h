@@ -119,6 +119,10 @@ class PtnMatcher {
   // ---------------------------------------------------------------- matching
   // Fills `out`; its number of tokens.
   unsigned prepareSentence(Sentence& sentence, SentenceForPtnmatching& out, int thread);
+  // The same, taking the tokens of `sentence` (which must all come from its
+  // own pool) instead of copying them: it is left empty (its id, name and
+  // valid flag stay) and fills again from another pool.
+  unsigned prepareTakingTokens(Sentence& sentence, SentenceForPtnmatching& out, int thread);
   // Appends the hits of every set; the size of `hits`.
   int getMatches(SentenceForPtnmatching& sentence, std::list<PtnMatch>& hits, int thread);
   void computeMatchParts(PatternPart* part, SentenceForPtnmatching& sentence, const char* text,
@@ -131,6 +135,10 @@ class PtnMatcher {
 
  private:
   void clear();
+  // getVariableFromTag with the name's length.
+  const std::string* variableOfTag(int tag);
+  // prepareSentence, or prepareTakingTokens when `take`.
+  unsigned prepare(Sentence& sentence, SentenceForPtnmatching& out, int thread, bool take);
   // The macro of a name, as findMacro, without copying the name.
   Macro* lookUpMacro(std::string_view name);
   // Runs every compiled set over the sentence's matching text and calls
@@ -163,7 +171,7 @@ class PtnMatcher {
   std::map<int, std::string> tags_;
   // The names of tags_ found so far, by tag below kCachedTags.
   static constexpr size_t kCachedTags = 4096;
-  std::vector<const char*> tagNames_;
+  std::vector<const std::string*> tagNames_;
   PtnMatcher* wordMatcher_ = nullptr;
   std::map<std::string, int> pseudoTermTypes_;
   std::string lastError_;

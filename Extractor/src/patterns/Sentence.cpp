@@ -12,6 +12,12 @@ namespace {
 
 const char kSeparatorVariable[] = "SEP";
 const char kRepeatVariable[] = "DBL";
+constexpr std::string_view kBlank(" ", 1);
+constexpr std::string_view kComma(",", 1);
+
+std::string_view textOrEmpty(const char* text) {
+  return text != nullptr ? std::string_view(text) : std::string_view();
+}
 
 // A word of one character of the pattern library's separator set.
 bool isSeparatorWord(const char* value) {
@@ -28,8 +34,8 @@ Sentence::Sentence(int id) : id_(static_cast<unsigned>(id)) {}
 
 Sentence::~Sentence() = default;
 
-Token* Sentence::takeToken(Token::type kind, const char* value, int docOffset, const char* varName,
-                           const char* leadTerm, int tag) {
+Token* Sentence::takeToken(Token::type kind, std::string_view value, int docOffset,
+                           const char* varName, const char* leadTerm, int tag) {
   // A full sentence takes nothing, so a long text without a break does not
   // grow the pool token by token.
   if (isFull()) return nullptr;
@@ -37,13 +43,18 @@ Token* Sentence::takeToken(Token::type kind, const char* value, int docOffset, c
 }
 
 void Sentence::addToken(const char* value, int docOffset, int tag, const char* leadTerm) {
+  Token* token = takeToken(Token::TOK_WORD, textOrEmpty(value), docOffset, nullptr, leadTerm, tag);
+  if (token != nullptr) addToken(token, false, false);
+}
+
+void Sentence::addToken(const std::string& value, int docOffset, int tag, const char* leadTerm) {
   Token* token = takeToken(Token::TOK_WORD, value, docOffset, nullptr, leadTerm, tag);
   if (token != nullptr) addToken(token, false, false);
 }
 
 void Sentence::addToken(Token::type kind, const char* value, int docOffset, const char* varName,
                         const char* leadTerm, int tag) {
-  Token* token = takeToken(kind, value, docOffset, varName, leadTerm, tag);
+  Token* token = takeToken(kind, textOrEmpty(value), docOffset, varName, leadTerm, tag);
   if (token != nullptr) addToken(token, false, false);
 }
 
@@ -55,7 +66,7 @@ void Sentence::addToken(Token& source, bool separateVariable, bool markRepeats) 
 }
 
 void Sentence::addBlankSeparator() {
-  addTrustedToken(pool_.createToken(Token::TOK_SEP, " ", 0, nullptr, nullptr, -1));
+  addTrustedToken(pool_.createToken(Token::TOK_SEP, kBlank, 0, nullptr, nullptr, -1));
 }
 
 void Sentence::addToken(Token* token, bool separateVariable, bool markRepeats) {
@@ -68,9 +79,9 @@ void Sentence::addToken(Token* token, bool separateVariable, bool markRepeats) {
   }
   if (token->getValue()[0] == ',' && token->getType() != Token::TOK_VAR) {
     if (!tokens_.empty() && !lastIsSeparator()) {
-      addToken(pool_.createToken(Token::TOK_WORD, " ", 0, nullptr, nullptr, -1), false, false);
+      addToken(pool_.createToken(Token::TOK_WORD, kBlank, 0, nullptr, nullptr, -1), false, false);
     }
-    addTrustedToken(pool_.createToken(Token::TOK_VAR, ",", 0, kSeparatorVariable, nullptr, -1));
+    addTrustedToken(pool_.createToken(Token::TOK_VAR, kComma, 0, kSeparatorVariable, nullptr, -1));
     return;
   }
   if (token->getType() == Token::TOK_VAR && markRepeats) {
@@ -182,6 +193,7 @@ void Sentence::takeTokens(Sentence& source, std::vector<Token*>* tokens) {
     tokens_.clear();
     offsets_.clear();
     textLength_ = 0;
+    source.forgetDerivedTexts();
   }
   source.tokens_.clear();
   source.offsets_.clear();
@@ -219,19 +231,20 @@ const char* SentenceForPtnmatching::getTextForPtnmatching(bool bracketed) {
   return text.c_str();
 }
 
-void SentenceForPtnmatching::takeTokensOf(SentenceForPtnmatching& source,
-                                          std::vector<Token*>& tokens) {
-  takeFrom(source, &tokens);
+void SentenceForPtnmatching::takeTokensOf(Sentence& source, std::vector<Token*>& tokens) {
+  takeTokens(source, &tokens);
+  forgetDerivedTexts();
 }
 
 void SentenceForPtnmatching::takeAllTokensOf(SentenceForPtnmatching& source) {
-  takeFrom(source, nullptr);
+  takeTokens(source, nullptr);
+  // The same tokens make the same texts: those built already go along.
+  matchingText_.swap(source.matchingText_);
+  bracketedText_.swap(source.bracketedText_);
+  source.forgetDerivedTexts();
 }
 
-void SentenceForPtnmatching::takeFrom(SentenceForPtnmatching& source, std::vector<Token*>* tokens) {
-  takeTokens(source, tokens);
-  source.matchingText_.clear();
-  source.bracketedText_.clear();
+void SentenceForPtnmatching::forgetDerivedTexts() {
   matchingText_.clear();
   bracketedText_.clear();
 }

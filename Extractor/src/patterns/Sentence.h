@@ -18,7 +18,7 @@
 // Ownership: every token belongs to the sentence's pool (DvmTokenFactory).
 // Pointers handed out stay valid until init() or destruction; init() makes
 // the pool hand the same objects out again. A matching sentence may take
-// another's pool (takeTokensOf, takeAllTokensOf): the tokens then live as
+// another sentence's pool (takeTokensOf, takeAllTokensOf): the tokens then live as
 // long as the taker's pool does. addToken(Token*, ...) takes only
 // tokens of this sentence's pool (a token from elsewhere goes through
 // addToken(Token&, ...), which copies it). Not copyable.
@@ -37,6 +37,7 @@
 
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Extractor/src/patterns/DvmTokenFactory.h"
@@ -61,6 +62,8 @@ class Sentence {
   // A word token (no variable name): plain words carry tag -1 and no lead
   // term, concepts their type id and, when indexing, their lead term.
   void addToken(const char* value, int docOffset, int tag, const char* leadTerm);
+  // The same for a value whose length is known.
+  void addToken(const std::string& value, int docOffset, int tag, const char* leadTerm);
   // A pool token of `kind`, added without separating variables or marking
   // repeats.
   void addToken(Token::type kind, const char* value, int docOffset, const char* varName,
@@ -116,12 +119,15 @@ class Sentence {
 
  protected:
   // See SentenceForPtnmatching::takeTokensOf and takeAllTokensOf; the
-  // cached text of both is forgotten. `tokens` null: the tokens stay added.
+  // cached text of both is forgotten. `tokens` null: the tokens stay added;
+  // else the texts a derived source built from them go too.
   void takeTokens(Sentence& source, std::vector<Token*>* tokens);
+  // Forgets the texts a derived sentence builds from its tokens.
+  virtual void forgetDerivedTexts() {}
 
  private:
   // Token from the pool, unless the sentence is full (then null).
-  Token* takeToken(Token::type kind, const char* value, int docOffset, const char* varName,
+  Token* takeToken(Token::type kind, std::string_view value, int docOffset, const char* varName,
                    const char* leadTerm, int tag);
   void addBlankSeparator();
   bool isFull() const { return tokens_.size() > kMaxTokens; }
@@ -151,14 +157,15 @@ class SentenceForPtnmatching : public Sentence {
   // separators.
   const char* getTextForPtnmatching(bool bracketed);
 
-  // Moves the tokens of `source`, in order, into `tokens`, and the pool
-  // that holds them into this sentence; `source` is left empty (its name,
-  // id and valid flag stay) with this sentence's former pool. This sentence
-  // must hold no token: the moved tokens become its own only as they are
-  // added again (addToken(Token*, ...)), which spares copying each one.
-  void takeTokensOf(SentenceForPtnmatching& source, std::vector<Token*>& tokens);
+  // Moves the tokens of `source` (any sentence), in order, into `tokens`,
+  // and the pool that holds them into this sentence; `source` is left empty
+  // (its name, id and valid flag stay) with this sentence's former pool.
+  // This sentence must hold no token: the moved tokens become its own only
+  // as they are added again (addToken(Token*, ...)), which spares copying
+  // each one.
+  void takeTokensOf(Sentence& source, std::vector<Token*>& tokens);
   // The same, except that the tokens stay added as they are, with their
-  // offsets and ranks.
+  // offsets and ranks, and the matching texts `source` built go along.
   void takeAllTokensOf(SentenceForPtnmatching& source);
 
   // Adds "<matching>" and the plain matching text after the sentence text.
@@ -166,10 +173,10 @@ class SentenceForPtnmatching : public Sentence {
   // Also forgets both matching texts.
   void init() override;
 
- private:
-  // takeTokens, and both matching texts of both sentences forgotten.
-  void takeFrom(SentenceForPtnmatching& source, std::vector<Token*>* tokens);
+ protected:
+  void forgetDerivedTexts() override;
 
+ private:
   std::string matchingText_;
   std::string bracketedText_;
 };

@@ -296,6 +296,73 @@ TEST_F(MatcherTest, FreshAndFilledPreparationsAgree) {
   }
 }
 
+// Taking a sentence's tokens prepares what copying them does, token by
+// token, and leaves the sentence empty but for its id; the kept scratch
+// acts as new whatever came before it.
+TEST_F(MatcherTest, TakingTokensPreparesWhatCopyingDoes) {
+  resource.variables = {{"City", {"New York|NYC"}, {}}};
+  resource.sets = {{"s", {{"p", "1", "love $City", {}, {}}}}};
+  ASSERT_EQ(0, Init());
+  struct Case {
+    const char* name;
+    bool repeats;
+    std::vector<Word> words;
+  } const cases[] = {
+      {"plain words", false, {{"I", -1, ""}, {"love", -1, ""}, {"it", -1, ""}}},
+      {"repeats by lead term",
+       true,
+       {{"John", kPerson, "j"}, {",", -1, ""}, {"Smith", kPerson, "j"}}},
+      {"repeats by value without lead term",
+       true,
+       {{"IBM", kOrg, ""}, {"and", -1, ""}, {"IBM", kOrg, ""}}},
+      {"words merged", false, {{"I", -1, ""}, {"love", -1, ""}, {"New", -1, ""}, {"York", -1, ""}}},
+      {"separators and a comma word",
+       false,
+       {{"(", -1, ""}, {"Acme", kOrg, "acme"}, {")", -1, ""}, {",x", -1, ""}, {".", -1, ""}}},
+      {"empty", false, {}},
+  };
+  auto describe = [](SentenceForPtnmatching& sentence) {
+    std::string out = std::string(sentence.getTextForPtnmatching(false)) + " | " +
+                      sentence.getTextForPtnmatching(true);
+    for (unsigned i = 0; i < sentence.getNbToken(PEMB::kAnyTokenType); ++i) {
+      const Token& t = *sentence.getNthToken(i, PEMB::kAnyTokenType);
+      out += " | " + std::string(t.typeToStr()) + ":" + t.getValueString() + ":" + t.getVarName() +
+             ":" + t.getLeadterm() + ":" + std::to_string(t.getTag()) + ":" +
+             std::to_string(t.getDocOffset()) + ":" + std::to_string(t.getOffset()) + ":" +
+             std::to_string(t.getRank());
+    }
+    return out;
+  };
+  for (int round = 0; round < 2; ++round) {
+    for (size_t k = 0; k < std::size(cases); ++k) {
+      const Case& c = cases[round == 0 ? k : std::size(cases) - 1 - k];
+      resource.manageDBL = c.repeats;
+      PEMB::Sentence copied(7);
+      PEMB::Sentence taken(7);
+      int offset = 0;
+      for (const Word& w : c.words) {
+        copied.addToken(w.value, offset, w.tag, w.lead);
+        taken.addToken(w.value, offset, w.tag, w.lead);
+        offset += 4;
+      }
+      SentenceForPtnmatching byCopy;
+      SentenceForPtnmatching byTaking;
+      const unsigned count = matcher.prepareSentence(copied, byCopy, 0);
+      EXPECT_EQ(count, matcher.prepareTakingTokens(taken, byTaking, 0)) << c.name;
+      EXPECT_EQ(describe(byTaking), describe(byCopy)) << c.name << ", round " << round;
+      EXPECT_EQ(copied.getNbToken(PEMB::kAnyTokenType) == 0, c.words.empty())
+          << c.name << ": the copied sentence keeps its tokens";
+      EXPECT_EQ(taken.getNbToken(PEMB::kAnyTokenType), 0u) << c.name;
+      EXPECT_STREQ(taken.getText(), "") << c.name;
+      EXPECT_EQ(taken.getId(), 7u) << c.name;
+      // The emptied sentence fills again from its new pool.
+      taken.addToken("again", 0, -1, nullptr);
+      EXPECT_STREQ(taken.getText(), "again") << c.name;
+      EXPECT_EQ(describe(byTaking), describe(byCopy)) << c.name << ": refilling takes nothing back";
+    }
+  }
+}
+
 TEST_F(MatcherTest, RefusedWordListMergesNothing) {
   // One word of 250 parts nests its alternation deeper than the engine takes.
   std::string deep = "a";

@@ -407,4 +407,72 @@ TEST(SentenceTest, TakenTokensMoveWithTheirPool) {
   EXPECT_EQ(Layout(taker), "tok(beta)@0 sep( )@4 tok(alpha)@5 sep( )@10 tok(delta)@11");
 }
 
+// Taking all tokens takes the texts the source built, which must be those
+// the tokens make; what the source had not built is built by the taker, and
+// the source, refilled, builds its own again.
+TEST(SentenceTest, TakenAllTokensKeepTheirTexts) {
+  struct Case {
+    const char* name;
+    bool plainBuilt;
+    bool bracketedBuilt;
+  } const cases[] = {
+      {"neither text built", false, false},
+      {"matching text built", true, false},
+      {"display text built", false, true},
+      {"both built", true, true},
+  };
+  const std::vector<Offer> offers = {Word("alpha"), Var("Org", "IBM"), Word(","), Word("beta")};
+  SentenceForPtnmatching reference;
+  Fill(reference, offers, true, false);
+  const std::string plain = reference.getTextForPtnmatching(false);
+  const std::string bracketed = reference.getTextForPtnmatching(true);
+  for (const Case& c : cases) {
+    SentenceForPtnmatching source;
+    SentenceForPtnmatching taker;
+    // The taker's texts of an earlier sentence must not survive.
+    taker.addToken("stale", 0, -1, nullptr);
+    EXPECT_STREQ(taker.getTextForPtnmatching(false), "stale") << c.name;
+    taker.init();
+    for (int round = 0; round < 2; ++round) {
+      Fill(source, offers, true, false);
+      if (c.plainBuilt) source.getTextForPtnmatching(false);
+      if (c.bracketedBuilt) source.getTextForPtnmatching(true);
+      taker.takeAllTokensOf(source);
+      EXPECT_EQ(taker.getTextForPtnmatching(false), plain) << c.name << ", round " << round;
+      EXPECT_EQ(taker.getTextForPtnmatching(true), bracketed) << c.name << ", round " << round;
+      EXPECT_EQ(Layout(taker), Layout(reference)) << c.name;
+      EXPECT_STREQ(source.getTextForPtnmatching(false), "") << c.name;
+      EXPECT_STREQ(source.getTextForPtnmatching(true), "") << c.name;
+      source.init();
+      source.addToken("gamma", 0, -1, nullptr);
+      EXPECT_STREQ(source.getTextForPtnmatching(false), "gamma") << c.name;
+      EXPECT_STREQ(source.getTextForPtnmatching(true), "gamma") << c.name;
+      source.init();
+      taker.init();
+    }
+  }
+}
+
+// A word given as a string of known length is added exactly as the same
+// word given as a C string, adding rules included.
+TEST(SentenceTest, WordsOfKnownLengthFollowTheSameRules) {
+  const char* const words[] = {"alpha", "", ",", ",x", ".", "--", "beta", "("};
+  Sentence byPointer;
+  Sentence byString;
+  for (const char* word : words) {
+    byPointer.addToken(word, 3, 8, "lead");
+    byString.addToken(std::string(word), 3, 8, "lead");
+  }
+  ASSERT_EQ(Layout(byString), Layout(byPointer));
+  for (unsigned i = 0; i < byPointer.getNbToken(kAnyTokenType); ++i) {
+    const Token& a = *byPointer.getNthToken(i, kAnyTokenType);
+    const Token& b = *byString.getNthToken(i, kAnyTokenType);
+    EXPECT_EQ(b.getValueString(), a.getValueString()) << i;
+    EXPECT_EQ(b.getLeadterm(), a.getLeadterm()) << i;
+    EXPECT_EQ(b.getTag(), a.getTag()) << i;
+    EXPECT_EQ(b.getDocOffset(), a.getDocOffset()) << i;
+  }
+  EXPECT_STREQ(byString.getText(), byPointer.getText());
+}
+
 }  // namespace
