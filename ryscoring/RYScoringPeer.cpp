@@ -158,6 +158,7 @@ int RYScoringPeer::ReadSettings(int* errorDetail) {
   // A second configuration starts from the settings it reads, not from the
   // lists of the first.
   selectedPaths_.clear();
+  selectedFields_.clear();
   categoryCodes_.clear();
   outputFieldNames_.clear();
   outputStorages_.clear();
@@ -296,6 +297,7 @@ int RYScoringPeer::ModelScoring(int* errorDetail) {
   delete scorer_;
   scorer_ = nullptr;
   utf8Texts_.clear();
+  selectedFields_.clear();
   scorer_ = makeScorer(*callback_);
 
   WYContext* context = GetWYContextHandle();
@@ -575,7 +577,6 @@ int RYScoringPeer::ScoreKELDRecord() {
       PEMB::IMatchedCategory* category = matches->next();
       const std::string& modelPath = category->getCategoryPath();
       TraceLog("Matches category", modelPath);
-      const std::string& path = ToUtf8(modelPath);
       // The type, count and output name are worked out only where a field
       // shows them: asking for contributors costs the scorer a walk of the
       // category's rules.
@@ -583,8 +584,7 @@ int RYScoringPeer::ScoreKELDRecord() {
       std::string count = "-1";
       if (oneRowPerInput_) {
         bool counted = false;
-        for (size_t k = 0; k < selectedPaths_.size(); ++k) {
-          if (selectedPaths_[k] != path) continue;
+        for (size_t k : SelectedFields(modelPath)) {
           if (flagValues_) {
             fieldResults_[k] = &trueValue_;
             continue;
@@ -596,7 +596,7 @@ int RYScoringPeer::ScoreKELDRecord() {
           counts_[k] = count;
           fieldResults_[k] = &counts_[k];
         }
-      } else if (IsSelected(selectedPaths_, path)) {
+      } else if (IsSelected(selectedPaths_, ToUtf8(modelPath))) {
         GetCountAndType(*category, type, count);
         startRow(docId, segmentId);
         row.push_back(ToUtf8(MakeOutputCategoryName(*category)));
@@ -708,15 +708,43 @@ void RYScoringPeer::InputCell(size_t field, std::string& cell) {
 
 void RYScoringPeer::WriteFieldsRow(int docId, long segmentId) {
   size_t field = 0;
-  for (; field < inputStorages_.size(); ++field) {
-    InputCell(field, cell_);
-    WriteCell(field, cell_);
-  }
+  for (; field < inputStorages_.size(); ++field) WriteInputField(field);
   if (readPath_) {
     WriteCell(field++, itos(docId));
     if (paragraphUnit_) WriteCell(field++, itos(static_cast<int>(segmentId)));
   }
   for (const std::string* text : fieldResults_) WriteCell(field++, *text);
+}
+
+void RYScoringPeer::WriteInputField(size_t field) {
+  // Integers and texts go straight across, as their row text would be read
+  // back: the same number; the same text, an empty one as a space and one
+  // reading as the null marker as null.
+  WyCppHelperV1::DataHelper* data = GetDataHelper();
+  bool isNull = true;
+  switch (inputStorages_[field]) {
+    case PZWY_940::FieldInfo::INTEGER: {
+      long long value = 0;
+      data->getInputValue<long long>(field, value, isNull);
+      data->setOutputValue<long long>(field, value, isNull);
+      return;
+    }
+    case PZWY_940::FieldInfo::STRING: {
+      std::string_view text;
+      if (!data->getInputText(field, text, isNull)) break;
+      const std::string_view nullMarker(NULL_MARKER, sizeof NULL_MARKER - 1);
+      if (isNull || xt::StringUtil::equalsIgnoringCase(text, nullMarker)) {
+        data->setOutputStringValue(field, std::string_view(), true);
+      } else {
+        data->setOutputStringValue(field, text.empty() ? std::string_view(" ") : text, false);
+      }
+      return;
+    }
+    default:
+      break;
+  }
+  InputCell(field, cell_);
+  WriteCell(field, cell_);
 }
 
 void RYScoringPeer::WriteOutputData(const Row& row) {
@@ -734,7 +762,7 @@ void RYScoringPeer::WriteCell(size_t field, const std::string& text) {
   }
   const std::string_view nullMarker(NULL_MARKER, sizeof NULL_MARKER - 1);
   if (xt::StringUtil::equalsIgnoringCase(text, nullMarker)) {
-    data->setOutputStringValue(field, std::string(), true);
+    data->setOutputStringValue(field, std::string_view(), true);
     return;
   }
   switch (storage) {
@@ -799,6 +827,17 @@ long long RYScoringPeer::stoi(const std::string& text) {
     value = value * 10 + digit;
   }
   return text[0] == '-' ? -value : value;
+}
+
+const std::vector<size_t>& RYScoringPeer::SelectedFields(const std::string& modelPath) {
+  const auto known = selectedFields_.find(modelPath);
+  if (known != selectedFields_.end()) return known->second;
+  const std::string& path = ToUtf8(modelPath);
+  std::vector<size_t> fields;
+  for (size_t k = 0; k < selectedPaths_.size(); ++k) {
+    if (selectedPaths_[k] == path) fields.push_back(k);
+  }
+  return selectedFields_.emplace(modelPath, std::move(fields)).first->second;
 }
 
 const std::string& RYScoringPeer::ToUtf8(const std::string& text) {

@@ -142,8 +142,14 @@ class RYScoringPeer : public PZWY_940::PZPeer {
   // output record, as WriteOutputData would write the row built of the
   // input fields, the ids read with a path and the field results.
   void WriteFieldsRow(int docId, long segmentId);
+  // Input field `field` of the current record to the same output field, as
+  // WriteCell would write its InputCell text.
+  void WriteInputField(size_t field);
   // Input field `field` of the current record as a row holds it.
   void InputCell(size_t field, std::string& cell);
+  // The positions in selectedPaths_ of a category path as the model writes
+  // it.
+  const std::vector<size_t>& SelectedFields(const std::string& modelPath);
   // One output field from its row text, by the field's storage.
   void WriteCell(size_t field, const std::string& text);
 
@@ -192,6 +198,10 @@ class RYScoringPeer : public PZWY_940::PZPeer {
   std::string modelEncoding_ = "windows-1252";
   PEMB::ICUEncodingConv converter_;
   std::unordered_map<std::string, std::string> utf8Texts_;
+  // By category path as the model writes it: the positions in
+  // selectedPaths_ of its UTF-8 form. Cleared with utf8Texts_ and when the
+  // settings are read.
+  std::unordered_map<std::string, std::vector<size_t>> selectedFields_;
   bool debug_ = false;
   FILE* traceFile_ = nullptr;
   std::string traceFilePath_;

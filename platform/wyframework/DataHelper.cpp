@@ -32,10 +32,20 @@ bool DataHelper::nextRecord() {
     Input input;
     for (unsigned long field = 0; ReadInput(field, input); ++field) {
       Value& value = Output(field);
-      value.kind = input.kind;
-      value.integer = input.integer;
-      value.real = input.real;
-      if (input.kind == Value::TEXT) value.text.assign(input.text, input.size);
+      switch (input.kind) {
+        case Value::NUL:
+          value.Reset();
+          break;
+        case Value::INTEGER:
+          value.SetInteger(input.integer);
+          break;
+        case Value::REAL:
+          value.SetReal(input.real);
+          break;
+        case Value::TEXT:
+          value.SetText(std::string_view(input.text, input.size));
+          break;
+      }
     }
   }
   return true;
@@ -110,6 +120,20 @@ bool DataHelper::getInputStringValue(unsigned long field, std::string& text, boo
   return true;
 }
 
+bool DataHelper::getInputText(unsigned long field, std::string_view& text, bool& isNull) {
+  Input value;
+  if (!ReadInput(field, value)) return false;
+  if (value.kind == Value::NUL) {
+    isNull = true;
+    text = std::string_view();
+    return true;
+  }
+  if (value.kind != Value::TEXT) return false;
+  isNull = false;
+  text = std::string_view(value.text, value.size);
+  return true;
+}
+
 template <typename T>
 bool DataHelper::ReadNumber(unsigned long field, T& number, bool& isNull) {
   Input value;
@@ -151,34 +175,41 @@ bool DataHelper::getInputValue<double>(unsigned long field, double& number, bool
 
 DataHelper::Value& DataHelper::Output(unsigned long field) {
   if (field >= output_.size()) output_.resize(field + 1);
-  // The fields up to this one that were never set are null.
-  for (; outputCount_ <= field; ++outputCount_) output_[outputCount_].Reset();
-  Value& value = output_[field];
-  value.Reset();
-  return value;
+  if (outputCount_ <= field) {
+    // The fields before this one that were never set are null.
+    for (; outputCount_ < field; ++outputCount_) output_[outputCount_].Reset();
+    outputCount_ = field + 1;
+  }
+  return output_[field];
 }
 
-void DataHelper::setOutputStringValue(unsigned long field, const std::string& text, bool isNull) {
+void DataHelper::setOutputStringValue(unsigned long field, std::string_view text, bool isNull) {
   Value& value = Output(field);
-  if (isNull) return;
-  value.kind = Value::TEXT;
-  value.text = text;
+  if (isNull) {
+    value.Reset();
+  } else {
+    value.SetText(text);
+  }
 }
 
 template <>
 void DataHelper::setOutputValue<long long>(unsigned long field, long long number, bool isNull) {
   Value& value = Output(field);
-  if (isNull) return;
-  value.kind = Value::INTEGER;
-  value.integer = number;
+  if (isNull) {
+    value.Reset();
+  } else {
+    value.SetInteger(number);
+  }
 }
 
 template <>
 void DataHelper::setOutputValue<double>(unsigned long field, double number, bool isNull) {
   Value& value = Output(field);
-  if (isNull) return;
-  value.kind = Value::REAL;
-  value.real = number;
+  if (isNull) {
+    value.Reset();
+  } else {
+    value.SetReal(number);
+  }
 }
 
 int DataHelper::getRecordValue(unsigned long field, void** data, unsigned long* size,

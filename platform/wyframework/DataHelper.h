@@ -19,6 +19,7 @@
 #define PEMB_PLATFORM_WYFRAMEWORK_DATAHELPER_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/wyframework/WYTables.h"
@@ -39,10 +40,14 @@ class DataHelper {
   // gives its leading number (0 when none), a number read as a string its
   // decimal text.
   bool getInputStringValue(unsigned long field, std::string& value, bool& isNull);
+  // A text value as the iterator holds it, without a copy; valid until
+  // nextRecord. Null: an empty text. False (text untouched) for a number,
+  // which getInputStringValue gives as text, or a field it cannot read.
+  bool getInputText(unsigned long field, std::string_view& text, bool& isNull);
   template <typename T>
   bool getInputValue(unsigned long field, T& value, bool& isNull);
 
-  void setOutputStringValue(unsigned long field, const std::string& value, bool isNull);
+  void setOutputStringValue(unsigned long field, std::string_view value, bool isNull);
   template <typename T>
   void setOutputValue(unsigned long field, T value, bool isNull);
 
@@ -64,6 +69,23 @@ class DataHelper {
       real = 0;
       text.clear();
     }
+    void SetInteger(long long number) {
+      Reset();
+      kind = INTEGER;
+      integer = number;
+    }
+    void SetReal(double number) {
+      Reset();
+      kind = REAL;
+      real = number;
+    }
+    void SetText(std::string_view value) {
+      kind = TEXT;
+      integer = 0;
+      real = 0;
+      // A field often holds the same text record after record: no copy then.
+      if (text != value) text.assign(value.data(), value.size());
+    }
   };
   // One input value as the iterator hands it out: a text points into the
   // iterator's record and is valid until the iterator moves.
@@ -79,6 +101,8 @@ class DataHelper {
   static void Decode(int storage, const void* data, unsigned long size, Input& value);
   template <typename T>
   bool ReadNumber(unsigned long field, T& number, bool& isNull);
+  // The slot of output field `field`, in the output record from now on,
+  // holding whatever it held: the caller sets the whole value.
   Value& Output(unsigned long field);
 
   WYIterator* iterator_;

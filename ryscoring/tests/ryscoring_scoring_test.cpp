@@ -2,6 +2,7 @@
 // forms, null values, the model preparation and the container reads.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -244,6 +245,45 @@ TEST(RyScoring, FieldsModeRowsOfEveryDocumentOfARecordReadAlike) {
     ASSERT_EQ(h.Begin(), 0) << c.name;
     EXPECT_EQ(h.NextAll(), (std::vector<int>{0, 0, 0, 9, 0, 9, 9})) << c.name;
     EXPECT_EQ(h.rows, c.rows) << c.name;
+  }
+}
+
+// One component configured again with other categories answers each time
+// as a new one would: which categories a field shows is not kept from an
+// earlier run.
+TEST(RyScoring, FieldsFollowTheCategoriesOfEachConfiguration) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> selected;
+    Rows rows;
+  } cases[] = {
+      {"fruit and drinks",
+       {"Food/Fruit", "Drinks"},
+       {{"1", "apples and wine", "T", "T"}, {"2", "nothing", "F", "F"}, {"3", "pears", "T", "F"}}},
+      {"drinks",
+       {"Drinks"},
+       {{"1", "apples and wine", "T"}, {"2", "nothing", "F"}, {"3", "pears", "F"}}},
+      {"meat and fruit",
+       {"Food/Meat", "Food/Fruit"},
+       {{"1", "apples and wine", "T", "T"}, {"2", "nothing", "T", "F"}, {"3", "pears", "F", "T"}}},
+  };
+  for (const bool reversed : {false, true}) {
+    ModuleHarness h;
+    ScriptThreeRecords(h);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[reversed ? std::size(cases) - 1 - i : i];
+      rytest::Settings settings = {{"text", "body"}};
+      for (const std::string& path : c.selected) settings.push_back({"selected_categories", path});
+      h.SetSettings(settings);
+      h.host.recordsRead = 0;
+      h.host.inputEnded = false;
+      h.rows.clear();
+      ASSERT_EQ(h.Configure(), 0) << c.name;
+      ASSERT_EQ(h.Begin(), 0) << c.name;
+      EXPECT_EQ(h.NextAll(), (std::vector<int>{0, 9, 0, 9, 0, 9, 9})) << c.name;
+      EXPECT_EQ(h.rows, c.rows) << c.name << (reversed ? ", reversed" : "");
+      EXPECT_EQ(h.End(), 0) << c.name;
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/wyframework/Csv.h"
@@ -243,34 +244,45 @@ TEST(WyDataHelper, EachRecordHandsOutOnlyItsOwnValues) {
   wyframework::StandInHost host;
   host.inputFields = {{"n", 1}, {"s", 3}};
   const std::string longText(100, 'x');
-  host.records = {{{false, "7"}, {false, longText}},
-                  {{false, "8"}, {false, "short"}},
-                  {{true, ""}, {true, ""}},
-                  {{false, "9"}, {false, ""}}};
-  // Per record: what to set beyond the input fields (field 4, or none), and
-  // the texts expected of fields 0 to 4 ("-": null).
+  host.records = {{{false, "7"}, {false, longText}}, {{false, "8"}, {false, "short"}},
+                  {{true, ""}, {true, ""}},          {{false, "9"}, {false, ""}},
+                  {{false, "9"}, {false, "set"}},    {{false, "9"}, {false, "set"}},
+                  {{false, "9"}, {false, "sex"}}};
+  // Per record: what to set beyond the input fields (field 4: a text, "#"
+  // and a number, or nothing), the texts expected of fields 0 to 4 ("-":
+  // null, "#" before a number).
   struct Case {
     const char* name;
-    bool setFour;
+    const char* four;
     std::vector<std::string> expected;
   } cases[] = {
-      {"a long text, field 4 set", true, {"7", longText, "-", "-", "set"}},
-      {"a short text after it, nothing set", false, {"8", "short", "-", "-", "-"}},
-      {"nulls", true, {"-", "-", "-", "-", "set"}},
-      {"an empty text after nulls", false, {"9", "", "-", "-", "-"}},
+      {"a long text, field 4 set", "set", {"7", longText, "-", "-", "set"}},
+      {"a short text after it, nothing set", nullptr, {"8", "short", "-", "-", "-"}},
+      {"nulls", "set", {"-", "-", "-", "-", "set"}},
+      {"an empty text after nulls", nullptr, {"9", "", "-", "-", "-"}},
+      {"field 4 a number", "#5", {"9", "set", "-", "-", "#5"}},
+      {"field 4 the same text as field 1", "set", {"9", "set", "-", "-", "set"}},
+      {"field 1 as long but not the same", "", {"9", "sex", "-", "-", ""}},
   };
   WYIterator* iterator = nullptr;
   ASSERT_EQ(host.context()->getInputIterator(host.context()->handle, 0, &iterator, nullptr), 0);
   WyCppHelperV1::DataHelper data(iterator, true);
   for (const Case& c : cases) {
     ASSERT_TRUE(data.nextRecord()) << c.name;
-    if (c.setFour) data.setOutputStringValue(4, "set", false);
+    const bool number = c.four != nullptr && c.four[0] == '#';
+    if (number) {
+      data.setOutputValue<long long>(4, std::stoll(c.four + 1), false);
+    } else if (c.four != nullptr) {
+      data.setOutputStringValue(4, c.four, false);
+    }
     for (unsigned long field = 0; field < c.expected.size(); ++field) {
       void* value = nullptr;
       unsigned long size = 0;
       EXPECT_EQ(data.getRecordValue(field, &value, &size, nullptr), 0) << c.name;
       std::string text = "-";
-      if (value != nullptr) {
+      if (field == 4 && number && value != nullptr) {
+        text = "#" + std::to_string(*static_cast<long long*>(value));
+      } else if (value != nullptr) {
         text = field == 0 ? std::to_string(*static_cast<long long*>(value))
                           : std::string(static_cast<char*>(value), size);
       }
@@ -313,10 +325,15 @@ TEST(WyDataHelper, EachRecordReadsItsOwnInput) {
         long long n = -1;
         double real = -1;
         bool isNull = false;
+        std::string_view view = "unread";
         if (field == 0) {
           ASSERT_TRUE(data.getInputValue<long long>(field, n, isNull)) << c.name;
           text = std::to_string(n);
+          // A number has no text to view, null or not.
+          EXPECT_EQ(data.getInputText(field, view, isNull), cell.isNull) << c.name;
         } else if (field == 1) {
+          ASSERT_TRUE(data.getInputText(field, view, isNull)) << c.name;
+          EXPECT_EQ(view, cell.isNull ? "" : cell.text) << c.name << ", record " << r;
           ASSERT_TRUE(data.getInputStringValue(field, text, isNull)) << c.name;
         } else {
           ASSERT_TRUE(data.getInputValue<double>(field, real, isNull)) << c.name;
