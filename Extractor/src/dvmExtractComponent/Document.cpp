@@ -110,6 +110,25 @@ void IndexedSegment::addTerms(const PendingTerms& pending, size_t merged) {
   termsMerged_ = merged;
 }
 
+void IndexedSegment::addTerms(const PendingTerms& pending, size_t merged,
+                              std::vector<IndexedSegmentTerm>& room) {
+  if (room.capacity() < pending.size()) {
+    addTerms(pending, merged);
+    return;
+  }
+  if (pending.empty()) return;
+  room.assign(pending.begin(), pending.end());
+  terms_.swap(room);
+  room.clear();
+  termsMerged_ = merged;
+}
+
+void IndexedSegment::releaseTerms(std::vector<IndexedSegmentTerm>& room, size_t most) {
+  terms_.clear();
+  termsMerged_ = 0;
+  if (terms_.capacity() <= most) terms_.swap(room);
+}
+
 void IndexedSegment::addRelations(PendingRelations& pending) {
   if (pending.empty()) return;
   for (IndexedSegmentRelation* count : relations_) delete count;
@@ -141,7 +160,10 @@ Document::~Document() {
 }
 
 void Document::deleteSegments() {
-  for (IndexedSegment* segment : segments_) delete segment;
+  for (IndexedSegment* segment : segments_) {
+    if (spareTerms_.capacity() == 0) segment->releaseTerms(spareTerms_, kPendingTermsBeforeMerge);
+    delete segment;
+  }
   segments_.clear();
 }
 
@@ -155,11 +177,23 @@ void Document::deletePending() {
 
 void Document::init(int docId, const std::string& userId, int pathId, const std::string& path,
                     const std::string& extracId, int errorCode) {
-  docId_ = docId;
   userId_ = userId;
-  pathId_ = pathId;
   path_ = path;
   extracId_ = extracId;
+  restart(docId, pathId, errorCode);
+}
+
+void Document::init(int docId, const char* userId, int pathId, const char* path,
+                    const char* extracId, int errorCode) {
+  userId_.assign(userId != nullptr ? userId : "");
+  path_.assign(path != nullptr ? path : "");
+  extracId_.assign(extracId != nullptr ? extracId : "");
+  restart(docId, pathId, errorCode);
+}
+
+void Document::restart(int docId, int pathId, int errorCode) {
+  docId_ = docId;
+  pathId_ = pathId;
   errorCode_ = errorCode;
   nbWords_ = 0;
   nbConcepts_ = 0;
@@ -200,7 +234,7 @@ IIndexedSegmentIterator* Document::getSegments() const {
 void Document::endCurrentSegment() {
   IndexedSegment* last = getLastSegment();
   if (last == nullptr) return;
-  last->addTerms(pendingTerms_, pendingMerged_);
+  last->addTerms(pendingTerms_, pendingMerged_, spareTerms_);
   pendingTerms_.clear();
   pendingMerged_ = 0;
   pendingLimit_ = 0;
@@ -251,20 +285,19 @@ const std::string& Document::getCurrentDocIdForOutput(std::string& out) const {
 
 // ------------------------------------------------------------ indexing walk
 
-void Document::addToSentence(DvmDico& dictionary, int thread, MatchResult& match, int offset,
-                             Sentence& sentence, bool& open, int& number) {
-  MatchedElem* element = match.getElem();
-  switch (match.getMatchType()) {
+void Document::addToSentence(DvmDico& dictionary, int thread, MATCH_TYPE type, MatchedElem* element,
+                             const std::string& surface, int offset, Sentence& sentence, bool& open,
+                             int& number) {
+  switch (type) {
     case MATCH_PUNCTUATION:
     case MATCH_BLANKS:
       // Blanks and punctuation never open a sentence of their own.
-      if (open) sentence.addToken(match.getSurface().c_str(), offset, -1, nullptr);
+      if (open) sentence.addToken(surface, offset, -1, nullptr);
       break;
     case MATCH_INDEXED_TERM:
       if (element != nullptr) {
         const DvmConcept& concept = *static_cast<DvmConcept*>(element);
-        sentence.addToken(match.getSurface().c_str(), offset, concept.getTypeId(),
-                          concept.getLeadTerm());
+        sentence.addToken(surface, offset, concept.getTypeId(), concept.getLeadTerm());
         open = true;
         break;
       }
@@ -273,7 +306,7 @@ void Document::addToSentence(DvmDico& dictionary, int thread, MatchResult& match
     case MATCH_EXCLUDED_TERM:
     case MATCH_FORCED_TERM:
     case MATCH_PSEUDO_TERM:
-      sentence.addToken(match.getSurface().c_str(), offset, -1, nullptr);
+      sentence.addToken(surface, offset, -1, nullptr);
       open = true;
       break;
     case MATCH_PARAGRAPH:
@@ -299,8 +332,8 @@ void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thr
 
   Sentence sentence;
   if (!text.empty()) {
-    const bool paragraphs =
-        dictionary.getProject().getResource()->getTextualUnity() == DVM_TEXTUAL_UNITY_PARAGRAPH;
+    // Read at the first paragraph break: most records hold none.
+    enum { kUnread, kParagraphs, kNoParagraphs } paragraphs = kUnread;
     // What DvmDico::findMatch asks for at every token, fetched once.
     const TermMatcher& matcher = dictionary.getTermMatcher();
     const TokenDelimiter& delimiter = *dictionary.getProject().getTokenDelimiter();
@@ -309,9 +342,12 @@ void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thr
     int sinceReport = 0;
     int sentenceNumber = 0;
     bool sentenceOpen = false;
+    // One result for every token; only the text-link step reads a token's
+    // surface. Without a match a new result would hold the word kind and no
+    // surface, where this one holds those of an earlier token.
+    MatchResult match(textLinks);
+    const std::string noSurface;
     while (at != end) {
-      // Only the text-link step reads a token's surface.
-      MatchResult match(textLinks);
       const std::string::const_iterator start = at;
       matcher.findElem(at, end, match, matchTypes_, delimiter);
       if (at == start) ++at;  // a lookup that takes nothing must not stall the walk
@@ -319,12 +355,21 @@ void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thr
       MatchedElem* element = match.getElem();
       if (element != nullptr && element->getMatchType() == MATCH_INDEXED_TERM) {
         dictionary.incrementCounter(thread, *this, *static_cast<DvmConcept*>(element));
-      } else if (element != nullptr && element->getMatchType() == MATCH_PARAGRAPH && paragraphs) {
-        dictionary.addSegment(*this);
+      } else if (element != nullptr && element->getMatchType() == MATCH_PARAGRAPH) {
+        if (paragraphs == kUnread) {
+          paragraphs = dictionary.getProject().getResource()->getTextualUnity() ==
+                               DVM_TEXTUAL_UNITY_PARAGRAPH
+                           ? kParagraphs
+                           : kNoParagraphs;
+        }
+        if (paragraphs == kParagraphs) dictionary.addSegment(*this);
       }
       if (textLinks) {
-        addToSentence(dictionary, thread, match, static_cast<int>(start - text.begin()), sentence,
-                      sentenceOpen, sentenceNumber);
+        const bool valid = match.isValidMatch();
+        addToSentence(dictionary, thread, valid ? match.getMatchType() : MATCH_UNKNOWN_WORD,
+                      element, valid ? match.getSurface() : noSurface,
+                      static_cast<int>(start - text.begin()), sentence, sentenceOpen,
+                      sentenceNumber);
       }
       if (sinceReport >= kMatchesPerReport) {
         progress.updateProgress(static_cast<unsigned long>(at - text.begin()));

@@ -11,7 +11,8 @@
 // concept dictionary opens segments and numbers them (DvmDico::addSegment);
 // the document only stores them. One document is reused item after item:
 // init() before each walk. From one item to the next it keeps room only
-// (the walked text's buffer up to 64 KB, the pending lists), never content.
+// (the walked text's buffer up to 64 KB, the pending lists, one segment's
+// count array), never content.
 //
 // Ownership: the document owns its segments and its pending counts; a
 // segment owns its count objects (the concept counts by value, so a count's
@@ -146,6 +147,12 @@ class IndexedSegment {
   // unchanged; the caller then empties its lists without deleting the
   // relation counts.
   void addTerms(const PendingTerms& pending, size_t merged);
+  // The same, copying into `room` when it is large enough: the segment
+  // keeps that array and `room` gets the segment's former one, emptied.
+  void addTerms(const PendingTerms& pending, size_t merged, std::vector<IndexedSegmentTerm>& room);
+  // Empties the concept counts; their array goes to `room` (which must
+  // have none) unless it holds more than `most` counts.
+  void releaseTerms(std::vector<IndexedSegmentTerm>& room, size_t most);
   void addRelations(PendingRelations& pending);
   // Deletes every count.
   void clear();
@@ -174,6 +181,10 @@ class Document {
   // and the pending counts; the match types stay.
   void init(int docId, const std::string& userId, int pathId, const std::string& path,
             const std::string& extracId, int errorCode);
+  // The same from an item's texts (null reads as empty): no string is made
+  // for them.
+  void init(int docId, const char* userId, int pathId, const char* path, const char* extracId,
+            int errorCode);
   // Deletes the segments.
   void clear();
 
@@ -183,6 +194,9 @@ class Document {
   const char* getUserId() const { return userId_.c_str(); }
   const char* getPath() const { return path_.c_str(); }
   const char* getExtracId() const { return extracId_.c_str(); }
+  const std::string& userId() const { return userId_; }
+  const std::string& path() const { return path_; }
+  const std::string& extracId() const { return extracId_; }
   // "d" and the document id; "f" and the path id.
   const std::string& getXmlDocId(std::string& out) const;
   const std::string& getXmlPathId(std::string& out) const;
@@ -249,13 +263,17 @@ class Document {
                             Sentence& sentence, int& reserved, int& tokenOffset);
 
  private:
+  // Sets the numbers of init() and empties what the walk fills.
+  void restart(int docId, int pathId, int errorCode);
   void deleteSegments();
   void deletePending();
   // Empties pendingRelations_ without deleting the counts.
   void clearPendingRelations();
-  // One match of the walk into the open sentence, or the end of it.
-  void addToSentence(DvmDico& dictionary, int thread, MatchResult& match, int offset,
-                     Sentence& sentence, bool& open, int& number);
+  // One token of the walk (of kind `type`, the entry `element` if any, the
+  // text `surface`) into the open sentence, or the end of it.
+  void addToSentence(DvmDico& dictionary, int thread, MATCH_TYPE type, MatchedElem* element,
+                     const std::string& surface, int offset, Sentence& sentence, bool& open,
+                     int& number);
 
   std::vector<IndexedSegment*> segments_;
   // The text indexOneDoc walks.
@@ -274,6 +292,10 @@ class Document {
   PendingTerms pendingTerms_;
   size_t pendingMerged_ = 0;
   size_t pendingLimit_ = 0;
+  // The array of a deleted segment's counts, empty, which the next segment
+  // closed takes: a record's segment then copies its counts without an
+  // allocation.
+  std::vector<IndexedSegmentTerm> spareTerms_;
   PendingRelations pendingRelations_;
   MatchTypeSet matchTypes_{127};
   // The candidates of the runs not yet settled, oldest first; the room

@@ -1,5 +1,7 @@
 #include "Extractor/src/dvmExtractComponent/DvmDocumentImp.h"
 
+#include <algorithm>
+
 #include "Extractor/src/dvmDocumentProcessor/DocumentProcessorItem.h"
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
 #include "Extractor/src/dvmExtractComponent/DvmRelation.h"
@@ -57,26 +59,42 @@ std::string IDvmDocumentRelationImp::getRelationElsPairsString() const {
 // ------------------------------------------------------------ iterators
 
 IDvmDocumentTermIteratorImp::IDvmDocumentTermIteratorImp(const IndexedSegment* segment) {
-  if (segment != nullptr && segment->getNbTerms() > 0) terms_.reset(segment->getSegmentTerms());
+  if (segment == nullptr) return;
+  const std::vector<IndexedSegmentTerm>& terms = segment->getMergedTerms();
+  at_ = terms.data();
+  end_ = terms.data() + terms.size();
 }
 
 IDvmDocumentTerm* IDvmDocumentTermIteratorImp::next() {
-  IndexedSegmentTerm* count = terms_->next();
-  view_.fill(count->getTerm(), count->getCounter());
+  view_.fill(at_->getTerm(), at_->getCounter());
+  ++at_;
   return &view_;
 }
 
 IDvmDocumentLeadTermIteratorImp::IDvmDocumentLeadTermIteratorImp(const IndexedSegment* segment) {
-  if (segment != nullptr) {
-    const std::vector<IndexedSegmentTerm>& terms = segment->getMergedTerms();
-    leads_.reserve(terms.size());
-    for (const IndexedSegmentTerm& count : terms) {
-      DvmConcept* lead = count.getTerm()->getTermLeader();
-      leads_.emplace_back(lead != nullptr ? *lead : *count.getTerm(), count.getCounter());
-    }
+  if (segment == nullptr) return;
+  const std::vector<IndexedSegmentTerm>& terms = segment->getMergedTerms();
+  // The segment's counts are merged by address already: while every concept
+  // stands for itself they are the answer, with no copy to make and sort.
+  auto ownLead = [](const IndexedSegmentTerm& count) {
+    const DvmConcept* lead = count.getTerm()->getTermLeader();
+    return lead == nullptr || lead == count.getTerm();
+  };
+  const auto firstLed = std::find_if_not(terms.begin(), terms.end(), ownLead);
+  if (firstLed == terms.end()) {
+    at_ = terms.data();
+    end_ = terms.data() + terms.size();
+    return;
+  }
+  leads_.reserve(terms.size());
+  leads_.assign(terms.begin(), firstLed);
+  for (auto count = firstLed; count != terms.end(); ++count) {
+    DvmConcept* lead = count->getTerm()->getTermLeader();
+    leads_.emplace_back(lead != nullptr ? *lead : *count->getTerm(), count->getCounter());
   }
   mergeCounts(leads_, 0);
-  at_ = leads_.begin();
+  at_ = leads_.data();
+  end_ = leads_.data() + leads_.size();
 }
 
 IDvmDocumentTerm* IDvmDocumentLeadTermIteratorImp::next() {
@@ -102,7 +120,7 @@ void DvmDocumentImp::fill(IDocumentProcessorItem& source, const Document& docume
                           IndexedSegment* part) {
   language = source.getLanguage();
   pathId = source.getPathId();
-  documentPath = document.getPath();
+  documentPath = document.path();
   filtered = source.isFiltered();
   const char* filteredText = source.getFilteredPath();
   if (filteredText == nullptr || *filteredText == 0) {
@@ -114,8 +132,8 @@ void DvmDocumentImp::fill(IDocumentProcessorItem& source, const Document& docume
   segment = part;
   docId = document.getDocId();
   segmentId = part != nullptr ? part->getId() : 0;
-  userId = document.getUserId();
-  extracId = document.getExtracId();
+  userId = document.userId();
+  extracId = document.extracId();
   nbTerms = part != nullptr ? part->getNbTerms() : 0;
   item = &source;
   nbWords = document.getNbWords();

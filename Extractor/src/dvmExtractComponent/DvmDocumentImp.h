@@ -71,11 +71,13 @@ class IDvmDocumentRelationImp : public IDvmDocumentRelation {
 class IDvmDocumentTermIteratorImp : public IDvmDocumentTermIterator {
  public:
   explicit IDvmDocumentTermIteratorImp(const IndexedSegment* segment);
-  bool hasMore() override { return terms_ != nullptr && terms_->hasMore(); }
+  bool hasMore() override { return at_ != end_; }
   IDvmDocumentTerm* next() override;
 
  private:
-  std::unique_ptr<IIndexedSegmentTermsIterator> terms_;
+  // The segment's counts left.
+  const IndexedSegmentTerm* at_ = nullptr;
+  const IndexedSegmentTerm* end_ = nullptr;
   IDvmDocumentTermImp view_;
 };
 
@@ -84,13 +86,17 @@ class IDvmDocumentTermIteratorImp : public IDvmDocumentTermIterator {
 class IDvmDocumentLeadTermIteratorImp : public IDvmDocumentTermIterator {
  public:
   explicit IDvmDocumentLeadTermIteratorImp(const IndexedSegment* segment);
-  bool hasMore() override { return at_ != leads_.end(); }
+  bool hasMore() override { return at_ != end_; }
   IDvmDocumentTerm* next() override;
 
  private:
   IDvmDocumentTermImp view_;
-  std::vector<IndexedSegmentTerm> leads_;  // by address, one count per lead
-  std::vector<IndexedSegmentTerm>::const_iterator at_;
+  // By address, one count per lead; empty when the segment's counts are
+  // the answer.
+  std::vector<IndexedSegmentTerm> leads_;
+  // The counts left: in `leads_` or in the segment.
+  const IndexedSegmentTerm* at_ = nullptr;
+  const IndexedSegmentTerm* end_ = nullptr;
 };
 
 class IDvmDocumentRelationsIteratorImp : public IDvmDocumentRelationsIterator {

@@ -267,6 +267,35 @@ TEST_F(IndexWalkTest, CountsAndSegments) {
   }
 }
 
+// One document walks item after item keeping room from the last: each item
+// must count as in a new document, in whatever order they come.
+TEST_F(IndexWalkTest, AKeptDocumentCountsAsANewOne) {
+  MakeWith("0");
+  dico->addTerm("fee", 5, kNext);
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += i % 3 == 0 ? "loan fee " : "bank ";
+  const std::vector<std::string> texts = {
+      "bank", many, "loan bank\n\nfee", "", "x y", many + "\n\nloan", "fee fee loan", "bank",
+  };
+  std::vector<Segments> fresh;
+  for (const std::string& text : texts) {
+    Document alone;
+    text_ = text;
+    item.setText(text_.c_str());
+    alone.init(1, "", 0, "", "", 0);
+    alone.indexOneDoc(*dico, progress, 0, item, false);
+    fresh.push_back(SegmentCounts(alone));
+  }
+  for (bool reversed : {false, true}) {
+    for (size_t n = 0; n < texts.size(); ++n) {
+      const size_t i = reversed ? texts.size() - 1 - n : n;
+      Walk(texts[i]);
+      EXPECT_EQ(SegmentCounts(document), fresh[i])
+          << "text " << i << (reversed ? ", reversed" : "");
+    }
+  }
+}
+
 TEST_F(IndexWalkTest, SuppressedConceptsAreNotCounted) {
   MakeWith("1");
   dico->addTerm("void", 5, kNext)->setMatchType(MATCH_EXCLUDED_TERM);
@@ -378,6 +407,44 @@ TEST_F(IndexWalkTest, SentencesHandedToTheTextLinkStep) {
     }
     EXPECT_EQ(document.getNbWords(), c.wordsAtMatch < 0 ? allWords : c.wordsAtMatch) << c.name;
     EXPECT_EQ(document.getNbSegments(), c.segmentsAtMatch) << c.name;
+  }
+}
+
+// Where an apostrophe continues a word, a word whose token would end on the
+// blank after it gives no match: the walk steps on one byte at a time, and
+// each of those lookups is an unknown word that opens a sentence, whatever
+// token came before it.
+TEST_F(IndexWalkTest, LookupsWithoutMatchOpenASentence) {
+  struct Case {
+    const char* name;
+    const char* text;
+    int wordsAtMatch;  // -1: no sentence matched
+  } const cases[] = {
+      {"after a blank", " rock' .", 8},
+      {"after punctuation", ", rock' .", 9},
+      {"after a concept", "bank rock' .", 9},
+      {"after a break", "x. rock' .", 2},
+      {"punctuation and blanks alone", " ' .", -1},
+  };
+  for (const Case& c : cases) {
+    Make(pemb_test::StandardModel()
+             .Setting("DocumentSettings", "MainLanguage", "all")
+             .Setting("DocumentSettings", "TextualUnity", "1"));
+    dico->addTerm("bank", 5, kNext);
+    // The same document twice: what one walk leaves changes nothing.
+    for (int pass = 0; pass < 2; ++pass) {
+      text_ = c.text;
+      item.setText(text_.c_str());
+      document.init(1, "", 0, "", "", 0);
+      int wordsAtMatch = -1;
+      try {
+        document.indexOneDoc(*dico, progress, 0, item, true);
+      } catch (const CException& e) {
+        EXPECT_EQ(e.getErrorCode(), 1003) << c.name;
+        wordsAtMatch = document.getNbWords();
+      }
+      EXPECT_EQ(wordsAtMatch, c.wordsAtMatch) << c.name << ", pass " << pass;
+    }
   }
 }
 

@@ -89,6 +89,70 @@ TEST_F(DocumentViewTest, LeadTermsInAddressOrder) {
   EXPECT_FALSE(it->hasMore());
 }
 
+// Where the concepts that stand for themselves (no lead, or their own)
+// and the led ones fall among the segment's address-ordered counts, the
+// lead view is each lead once with its concepts' counts summed.
+TEST_F(DocumentViewTest, LeadTermsWhereverTheLedConceptsFall) {
+  // Per concept, by address: its lead ('-' none, '=' itself, else the index
+  // of its lead) and its occurrences.
+  struct Case {
+    const char* name;
+    const char* leads;
+    std::vector<int> occurrences;
+  } const cases[] = {
+      {"none led, no leads", "----", {1, 2, 1, 3}},
+      {"none led, own leads", "====", {2, 1, 1, 1}},
+      {"own and no leads mixed", "=-=-", {1, 1, 2, 2}},
+      {"the first led by the last", "3--=", {2, 1, 1, 1}},
+      {"the last led by the first", "=--0", {1, 1, 1, 4}},
+      {"a led one in the middle", "-=1-", {1, 2, 3, 1}},
+      {"all led by one", "22=2", {1, 2, 3, 4}},
+      {"a concept not counted leads", "-3-=", {1, 1, 1, 0}},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    std::vector<DvmConcept*> concepts;
+    for (int i = 0; i < 4; ++i) {
+      concepts.push_back(dico->addTerm("term" + std::to_string(made++), 5, kNext));
+    }
+    std::sort(concepts.begin(), concepts.end(), std::less<DvmConcept*>());
+    std::vector<std::pair<DvmConcept*, int>> expected;  // by lead address
+    for (size_t i = 0; i < concepts.size(); ++i) {
+      const char lead = c.leads[i];
+      DvmConcept* leader = lead == '-' ? nullptr : lead == '=' ? concepts[i] : concepts[lead - '0'];
+      if (leader != nullptr) concepts[i]->setLeadTerm(leader, false, true);
+      DvmConcept* counted = leader != nullptr ? leader : concepts[i];
+      if (c.occurrences[i] == 0) continue;
+      auto at = std::find_if(expected.begin(), expected.end(),
+                             [&](const auto& e) { return e.first == counted; });
+      if (at == expected.end()) {
+        expected.emplace_back(counted, 0);
+        at = expected.end() - 1;
+      }
+      at->second += c.occurrences[i];
+    }
+    std::sort(expected.begin(), expected.end(), [](const auto& x, const auto& y) {
+      return std::less<DvmConcept*>()(x.first, y.first);
+    });
+    Document walked;
+    walked.init(3, "", 0, "", "", 0);
+    for (size_t i = concepts.size(); i-- > 0;) {
+      for (int n = 0; n < c.occurrences[i]; ++n) dico->incrementCounter(0, walked, *concepts[i]);
+    }
+    walked.endCurrentSegment();
+    DvmDocumentImp leadView;
+    leadView.segment = walked.getLastSegment();
+    std::unique_ptr<IDvmDocumentTermIterator> it(leadView.createDocumentTermIterator(true));
+    for (const auto& lead : expected) {
+      ASSERT_TRUE(it->hasMore()) << c.name;
+      IDvmDocumentTerm* term = it->next();
+      EXPECT_EQ(term->getTermForm(), lead.first->getPreferedSurface()) << c.name;
+      EXPECT_EQ(term->getTermFreq(), lead.second) << c.name << ": " << term->getTermForm();
+    }
+    EXPECT_FALSE(it->hasMore()) << c.name;
+  }
+}
+
 TEST_F(DocumentViewTest, TermFields) {
   std::unique_ptr<IDvmDocumentTermIterator> it(view.createDocumentTermIterator(false));
   while (it->hasMore()) {
