@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string_view>
 
 #include "Extractor/src/dvmDocumentProcessor/IntakeDiagnostic.h"
 #include "common/FileUtil.h"
@@ -128,7 +129,9 @@ TextChunkerImp::~TextChunkerImp() {
 
 void TextChunkerImp::setLanguage(int) {
   static const int englishId = getLanguageIdFromName(kEnglish);
-  languageName_ = kEnglish;
+  // Set once a pass: a kept chunker mostly has the name already.
+  const std::string_view english(kEnglish, sizeof kEnglish - 1);
+  if (languageName_ != english) languageName_.assign(english);
   languageId_ = englishId;
   languageAutoDetection_ = false;
 }

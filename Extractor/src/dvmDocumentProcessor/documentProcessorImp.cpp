@@ -276,22 +276,28 @@ void DocumentProcessorImp::setUp(IDvmResource* resource, int phase, eLang langua
     structure_.initialize(resource->getLanguage(), keys, phase, typeNames);
   }
 
-  std::vector<std::string> excluded;
-  resource->getExcludedDirectories(excluded);
-  excludedDirs_.clear();
-  for (std::string& directory : excluded) {
-    toForwardSlashes(directory);
-    excludedDirs_.push_back(directory);
+  // The lists are read into a kept vector (emptied first, as a new one would
+  // be), and what is made of them is made again only when they changed: most
+  // passes read the same lists.
+  listRead_.clear();
+  resource->getExcludedDirectories(listRead_);
+  if (listRead_ != excludedRead_) {
+    excludedRead_.swap(listRead_);
+    excludedDirs_ = excludedRead_;
+    for (std::string& directory : excludedDirs_) toForwardSlashes(directory);
   }
-  std::vector<std::string> extensions;
-  resource->getExtensions(extensions);
-  extensions_.clear();
-  for (const std::string& extension : extensions) {
-    if (extension.size() > 1 && extension[0] == '.') extensions_.push_back(extension.substr(1));
+  listRead_.clear();
+  resource->getExtensions(listRead_);
+  if (listRead_ != extensionsRead_) {
+    extensionsRead_.swap(listRead_);
+    extensions_.clear();
+    for (const std::string& extension : extensionsRead_) {
+      if (extension.size() > 1 && extension[0] == '.') extensions_.push_back(extension.substr(1));
+    }
   }
-  std::vector<std::string> docIds;
-  resource->getDocIds(docIds);
-  if (!docIds.empty()) docIdFormat_ = docIds.back();
+  listRead_.clear();
+  resource->getDocIds(listRead_);
+  if (!listRead_.empty()) docIdFormat_ = listRead_.back();
   controler_.init(resource, phase, &structure_);
 }
 

@@ -136,6 +136,10 @@ class DocumentProcessorImp : public IDocumentProcessor {
   int documentType_ = 0;
   std::vector<std::string> excludedDirs_;
   std::vector<std::string> extensions_;
+  // The lists as the resource last gave them, and a vector to read into.
+  std::vector<std::string> excludedRead_;
+  std::vector<std::string> extensionsRead_;
+  std::vector<std::string> listRead_;
   std::vector<std::string> tags_;
   std::vector<std::string> keys_;
   std::string docIdFormat_;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -224,6 +225,39 @@ TEST_F(CorpusTest, ExtensionAndDirectoryTests) {
   EXPECT_FALSE(processor.isValidDirectory("c:/data/old/x.txt"));
   EXPECT_FALSE(processor.isValidDirectory("C:\\DATA\\OLD\\x.txt"));
   EXPECT_TRUE(processor.isValidDirectory("C:/Data/New/x.txt"));
+}
+
+// One processor and one resource whose lists change between passes: each
+// pass answers from its own lists, whatever the passes before read.
+TEST_F(CorpusTest, ListsChangedBetweenPassesAreFollowedInAnyOrder) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> extensions;
+    std::vector<std::string> excluded;
+    bool validExtension;  // of "C:/Data/Old/a.txt"
+    bool validDirectory;
+  };
+  const Case cases[] = {
+      {"both lists", {".txt"}, {"C:\\Data\\Old"}, true, false},
+      {"same lists again", {".txt"}, {"C:\\Data\\Old"}, true, false},
+      {"no lists", {}, {}, false, true},
+      {"other extension", {".doc"}, {"C:\\Data\\Old"}, false, false},
+      {"other directory", {".txt", ".doc"}, {"D:\\Old"}, true, true},
+      {"excluded by a longer list", {".TXT"}, {"D:\\Old", "c:/data"}, true, false},
+  };
+  FakeResource resource;
+  DocumentProcessorImp processor;
+  for (int round = 0; round < 2; ++round) {
+    for (size_t i = 0; i < std::size(cases); ++i) {
+      const Case& c = cases[round == 0 ? i : std::size(cases) - 1 - i];
+      resource.extensions = c.extensions;
+      resource.excludedDirectories = c.excluded;
+      delete processor.getDocuments(&resource, 0, false, PEMB::LANG_ALL);
+      const std::string where = std::string(c.name) + (round == 0 ? " (forward)" : " (backward)");
+      EXPECT_EQ(c.validExtension, processor.isValidExtension("C:/Data/Old/a.txt")) << where;
+      EXPECT_EQ(c.validDirectory, processor.isValidDirectory("C:/Data/Old/a.txt")) << where;
+    }
+  }
 }
 
 TEST_F(CorpusTest, MissingFileAndGraveAccentDependOnFilters) {

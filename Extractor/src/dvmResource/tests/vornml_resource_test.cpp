@@ -714,10 +714,21 @@ TEST(VornmlResourceDocumentAccess, LookupsFollowEveryChangeOfTheDocument) {
     std::string before;
     std::string after;
   };
+  auto encoding = [](Resource& r) { return std::to_string(r.getTextEncoding()); };
+  auto setEncoding = [](const char* name) {
+    return
+        [name](Resource& r) { r.getParam("DocumentSettings", "TextEncoding")->values[0] = name; };
+  };
+  const std::string utf8 = std::to_string(PEMB::ENCODING_UTF_8);
+  const std::string shiftJis = std::to_string(PEMB::ENCODING_SHIFT_JIS);
   const Case cases[] = {
       {"value changed",
        [](Resource& r) { r.getParam("DocumentSettings", "SortDate")->values[0] = "2:2:2"; },
        sortDate, "1:1:1", "2:2:2"},
+      {"encoding renamed", setEncoding("shift_jis"), encoding, utf8, shiftJis},
+      {"encoding renamed in upper case", setEncoding("SHIFT_JIS"), encoding, utf8, shiftJis},
+      {"encoding renamed to an unknown name", setEncoding("klingon"), encoding, utf8,
+       std::to_string(PEMB::ENCODING_UNKNOWN)},
       {"value list grown",
        [](Resource& r) {
          r.getParam("IndexationSettings", "TLAJapaneseAlgorithms")->values.push_back("B");
@@ -768,6 +779,7 @@ TEST(VornmlResourceDocumentAccess, LookupsFollowEveryChangeOfTheDocument) {
     Resource resource(callback);
     SettingsDocument doc;
     doc.set("DocumentSettings", "SortDate", "1:1:1")
+        .set("DocumentSettings", "TextEncoding", "utf-8")
         .set("IndexationSettings", "TLAJapaneseAlgorithms", "A");
     pemb_test::SetUpWithoutDefault(resource, doc.document());
     EXPECT_EQ(c.read(resource), c.before);

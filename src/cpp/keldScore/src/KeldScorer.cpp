@@ -30,9 +30,9 @@ void KeldScorer::setSearchAllContributors(bool) {}
 IMatchedCategoriesIterator* KeldScorer::doScoring(const IDvmDocument& document) {
   if (!manager_) return nullptr;
   std::unique_ptr<IDvmDocumentTermIterator> terms(document.createDocumentTermIterator(true));
+  if (!terms) return nullptr;
   std::unique_ptr<IDvmDocumentRelationsIterator> relations(
       document.createDocumentRelationsIterator());
-  if (!terms) return nullptr;
   NoRelations none;
   return manager_->Score(*terms, relations ? *relations : none);
 }
