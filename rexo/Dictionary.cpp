@@ -163,7 +163,12 @@ bool CWordIterator::readNext() {
   if (atEnd_) return false;
   auto emit = [&](uint32_t state, const unsigned char* p) {
     const CMyPair& v = dictionary_.value(state);
-    words_.push_back({v.first, v.first != 0 ? p - v.second : nullptr, p});
+    // Filled in place: a word built aside and copied in would be read back
+    // whole right after its fields were stored.
+    Word& word = words_.emplace_back();
+    word.number = v.first;
+    word.begin = v.first != 0 ? p - v.second : nullptr;
+    word.end = p;
     position_ = p;
   };
   // Only the blank's class leads into an accepting state (the dictionary

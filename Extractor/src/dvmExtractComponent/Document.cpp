@@ -286,7 +286,7 @@ const std::string& Document::getCurrentDocIdForOutput(std::string& out) const {
 // ------------------------------------------------------------ indexing walk
 
 void Document::addToSentence(DvmDico& dictionary, int thread, MATCH_TYPE type, MatchedElem* element,
-                             const std::string& surface, int offset, Sentence& sentence, bool& open,
+                             std::string_view surface, int offset, Sentence& sentence, bool& open,
                              int& number) {
   switch (type) {
     case MATCH_PUNCTUATION:
@@ -342,11 +342,11 @@ void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thr
     int sinceReport = 0;
     int sentenceNumber = 0;
     bool sentenceOpen = false;
-    // One result for every token; only the text-link step reads a token's
-    // surface. Without a match a new result would hold the word kind and no
-    // surface, where this one holds those of an earlier token.
-    MatchResult match(textLinks);
-    const std::string noSurface;
+    // One result for every token. Only the text-link step reads a token's
+    // surface, as a view of the text: the result copies none. Without a
+    // match a new result would hold the word kind, where this one holds that
+    // of an earlier token.
+    MatchResult match(false);
     while (at != end) {
       const std::string::const_iterator start = at;
       matcher.findElem(at, end, match, matchTypes_, delimiter);
@@ -367,9 +367,8 @@ void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thr
       if (textLinks) {
         const bool valid = match.isValidMatch();
         addToSentence(dictionary, thread, valid ? match.getMatchType() : MATCH_UNKNOWN_WORD,
-                      element, valid ? match.getSurface() : noSurface,
-                      static_cast<int>(start - text.begin()), sentence, sentenceOpen,
-                      sentenceNumber);
+                      element, match.matchedText(), static_cast<int>(start - text.begin()),
+                      sentence, sentenceOpen, sentenceNumber);
       }
       if (sinceReport >= kMatchesPerReport) {
         progress.updateProgress(static_cast<unsigned long>(at - text.begin()));

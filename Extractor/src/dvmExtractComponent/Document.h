@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -272,7 +273,7 @@ class Document {
   // One token of the walk (of kind `type`, the entry `element` if any, the
   // text `surface`) into the open sentence, or the end of it.
   void addToSentence(DvmDico& dictionary, int thread, MATCH_TYPE type, MatchedElem* element,
-                     const std::string& surface, int offset, Sentence& sentence, bool& open,
+                     std::string_view surface, int offset, Sentence& sentence, bool& open,
                      int& number);
 
   std::vector<IndexedSegment*> segments_;

@@ -20,6 +20,7 @@
 
 #include <bitset>
 #include <string>
+#include <string_view>
 
 namespace PEMB {
 
@@ -132,6 +133,12 @@ class MatchResult {
   MATCH_TYPE getMatchType() const { return matchType_; }
   MatchedElem* getElem() const { return element_; }
   std::string& getSurface() { return surface_; }
+  // The text of the valid match, as a view of the looked-up text (valid as
+  // long as that text is): what the surface would hold, without the copy.
+  std::string_view matchedText() const {
+    if (!valid_ || matchEnd_ == matchBegin_) return std::string_view();
+    return std::string_view(&*matchBegin_, static_cast<size_t>(matchEnd_ - matchBegin_));
+  }
   bool isValidMatch() const { return valid_; }
   // A valid match over the whole looked-up text.
   bool isFullMatch() const;

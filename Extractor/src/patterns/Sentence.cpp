@@ -47,7 +47,7 @@ void Sentence::addToken(const char* value, int docOffset, int tag, const char* l
   if (token != nullptr) addToken(token, false, false);
 }
 
-void Sentence::addToken(const std::string& value, int docOffset, int tag, const char* leadTerm) {
+void Sentence::addToken(std::string_view value, int docOffset, int tag, const char* leadTerm) {
   Token* token = takeToken(Token::TOK_WORD, value, docOffset, nullptr, leadTerm, tag);
   if (token != nullptr) addToken(token, false, false);
 }
@@ -205,26 +205,53 @@ void Sentence::takeTokens(Sentence& source, std::vector<Token*>* tokens) {
 const char* SentenceForPtnmatching::getTextForPtnmatching(bool bracketed) {
   std::string& text = bracketed ? bracketedText_ : matchingText_;
   if (!text.empty()) return text.c_str();
-  // Built for every sentence: the room for the usual text is taken at once.
-  text.reserve(static_cast<size_t>(textLength()) + tokens().size());
+  // Built for every sentence: measured first, then written in place, which
+  // beats growing the string by small appends.
+  auto kept = [bracketed](const Token* token) {
+    return !bracketed || token->getValueString() == " ";
+  };
+  size_t size = 0;
   bool afterWord = false;  // the previous item written was a word or a variable
   for (const Token* token : tokens()) {
     if (token->getType() == Token::TOK_SEP) {
-      if (!bracketed || token->getValueString() == " ") text += token->getValueString();
+      if (kept(token)) size += token->getValueString().size();
       afterWord = false;
       continue;
     }
-    if (afterWord) text += ' ';
+    if (afterWord) ++size;
     if (token->getType() == Token::TOK_VAR) {
-      text += '$';
-      text += token->getVarName();
+      size += 1 + token->getVarName().size();
+      if (bracketed) size += 2 + std::strlen(token->getValue());
+    } else {
+      size += token->getValueString().size();
+    }
+    afterWord = true;
+  }
+  if (size == 0) return text.c_str();
+  text.resize(size);
+  char* out = &text[0];
+  auto put = [&out](std::string_view part) {
+    std::memcpy(out, part.data(), part.size());
+    out += part.size();
+  };
+  afterWord = false;
+  for (const Token* token : tokens()) {
+    if (token->getType() == Token::TOK_SEP) {
+      if (kept(token)) put(token->getValueString());
+      afterWord = false;
+      continue;
+    }
+    if (afterWord) *out++ = ' ';
+    if (token->getType() == Token::TOK_VAR) {
+      *out++ = '$';
+      put(token->getVarName());
       if (bracketed) {
-        text += '[';
-        text += token->getValue();
-        text += ']';
+        *out++ = '[';
+        put(token->getValue());
+        *out++ = ']';
       }
     } else {
-      text += token->getValueString();
+      put(token->getValueString());
     }
     afterWord = true;
   }

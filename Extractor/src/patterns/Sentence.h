@@ -63,7 +63,7 @@ class Sentence {
   // term, concepts their type id and, when indexing, their lead term.
   void addToken(const char* value, int docOffset, int tag, const char* leadTerm);
   // The same for a value whose length is known.
-  void addToken(const std::string& value, int docOffset, int tag, const char* leadTerm);
+  void addToken(std::string_view value, int docOffset, int tag, const char* leadTerm);
   // A pool token of `kind`, added without separating variables or marking
   // repeats.
   void addToken(Token::type kind, const char* value, int docOffset, const char* varName,

@@ -512,6 +512,38 @@ TEST(TermMatcherTest, WalkOverAText) {
                                   ".../4", "  /1", "Really/2", ",/0", " /1", "hall/5", "!/4"));
 }
 
+// The indexing walk keeps one result that copies no surface and reads the
+// matched text as a view: at every step the view must be the surface a
+// copying result gives, even where a result of the previous step is kept.
+TEST(TermMatcherTest, MatchedTextIsTheSurfaceWithoutTheCopy) {
+  Dictionary dictionary({{"new york", kIndexed}, {"city", kForced}, {"hall", kExcluded}});
+  const char* const texts[] = {
+      "I love New York city...  Really, hall!",
+      "new yorker's hall's  city--hall (R) end",
+      "  \t\n..,, new york",
+      "New York",
+      "x",
+  };
+  for (const char* raw : texts) {
+    const std::string text = raw;
+    MatchResult kept(false);
+    TermMatcher::iterator position = text.begin();
+    TermMatcher::iterator copied = text.begin();
+    while (position != text.end()) {
+      MatchResult filled;
+      dictionary.matcher.findElem(copied, text.end(), filled, MatchTypeSet(1023),
+                                  dictionary.delimiter);
+      dictionary.matcher.findElem(position, text.end(), kept, MatchTypeSet(1023),
+                                  dictionary.delimiter);
+      ASSERT_EQ(position, copied) << raw;
+      ASSERT_EQ(kept.isValidMatch(), filled.isValidMatch()) << raw;
+      if (!kept.isValidMatch()) break;
+      EXPECT_EQ(kept.matchedText(), filled.getSurface()) << raw;
+      EXPECT_TRUE(kept.getSurface().empty()) << raw;
+    }
+  }
+}
+
 TEST(TermMatcherTest, ZeroTerminatedTextIsCopied) {
   Dictionary dictionary({{"new york", kIndexed}});
   MatchResult result;
