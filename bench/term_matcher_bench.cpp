@@ -153,8 +153,8 @@ BENCHMARK(BM_BuildDictionary)->Unit(benchmark::kMillisecond)->Iterations(3);
 // The extraction parser's walk; the number of dictionary entries found.
 class Walker {
  public:
-  explicit Walker(const Corpus& c)
-      : dictionary_(c.forms),
+  explicit Walker(const std::vector<std::string>& forms)
+      : dictionary_(forms),
         props_(PEMB::LANG_ENGLISH),
         abbreviations_(&props_),
         delimiter_(PEMB::LANG_ENGLISH, "", &abbreviations_, nullptr) {
@@ -178,6 +178,24 @@ class Walker {
     return terms;
   }
 
+  // As the indexing walk does: one result for every token that fills no
+  // surface, the indexing kinds. The terms found; `tokens` counts the
+  // lookups.
+  size_t indexingWalk(const std::string& text, size_t& tokens) {
+    const PEMB::MatchTypeSet indexing(127);
+    size_t terms = 0;
+    PEMB::MatchResult result(false);
+    std::string::const_iterator position = text.begin();
+    while (position != text.end()) {
+      const std::string::const_iterator start = position;
+      dictionary_.matcher.findElem(position, text.end(), result, indexing, delimiter_);
+      if (position == start) ++position;
+      ++tokens;
+      terms += result.getElem() != nullptr;
+    }
+    return terms;
+  }
+
  private:
   Dictionary dictionary_;
   xt::CSpecialCharManagerProps props_;
@@ -187,7 +205,7 @@ class Walker {
 
 void BM_TermMatcherWalk(benchmark::State& state) {
   const Corpus& c = corpus();
-  Walker walker(c);
+  Walker walker(c.forms);
   size_t terms = 0;
   for (auto _ : state) {
     terms = walker.walk(c.text);
@@ -215,20 +233,26 @@ void BM_NgramHashLongestMatch(benchmark::State& state) {
 }
 BENCHMARK(BM_NgramHashLongestMatch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_WalkAgainstNgramHash(benchmark::State& state) {
-  const Corpus& c = corpus();
-  Walker walker(c);
-  pemb_bench::NgramHash hash(c.forms, IsWordByte);
-  size_t terms = 0;
-  size_t found = 0;
-  pemb_bench::alternate(
-      state, [&] { terms = walker.walk(c.text); }, [&] { found = hash.count(c.text); });
+// Shows the matcher's terms; a run whose n-gram baseline found others is
+// no measure.
+void ReportTermsAgainstBaseline(benchmark::State& state, size_t terms, size_t found) {
   state.counters["terms_found"] = static_cast<double>(terms);
   if (terms != found) {
     state.SkipWithError(("the n-gram baseline found " + std::to_string(found) +
                          " terms, the matcher " + std::to_string(terms))
                             .c_str());
   }
+}
+
+void BM_WalkAgainstNgramHash(benchmark::State& state) {
+  const Corpus& c = corpus();
+  Walker walker(c.forms);
+  pemb_bench::NgramHash hash(c.forms, IsWordByte);
+  size_t terms = 0;
+  size_t found = 0;
+  pemb_bench::alternate(
+      state, [&] { terms = walker.walk(c.text); }, [&] { found = hash.count(c.text); });
+  ReportTermsAgainstBaseline(state, terms, found);
 }
 BENCHMARK(BM_WalkAgainstNgramHash)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -268,7 +292,7 @@ BENCHMARK(BM_UnorderedSetWords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_WalkAgainstSingleWords(benchmark::State& state) {
   const Corpus& c = corpus();
-  Walker walker(c);
+  Walker walker(c.forms);
   const std::unordered_set<std::string_view> forms(c.forms.begin(), c.forms.end());
   std::string word;
   size_t sink = 0;
@@ -283,9 +307,8 @@ BENCHMARK(BM_WalkAgainstSingleWords)->Unit(benchmark::kMillisecond)->MinTime(2.0
 // comments: a few dozen one-word terms, records of about 45 bytes, so most
 // tokens are blanks or words that start no term or only part of one, and the
 // per-token cost of a lookup counts more than the trie's size. Walks as the
-// indexing walk does: a fresh result per token that fills no surface, the
-// indexing kinds. Alternated with the n-gram hash over the same records; both
-// must find the same terms.
+// indexing walk does (Walker::indexingWalk). Alternated with the n-gram hash
+// over the same records; both must find the same terms.
 const std::vector<std::string>& shortRecordForms() {
   static const std::vector<std::string> forms = {
       "laptop", "phone",  "headphones", "laptops",  "phones",  "london",
@@ -316,13 +339,7 @@ const std::vector<std::string>& shortRecords() {
 }
 
 void BM_ShortRecordsWalk(benchmark::State& state) {
-  Dictionary dictionary(shortRecordForms());
-  dictionary.build();
-  xt::CSpecialCharManagerProps props(PEMB::LANG_ENGLISH);
-  xt::CAbbreviationManager abbreviations(&props);
-  PEMB::TokenDelimiter delimiter(PEMB::LANG_ENGLISH, "", &abbreviations, nullptr);
-  delimiter.init();
-  const PEMB::MatchTypeSet indexing(127);
+  Walker walker(shortRecordForms());
   pemb_bench::NgramHash hash(shortRecordForms(), IsWordByte);
   size_t tokens = 0;
   size_t terms = 0;
@@ -333,15 +350,7 @@ void BM_ShortRecordsWalk(benchmark::State& state) {
         tokens = 0;
         terms = 0;
         for (const std::string& record : shortRecords()) {
-          std::string::const_iterator position = record.begin();
-          while (position != record.end()) {
-            PEMB::MatchResult result(false);
-            const std::string::const_iterator start = position;
-            dictionary.matcher.findElem(position, record.end(), result, indexing, delimiter);
-            if (position == start) ++position;
-            ++tokens;
-            terms += result.getElem() != nullptr;
-          }
+          terms += walker.indexingWalk(record, tokens);
         }
         benchmark::DoNotOptimize(terms);
       },
@@ -351,12 +360,7 @@ void BM_ShortRecordsWalk(benchmark::State& state) {
         benchmark::DoNotOptimize(found);
       });
   state.counters["tokens"] = static_cast<double>(tokens);
-  state.counters["terms_found"] = static_cast<double>(terms);
-  if (terms != found) {
-    state.SkipWithError(("the n-gram baseline found " + std::to_string(found) +
-                         " terms, the matcher " + std::to_string(terms))
-                            .c_str());
-  }
+  ReportTermsAgainstBaseline(state, terms, found);
 }
 BENCHMARK(BM_ShortRecordsWalk)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 

@@ -65,6 +65,8 @@ class CDFA {
     states_.emplace_back();
     states_.back().tag = tag;
     accepting_.push_back(0);
+    // Frozen: the new state, with no move, is searched by halves.
+    if (!direct_.empty()) direct_.emplace_back();
     return static_cast<int32_t>(states_.size() - 1);
   }
 

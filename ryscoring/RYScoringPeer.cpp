@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <system_error>
 
 #include "common/StringUtil.h"
 #include "ryscoring/DebugFile.h"
@@ -815,18 +816,14 @@ void RYScoringPeer::TraceLog(const char* label, int number) {
 std::string RYScoringPeer::itos(int number) { return xt::StringUtil::itos(number); }
 
 long long RYScoringPeer::stoi(const std::string& text) {
-  // The module's own numbers are plain decimals of at most 18 digits, which
-  // cannot overflow: read without the C library; anything else as strtoll
-  // reads it.
-  const size_t digits = text.size() - (!text.empty() && text[0] == '-');
-  if (digits == 0 || digits > 18) return std::strtoll(text.c_str(), nullptr, 10);
+  // The module's own numbers are plain decimals, read without the C
+  // library; anything else (blanks, a sign '+', trailing bytes, overflow) as
+  // strtoll reads it.
   long long value = 0;
-  for (size_t i = text.size() - digits; i < text.size(); ++i) {
-    const unsigned digit = static_cast<unsigned char>(text[i]) - '0';
-    if (digit > 9) return std::strtoll(text.c_str(), nullptr, 10);
-    value = value * 10 + digit;
-  }
-  return text[0] == '-' ? -value : value;
+  const char* end = text.data() + text.size();
+  const std::from_chars_result read = std::from_chars(text.data(), end, value);
+  if (read.ec == std::errc() && read.ptr == end) return value;
+  return std::strtoll(text.c_str(), nullptr, 10);
 }
 
 const std::vector<size_t>& RYScoringPeer::SelectedFields(const std::string& modelPath) {

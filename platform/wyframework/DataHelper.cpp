@@ -21,7 +21,7 @@ DataHelper::DataHelper(WYIterator* iterator, bool passThrough)
 
 bool DataHelper::nextRecord() {
   outputCount_ = 0;
-  ++record_;
+  inputs_.clear();
   if (iterator_ == nullptr) return false;
   int hasRecord = 0;
   int detail = 0;
@@ -52,7 +52,7 @@ bool DataHelper::nextRecord() {
 }
 
 bool DataHelper::ReadInput(unsigned long field, Input& value) {
-  if (field < inputs_.size() && inputs_[field].record == record_) {
+  if (field < inputs_.size()) {
     value = inputs_[field];
     return true;
   }
@@ -65,14 +65,9 @@ bool DataHelper::ReadInput(unsigned long field, Input& value) {
     return false;
   }
   value = Input();
-  value.record = record_;
   if (data != nullptr) Decode(storage, data, size, value);
   // Fields are kept in a row from 0, as pass-through and rows read them.
-  if (field < inputs_.size()) {
-    inputs_[field] = value;
-  } else if (field == inputs_.size()) {
-    inputs_.push_back(value);
-  }
+  if (field == inputs_.size()) inputs_.push_back(value);
   return true;
 }
 

@@ -95,7 +95,6 @@ class DataHelper {
     double real = 0;
     const char* text = nullptr;
     unsigned long size = 0;
-    unsigned long long record = 0;  // the value of record_ it was read at
   };
   bool ReadInput(unsigned long field, Input& value);
   static void Decode(int storage, const void* data, unsigned long size, Input& value);
@@ -108,10 +107,9 @@ class DataHelper {
   WYIterator* iterator_;
   bool passThrough_;
   // The input values read at the current record, by field, from field 0
-  // on; record_ counts the moves of the iterator, so a value of an earlier
-  // record is never taken for one of this record.
+  // on; emptied as the iterator moves, so no value of an earlier record is
+  // taken for one of this record.
   std::vector<Input> inputs_;
-  unsigned long long record_ = 0;
   // The output record is the first outputCount_ values; those after it
   // only keep their storage, so records of a run reuse it.
   std::vector<Value> output_;

@@ -400,8 +400,12 @@ TEST(AutomatonTest, FrozenLookupsAgreeWithTheMoveLists) {
     }
     EXPECT_EQ(dfa.next(from, INT32_MAX), 0) << c.name;
     EXPECT_EQ(dfa.next(from, INT32_MIN), 0) << c.name;
-    // A move added afterwards counts at once.
+    // A state made afterwards has no move; a move added afterwards counts
+    // at once.
     const int32_t added = dfa.createState({});
+    for (const int32_t symbol : {0, 3, last}) {
+      EXPECT_EQ(dfa.next(added, symbol), 0) << c.name << ", new state, symbol " << symbol;
+    }
     dfa.setTransition(from, last + 1, added);
     EXPECT_EQ(dfa.next(from, last + 1), added) << c.name;
     if (!c.symbols.empty()) {

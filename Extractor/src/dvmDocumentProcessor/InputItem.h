@@ -1,8 +1,9 @@
 // The inputs of a corpus: document files and texts.
 //
 // The document processor makes one input per file or text it is given and
-// owns them all; it deletes them when it empties its corpus. Every document
-// item it records points to the input its document comes from, so an input
+// owns them all; it deletes them when it empties its corpus, except a last
+// text input, which it keeps to reuse for the next text. Every document item
+// it records points to the input its document comes from, so an input
 // outlives the items over it.
 //
 // A FileItem does not keep its file's text: the processor that owns it

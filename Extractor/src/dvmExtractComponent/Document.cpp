@@ -175,23 +175,11 @@ void Document::deletePending() {
   clearPendingRelations();
 }
 
-void Document::init(int docId, const std::string& userId, int pathId, const std::string& path,
-                    const std::string& extracId, int errorCode) {
-  userId_ = userId;
-  path_ = path;
-  extracId_ = extracId;
-  restart(docId, pathId, errorCode);
-}
-
 void Document::init(int docId, const char* userId, int pathId, const char* path,
                     const char* extracId, int errorCode) {
   userId_.assign(userId != nullptr ? userId : "");
   path_.assign(path != nullptr ? path : "");
   extracId_.assign(extracId != nullptr ? extracId : "");
-  restart(docId, pathId, errorCode);
-}
-
-void Document::restart(int docId, int pathId, int errorCode) {
   docId_ = docId;
   pathId_ = pathId;
   errorCode_ = errorCode;
@@ -343,9 +331,7 @@ void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thr
     int sentenceNumber = 0;
     bool sentenceOpen = false;
     // One result for every token. Only the text-link step reads a token's
-    // surface, as a view of the text: the result copies none. Without a
-    // match a new result would hold the word kind, where this one holds that
-    // of an earlier token.
+    // surface, as a view of the text: the result copies none.
     MatchResult match(false);
     while (at != end) {
       const std::string::const_iterator start = at;
@@ -365,10 +351,9 @@ void Document::indexOneDoc(DvmDico& dictionary, ParseProgress& progress, int thr
         if (paragraphs == kParagraphs) dictionary.addSegment(*this);
       }
       if (textLinks) {
-        const bool valid = match.isValidMatch();
-        addToSentence(dictionary, thread, valid ? match.getMatchType() : MATCH_UNKNOWN_WORD,
-                      element, match.matchedText(), static_cast<int>(start - text.begin()),
-                      sentence, sentenceOpen, sentenceNumber);
+        addToSentence(dictionary, thread, match.getMatchType(), element, match.matchedText(),
+                      static_cast<int>(start - text.begin()), sentence, sentenceOpen,
+                      sentenceNumber);
       }
       if (sinceReport >= kMatchesPerReport) {
         progress.updateProgress(static_cast<unsigned long>(at - text.begin()));

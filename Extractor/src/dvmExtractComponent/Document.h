@@ -178,12 +178,9 @@ class Document {
   Document(const Document&) = delete;
   Document& operator=(const Document&) = delete;
 
-  // Stores the item's identifiers, zeroes the counts, deletes the segments
-  // and the pending counts; the match types stay.
-  void init(int docId, const std::string& userId, int pathId, const std::string& path,
-            const std::string& extracId, int errorCode);
-  // The same from an item's texts (null reads as empty): no string is made
-  // for them.
+  // Stores the item's identifiers (a null text reads as empty), zeroes the
+  // counts, deletes the segments and the pending counts; the match types
+  // stay.
   void init(int docId, const char* userId, int pathId, const char* path, const char* extracId,
             int errorCode);
   // Deletes the segments.
@@ -192,12 +189,9 @@ class Document {
   int getDocId() const { return docId_; }
   int getPathId() const { return pathId_; }
   int getErrorCode() const { return errorCode_; }
-  const char* getUserId() const { return userId_.c_str(); }
-  const char* getPath() const { return path_.c_str(); }
-  const char* getExtracId() const { return extracId_.c_str(); }
-  const std::string& userId() const { return userId_; }
-  const std::string& path() const { return path_; }
-  const std::string& extracId() const { return extracId_; }
+  const std::string& getUserId() const { return userId_; }
+  const std::string& getPath() const { return path_; }
+  const std::string& getExtracId() const { return extracId_; }
   // "d" and the document id; "f" and the path id.
   const std::string& getXmlDocId(std::string& out) const;
   const std::string& getXmlPathId(std::string& out) const;
@@ -264,8 +258,6 @@ class Document {
                             Sentence& sentence, int& reserved, int& tokenOffset);
 
  private:
-  // Sets the numbers of init() and empties what the walk fills.
-  void restart(int docId, int pathId, int errorCode);
   void deleteSegments();
   void deletePending();
   // Empties pendingRelations_ without deleting the counts.

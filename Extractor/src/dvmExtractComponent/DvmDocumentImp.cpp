@@ -120,7 +120,7 @@ void DvmDocumentImp::fill(IDocumentProcessorItem& source, const Document& docume
                           IndexedSegment* part) {
   language = source.getLanguage();
   pathId = source.getPathId();
-  documentPath = document.path();
+  documentPath = document.getPath();
   filtered = source.isFiltered();
   const char* filteredText = source.getFilteredPath();
   if (filteredText == nullptr || *filteredText == 0) {
@@ -132,8 +132,8 @@ void DvmDocumentImp::fill(IDocumentProcessorItem& source, const Document& docume
   segment = part;
   docId = document.getDocId();
   segmentId = part != nullptr ? part->getId() : 0;
-  userId = document.userId();
-  extracId = document.extracId();
+  userId = document.getUserId();
+  extracId = document.getExtracId();
   nbTerms = part != nullptr ? part->getNbTerms() : 0;
   item = &source;
   nbWords = document.getNbWords();

@@ -176,6 +176,7 @@ inline void MatchResult::init(const iterator& inputBegin, const iterator& inputE
   inputEnd_ = inputEnd;
   valid_ = false;
   element_ = nullptr;
+  matchType_ = MATCH_UNKNOWN_WORD;
 }
 
 inline MatchResult::iterator MatchResult::validKeepedMatch() {

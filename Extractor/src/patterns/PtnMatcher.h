@@ -5,10 +5,11 @@
 // with the dictionary, binds every "$name" of the patterns to a type, a
 // variable, a macro or "SEP", and compiles each set (PEMB::PtnSet) together
 // with one inner matcher that finds the words of word-list variables.
-// Matching a sentence: prepareSentence turns typed concepts and runs of
-// variable words into variable tokens; getMatches runs every set over the
-// prepared sentence and maps each hit back to tokens and pattern parts
-// (PEMB::PtnMatch).
+// Matching a sentence: prepareSentence (or prepareTakingTokens, which takes
+// the sentence's tokens instead of copying them) turns typed concepts and
+// runs of variable words into variable tokens; getMatches runs every set
+// over the prepared sentence and maps each hit back to tokens and pattern
+// parts (PEMB::PtnMatch).
 //
 // Ownership: the matcher owns its sets, variables, macros and the inner
 // matcher; it borrows the resource and the dictionary of the set-up, which

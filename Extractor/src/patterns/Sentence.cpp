@@ -43,8 +43,7 @@ Token* Sentence::takeToken(Token::type kind, std::string_view value, int docOffs
 }
 
 void Sentence::addToken(const char* value, int docOffset, int tag, const char* leadTerm) {
-  Token* token = takeToken(Token::TOK_WORD, textOrEmpty(value), docOffset, nullptr, leadTerm, tag);
-  if (token != nullptr) addToken(token, false, false);
+  addToken(textOrEmpty(value), docOffset, tag, leadTerm);
 }
 
 void Sentence::addToken(std::string_view value, int docOffset, int tag, const char* leadTerm) {

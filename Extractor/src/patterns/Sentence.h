@@ -2,8 +2,9 @@
 // them, and PEMB::SentenceForPtnmatching, the copy the matcher runs on.
 //
 // A document walk appends every word and recognised concept of the current
-// sentence; at the sentence end the matcher copies it into a
-// SentenceForPtnmatching, where typed concepts have become variable tokens.
+// sentence; at the sentence end the matcher copies it, or takes its tokens,
+// into a SentenceForPtnmatching, where typed concepts have become variable
+// tokens.
 // Its matching text (each variable written "$" and its name) is what the
 // pattern library searches; every token records its offset in that text and
 // its rank in the sentence, so that a hit maps back to tokens.

@@ -337,11 +337,12 @@ TEST(WyDataHelper, EachRecordReadsItsOwnInput) {
           ASSERT_TRUE(data.getInputStringValue(field, text, isNull)) << c.name;
         } else {
           ASSERT_TRUE(data.getInputValue<double>(field, real, isNull)) << c.name;
-          text = cell.isNull ? cell.text : std::to_string(real);
+          text = std::to_string(real);
         }
-        const std::string expected =
-            cell.isNull ? (field == 0 ? "0" : "")
-                        : (field == 2 ? std::to_string(std::stod(cell.text)) : cell.text);
+        // A null number reads as 0, a null text as the empty one.
+        const std::string expected = field == 2
+                                         ? std::to_string(cell.isNull ? 0.0 : std::stod(cell.text))
+                                         : (cell.isNull ? (field == 0 ? "0" : "") : cell.text);
         EXPECT_EQ(isNull, cell.isNull) << c.name << ", record " << r << ", field " << field;
         EXPECT_EQ(text, expected) << c.name << ", record " << r << ", field " << field;
       }

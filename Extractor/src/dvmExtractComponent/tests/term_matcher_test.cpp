@@ -514,7 +514,8 @@ TEST(TermMatcherTest, WalkOverAText) {
 
 // The indexing walk keeps one result that copies no surface and reads the
 // matched text as a view: at every step the view must be the surface a
-// copying result gives, even where a result of the previous step is kept.
+// copying result gives, even where a result of the previous step is kept,
+// and a failed lookup must not leave the kind of an earlier one.
 TEST(TermMatcherTest, MatchedTextIsTheSurfaceWithoutTheCopy) {
   Dictionary dictionary({{"new york", kIndexed}, {"city", kForced}, {"hall", kExcluded}});
   const char* const texts[] = {
@@ -524,22 +525,34 @@ TEST(TermMatcherTest, MatchedTextIsTheSurfaceWithoutTheCopy) {
       "New York",
       "x",
   };
-  for (const char* raw : texts) {
-    const std::string text = raw;
-    MatchResult kept(false);
-    TermMatcher::iterator position = text.begin();
-    TermMatcher::iterator copied = text.begin();
-    while (position != text.end()) {
-      MatchResult filled;
-      dictionary.matcher.findElem(copied, text.end(), filled, MatchTypeSet(1023),
-                                  dictionary.delimiter);
-      dictionary.matcher.findElem(position, text.end(), kept, MatchTypeSet(1023),
-                                  dictionary.delimiter);
-      ASSERT_EQ(position, copied) << raw;
-      ASSERT_EQ(kept.isValidMatch(), filled.isValidMatch()) << raw;
-      if (!kept.isValidMatch()) break;
-      EXPECT_EQ(kept.matchedText(), filled.getSurface()) << raw;
-      EXPECT_TRUE(kept.getSurface().empty()) << raw;
+  // Every kind, and the entries' kinds only (no token between them).
+  const unsigned long masks[] = {1023, (1ul << kIndexed) | (1ul << kForced) | (1ul << kExcluded)};
+  for (const unsigned long mask : masks) {
+    for (const char* raw : texts) {
+      const std::string text = raw;
+      const std::string what = std::string(raw) + " mask " + std::to_string(mask);
+      MatchResult kept(false);
+      TermMatcher::iterator position = text.begin();
+      TermMatcher::iterator copied = text.begin();
+      while (position != text.end()) {
+        MatchResult filled;
+        dictionary.matcher.findElem(copied, text.end(), filled, MatchTypeSet(mask),
+                                    dictionary.delimiter);
+        dictionary.matcher.findElem(position, text.end(), kept, MatchTypeSet(mask),
+                                    dictionary.delimiter);
+        ASSERT_EQ(position, copied) << what;
+        ASSERT_EQ(kept.isValidMatch(), filled.isValidMatch()) << what;
+        EXPECT_EQ(kept.getMatchType(), filled.getMatchType()) << what;
+        EXPECT_EQ(kept.getElem(), filled.getElem()) << what;
+        EXPECT_TRUE(kept.getSurface().empty()) << what;
+        if (!kept.isValidMatch()) {
+          // As the walk does: a lookup that takes nothing steps one byte.
+          ++position;
+          ++copied;
+          continue;
+        }
+        EXPECT_EQ(kept.matchedText(), filled.getSurface()) << what;
+      }
     }
   }
 }
