@@ -28,6 +28,9 @@ const unsigned long kInfoBuffer = 1000;
 const unsigned long kReadBuffer = 16384;
 const int kEncodingInternal = 238;
 const int kEncodingShiftJis = 213;
+// A row text standing for null, as the output writers compare it.
+constexpr std::string_view kNullMarker(RYScoringPeer::NULL_MARKER,
+                                       sizeof RYScoringPeer::NULL_MARKER - 1);
 
 // The full path of a category below `parentPath` (both in the model's
 // encoding).
@@ -551,14 +554,19 @@ int RYScoringPeer::ScoreKELDRecord() {
   int result = WY_NO_MORE_RECORDS;
   int rowsMade = 0;
   Row& row = row_;
-  auto hand = [&]() {
+  // Counts one row of the record: true for its first, which is written as
+  // it is made; the later ones wait in the queue.
+  auto firstRow = [&]() {
     ++rowCounter_;
-    if (rowsMade++ == 0) {
+    result = WY_OK;
+    return rowsMade++ == 0;
+  };
+  auto hand = [&]() {
+    if (firstRow()) {
       WriteOutputData(row);
     } else {
       pendingRows_.push_back(row);
     }
-    result = WY_OK;
   };
   auto startRow = [&](int docId, long segmentId) {
     GetInputData(row);
@@ -608,16 +616,14 @@ int RYScoringPeer::ScoreKELDRecord() {
         hand();
       }
     }
-    if (oneRowPerInput_ && rowsMade == 0) {
+    if (!oneRowPerInput_) continue;
+    if (firstRow()) {
       // The usual case, one row per record: no row is built.
       WriteFieldsRow(docId, segmentId);
-      ++rowsMade;
-      ++rowCounter_;
-      result = WY_OK;
-    } else if (oneRowPerInput_) {
+    } else {
       startRow(docId, segmentId);
       for (const std::string* text : fieldResults_) row.push_back(*text);
-      hand();
+      pendingRows_.push_back(row);
     }
   }
   return result;
@@ -733,8 +739,7 @@ void RYScoringPeer::WriteInputField(size_t field) {
     case PZWY_940::FieldInfo::STRING: {
       std::string_view text;
       if (!data->getInputText(field, text, isNull)) break;
-      const std::string_view nullMarker(NULL_MARKER, sizeof NULL_MARKER - 1);
-      if (isNull || xt::StringUtil::equalsIgnoringCase(text, nullMarker)) {
+      if (isNull || xt::StringUtil::equalsIgnoringCase(text, kNullMarker)) {
         data->setOutputStringValue(field, std::string_view(), true);
       } else {
         data->setOutputStringValue(field, text.empty() ? std::string_view(" ") : text, false);
@@ -761,8 +766,7 @@ void RYScoringPeer::WriteCell(size_t field, const std::string& text) {
   } else if (field - inputs < outputStorages_.size()) {
     storage = outputStorages_[field - inputs];
   }
-  const std::string_view nullMarker(NULL_MARKER, sizeof NULL_MARKER - 1);
-  if (xt::StringUtil::equalsIgnoringCase(text, nullMarker)) {
+  if (xt::StringUtil::equalsIgnoringCase(text, kNullMarker)) {
     data->setOutputStringValue(field, std::string_view(), true);
     return;
   }

@@ -273,7 +273,7 @@ void TextControler::readSettings(const int* minChars) {
   settings_.documentType = resource_->getDocumentType();
   settings_.language = resource_->getLanguage();
   const int type = settings_.documentType;
-  if (isJapanese() || (type >= 2 && type <= 4)) return;
+  if (isJapanese() || collapsesOnly()) return;
   settings_.extractionPatterns = resource_->getExtractionPatterns();
   // Only the HTML pass reads it.
   settings_.textLinkUnread = (type == 0 || type == 1) && settings_.extractionPatterns < 2;
@@ -331,9 +331,8 @@ int TextControler::cleanWithSettings(std::string& text, const char* path) {
     const TextSurvey survey = surveyText(text.data(), n, internalIsWindows1252());
     passes = survey.passes;
     mayHoldStops = survey.rewritten;
-    const int type = settings_.documentType;
     const bool lastPassCollapses =
-        (type >= 2 && type <= 4) || (settings_.extractionPatterns < 2 && !cutsExtracts());
+        collapsesOnly() || (settings_.extractionPatterns < 2 && !cutsExtracts());
     if (passes == 0 && !survey.rewritten && lastPassCollapses) {
       if (survey.repeats) {
         size_t w = 0;
@@ -435,7 +434,7 @@ void TextControler::runPasses(char* buffer, size_t* length, size_t bufferSize, c
   const int type = settings_.documentType;
 
   if (!japanese) {
-    if (type >= 2 && type <= 4) {
+    if (collapsesOnly()) {
       UControlSupDiversChar(buffer, length);
       return;
     }

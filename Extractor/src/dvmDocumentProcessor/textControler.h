@@ -124,6 +124,9 @@ class TextControler {
   // `passes` (bits of textControler.cpp).
   void runPasses(char* buffer, size_t* length, size_t bufferSize, const char* path,
                  unsigned passes);
+  // Whether the document type leaves, outside Japanese runs, only the
+  // collapse of repeated bytes after the first pass.
+  bool collapsesOnly() const { return settings_.documentType >= 2 && settings_.documentType <= 4; }
   // Whether the last pass cuts the text into extracts.
   bool cutsExtracts() const;
   // Whether link tags stay, read from the resource at the first call per

@@ -6,8 +6,10 @@
 // filler (a document iterator) sets its fields directly. It and everything
 // handed out from it are valid while the document is unchanged.
 //
-// Ownership: the view owns nothing it points to. Each iterator owns its
-// segment iterator and the one view it refills at every next().
+// Ownership: the view owns nothing it points to. The term iterators read
+// the segment's merged counts in place (the lead-term one its own merged
+// copy when some concept has another lead); the relation iterator owns its
+// segment iterator. Each owns the one view it refills at every next().
 //
 // Thread-safety: none.
 //
@@ -17,7 +19,6 @@
 #define PEMB_EXTRACTOR_DVMDOCUMENTIMP_H_
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>

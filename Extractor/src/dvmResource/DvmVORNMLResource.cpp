@@ -177,19 +177,19 @@ ICallback* DvmVORNMLResource::getProcessCallback() { return &callback_; }
 
 namespace {
 
-const TextService_* ExtractorServiceIn(const VORNML& document) {
+const boost::shared_ptr<TextService_>* ExtractorServiceIn(const VORNML& document) {
   const std::string& extractor = VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR;
   for (const auto& service : document.textServices) {
-    if (service && SameName(service->name, extractor)) return service.get();
+    if (service && SameName(service->name, extractor)) return &service;
   }
   return nullptr;
 }
 
 const boost::shared_ptr<ParameterContainer_>* ContainerIn(const VORNML& document,
                                                           const std::string& name) {
-  const TextService_* service = ExtractorServiceIn(document);
+  const boost::shared_ptr<TextService_>* service = ExtractorServiceIn(document);
   if (service) {
-    for (const auto& container : service->parameterContainers) {
+    for (const auto& container : (*service)->parameterContainers) {
       if (container && SameName(container->name, name)) return &container;
     }
   }
@@ -218,11 +218,8 @@ const std::string& FirstValueIn(const VORNML& document, const std::string& conta
 }  // namespace
 
 boost::shared_ptr<TextService_> DvmVORNMLResource::getExtractorService() {
-  for (auto& service : document_->textServices) {
-    if (service && SameName(service->name, VORNMLDef::_TEXTSERVICE_NAME_EXTRACTOR_STR))
-      return service;
-  }
-  return boost::shared_ptr<TextService_>();
+  const boost::shared_ptr<TextService_>* found = ExtractorServiceIn(*document_);
+  return found ? *found : boost::shared_ptr<TextService_>();
 }
 
 boost::shared_ptr<ParameterContainer_> DvmVORNMLResource::getParamContainer(
@@ -270,7 +267,7 @@ void DvmVORNMLResource::loadParamsList(const std::string& container, const std::
 
 void DvmVORNMLResource::getLexgroup(std::vector<boost::shared_ptr<lexGroup_>>& out,
                                     const std::string& role, int typeId) {
-  const TextService_* service = ExtractorServiceIn(*document_);
+  const boost::shared_ptr<TextService_>* service = ExtractorServiceIn(*document_);
   if (!service) return;
   const bool anyLanguage =
       getUserLanguage() == LANG_ALL && role == VORNMLDef::_PARAM_LEXGROUP_ROLE_ABBREVIATION;
@@ -278,7 +275,7 @@ void DvmVORNMLResource::getLexgroup(std::vector<boost::shared_ptr<lexGroup_>>& o
   // cannot be told must not fail the lookup.
   bool languageKnown = false;
   eLang language = LANG_ALL;
-  for (auto& group : service->lexGroups) {
+  for (auto& group : (*service)->lexGroups) {
     if (!group || group->role != role) continue;
     if (typeId != -1 && group->typeId != typeId) continue;
     if (!anyLanguage && !languageKnown) {
@@ -290,12 +287,12 @@ void DvmVORNMLResource::getLexgroup(std::vector<boost::shared_ptr<lexGroup_>>& o
 }
 
 boost::shared_ptr<defGroup_> DvmVORNMLResource::getDefgroup(const std::string& role) {
-  const TextService_* service = ExtractorServiceIn(*document_);
+  const boost::shared_ptr<TextService_>* service = ExtractorServiceIn(*document_);
   if (!service) return boost::shared_ptr<defGroup_>();
   const bool anyLanguage =
       role == VORNMLDef::_PARAM_DEFGROUP_ROLE_NONLINGUISTIC_ENTITIES_STR ||
       (getUserLanguage() == LANG_ALL && role == VORNMLDef::_PARAM_DEFGROUP_ROLE_TLA_STR);
-  for (auto& group : service->defGroups) {
+  for (auto& group : (*service)->defGroups) {
     if (!group || group->role != role) continue;
     if (anyLanguage || group->lang == getLanguage()) return group;
   }

@@ -30,10 +30,6 @@ std::string underscored(const std::string& name) {
   return out;
 }
 
-std::string withoutDollar(const std::string& name) {
-  return !name.empty() && name[0] == '$' ? name.substr(1) : name;
-}
-
 std::string_view withoutDollar(std::string_view name) {
   if (!name.empty() && name[0] == '$') name.remove_prefix(1);
   return name;
@@ -97,9 +93,9 @@ Macro* PtnMatcher::lookUpMacro(std::string_view name) {
 }
 
 bool PtnMatcher::isMacro(const std::string& name, std::string& out) {
-  const std::string key = withoutDollar(name);
+  const std::string_view key = withoutDollar(name);
   if (key.empty()) return false;
-  Macro* macro = findMacro(key);
+  Macro* macro = lookUpMacro(key);
   if (macro == nullptr) return false;
   out = macro->getExpansedValue();
   return true;
@@ -107,14 +103,14 @@ bool PtnMatcher::isMacro(const std::string& name, std::string& out) {
 
 int PtnMatcher::getMacroTypeId(const std::string& name) const {
   // Asked for every part of every hit: the name is not copied.
-  const std::string_view key = withoutDollar(std::string_view(name));
+  const std::string_view key = withoutDollar(name);
   if (key.empty()) return 0;
   Macro* macro = const_cast<PtnMatcher*>(this)->lookUpMacro(key);
   return macro != nullptr ? macro->getTypeId() : -1;
 }
 
 bool PtnMatcher::isVariable(const std::string& name) const {
-  return variables_.count(withoutDollar(name)) != 0;
+  return variables_.count(std::string(withoutDollar(name))) != 0;
 }
 
 int PtnMatcher::getPseudoTermType(const std::string& form) const {

@@ -19,8 +19,8 @@
 // Ownership: every token belongs to the sentence's pool (DvmTokenFactory).
 // Pointers handed out stay valid until init() or destruction; init() makes
 // the pool hand the same objects out again. A matching sentence may take
-// another sentence's pool (takeTokensOf, takeAllTokensOf): the tokens then live as
-// long as the taker's pool does. addToken(Token*, ...) takes only
+// another sentence's pool (takeTokensOf, takeAllTokensOf): the tokens then
+// live as long as the taker's pool does. addToken(Token*, ...) takes only
 // tokens of this sentence's pool (a token from elsewhere goes through
 // addToken(Token&, ...), which copies it). Not copyable.
 //

@@ -132,57 +132,45 @@ TEST_F(DicoTest, SegmentCountsAreThoseOfAnAddressOrderedMap) {
   }
 }
 
-TEST_F(DicoTest, RelationsShareACountByStringKey) {
-  Make();
-  DvmIndexedRelation first(*dico, 1, "tt_a_b", "p1");
-  DvmIndexedRelation same(*dico, 2, "tt_a_b", "p2");
-  DvmIndexedRelation other(*dico, 3, "tt_a_c", "p1");
-  Document document;
-  document.init(1, "", 0, "", "", 0);
-  dico->addSegment(document);
-  std::string text, matching;
-  for (DvmIndexedRelation* r : {&first, &same, &other}) {
-    document.addRelationInCurrentSegment(*r, nullptr, text, matching, "");
-  }
-  document.endCurrentSegment();
-  std::unique_ptr<IIndexedSegmentRelationsIterator> relations(
-      document.getLastSegment()->getSegmentRelations());
-  ASSERT_TRUE(relations->hasMore());
-  IndexedSegmentRelation* count = relations->next();
-  EXPECT_EQ(count->getRelation(), &first);
-  EXPECT_EQ(count->getCounter(), 2);
-  ASSERT_TRUE(relations->hasMore());
-  EXPECT_EQ(relations->next()->getRelation(), &other);
-  EXPECT_FALSE(relations->hasMore());
-}
-
 // The pending counts are hashed: a segment still lists its relations in key
 // order, whatever order they were counted in, and a key shared by two
-// relation objects keeps the first one counted.
-TEST_F(DicoTest, SegmentRelationsComeInKeyOrder) {
+// relation objects is one count, kept by the first one counted.
+TEST_F(DicoTest, SegmentRelationsShareACountByKeyInKeyOrder) {
   Make();
-  DvmIndexedRelation b(*dico, 1, "tt_b", "p");
-  DvmIndexedRelation a(*dico, 2, "tt_a", "p");
-  DvmIndexedRelation c(*dico, 3, "tt_c", "p");
-  DvmIndexedRelation alsoB(*dico, 4, "tt_b", "p");
-  Document document;
-  document.init(1, "", 0, "", "", 0);
-  dico->addSegment(document);
-  std::string text, matching;
-  for (DvmIndexedRelation* r : {&c, &alsoB, &a, &b, &c, &alsoB}) {
-    document.addRelationInCurrentSegment(*r, nullptr, text, matching, "");
+  DvmIndexedRelation ab(*dico, 1, "tt_a_b", "p1");
+  DvmIndexedRelation alsoAb(*dico, 2, "tt_a_b", "p2");
+  DvmIndexedRelation ac(*dico, 3, "tt_a_c", "p1");
+  DvmIndexedRelation b(*dico, 4, "tt_b", "p");
+  DvmIndexedRelation a(*dico, 5, "tt_a", "p");
+  DvmIndexedRelation c(*dico, 6, "tt_c", "p");
+  DvmIndexedRelation alsoB(*dico, 7, "tt_b", "p");
+  using Counts = std::vector<std::pair<const DvmIndexedRelation*, int>>;
+  struct Case {
+    const char* name;
+    std::vector<DvmIndexedRelation*> counted;
+    Counts expected;
+  } const cases[] = {
+      {"counted in key order", {&ab, &alsoAb, &ac}, {{&ab, 2}, {&ac, 1}}},
+      {"counted out of order", {&c, &alsoB, &a, &b, &c, &alsoB}, {{&a, 1}, {&alsoB, 3}, {&c, 2}}},
+  };
+  for (const Case& test : cases) {
+    Document document;
+    document.init(1, "", 0, "", "", 0);
+    dico->addSegment(document);
+    std::string text, matching;
+    for (DvmIndexedRelation* r : test.counted) {
+      document.addRelationInCurrentSegment(*r, nullptr, text, matching, "");
+    }
+    document.endCurrentSegment();
+    Counts counted;
+    std::unique_ptr<IIndexedSegmentRelationsIterator> relations(
+        document.getLastSegment()->getSegmentRelations());
+    while (relations->hasMore()) {
+      const IndexedSegmentRelation* count = relations->next();
+      counted.emplace_back(count->getRelation(), count->getCounter());
+    }
+    EXPECT_EQ(test.expected, counted) << test.name;
   }
-  document.endCurrentSegment();
-  std::vector<std::pair<const DvmIndexedRelation*, int>> counted;
-  std::unique_ptr<IIndexedSegmentRelationsIterator> relations(
-      document.getLastSegment()->getSegmentRelations());
-  while (relations->hasMore()) {
-    const IndexedSegmentRelation* count = relations->next();
-    counted.emplace_back(count->getRelation(), count->getCounter());
-  }
-  const std::vector<std::pair<const DvmIndexedRelation*, int>> expected = {
-      {&a, 1}, {&alsoB, 3}, {&c, 2}};
-  EXPECT_EQ(expected, counted);
 }
 
 TEST_F(DicoTest, DocumentIdentifiers) {

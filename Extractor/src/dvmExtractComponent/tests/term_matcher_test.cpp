@@ -1104,6 +1104,27 @@ TEST(TermMatcherTest, WholeFormIndexAnswersAsTheTrie) {
   EXPECT_GT(answered - answeredWithEntry, 1000u);
 }
 
+// Looks `text` up at `at` with a shortcut of the matcher (`shortcut`) on,
+// into answers[0], and off, into answers[1]: both ways must give the same
+// answer and leave the same position.
+void ExpectShortcutAnswersAsTheWalk(TermMatcher& matcher, void (TermMatcher::*shortcut)(bool),
+                                    const std::string& text, size_t at, const MatchTypeSet& set,
+                                    const PEMB::TokenDelimiter& delimiter, bool caseSensitive,
+                                    const std::string& what, MatchResult (&answers)[2]) {
+  TermMatcher::iterator ends[2];
+  for (int way = 0; way < 2; ++way) {
+    (matcher.*shortcut)(way == 0);
+    ends[way] = text.begin() + static_cast<long>(at);
+    matcher.findElem(ends[way], text.end(), answers[way], set, delimiter, caseSensitive);
+  }
+  ASSERT_EQ(answers[0].isValidMatch(), answers[1].isValidMatch()) << what;
+  EXPECT_EQ(ends[0] - text.begin(), ends[1] - text.begin()) << what;
+  if (!answers[1].isValidMatch()) return;
+  EXPECT_EQ(answers[0].getSurface(), answers[1].getSurface()) << what;
+  EXPECT_EQ(answers[0].getMatchType(), answers[1].getMatchType()) << what;
+  EXPECT_EQ(answers[0].getElem(), answers[1].getElem()) << what;
+}
+
 // A lookup that takes a word of lower-case letters from the whole-form index
 // answers as the walk: random dictionaries under random settings and
 // depths, changed in steps (added to, emptied, a form changed in place), of
@@ -1161,23 +1182,13 @@ TEST(TermMatcherTest, PlainWordsAnswerAsTheWalk) {
           const MatchTypeSet set(masks[below(6)]);
           const bool caseSensitive = below(2) == 0;
           if (text[at] >= 'a' && text[at] <= 'z') ++words;
-          MatchResult answers[2];
-          TermMatcher::iterator ends[2];
-          for (int way = 0; way < 2; ++way) {
-            matcher.setPlainWordLookup(way == 0);
-            ends[way] = text.begin() + static_cast<long>(at);
-            matcher.findElem(ends[way], text.end(), answers[way], set, dictionary.delimiter,
-                             caseSensitive);
-          }
           const std::string what = "trial " + std::to_string(trial) + " step " +
                                    std::to_string(step) + " text \"" + text + "\" at " +
                                    std::to_string(at) + " set " + std::to_string(set.to_ulong());
-          ASSERT_EQ(answers[0].isValidMatch(), answers[1].isValidMatch()) << what;
-          EXPECT_EQ(ends[0] - text.begin(), ends[1] - text.begin()) << what;
-          if (!answers[1].isValidMatch()) continue;
-          EXPECT_EQ(answers[0].getSurface(), answers[1].getSurface()) << what;
-          EXPECT_EQ(answers[0].getMatchType(), answers[1].getMatchType()) << what;
-          EXPECT_EQ(answers[0].getElem(), answers[1].getElem()) << what;
+          MatchResult answers[2];
+          ASSERT_NO_FATAL_FAILURE(ExpectShortcutAnswersAsTheWalk(
+              matcher, &TermMatcher::setPlainWordLookup, text, at, set, dictionary.delimiter,
+              caseSensitive, what, answers));
         }
       }
     }
@@ -1242,25 +1253,15 @@ TEST(TermMatcherTest, FirstCharactersFilterAnswersAsTheWalk) {
         for (size_t at = 0; at <= text.size(); ++at) {
           const MatchTypeSet set(masks[below(std::size(masks))]);
           const bool caseSensitive = below(2) == 0;
-          MatchResult answers[2];
-          TermMatcher::iterator ends[2];
-          for (int way = 0; way < 2; ++way) {
-            matcher.setFirstCharactersFilter(way == 0);
-            ends[way] = text.begin() + static_cast<long>(at);
-            matcher.findElem(ends[way], text.end(), answers[way], set, dictionary.delimiter,
-                             caseSensitive);
-          }
           const std::string what = "trial " + std::to_string(trial) + " step " +
                                    std::to_string(step) + " text \"" + text + "\" at " +
                                    std::to_string(at) + " set " + std::to_string(set.to_ulong()) +
                                    (caseSensitive ? " case sensitive" : "");
-          ASSERT_EQ(answers[0].isValidMatch(), answers[1].isValidMatch()) << what;
-          EXPECT_EQ(ends[0] - text.begin(), ends[1] - text.begin()) << what;
-          if (!answers[1].isValidMatch()) continue;
-          decided += answers[1].getElem() == nullptr;
-          EXPECT_EQ(answers[0].getSurface(), answers[1].getSurface()) << what;
-          EXPECT_EQ(answers[0].getMatchType(), answers[1].getMatchType()) << what;
-          EXPECT_EQ(answers[0].getElem(), answers[1].getElem()) << what;
+          MatchResult answers[2];
+          ASSERT_NO_FATAL_FAILURE(ExpectShortcutAnswersAsTheWalk(
+              matcher, &TermMatcher::setFirstCharactersFilter, text, at, set, dictionary.delimiter,
+              caseSensitive, what, answers));
+          decided += answers[1].isValidMatch() && answers[1].getElem() == nullptr;
         }
       }
     }
