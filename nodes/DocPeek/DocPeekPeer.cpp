@@ -251,6 +251,10 @@ int CDocPeekPeer::buildDocument() {
       }
       path.insert(0, workingDirectory.back() == '/' ? workingDirectory : workingDirectory + "/");
     }
+    // "file:////host/x" opens as a network share on some systems: the path
+    // keeps one leading slash.
+    const size_t name = path.find_first_not_of('/');
+    path.erase(0, (name == std::string::npos ? path.size() : name) - 1);
     // Nothing more is read once the page cannot take it.
     if (!page.write(PageEntry(++number, value, "file://" + PercentEncode(path)))) {
       return MORVEXT_OUTPUT_UNAVAILABLE;

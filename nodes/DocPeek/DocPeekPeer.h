@@ -12,7 +12,7 @@
 // HTML-escaped (& < > ") where they stand as text, so that an input value
 // cannot add markup; the link target is "file://" followed by the value's
 // absolute path (a relative value is taken against the working directory
-// of the run) with every byte but ASCII letters, digits and "-._~/"
+// of the run; leading slashes collapse to one) with every byte but ASCII letters, digits and "-._~/"
 // percent-encoded.
 //
 // Results are the MORVEXT_ codes; a refused configure answers 1 with error

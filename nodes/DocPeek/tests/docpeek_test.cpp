@@ -345,6 +345,10 @@ TEST_F(DocPeekLibraryTest, EscapesValuesInTextAndTarget) {
       {"drive letter is relative", "C:\\docs\\a.pdf", work + "/C%3A%5Cdocs%5Ca.pdf",
        "C:\\docs\\a.pdf"},
       {"empty value", "", work + "/", ""},
+      // Leading slashes collapse: "file:////host" would name a network share.
+      {"a share-style value", "//host/share/x", "/host/share/x", "//host/share/x"},
+      {"many leading slashes", "////x", "/x", "////x"},
+      {"slashes only", "///", "/", "///"},
       {"control characters and 8-bit bytes", "/d/tab\there\xFF", "/d/tab%09here%FF",
        "/d/tab\there\xFF"},
   };
