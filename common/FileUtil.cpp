@@ -1,8 +1,10 @@
 #include "common/FileUtil.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -79,24 +81,49 @@ char* getExtension(char* path) {
   return const_cast<char*>(getExtension(static_cast<const char*>(path)));
 }
 
+int openRegularFile(const std::string& path) {
+  // Without O_NONBLOCK, opening a FIFO waits for a writer, and a device may
+  // act on being opened; O_NOCTTY keeps a terminal from becoming ours.
+  ScopedDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (file.get() < 0) return -1;
+  struct stat info;
+  if (::fstat(file.get(), &info) != 0) return -1;
+  if (!S_ISREG(info.st_mode)) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int flags = ::fcntl(file.get(), F_GETFL);
+  if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
+  return file.release();
+}
+
+bool readOpenFile(int descriptor, std::string& content, unsigned long wanted) {
+  std::unique_ptr<char[]> buffer(new char[kChunkBytes]);
+  while (wanted > 0) {
+    const std::size_t ask = wanted < kChunkBytes ? static_cast<std::size_t>(wanted) : kChunkBytes;
+    const ssize_t got = ::read(descriptor, buffer.get(), ask);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return false;
+    if (got == 0) break;
+    content.append(buffer.get(), static_cast<std::size_t>(got));
+    wanted -= static_cast<unsigned long>(got);
+  }
+  return true;
+}
+
 void readFile(const std::string& path, std::string& content, int maxBytes, bool) {
   content.clear();
-  std::ifstream in(path.c_str(), std::ios::in | std::ios::binary);
-  if (!in.is_open()) {
+  const ScopedDescriptor file(openRegularFile(path));
+  struct stat info;
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0) {
     std::fprintf(stderr, "Could not open file: %s\n", path.c_str());
     return;
   }
-  try {
-    in.exceptions(std::ios::badbit);
-    in.seekg(0, std::ios::end);
-    const std::streamoff end = in.tellg();
-    in.seekg(0, std::ios::beg);
-    unsigned long wanted = end > 0 ? static_cast<unsigned long>(end) : 0;
-    if (maxBytes > 0 && static_cast<unsigned long>(maxBytes) < wanted) {
-      wanted = static_cast<unsigned long>(maxBytes);
-    }
-    appendChunks(in, content, wanted);
-  } catch (const std::exception&) {
+  unsigned long wanted = info.st_size > 0 ? static_cast<unsigned long>(info.st_size) : 0;
+  if (maxBytes > 0 && static_cast<unsigned long>(maxBytes) < wanted) {
+    wanted = static_cast<unsigned long>(maxBytes);
+  }
+  if (!readOpenFile(file.get(), content, wanted)) {
     std::printf("Error reading file:  %s\n", path.c_str());
     std::fflush(stdout);
   }

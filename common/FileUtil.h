@@ -1,13 +1,17 @@
 // File helpers of the newer code: document-type tests on file extensions,
+// opening and reading regular files without blocking on other kinds,
 // whole-file and line-list reading, a binary writer, file sizes, path joining
 // and the field splitter of setting lines.
 //
-// All functions are free, keep no state and may run on several threads at
-// once. None throws except std::bad_alloc; failures are reported by the
-// results listed below.
+// The functions are free, keep no state and may run on several threads at
+// once; a ScopedDescriptor belongs to one thread. None throws except
+// std::bad_alloc; failures are reported by the results listed below.
 #ifndef PEMB_COMMON_FILEUTIL_H_
 #define PEMB_COMMON_FILEUTIL_H_
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -31,11 +35,50 @@ PEMB_EXPORT int getMime(const char* extension);
 PEMB_EXPORT char* getExtension(char* path);
 PEMB_EXPORT const char* getExtension(const char* path);
 
+// Closes the descriptor it holds (none when negative) when it goes, keeping
+// errno as it was.
+class ScopedDescriptor {
+ public:
+  explicit ScopedDescriptor(int descriptor) : descriptor_(descriptor) {}
+  ~ScopedDescriptor() {
+    if (descriptor_ < 0) return;
+    const int error = errno;
+    ::close(descriptor_);
+    errno = error;
+  }
+  ScopedDescriptor(const ScopedDescriptor&) = delete;
+  ScopedDescriptor& operator=(const ScopedDescriptor&) = delete;
+
+  int get() const { return descriptor_; }
+  // Hands the descriptor over; nothing is closed.
+  int release() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    return descriptor;
+  }
+
+ private:
+  int descriptor_;
+};
+
+// Opens `path` for reading without waiting on what it names, and keeps the
+// descriptor only when it is a regular file: a FIFO or device put where a
+// file was expected neither blocks the caller nor is read. Returns the
+// descriptor (close-on-exec, reads blocking as usual), which the caller
+// closes, or -1 with errno set (EINVAL for a file of another kind).
+PEMB_EXPORT int openRegularFile(const std::string& path);
+
+// Appends up to `wanted` bytes read from `descriptor` to `content`, stopping
+// early at the end of the file. False when a read fails; what was read before
+// stays appended.
+PEMB_EXPORT bool readOpenFile(int descriptor, std::string& content, unsigned long wanted);
+
 // Empties `content` and appends the file's bytes, all of them or the first
 // maxBytes when maxBytes is positive and smaller. A file that cannot be opened
-// leaves `content` empty and writes "Could not open file: <path>" to standard
-// error; a failure while reading writes "Error reading file:  <path>" to
-// standard output and keeps what was read. The last argument is not used.
+// or is not a regular file (openRegularFile) leaves `content` empty and writes
+// "Could not open file: <path>" to standard error; a failure while reading
+// writes "Error reading file:  <path>" to standard output and keeps what was
+// read. The last argument is not used.
 PEMB_EXPORT void readFile(const std::string& path, std::string& content, int maxBytes, bool);
 
 // Empties `content`, seeks `stream` to `offset` and appends up to `length`

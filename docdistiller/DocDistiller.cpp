@@ -1,6 +1,5 @@
 #include "docdistiller/DocDistiller.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -40,17 +39,6 @@ const ExtensionKind kExtensionKinds[] = {
     {"htm", DocDistiller::KIND_HTML},    {"html", DocDistiller::KIND_HTML},
 };
 
-// A file read as text must exist and be readable: an empty text would pass
-// for an empty document.
-bool CanReadFile(const std::string& path) {
-  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (descriptor < 0) return false;
-  struct stat info;
-  const bool readable = ::fstat(descriptor, &info) == 0 && !S_ISDIR(info.st_mode);
-  ::close(descriptor);
-  return readable;
-}
-
 // size × 3 without overflowing the int that the Java method takes.
 int MaximumLength(long size) {
   if (size <= 0) return 0;
@@ -84,35 +72,66 @@ int WriteConverted(int result, const std::string& text, const std::string& outpu
   return 0;
 }
 
-// The Java VM turns file names into bytes in the encoding of the locale it
-// started in: under the C locale a name with other than ASCII characters
-// cannot be opened. Such a file goes to the converter as a link with an
-// ASCII name, in a directory of its own that is removed afterwards; the
-// converter's errors name the file itself.
-class AsciiNamedLink {
+bool HasNonAscii(const std::string& text) {
+  for (unsigned char c : text) {
+    if (c >= 0x80) return true;
+  }
+  return false;
+}
+
+bool SameFile(const struct stat& open, const char* path) {
+  struct stat named;
+  return ::stat(path, &named) == 0 && named.st_dev == open.st_dev && named.st_ino == open.st_ino;
+}
+
+// The Java converter opens files by name, and reads a file's kind from that
+// name. It is handed a link, named like the file, in a directory of its own
+// under TMPDIR (else /tmp), removed after the conversion; the link leads to
+// /proc/self/fd/N, the file already open and checked here, so whatever
+// happens to the file's own name meanwhile, the converter reads what was
+// checked. Without /proc the link leads to the file's resolved path, checked
+// to be the open file once more. A name with other than ASCII characters
+// becomes "file.<extension>": the VM, started under the C locale, could not
+// spell it. The converter's errors name the file itself.
+class ConverterInput {
  public:
-  AsciiNamedLink(const std::string& path, const char* extension) : path_(path) {
-    if (!HasNonAscii(path)) return;
-    std::unique_ptr<char, decltype(&std::free)> target(::realpath(path.c_str(), nullptr),
-                                                       &std::free);
+  ConverterInput(int descriptor, const struct stat& info, const std::string& path,
+                 const char* extension)
+      : path_(path) {
+    std::string target = "/proc/self/fd/" + std::to_string(descriptor);
+    if (!SameFile(info, target.c_str())) {
+      std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                           &std::free);
+      if (resolved == nullptr || !SameFile(info, resolved.get())) return;
+      target = resolved.get();
+    }
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =
         buildCompletePath(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", "docdistiller-XXXXXX");
-    if (target == nullptr || HasNonAscii(pattern) || ::mkdtemp(&pattern[0]) == nullptr) return;
-    directory_ = pattern;
-    const std::string link = buildCompletePath(directory_, std::string("file.") + extension);
-    if (::symlink(target.get(), link.c_str()) == 0) link_ = link;
+    if (!HasNonAscii(pattern) && ::mkdtemp(&pattern[0]) != nullptr) {
+      directory_ = pattern;
+      std::string name = path.substr(path.rfind('/') + 1);
+      if (HasNonAscii(name)) name = std::string("file.") + extension;
+      const std::string link = buildCompletePath(directory_, name);
+      if (::symlink(target.c_str(), link.c_str()) == 0) link_ = link;
+    }
+    // Without a link the converter gets the file's own name, while it still
+    // leads to the open file.
+    usable_ = !link_.empty() || SameFile(info, path.c_str());
   }
 
-  ~AsciiNamedLink() {
+  ~ConverterInput() {
     if (!link_.empty()) ::unlink(link_.c_str());
     if (!directory_.empty()) ::rmdir(directory_.c_str());
   }
 
-  AsciiNamedLink(const AsciiNamedLink&) = delete;
-  AsciiNamedLink& operator=(const AsciiNamedLink&) = delete;
+  ConverterInput(const ConverterInput&) = delete;
+  ConverterInput& operator=(const ConverterInput&) = delete;
 
-  // The name to hand to the converter.
+  // False when no name leads to the open file (it was moved or replaced).
+  bool usable() const { return usable_; }
+  // The name to hand to the converter: the link, or the file's own name
+  // when no link could be made.
   const std::string& path() const { return link_.empty() ? path_ : link_; }
 
   // The converter's error about the link, told about the file.
@@ -121,17 +140,86 @@ class AsciiNamedLink {
   }
 
  private:
-  static bool HasNonAscii(const std::string& text) {
-    for (unsigned char c : text) {
-      if (c >= 0x80) return true;
-    }
-    return false;
-  }
-
   const std::string& path_;
   std::string directory_;
   std::string link_;
+  bool usable_ = false;
 };
+
+// The conversion of the file open on `descriptor`; `path` gives its kind and
+// names it in errors.
+int ConvertOpenFile(int descriptor, const std::string& path, std::string& text,
+                    std::string& error) {
+  error.clear();
+  text.clear();
+  struct stat info;
+  if (descriptor < 0 || ::fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    error = kCantOpenInputFile;
+    return -1;
+  }
+  const int kind = DocDistiller::getFileKind(path);
+  if (kind == DocDistiller::KIND_TEXT || kind == DocDistiller::KIND_NOTES) {
+    if (!readOpenFile(descriptor, text, static_cast<unsigned long>(info.st_size))) {
+      text.clear();
+      error = kCantOpenInputFile;
+      return -1;
+    }
+    return 1;
+  }
+
+  const ConverterInput input(descriptor, info, path, getExtension(path.c_str()));
+  if (!input.usable()) {
+    error = kCantOpenInputFile;
+    return -1;
+  }
+  text = kUtf8ByteOrderMark;
+  MultiFormatFileConverter converter;
+  const char* converted =
+      converter.convertMultiFormatFile(input.path().c_str(), MaximumLength(info.st_size), error);
+  input.nameTheFile(error);
+  text.append(converted, converter.resultLength());
+  if (text.size() == sizeof kUtf8ByteOrderMark - 1) return -1;
+  xt::StringUtil::findandreplace(text, "\t", ". ");
+  return text.size() >= kMinimumConvertedLength ? 0 : -1;
+}
+
+// The text of a conversion that gave `result`, read as text in the encoding
+// of `usedEncodingId` (detected when it is ENCODING_AUTO), made UTF-8.
+int ToUtf8(int result, std::string& text, std::string& error, int defaultEncodingId,
+           int& usedEncodingId, LanguageIdentifier& identifier, ICUEncodingConv& converter) {
+  if (result == 0) {
+    usedEncodingId = ENCODING_UTF_8;
+    return result;
+  }
+  if (usedEncodingId == ENCODING_AUTO) {
+    usedEncodingId = ENCODING_UNKNOWN;
+    int language = 0;
+    identifier.getTextProperties(text, language, usedEncodingId, true);
+  }
+  // A declared encoding that is not supported must not wipe the text.
+  if (usedEncodingId == ENCODING_UNKNOWN || usedEncodingId == ENCODING_UNSUPPORTED) {
+    usedEncodingId = defaultEncodingId;
+  }
+  // A failure still tells the encoding it was taken for; what little text it
+  // left (a byte-order mark and a few converted bytes) is not re-encoded.
+  if (result < 0 || usedEncodingId == ENCODING_UTF_8) return result;
+  const std::string name = EncodingName(usedEncodingId);
+  if (name == "unknown" || name == "unsupported") {
+    error = "Unsupported encoding id " + std::to_string(usedEncodingId);
+    text.clear();
+    return -1;
+  }
+  if (text.empty()) return result;
+  if (text.size() > static_cast<size_t>(INT_MAX)) {
+    error = "Input file too large to convert";
+    text.clear();
+    return -1;
+  }
+  std::unique_ptr<char[]> converted(
+      converter.convertToUTF8(name.c_str(), text.data(), static_cast<int>(text.size()), 4));
+  text = converted.get();
+  return result;
+}
 
 }  // namespace
 
@@ -163,71 +251,30 @@ int DocDistiller::filterFileInitialize() {
 void DocDistiller::filterFileUninitialize(int) { MultiFormatFileConverter::release(); }
 
 int DocDistiller::filterFile(const std::string& path, std::string& text, std::string& error) {
-  error.clear();
-  text.clear();
-  const int kind = getFileKind(path);
-  if (kind == KIND_TEXT || kind == KIND_NOTES) {
-    if (!CanReadFile(path)) {
-      error = kCantOpenInputFile;
-      return -1;
-    }
-    readFile(path, text, 0, false);
-    return 1;
-  }
-
-  const long size = fileSize(path.c_str());
-  if (size < 0) {
+  const ScopedDescriptor file(openRegularFile(path));
+  if (file.get() < 0) {
     error = kCantOpenInputFile;
+    text.clear();
     return -1;
   }
-  text = kUtf8ByteOrderMark;
-  const AsciiNamedLink input(path, getExtension(path.c_str()));
-  MultiFormatFileConverter converter;
-  const char* converted =
-      converter.convertMultiFormatFile(input.path().c_str(), MaximumLength(size), error);
-  input.nameTheFile(error);
-  text.append(converted, converter.resultLength());
-  if (text.size() == sizeof kUtf8ByteOrderMark - 1) return -1;
-  xt::StringUtil::findandreplace(text, "\t", ". ");
-  return text.size() >= kMinimumConvertedLength ? 0 : -1;
+  return ConvertOpenFile(file.get(), path, text, error);
 }
 
 int DocDistiller::filterFileToUTF8(const std::string& path, std::string& text, std::string& error,
                                    int encodingId, int defaultEncodingId, int& usedEncodingId) {
   usedEncodingId = encodingId;
   const int result = filterFile(path, text, error);
-  if (result == 0) {
-    usedEncodingId = ENCODING_UTF_8;
-    return result;
-  }
-  if (usedEncodingId == ENCODING_AUTO) {
-    usedEncodingId = ENCODING_UNKNOWN;
-    int language = 0;
-    languageIdentifier_.getTextProperties(text, language, usedEncodingId, true);
-  }
-  // A declared encoding that is not supported must not wipe the text.
-  if (usedEncodingId == ENCODING_UNKNOWN || usedEncodingId == ENCODING_UNSUPPORTED) {
-    usedEncodingId = defaultEncodingId;
-  }
-  // A failure still tells the encoding it was taken for; what little text it
-  // left (a byte-order mark and a few converted bytes) is not re-encoded.
-  if (result < 0 || usedEncodingId == ENCODING_UTF_8) return result;
-  const std::string name = EncodingName(usedEncodingId);
-  if (name == "unknown" || name == "unsupported") {
-    error = "Unsupported encoding id " + std::to_string(usedEncodingId);
-    text.clear();
-    return -1;
-  }
-  if (text.empty()) return result;
-  if (text.size() > static_cast<size_t>(INT_MAX)) {
-    error = "Input file too large to convert";
-    text.clear();
-    return -1;
-  }
-  std::unique_ptr<char[]> converted(encodingConverter_.convertToUTF8(
-      name.c_str(), text.data(), static_cast<int>(text.size()), 4));
-  text = converted.get();
-  return result;
+  return ToUtf8(result, text, error, defaultEncodingId, usedEncodingId, languageIdentifier_,
+                encodingConverter_);
+}
+
+int DocDistiller::filterOpenFileToUTF8(int descriptor, const std::string& path, std::string& text,
+                                       std::string& error, int encodingId, int defaultEncodingId,
+                                       int& usedEncodingId) {
+  usedEncodingId = encodingId;
+  const int result = ConvertOpenFile(descriptor, path, text, error);
+  return ToUtf8(result, text, error, defaultEncodingId, usedEncodingId, languageIdentifier_,
+                encodingConverter_);
 }
 
 int DocDistiller::filterFileToFile(const std::string& path, const std::string& outputPath,

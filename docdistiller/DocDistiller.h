@@ -18,14 +18,19 @@
 // its own object (an object's encoding converters keep state between the
 // bytes they convert).
 //
-// File names: the Java VM can open only names its locale can spell, so a
-// file whose name is not ASCII goes to the converter through a link with an
-// ASCII name, made in a directory of its own under TMPDIR (else /tmp) and
-// removed after the conversion.
+// Files: each is opened once, without waiting on what the name leads to, and
+// used only when the open file is a regular file (a FIFO or device put in a
+// file's place is refused, never waited on); text is read from that
+// descriptor. The Java converter, which opens files by name, gets a link to
+// the open file (/proc/self/fd) named like the file, or "file.<extension>"
+// for a name that is not ASCII (the VM's locale may not spell it), made in a
+// directory of its own under TMPDIR (else /tmp) and removed after the
+// conversion.
 //
 // Results: 0 converted by the Java converter, 1 read as text, -1 failed with
-// the reason in `error` ("Can't open input file" for a missing file, else the
-// converter's error). Nothing throws except std::bad_alloc.
+// the reason in `error` ("Can't open input file" for a missing, unreadable
+// or not regular file, else the converter's error). Nothing throws except
+// std::bad_alloc.
 #ifndef PEMB_DOCDISTILLER_DOCDISTILLER_H_
 #define PEMB_DOCDISTILLER_DOCDISTILLER_H_
 
@@ -88,6 +93,13 @@ class PEMB_EXPORT DocDistiller {
   // conversion; otherwise the conversion's -1, and nothing is written.
   int filterFileToFile(const std::string& path, const std::string& outputPath, std::string& error);
   int filterFileToUTF8File(const std::string& path, const std::string& outputPath,
+                           std::string& error, int encodingId, int defaultEncodingId,
+                           int& usedEncodingId);
+
+  // As filterFileToUTF8, on the file open on `descriptor` (as openRegularFile
+  // gives it; the caller closes it): only that file is read, and `path` only
+  // gives its kind and names it in errors.
+  int filterOpenFileToUTF8(int descriptor, const std::string& path, std::string& text,
                            std::string& error, int encodingId, int defaultEncodingId,
                            int& usedEncodingId);
 

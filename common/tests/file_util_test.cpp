@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "common/FileUtil.h"
+#include "testsupport/FifoWriter.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -100,6 +103,49 @@ TEST(ReadFileTest, MissingFileGivesEmptyContentAndAMessage) {
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_EQ(content, "");
   EXPECT_EQ(err, "Could not open file: " + dir.file("missing.txt") + "\n");
+}
+
+// Opened without waiting and kept only when regular: a FIFO put where a
+// file was expected is never opened for reading, so it cannot block.
+TEST(ReadFileTest, OnlyRegularFilesAreOpenedAndRead) {
+  pemb_test::TempDir dir;
+  const std::string file = dir.writeFile("a.txt", "regular bytes");
+  ASSERT_EQ(::symlink(file.c_str(), dir.file("link.txt").c_str()), 0);
+  dir.writeFile("folder/.keep", "");
+  pemb_test::FifoWriter fifo(dir.file("fifo.txt"), "fifo bytes");
+  struct Case {
+    const char* name;
+    std::string path;
+    int error;  // 0: opened
+  } cases[] = {
+      {"a regular file", file, 0},
+      {"a link to one", dir.file("link.txt"), 0},
+      {"a FIFO", dir.file("fifo.txt"), EINVAL},
+      {"a device", "/dev/null", EINVAL},
+      {"a directory", dir.file("folder"), EINVAL},
+      {"missing", dir.file("missing.txt"), ENOENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errno = 0;
+    const ScopedDescriptor opened(openRegularFile(c.path));
+    EXPECT_EQ(opened.get() >= 0, c.error == 0);
+    if (c.error != 0) {
+      EXPECT_EQ(errno, c.error);
+    }
+    std::string content = "kept ";
+    if (opened.get() >= 0) {
+      EXPECT_TRUE(readOpenFile(opened.get(), content, 7));
+      EXPECT_EQ(content, "kept regular");
+    }
+
+    testing::internal::CaptureStderr();
+    readFile(c.path, content, 0, false);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(content, c.error == 0 ? "regular bytes" : "");
+    EXPECT_EQ(err, c.error == 0 ? "" : "Could not open file: " + c.path + "\n");
+  }
+  EXPECT_EQ(fifo.served(), 0) << "the FIFO was opened for reading";
 }
 
 TEST(ReadFileTest, ReadStreamTakesASlice) {

@@ -18,10 +18,12 @@
 #include <thread>
 #include <vector>
 
+#include "common/FileUtil.h"
 #include "common/StringUtil.h"
 #include "docdistiller/DocDistiller.h"
 #include "docdistiller/ExternalRule.h"
 #include "docdistiller/MultiFormatFileConverter.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -465,6 +467,34 @@ TEST_F(DocDistillerBridgeTest, NonAsciiFileNamesOpenUnderTheCLocale) {
     EXPECT_NE(std::string::npos, got.error.find(broken)) << got.error;
   });
   // The links and their directories are gone.
+  EXPECT_EQ((std::vector<std::string>{".keep"}), ListDirectory(scratch));
+}
+
+// The converter opens files by name; it still reads the file opened and
+// checked here, not what the name leads to by the time it opens it.
+TEST_F(DocDistillerBridgeTest, TheConverterReadsTheFileOpenedHere) {
+  const std::string scratch = dir_.file("tmp");
+  dir_.writeFile("tmp/.keep", "");
+  pemb_test::ScopedEnv tmpdir("TMPDIR");
+  tmpdir.set(scratch);
+  const std::string page = dir_.writeFile("page.html", "<p>The page that was opened</p>");
+  const ScopedDescriptor opened(openRegularFile(page));
+  ASSERT_GE(opened.get(), 0);
+  ASSERT_EQ(0, ::unlink(page.c_str()));
+  dir_.writeFile("page.html", "<p>A page swapped in later</p>");
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller& distiller) {
+    Conversion got;
+    got.result = distiller.filterOpenFileToUTF8(opened.get(), page, got.text, got.error, -2, 238,
+                                                got.used);
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_NE(std::string::npos, got.text.find("The page that was opened")) << got.text;
+    // A failure names the file, not the link it was handed through.
+    const std::string broken = dir_.writeFile("broken.docx", "PK\x03\x04 cut short");
+    got = Convert(broken);
+    EXPECT_EQ(-1, got.result);
+    EXPECT_NE(std::string::npos, got.error.find(broken)) << got.error;
+  });
   EXPECT_EQ((std::vector<std::string>{".keep"}), ListDirectory(scratch));
 }
 

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "common/FileUtil.h"
+#include "testsupport/FifoWriter.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -131,6 +133,50 @@ TEST(DocDistillerMissingInput, IsAFailureForEveryKind) {
   dir.writeFile("folder.txt/inside", "x");
   EXPECT_EQ(-1, distiller.filterFile(dir.file("folder.txt"), text, error));
   EXPECT_EQ("Can't open input file", error);
+}
+
+// A FIFO put in a listed file's place is refused at once, never waited on,
+// whatever kind its name gives it.
+TEST(DocDistillerMissingInput, AFifoOrDeviceIsRefusedWithoutWaiting) {
+  TempDir dir;
+  DocDistiller distiller;
+  for (const char* name : {"fifo.txt", "fifo.nsf", "fifo.pdf", "fifo.docx"}) {
+    SCOPED_TRACE(name);
+    pemb_test::FifoWriter fifo(dir.file(name), "fifo text that is long enough");
+    std::string text = "stale";
+    std::string error;
+    int used = 0;
+    EXPECT_EQ(-1, distiller.filterFileToUTF8(dir.file(name), text, error, -2, 238, used));
+    EXPECT_EQ("Can't open input file", error);
+    EXPECT_EQ("", text);
+    EXPECT_EQ(0, fifo.served()) << "the FIFO was opened for reading";
+  }
+  std::string text;
+  std::string error;
+  EXPECT_EQ(-1, distiller.filterFile("/dev/zero", text, error));
+  EXPECT_EQ("Can't open input file", error);
+}
+
+// What is read is the file that was opened, whatever its name leads to later.
+TEST(DocDistillerOpenFile, ReadsTheOpenFileNotWhatItsNameNowLeadsTo) {
+  TempDir dir;
+  const std::string path = dir.writeFile("letter.txt", "caf\xE9 opened");
+  const ScopedDescriptor opened(openRegularFile(path));
+  ASSERT_GE(opened.get(), 0);
+  ASSERT_EQ(0, ::unlink(path.c_str()));
+  pemb_test::FifoWriter fifo(path, "swapped in");
+  std::string text;
+  std::string error;
+  int used = 0;
+  DocDistiller distiller;
+  EXPECT_EQ(1, distiller.filterOpenFileToUTF8(opened.get(), path, text, error, -2, 238, used));
+  EXPECT_EQ("caf\xC3\xA9 opened", text);
+  EXPECT_EQ(238, used);
+  EXPECT_EQ(0, fifo.served());
+  // A descriptor that is not a regular file's is refused like a missing file.
+  EXPECT_EQ(-1, distiller.filterOpenFileToUTF8(-1, path, text, error, -2, 238, used));
+  EXPECT_EQ("Can't open input file", error);
+  EXPECT_EQ("", text);
 }
 
 TEST(DocDistillerToFile, WritesTheTextOfAReadableFile) {
