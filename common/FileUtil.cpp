@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <initializer_list>
@@ -82,11 +83,18 @@ char* getExtension(char* path) {
 }
 
 int openRegularFile(const std::string& path) {
-  // Without O_NONBLOCK, opening a FIFO waits for a writer, and a device may
-  // act on being opened; O_NOCTTY keeps a terminal from becoming ours.
+  // A device may act on being opened: what is not a regular file by its name
+  // is not opened at all. What is swapped in after this look is caught on the
+  // open descriptor, and O_NONBLOCK keeps a FIFO's open from waiting for a
+  // writer, O_NOCTTY a terminal from becoming ours.
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return -1;
+  if (!S_ISREG(info.st_mode)) {
+    errno = EINVAL;
+    return -1;
+  }
   ScopedDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) return -1;
-  struct stat info;
   if (::fstat(file.get(), &info) != 0) return -1;
   if (!S_ISREG(info.st_mode)) {
     errno = EINVAL;
@@ -95,6 +103,18 @@ int openRegularFile(const std::string& path) {
   const int flags = ::fcntl(file.get(), F_GETFL);
   if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
   return file.release();
+}
+
+std::string resolvedPathOf(int descriptor, const std::string& path) {
+  std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
+                                                       &std::free);
+  struct stat open, named;
+  if (resolved == nullptr || ::fstat(descriptor, &open) != 0 ||
+      ::stat(resolved.get(), &named) != 0 || named.st_dev != open.st_dev ||
+      named.st_ino != open.st_ino) {
+    return std::string();
+  }
+  return resolved.get();
 }
 
 bool readOpenFile(int descriptor, std::string& content, unsigned long wanted) {

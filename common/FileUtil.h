@@ -63,10 +63,16 @@ class ScopedDescriptor {
 
 // Opens `path` for reading without waiting on what it names, and keeps the
 // descriptor only when it is a regular file: a FIFO or device put where a
-// file was expected neither blocks the caller nor is read. Returns the
+// file was expected is not opened when its name already says what it is, and
+// neither blocks the caller nor is read when it is swapped in meanwhile. Returns the
 // descriptor (close-on-exec, reads blocking as usual), which the caller
 // closes, or -1 with errno set (EINVAL for a file of another kind).
 PEMB_EXPORT int openRegularFile(const std::string& path);
+
+// The absolute path, links resolved, by which `path` leads to the file open on
+// `descriptor` (the same device and inode); empty when it leads elsewhere or
+// nowhere, as when the file was moved or replaced since it was opened.
+PEMB_EXPORT std::string resolvedPathOf(int descriptor, const std::string& path);
 
 // Appends up to `wanted` bytes read from `descriptor` to `content`, stopping
 // early at the end of the file. False when a read fails; what was read before

@@ -1,6 +1,9 @@
 #include "nodes/DocRoster/DocRosterNodePeer.h"
 
+#include <system_error>
+
 #include "common/CMessage.h"
+#include "common/FileUtil.h"
 #include "common/ICUEncodingConv.h"
 #include "common/LanguageEncoding.h"
 #include "common/StringUtil.h"
@@ -194,7 +197,26 @@ int DocRosterNodePeer::beginExecution(MORVEXTIterator* records, MORVEXTProgress*
     return Refuse(errorDetail,
                   error == FileSystemError::kPathNotDirectory ? kNotADirectory : kMissingStartPath);
   }
+  for (const FileSystem::Problem& problem : walk.problems()) {
+    callback_.reportMessage(PEMB::CMessage(
+        kUnreadableFileMessage, PEMB::CMessage::MSG_WARNING,
+        problem.path + ": " + std::generic_category().message(problem.error), "windows-1252"));
+  }
   return MORVEXT_OK;
+}
+
+bool DocRosterNodePeer::refuses(const std::string& path, int* errorDetail) {
+  std::string answer;
+  const int checked = MorvextCppHelper::ReadHostText(
+      [&](char* buffer, unsigned long size, unsigned long* needed) {
+        return node_->checkFilePath(node_->handle, path.c_str(), 0, buffer, size, needed,
+                                    errorDetail);
+      },
+      MorvextCppHelper::kPathFirstSize, answer);
+  if (checked != MORVEXT_PATH_REFUSED) return false;
+  callback_.reportMessage(
+      PEMB::CMessage(kRefusedPathMessage, PEMB::CMessage::MSG_ERROR, path, "windows-1252"));
+  return true;
 }
 
 int DocRosterNodePeer::nextRecord(int* errorDetail) {
@@ -204,27 +226,28 @@ int DocRosterNodePeer::nextRecord(int* errorDetail) {
     if (taken_ >= files_.size()) return MORVEXT_NO_MORE_RECORDS;
     if (data_ == nullptr) return MORVEXT_NOT_READY;
     const std::string& path = files_[taken_++];
-
-    std::string answer;
-    const int checked = MorvextCppHelper::ReadHostText(
-        [&](char* buffer, unsigned long size, unsigned long* needed) {
-          return node_->checkFilePath(node_->handle, path.c_str(), 0, buffer, size, needed,
-                                      errorDetail);
-        },
-        MorvextCppHelper::kPathFirstSize, answer);
-    if (checked == MORVEXT_PATH_REFUSED) {
-      callback_.reportMessage(
-          PEMB::CMessage(kRefusedPathMessage, PEMB::CMessage::MSG_ERROR, path, "windows-1252"));
-      return MORVEXT_PATH_REFUSED;
-    }
+    if (refuses(path, errorDetail)) return MORVEXT_PATH_REFUSED;
 
     if (!textMode) {
       data_->setOutputStringValue(0, path.c_str(), false);
     } else {
+      // What is read is the file opened here; the host also judges the path
+      // that leads to it, which differs from the listed one through a link.
+      int descriptor = openRegularFile(path);
+      const ScopedDescriptor file(descriptor);
+      if (descriptor >= 0) {
+        const std::string target = resolvedPathOf(descriptor, path);
+        if (target.empty()) {
+          descriptor = -1;  // moved or replaced since it was opened
+        } else if (target != path && refuses(target, errorDetail)) {
+          return MORVEXT_PATH_REFUSED;
+        }
+      }
       std::string text, error;
       int detected = 0;
-      if (distiller_.filterFileToUTF8(path, text, error, encodingId_, fallbackEncodingId_,
-                                      detected) < 0) {
+      // A file not opened is reported as the converter reports a missing one.
+      if (distiller_.filterOpenFileToUTF8(descriptor, path, text, error, encodingId_,
+                                          fallbackEncodingId_, detected) < 0) {
         callback_.reportMessage(PEMB::CMessage(kUnreadableFileMessage,
                                                PEMB::CMessage::MSG_INFORMATION, path + ": " + error,
                                                "windows-1252"));

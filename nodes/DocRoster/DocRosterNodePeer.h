@@ -7,11 +7,17 @@
 // parameter map (kept, and added to, for the life of the peer), selects the
 // document groups anew from the parameters in force, and builds the output
 // data model: the path field, and in text mode the text field. A run
-// (beginExecution) walks the whole tree into the file list; nextRecord then
-// asks the host to check each path before using it (25 ends the run) and
-// reports every 200th file taken. In text mode the run takes the host's
-// Java environment and hands it to the converter, and gives it back at
-// endExecution; a file the converter cannot read is reported and skipped.
+// (beginExecution) walks the whole tree into the file list, reporting each
+// directory the walk could not read (a level-4 message "path: reason");
+// nextRecord then asks the host to check each path before using it (25 ends
+// the run) and reports every 200th file taken. In text mode the run takes
+// the host's Java environment and hands it to the converter, and gives it
+// back at endExecution. There each file is opened once, without waiting on
+// it; when the path that then leads to it (links resolved) is not the
+// listed one, the host is asked about that path too, and a refusal ends the
+// run as well; the converter reads only the file so opened. A file that
+// cannot be opened as a regular file, or that the converter cannot read, is
+// reported and skipped.
 //
 // Results are the MORVEXT_ codes. A refused configure answers 1 with the
 // reason in the error detail: 6 an empty "path", 7 no group selected with
@@ -110,6 +116,10 @@ class DocRosterNodePeer {
   bool isTextMode() const { return textMode_.load(); }
 
  private:
+  // Asks the host to check `path`; true, after the refused-path message,
+  // when it refuses.
+  bool refuses(const std::string& path, int* errorDetail);
+
   MORVEXTNode* const node_;
   MORVEXTHost* const host_;
   MORVEXTProgress* listener_ = nullptr;

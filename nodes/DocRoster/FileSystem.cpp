@@ -3,30 +3,11 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <boost/filesystem.hpp>
 #include <boost/system/error_code.hpp>
+#include <cerrno>
 #include <cstring>
-
-namespace {
-
-// Closes the stream however the walk of its directory ends.
-class DirectoryStream {
- public:
-  explicit DirectoryStream(const char* path) : dir_(::opendir(path)) {}
-  ~DirectoryStream() {
-    if (dir_ != nullptr) ::closedir(dir_);
-  }
-  DirectoryStream(const DirectoryStream&) = delete;
-  DirectoryStream& operator=(const DirectoryStream&) = delete;
-
-  DIR* get() const { return dir_; }
-
- private:
-  DIR* dir_;
-};
-
-}  // namespace
+#include <memory>
 
 FileSystem::FileSystem(const std::string& startPath, FileTypes& types, bool recurse,
                        bool noExtension, std::vector<std::string>& files)
@@ -58,37 +39,53 @@ void FileSystem::validateInitialPath() const { ValidateInitialPath(startPath_); 
 
 void FileSystem::Get() {
   ValidateInitialPath(startPath_);
-  ancestors_.clear();
+  entered_.clear();
+  problems_.clear();
   GetFilesDirectories(startPath_.c_str());
 }
 
-void FileSystem::GetFilesDirectories(const char* directory) {
-  const DirectoryStream stream(directory);
-  if (stream.get() == nullptr) return;
-  // The directory as opened, whichever links led here.
+bool FileSystem::ReadDirectory(const char* directory, std::vector<std::string>& names) {
+  const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(directory), &::closedir);
   struct stat self;
-  if (::fstat(::dirfd(stream.get()), &self) != 0) return;
-  const std::pair<dev_t, ino_t> key(self.st_dev, self.st_ino);
-  if (std::find(ancestors_.begin(), ancestors_.end(), key) != ancestors_.end()) return;
-  ancestors_.push_back(key);
+  if (stream == nullptr || ::fstat(::dirfd(stream.get()), &self) != 0) {
+    problems_.push_back({directory, errno});
+    return false;
+  }
+  // The directory as opened, whichever links led here.
+  if (!entered_.insert({self.st_dev, self.st_ino}).second) return false;
+  errno = 0;
+  while (const dirent* entry = ::readdir(stream.get())) {
+    const char* name = entry->d_name;
+    if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) names.emplace_back(name);
+  }
+  if (errno != 0) problems_.push_back({directory, errno});
+  return true;
+}
+
+void FileSystem::GetFilesDirectories(const char* directory) {
+  // The directory is closed before any of its subdirectories is opened: the
+  // walk holds one descriptor at any depth.
+  std::vector<std::string> names;
+  if (!ReadDirectory(directory, names)) return;
 
   std::string path(directory);
   path += '/';
   const size_t prefix = path.size();
-  while (const dirent* entry = ::readdir(stream.get())) {
-    const char* name = entry->d_name;
-    if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+  for (const std::string& name : names) {
     path.resize(prefix);
     path += name;
     struct stat info;
-    if (::stat(path.c_str(), &info) != 0) continue;
+    if (::stat(path.c_str(), &info) != 0) {
+      // A link to nothing, or an entry gone since it was read, is no loss.
+      if (errno != ENOENT && errno != ELOOP) problems_.push_back({path, errno});
+      continue;
+    }
     if (S_ISDIR(info.st_mode)) {
       if (recurse_) GetFilesDirectories(path.c_str());
     } else if (S_ISREG(info.st_mode)) {
       if (IsValidType(path)) files_.push_back(path);
     }
   }
-  ancestors_.pop_back();
 }
 
 bool FileSystem::IsValidType(const std::string& path) const {

@@ -1,9 +1,11 @@
 // The document groups and the directory walk of the file-list node, on one
 // real scratch tree with symbolic links.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <set>
 #include <string>
@@ -11,6 +13,7 @@
 
 #include "nodes/DocRoster/FileSystem.h"
 #include "nodes/DocRoster/FileTypes.h"
+#include "testsupport/DescriptorLimit.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -224,6 +227,70 @@ TEST_F(WalkTest, TheStartPathMustBeAnExistingDirectory) {
   FileSystem walk(dir_.file("root/paper.pdf"), types, true, true, files);
   EXPECT_THROW(walk.Get(), FileSystemError);
   EXPECT_TRUE(files.empty());
+}
+
+// Each directory is entered once per walk, however many links lead to it:
+// levels of two links each to the next would otherwise double the walk at
+// every level.
+TEST_F(WalkTest, LinksLeadingToADirectoryTwiceListItsFilesOnce) {
+  const int kLevels = 16;
+  dir_.writeFile("lattice/d" + std::to_string(kLevels - 1) + "/bottom.txt", "x");
+  for (int level = 0; level + 1 < kLevels; ++level) {
+    const std::string here = dir_.file("lattice/d" + std::to_string(level));
+    ASSERT_EQ(::mkdir(here.c_str(), 0700), 0) << here;
+    const std::string next = "../d" + std::to_string(level + 1);
+    ASSERT_NO_FATAL_FAILURE(Link(next, here + "/a"));
+    ASSERT_NO_FATAL_FAILURE(Link(next, here + "/b"));
+  }
+  FileTypes types;
+  types.Text();
+  std::vector<std::string> files;
+  FileSystem walk(dir_.file("lattice/d0"), types, true, false, files);
+  walk.Get();
+  ASSERT_EQ(files.size(), 1u);
+  EXPECT_EQ(files[0].substr(files[0].size() - 11), "/bottom.txt");
+  EXPECT_TRUE(walk.problems().empty());
+}
+
+// A directory is closed before its subdirectories are walked: a deep tree
+// needs one descriptor, not one per level.
+TEST_F(WalkTest, ADeepTreeIsWalkedWithFewDescriptors) {
+  const int kLevels = 300;
+  std::string deep = dir_.file("deep");
+  for (int level = 0; level < kLevels; ++level) deep += "/d";
+  dir_.writeFile("deep/top.txt", "top");
+  dir_.writeFile(deep.substr(dir_.path().size() + 1) + "/bottom.txt", "bottom");
+  FileTypes types;
+  types.Text();
+  std::vector<std::string> files;
+  FileSystem walk(dir_.file("deep"), types, true, false, files);
+  {
+    pemb_test::DescriptorLimit limit(8);
+    walk.Get();
+  }
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{deep + "/bottom.txt", dir_.file("deep/top.txt")}));
+  EXPECT_TRUE(walk.problems().empty());
+}
+
+// What the walk cannot read it keeps for the caller to report, and goes on.
+TEST_F(WalkTest, ADirectoryThatCannotBeOpenedIsKeptAsAProblem) {
+  FileTypes types;
+  types.Text();
+  std::vector<std::string> files;
+  FileSystem walk(dir_.file("root"), types, true, false, files);
+  {
+    pemb_test::DescriptorLimit limit(0);
+    walk.Get();
+  }
+  EXPECT_TRUE(files.empty());
+  ASSERT_EQ(walk.problems().size(), 1u);
+  EXPECT_EQ(walk.problems()[0].path, dir_.file("root"));
+  EXPECT_EQ(walk.problems()[0].error, EMFILE);
+  // A later walk starts with none; links to nothing are no problem.
+  walk.Get();
+  EXPECT_FALSE(files.empty());
+  EXPECT_TRUE(walk.problems().empty());
 }
 
 TEST(FileTypesTest, GroupsHoldTheirExtensionsAndLookUpsFoldCase) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -17,6 +18,7 @@
 #include "nodes/DocRoster/tests/roster_test_support.h"
 #include "nodes/helper/MorvextCppHelper.h"
 #include "platform/morvext/MORVEXT.h"
+#include "testsupport/DescriptorLimit.h"
 #include "testsupport/NodeTesting.h"
 #include "testsupport/ZefoFixture.h"
 
@@ -394,6 +396,48 @@ TEST_F(RosterTest, ARefusedPathEndsTheRunAfterAnErrorMessage) {
   EXPECT_EQ(status.subCode, "5");
   EXPECT_EQ(status.severity, "error");
   EXPECT_EQ(status.message, walk[1][0]);
+  EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
+  Finish(peer);
+}
+
+// Paths only, nothing is read: a link is listed and checked under its own
+// path, whatever the host says of its target.
+TEST_F(RosterTest, PathsOnlyListsALinkUnderItsOwnPath) {
+  dir_.writeFile("secret/s.txt", "secret");
+  ASSERT_EQ(::symlink("../secret/s.txt", Doc("link.txt").c_str()), 0);
+  ASSERT_EQ(::symlink("../secret", Doc("shortcut").c_str()), 0);
+  host_.refusedPaths = {dir_.file("secret/s.txt")};
+  SetParameters({{"path", dir_.file("docs")}, {"text_file", "true"}, {"recurse", "true"}});
+  void* peer = nullptr;
+  int detail = 0;
+  ASSERT_EQ(Configure(peer, detail), MORVEXT_OK);
+  const Drained drained = Run(peer, 1);
+  EXPECT_EQ(drained.result, MORVEXT_NO_MORE_RECORDS);
+  EXPECT_EQ(SortedPaths(drained.records),
+            Docs({"a.txt", "link.txt", "shortcut/s.txt", "sub/d.txt"}));
+  EXPECT_EQ(Calls("checkFilePath"), 4);
+  Finish(peer);
+}
+
+// A directory the walk cannot open is reported, not dropped in silence.
+TEST_F(RosterTest, ADirectoryTheWalkCannotOpenIsReported) {
+  SetParameters({{"path", dir_.file("docs")}, {"text_file", "true"}, {"recurse", "true"}});
+  void* peer = nullptr;
+  int detail = 0;
+  ASSERT_EQ(Configure(peer, detail), MORVEXT_OK);
+  {
+    pemb_test::DescriptorLimit limit(0);
+    ASSERT_EQ(node_.beginExecution(peer, nullptr, host_.progress(), &detail), MORVEXT_OK);
+  }
+  const Drained drained = Drain(peer, 1);
+  EXPECT_EQ(drained.result, MORVEXT_NO_MORE_RECORDS);
+  EXPECT_TRUE(drained.records.empty());
+  ASSERT_EQ(host_.statusDetails.size(), 1u);
+  const Status status = ReadStatus(host_.statusDetails[0]);
+  EXPECT_EQ(status.code, "0");
+  EXPECT_EQ(status.subCode, "4");
+  EXPECT_EQ(status.severity, "warning");
+  EXPECT_EQ(status.message, dir_.file("docs") + ": " + std::strerror(EMFILE));
   EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
   Finish(peer);
 }

@@ -4,7 +4,10 @@
 // the converter cannot read, and a cancel. The node is the built library
 // itself, whose "lib" beside its folder leads to the converter's jars.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -13,6 +16,7 @@
 #include "nodes/DocRoster/tests/roster_test_support.h"
 #include "platform/morvext/MORVEXT.h"
 #include "testsupport/CodePage.h"
+#include "testsupport/FifoWriter.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ZefoFixture.h"
 
@@ -176,6 +180,87 @@ TEST_F(RosterTextTest, ACancelBetweenRecordsAndARunAfterIt) {
   }
   EXPECT_EQ(Calls("getJavaEnvironment"), 2);
   EXPECT_EQ(Calls("releaseJavaEnvironment"), 2);
+  Finish(peer);
+}
+
+// In text mode what is read is a link's target: the host is asked about
+// that path as well, and nothing it refuses is read.
+TEST_F(RosterTextTest, ALinkIsReadOnlyWhereTheHostAllowsItsTarget) {
+  dir_.writeFile("secret/s.txt", "secret text");
+  dir_.writeFile("public/p.txt", "public text");
+  char* resolved = ::realpath(dir_.file("secret/s.txt").c_str(), nullptr);
+  ASSERT_NE(resolved, nullptr);
+  const std::string secret = resolved;
+  std::free(resolved);
+  host_.refusedPaths = {secret};
+  struct Case {
+    const char* name;
+    const char* link;
+    const char* target;  // from the link's folder
+    const char* listed;  // below the start folder
+    bool refused;
+  } cases[] = {
+      {"a link to a refused file", "leak.txt", "../secret/s.txt", "leak.txt", true},
+      {"a link to a folder holding one", "shortcut", "../secret", "shortcut/s.txt", true},
+      {"a link to a file the host allows", "fine.txt", "../public/p.txt", "fine.txt", false},
+  };
+  int row = 0;
+  for (const Case& c : cases) {
+    const std::string start = dir_.file("run" + std::to_string(row++));
+    ASSERT_EQ(::mkdir(start.c_str(), 0700), 0);
+    ASSERT_EQ(::symlink(c.target, (start + "/" + c.link).c_str()), 0) << c.name;
+    SetParameters({{"path", start},
+                   {"outpuAsPathnameOnly", "false"},
+                   {"text_file", "true"},
+                   {"recurse", "true"}});
+    void* peer = nullptr;
+    int detail = 0;
+    ASSERT_EQ(Configure(peer, detail), MORVEXT_OK) << c.name;
+    const size_t reported = host_.statusDetails.size();
+    const Drained drained = Run(peer, 2);
+    if (c.refused) {
+      EXPECT_EQ(drained.result, MORVEXT_PATH_REFUSED) << c.name;
+      EXPECT_TRUE(drained.records.empty()) << c.name;
+      ASSERT_EQ(host_.statusDetails.size(), reported + 1) << c.name;
+      const Status status = ReadStatus(host_.statusDetails.back());
+      EXPECT_EQ(status.code, "9") << c.name;
+      EXPECT_EQ(status.subCode, "5") << c.name;
+      EXPECT_EQ(status.message, secret) << c.name;
+    } else {
+      EXPECT_EQ(drained.result, MORVEXT_NO_MORE_RECORDS) << c.name;
+      EXPECT_EQ(drained.records,
+                std::vector<Record>({{start + "/" + c.listed, "public text"}}))
+          << c.name;
+    }
+    EXPECT_EQ(node_.destroyPeer(peer, &detail), MORVEXT_OK) << c.name;
+  }
+}
+
+// A FIFO put in place of a listed file is not waited on: the file is
+// reported as unreadable and the run goes on.
+TEST_F(RosterTextTest, AFifoSwappedInForAListedFileIsSkipped) {
+  dir_.writeFile("docs/a.txt", "first");
+  dir_.writeFile("docs/b.txt", "second");
+  SetParameters({{"path", dir_.file("docs")},
+                 {"outpuAsPathnameOnly", "false"},
+                 {"text_file", "true"}});
+  void* peer = nullptr;
+  int detail = 0;
+  ASSERT_EQ(Configure(peer, detail), MORVEXT_OK);
+  ASSERT_EQ(node_.beginExecution(peer, nullptr, host_.progress(), &detail), MORVEXT_OK)
+      << host_.javaError;
+  ASSERT_EQ(::unlink(Doc("a.txt").c_str()), 0);
+  pemb_test::FifoWriter fifo(Doc("a.txt"), "text written into the FIFO");
+  const Drained drained = Drain(peer, 2);
+  EXPECT_EQ(drained.result, MORVEXT_NO_MORE_RECORDS);
+  EXPECT_EQ(drained.records, std::vector<Record>({{Doc("b.txt"), "second"}}));
+  EXPECT_EQ(fifo.served(), 0) << "the FIFO was opened for reading";
+  ASSERT_EQ(host_.statusDetails.size(), 1u);
+  const Status status = ReadStatus(host_.statusDetails[0]);
+  EXPECT_EQ(status.code, "0");
+  EXPECT_EQ(status.subCode, "3");
+  EXPECT_EQ(status.message, Doc("a.txt") + ": Can't open input file");
+  EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
   Finish(peer);
 }
 
