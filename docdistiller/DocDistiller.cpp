@@ -99,12 +99,8 @@ class ConverterInput {
                  const char* extension)
       : path_(path) {
     std::string target = "/proc/self/fd/" + std::to_string(descriptor);
-    if (!SameFile(info, target.c_str())) {
-      std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),
-                                                           &std::free);
-      if (resolved == nullptr || !SameFile(info, resolved.get())) return;
-      target = resolved.get();
-    }
+    if (!SameFile(info, target.c_str())) target = resolvedPathOf(descriptor, path);
+    if (target.empty()) return;
     const char* tmp = std::getenv("TMPDIR");
     std::string pattern =
         buildCompletePath(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp", "docdistiller-XXXXXX");
@@ -117,7 +113,7 @@ class ConverterInput {
     }
     // Without a link the converter gets the file's own name, while it still
     // leads to the open file.
-    usable_ = !link_.empty() || SameFile(info, path.c_str());
+    usable_ = !link_.empty() || !resolvedPathOf(descriptor, path).empty();
   }
 
   ~ConverterInput() {
