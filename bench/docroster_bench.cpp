@@ -6,18 +6,26 @@
 // walk of the same tree. Both are timed in turns (alternated.h); "ratio" is
 // bare / node and should stay at 0.5 or more. The files per second of both
 // are reported beside it. Before timing, both must see all 20,000 files.
+// A second case walks a lattice of links (below) at two depths: its time
+// must grow with the levels, not double with each.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "bench/alternated.h"
 #include "nodes/DocRoster/DocRosterNodePeer.h"
+#include "nodes/DocRoster/FileSystem.h"
+#include "nodes/DocRoster/FileTypes.h"
 #include "platform/morvext/MORVEXT.h"
 #include "platform/morvext/ParametersFile.h"
 #include "platform/morvext/StandInHost.h"
@@ -65,10 +73,16 @@ const Tree& TheTree() {
 }
 
 // The baseline: every entry's status read, folders walked, regular files
-// counted.
-long BareWalk(const std::string& directory) {
+// counted; with `entered`, each folder (device, inode) once.
+long BareWalk(const std::string& directory, std::set<std::pair<dev_t, ino_t>>* entered = nullptr) {
   DIR* stream = ::opendir(directory.c_str());
   if (stream == nullptr) return 0;
+  struct stat self;
+  if (entered != nullptr && (::fstat(::dirfd(stream), &self) != 0 ||
+                             !entered->insert({self.st_dev, self.st_ino}).second)) {
+    ::closedir(stream);
+    return 0;
+  }
   long files = 0;
   std::string path = directory + "/";
   const size_t prefix = path.size();
@@ -79,7 +93,7 @@ long BareWalk(const std::string& directory) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) continue;
     if (S_ISDIR(info.st_mode)) {
-      files += BareWalk(path);
+      files += BareWalk(path, entered);
     } else if (S_ISREG(info.st_mode)) {
       ++files;
     }
@@ -136,5 +150,48 @@ void BM_NodeVsBareWalk(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_NodeVsBareWalk)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+// Folders of two links each to the next, one file at the bottom: a walk that
+// entered a folder once per path to it would take 2^21 turns for 22 levels.
+// The node's walk against the bare walk that remembers the folders it
+// entered; both must list the one file once.
+void BM_LinkLatticeWalk(benchmark::State& state) {
+  const int levels = static_cast<int>(state.range(0));
+  const std::string root = (boost::filesystem::temp_directory_path() /
+                            boost::filesystem::unique_path("docroster-lattice-%%%%-%%%%"))
+                               .string();
+  for (int level = 0; level < levels; ++level) {
+    const std::string here = root + "/d" + std::to_string(level);
+    boost::filesystem::create_directories(here);
+    if (level + 1 == levels) {
+      std::ofstream(here + "/bottom.txt") << "x";
+      break;
+    }
+    const std::string next = "../d" + std::to_string(level + 1);
+    ::symlink(next.c_str(), (here + "/a").c_str());
+    ::symlink(next.c_str(), (here + "/b").c_str());
+  }
+  FileTypes types;
+  types.Text();
+  const auto walk = [&] {
+    std::vector<std::string> files;
+    FileSystem(root + "/d0", types, true, false, files).Get();
+    return static_cast<long>(files.size());
+  };
+  const auto bare = [&] {
+    std::set<std::pair<dev_t, ino_t>> entered;
+    return BareWalk(root + "/d0", &entered);
+  };
+  if (walk() != 1 || bare() != 1) {
+    state.SkipWithError("a walk listed the file other than once");
+  } else {
+    pemb_bench::alternate(
+        state, [&] { benchmark::DoNotOptimize(walk()); },
+        [&] { benchmark::DoNotOptimize(bare()); });
+  }
+  boost::system::error_code ignored;
+  boost::filesystem::remove_all(root, ignored);
+}
+BENCHMARK(BM_LinkLatticeWalk)->Arg(11)->Arg(22)->Iterations(50)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
