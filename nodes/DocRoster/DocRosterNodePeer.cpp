@@ -1,6 +1,6 @@
 #include "nodes/DocRoster/DocRosterNodePeer.h"
 
-#include <system_error>
+#include <cstring>
 
 #include "common/CMessage.h"
 #include "common/FileUtil.h"
@@ -200,7 +200,7 @@ int DocRosterNodePeer::beginExecution(MORVEXTIterator* records, MORVEXTProgress*
   for (const FileSystem::Problem& problem : walk.problems()) {
     callback_.reportMessage(PEMB::CMessage(
         kUnreadableFileMessage, PEMB::CMessage::MSG_WARNING,
-        problem.path + ": " + std::generic_category().message(problem.error), "windows-1252"));
+        problem.path + ": " + std::strerror(problem.error), "windows-1252"));
   }
   return MORVEXT_OK;
 }
