@@ -64,9 +64,9 @@ class ScopedDescriptor {
 // Opens `path` for reading without waiting on what it names, and keeps the
 // descriptor only when it is a regular file: a FIFO or device put where a
 // file was expected is not opened when its name already says what it is, and
-// neither blocks the caller nor is read when it is swapped in meanwhile. Returns the
-// descriptor (close-on-exec, reads blocking as usual), which the caller
-// closes, or -1 with errno set (EINVAL for a file of another kind).
+// neither blocks the caller nor is read when it is swapped in meanwhile.
+// Returns the descriptor (close-on-exec, reads blocking as usual), which the
+// caller closes, or -1 with errno set (EINVAL for a file of another kind).
 PEMB_EXPORT int openRegularFile(const std::string& path);
 
 // The absolute path, links resolved, by which `path` leads to the file open on

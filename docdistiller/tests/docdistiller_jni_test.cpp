@@ -485,8 +485,8 @@ TEST_F(DocDistillerBridgeTest, TheConverterReadsTheFileOpenedHere) {
   UseRealConverter();
   ConvertOnThread([&](DocDistiller& distiller) {
     Conversion got;
-    got.result = distiller.filterOpenFileToUTF8(opened.get(), page, got.text, got.error, -2, 238,
-                                                got.used);
+    got.result =
+        distiller.filterOpenFileToUTF8(opened.get(), page, got.text, got.error, -2, 238, got.used);
     EXPECT_EQ(0, got.result) << got.error;
     EXPECT_NE(std::string::npos, got.text.find("The page that was opened")) << got.text;
     // A failure names the file, not the link it was handed through.

@@ -198,9 +198,9 @@ int DocRosterNodePeer::beginExecution(MORVEXTIterator* records, MORVEXTProgress*
                   error == FileSystemError::kPathNotDirectory ? kNotADirectory : kMissingStartPath);
   }
   for (const FileSystem::Problem& problem : walk.problems()) {
-    callback_.reportMessage(PEMB::CMessage(
-        kUnreadableFileMessage, PEMB::CMessage::MSG_WARNING,
-        problem.path + ": " + std::strerror(problem.error), "windows-1252"));
+    callback_.reportMessage(PEMB::CMessage(kUnreadableFileMessage, PEMB::CMessage::MSG_WARNING,
+                                           problem.path + ": " + std::strerror(problem.error),
+                                           "windows-1252"));
   }
   return MORVEXT_OK;
 }

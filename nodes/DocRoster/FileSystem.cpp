@@ -48,17 +48,21 @@ bool FileSystem::ReadDirectory(const char* directory, std::vector<std::string>& 
   const std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(directory), &::closedir);
   struct stat self;
   if (stream == nullptr || ::fstat(::dirfd(stream.get()), &self) != 0) {
-    problems_.push_back({directory, errno});
+    const int error = errno;
+    problems_.push_back({directory, error});
     return false;
   }
   // The directory as opened, whichever links led here.
   if (!entered_.insert({self.st_dev, self.st_ino}).second) return false;
-  errno = 0;
-  while (const dirent* entry = ::readdir(stream.get())) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(stream.get());
+    if (entry == nullptr) break;
     const char* name = entry->d_name;
     if (std::strcmp(name, ".") != 0 && std::strcmp(name, "..") != 0) names.emplace_back(name);
   }
-  if (errno != 0) problems_.push_back({directory, errno});
+  const int error = errno;
+  if (error != 0) problems_.push_back({directory, error});
   return true;
 }
 
@@ -77,7 +81,8 @@ void FileSystem::GetFilesDirectories(const char* directory) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) {
       // A link to nothing, or an entry gone since it was read, is no loss.
-      if (errno != ENOENT && errno != ELOOP) problems_.push_back({path, errno});
+      const int error = errno;
+      if (error != ENOENT && error != ELOOP) problems_.push_back({path, error});
       continue;
     }
     if (S_ISDIR(info.st_mode)) {

@@ -228,8 +228,7 @@ TEST_F(RosterTextTest, ALinkIsReadOnlyWhereTheHostAllowsItsTarget) {
       EXPECT_EQ(status.message, secret) << c.name;
     } else {
       EXPECT_EQ(drained.result, MORVEXT_NO_MORE_RECORDS) << c.name;
-      EXPECT_EQ(drained.records,
-                std::vector<Record>({{start + "/" + c.listed, "public text"}}))
+      EXPECT_EQ(drained.records, std::vector<Record>({{start + "/" + c.listed, "public text"}}))
           << c.name;
     }
     EXPECT_EQ(node_.destroyPeer(peer, &detail), MORVEXT_OK) << c.name;
@@ -241,9 +240,8 @@ TEST_F(RosterTextTest, ALinkIsReadOnlyWhereTheHostAllowsItsTarget) {
 TEST_F(RosterTextTest, AFifoSwappedInForAListedFileIsSkipped) {
   dir_.writeFile("docs/a.txt", "first");
   dir_.writeFile("docs/b.txt", "second");
-  SetParameters({{"path", dir_.file("docs")},
-                 {"outpuAsPathnameOnly", "false"},
-                 {"text_file", "true"}});
+  SetParameters(
+      {{"path", dir_.file("docs")}, {"outpuAsPathnameOnly", "false"}, {"text_file", "true"}});
   void* peer = nullptr;
   int detail = 0;
   ASSERT_EQ(Configure(peer, detail), MORVEXT_OK);
