@@ -189,6 +189,11 @@ TEST_F(FeedReaderTest, ReadsEveryFeedFormat) {
        "<content:encoded><![CDATA[<p>C</p>]]></content:encoded>"
        "<pubDate>Sat, 03 Jan 2004 18:30:02 GMT</pubDate></item></channel></rss>",
        "<p>C</p>"},
+      {"RSS 2.0 with dcterms:issued",
+       "<rss version=\"2.0\" xmlns:dcterms=\"http://purl.org/dc/terms/\"><channel><item>"
+       "<title>T</title><description>S</description><author>A</author>"
+       "<dcterms:issued>2004-01-03T18:30:02Z</dcterms:issued></item></channel></rss>",
+       "S"},
       {"RSS 1.0",
        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
        "xmlns=\"http://purl.org/rss/1.0/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"

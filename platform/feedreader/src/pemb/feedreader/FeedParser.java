@@ -204,6 +204,9 @@ final class FeedParser {
       if (published == null) {
         published = first(item, "published", ATOM_10);
       }
+      if (published == null) {
+        published = first(item, "issued", DCTERMS);
+      }
       e.published = Dates.parse(text(published));
       Element updated = first(item, "updated", ATOM_10);
       if (updated == null) {
