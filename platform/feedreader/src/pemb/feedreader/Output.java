@@ -41,10 +41,13 @@ final class Output {
    * block; problem entries are always taken.
    */
   static final class Result {
-    /** What one channel may add: a feed holds at most 32 MB, and escaping makes its text longer. */
+    /**
+     * What one channel may add: room for any real feed, while a hostile one, whose text may grow
+     * fourfold when escaped, stops here long before it fills the heap.
+     */
     static final long CHANNEL_LIMIT = 16L * 1024 * 1024;
 
-    /** What the whole result may hold. */
+    /** What the whole result may hold, leaving most of the heap to the channel being read. */
     static final long LIMIT = 48L * 1024 * 1024;
 
     private final List<byte[]> parts = new ArrayList<>();
@@ -75,7 +78,7 @@ final class Output {
         entries.element("problem_msg", message);
         entries.end();
       } catch (IOException unlimited) {
-        throw new IllegalStateException(unlimited);
+        throw new IllegalStateException("a problem entry has no limit", unlimited);
       }
       add(entries);
     }
