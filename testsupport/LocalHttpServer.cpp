@@ -94,9 +94,10 @@ void LocalHttpServer::restart() {
 }
 
 void LocalHttpServer::serve(const std::string& path, const std::string& body,
-                            const std::string& contentType, int status) {
+                            const std::string& contentType, int status,
+                            const std::string& contentEncoding) {
   std::lock_guard<std::mutex> lock(mutex_);
-  replies_[path] = Reply{status, contentType, body};
+  replies_[path] = Reply{status, contentType, body, contentEncoding};
 }
 
 void LocalHttpServer::setSilent(bool silent) { silent_ = silent; }
@@ -142,7 +143,7 @@ void LocalHttpServer::handle(int client) {
   const size_t second = first == std::string::npos ? first : request.find(' ', first + 1);
   if (second == std::string::npos) return;
   const std::string path = request.substr(first + 1, second - first - 1);
-  Reply reply{404, "text/plain", "Not Found\n"};
+  Reply reply{404, "text/plain", "Not Found\n", ""};
   {
     std::lock_guard<std::mutex> lock(mutex_);
     log_.push_back(path);
@@ -157,10 +158,13 @@ void LocalHttpServer::handle(int client) {
     }
     return;
   }
-  SendAll(client, "HTTP/1.0 " + std::to_string(reply.status) + " " + StatusText(reply.status) +
-                      "\r\nContent-Type: " + reply.contentType +
-                      "\r\nContent-Length: " + std::to_string(reply.body.size()) +
-                      "\r\nConnection: close\r\n\r\n" + reply.body);
+  SendAll(client,
+          "HTTP/1.0 " + std::to_string(reply.status) + " " + StatusText(reply.status) +
+              "\r\nContent-Type: " + reply.contentType +
+              (reply.contentEncoding.empty() ? std::string()
+                                             : "\r\nContent-Encoding: " + reply.contentEncoding) +
+              "\r\nContent-Length: " + std::to_string(reply.body.size()) +
+              "\r\nConnection: close\r\n\r\n" + reply.body);
 }
 
 }  // namespace pemb_test

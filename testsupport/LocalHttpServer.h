@@ -39,9 +39,12 @@ class LocalHttpServer {
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
   // Answer `path` with `status` (200, 404, 500, ...), the content type and
-  // the body; replaces an earlier reply for the same path.
+  // the body, sent as it is under the content encoding when one is given
+  // ("gzip": the body is already compressed); replaces an earlier reply for
+  // the same path.
   void serve(const std::string& path, const std::string& body,
-             const std::string& contentType = "text/html", int status = 200);
+             const std::string& contentType = "text/html", int status = 200,
+             const std::string& contentEncoding = "");
   // On: read each request and never answer (until stop or hang-up).
   void setSilent(bool silent);
 
@@ -65,6 +68,7 @@ class LocalHttpServer {
     int status;
     std::string contentType;
     std::string body;
+    std::string contentEncoding;
   };
   void listenOn(int port);
   void serveLoop(int listenFd);

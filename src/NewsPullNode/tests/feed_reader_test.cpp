@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <boost/crc.hpp>
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -47,6 +49,86 @@ std::string Rss2(const std::string& items) {
 }
 
 std::string Item(const std::string& title) { return "<item><title>" + title + "</title></item>"; }
+
+// A gzip reply of text made of pieces: bytes as given, and a unit of one to
+// four bytes repeated, coded as back-references, so that tens of megabytes
+// take a few hundred kilobytes (one block of fixed codes).
+class GzipWriter {
+ public:
+  GzipWriter() {
+    out_ = std::string("\x1f\x8b\x08\0\0\0\0\0\0\xff", 10);
+    Bits(1, 1);  // the last block
+    Bits(1, 2);  // fixed codes
+  }
+
+  GzipWriter& Text(const std::string& text) {
+    for (char c : text) Literal(static_cast<unsigned char>(c));
+    crc_.process_bytes(text.data(), text.size());
+    size_ += static_cast<uint32_t>(text.size());
+    return *this;
+  }
+
+  GzipWriter& Repeat(const std::string& unit, size_t times) {
+    const size_t total = unit.size() * times;
+    size_t done = 0;
+    for (; done < unit.size(); ++done) Literal(static_cast<unsigned char>(unit[done]));
+    for (; total - done >= 258; done += 258) {
+      Code(0xC5, 8);                                    // length 258
+      Code(static_cast<uint32_t>(unit.size() - 1), 5);  // distance: one unit back
+    }
+    for (; done < total; ++done) Literal(static_cast<unsigned char>(unit[done % unit.size()]));
+    const size_t perChunk = 65536 / unit.size();
+    std::string chunk;
+    for (size_t i = 0; i < perChunk; ++i) chunk += unit;
+    for (size_t left = times; left > 0;) {
+      const size_t n = std::min(left, perChunk);
+      crc_.process_bytes(chunk.data(), n * unit.size());
+      left -= n;
+    }
+    size_ += static_cast<uint32_t>(total);
+    return *this;
+  }
+
+  std::string Finish() {
+    Code(0, 7);  // end of block
+    if (held_ > 0) Bits(0, 8 - held_);
+    Word(crc_.checksum());
+    Word(size_);
+    return out_;
+  }
+
+ private:
+  // Deflate packs values from the low bit up, Huffman codes from their top bit.
+  void Bits(uint32_t value, int count) {
+    for (int i = 0; i < count; ++i) {
+      acc_ |= ((value >> i) & 1u) << held_;
+      if (++held_ == 8) {
+        out_ += static_cast<char>(acc_);
+        acc_ = 0;
+        held_ = 0;
+      }
+    }
+  }
+  void Code(uint32_t code, int length) {
+    for (int i = length - 1; i >= 0; --i) Bits((code >> i) & 1u, 1);
+  }
+  void Literal(unsigned char c) {
+    if (c < 144) {
+      Code(0x30 + c, 8);
+    } else {
+      Code(0x190 + (c - 144), 9);
+    }
+  }
+  void Word(uint32_t value) {
+    for (int i = 0; i < 4; ++i) out_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+
+  std::string out_;
+  uint32_t acc_ = 0;
+  int held_ = 0;
+  boost::crc_32_type crc_;
+  uint32_t size_ = 0;
+};
 
 // The reader installed as the node finds it: module directory D three levels
 // below the installation, D/lib holding the jar, <installation>/jre/bin/java
@@ -189,6 +271,11 @@ TEST_F(FeedReaderTest, ReadsEveryFeedFormat) {
        "<content:encoded><![CDATA[<p>C</p>]]></content:encoded>"
        "<pubDate>Sat, 03 Jan 2004 18:30:02 GMT</pubDate></item></channel></rss>",
        "<p>C</p>"},
+      {"RSS 2.0 with dcterms:issued",
+       "<rss version=\"2.0\" xmlns:dcterms=\"http://purl.org/dc/terms/\"><channel><item>"
+       "<title>T</title><description>S</description><author>A</author>"
+       "<dcterms:issued>2004-01-03T18:30:02Z</dcterms:issued></item></channel></rss>",
+       "S"},
       {"RSS 1.0",
        "<rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\" "
        "xmlns=\"http://purl.org/rss/1.0/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\">"
@@ -408,6 +495,79 @@ TEST_F(FeedReaderTest, EncodingsDoctypesAndFileAddresses) {
   }
   EXPECT_EQ(entries().back()->title, "from a file");
   EXPECT_EQ(server.hits("/secret"), 0);
+}
+
+// Nesting as deep as the parser takes, in text and in Atom XHTML: the deep
+// entries are read whole and the channel after them keeps its entry.
+TEST_F(FeedReaderTest, DeepNestingIsReadWhole) {
+  std::string open;
+  std::string close;
+  for (int i = 0; i < 20000; ++i) {
+    open += "<b>";
+    close += "</b>";
+  }
+  LocalHttpServer server;
+  server.serve("/deep.xml",
+               Rss2("<item><title>" + open + "deep" + close + "</title><description>" + open +
+                    "text" + close + "</description></item>"),
+               "text/xml");
+  server.serve("/deep-atom.xml",
+               "<feed xmlns=\"http://www.w3.org/2005/Atom\"><entry><title>x</title>"
+               "<content type=\"xhtml\"><div xmlns=\"http://www.w3.org/1999/xhtml\">" +
+                   open + "deep" + close + "</div></content></entry></feed>",
+               "application/atom+xml");
+  server.serve("/ok.xml", Rss2(Item("ok")), "text/xml");
+  ASSERT_NO_FATAL_FAILURE(
+      Fetch({server.url("/deep.xml"), server.url("/deep-atom.xml"), server.url("/ok.xml")}));
+
+  ASSERT_EQ(entries().size(), 3u) << Messages();
+  EXPECT_EQ(entries()[0]->title, "deep");
+  EXPECT_EQ(entries()[0]->summary, "text");
+  EXPECT_EQ(entries()[1]->content,
+            "<b xmlns=\"http://www.w3.org/1999/xhtml\">" + open.substr(3) + "deep" + close);
+  EXPECT_EQ(entries()[2]->title, "ok");
+  EXPECT_TRUE(Texts(PEMB::CMessage::MSG_ERROR).empty()) << Messages();
+}
+
+// 30 MB of '<' in a gzip reply of 190 KB, four times that escaped, stops at
+// what one channel may add: one warning naming the limit, and the good
+// feed's entries are kept.
+TEST_F(FeedReaderTest, ChannelPastItsLimitIsStoppedWithAWarning) {
+  LocalHttpServer server;
+  server.serve("/escaped.xml",
+               GzipWriter()
+                   .Text("<rss><channel><item><title>bomb</title><description><![CDATA[")
+                   .Repeat("<", 30000000)
+                   .Text("]]></description></item></channel></rss>")
+                   .Finish(),
+               "text/xml", 200, "gzip");
+  server.serve("/ok.xml", Rss2(Item("ok1") + Item("ok2")), "text/xml");
+  ASSERT_NO_FATAL_FAILURE(Fetch({server.url("/escaped.xml"), server.url("/ok.xml")}));
+
+  ASSERT_EQ(entries().size(), 3u) << Messages();
+  EXPECT_EQ(entries()[0]->problem_type, 2);
+  EXPECT_NE(entries()[0]->problem_msg.find("Channel1"), std::string::npos);
+  EXPECT_NE(entries()[0]->problem_msg.find("limit of 16777216 bytes"), std::string::npos)
+      << entries()[0]->problem_msg;
+  EXPECT_EQ(entries()[1]->title, "ok1");
+  EXPECT_EQ(entries()[2]->title, "ok2");
+  EXPECT_TRUE(Texts(PEMB::CMessage::MSG_ERROR).empty()) << Messages();
+}
+
+// A run whose session directory is gone (its run ended) does not make it
+// again: the channel keeps its entries and says it was not kept.
+TEST_F(FeedReaderTest, GoneSessionDirectoryIsNotMadeAgain) {
+  LocalHttpServer server;
+  server.serve("/a.xml", Rss2(Item("a1")), "text/xml");
+  fs::remove(sessionDir_);
+  ASSERT_NO_FATAL_FAILURE(Fetch({server.url("/a.xml")}));
+
+  ASSERT_EQ(entries().size(), 2u) << result_;
+  EXPECT_EQ(entries()[0]->title, "a1");
+  EXPECT_EQ(entries()[1]->problem_type, 2);
+  EXPECT_NE(entries()[1]->problem_msg.find("not kept in the session directory"), std::string::npos)
+      << entries()[1]->problem_msg;
+  EXPECT_FALSE(fs::exists(sessionDir_));
 }
 
 }  // namespace

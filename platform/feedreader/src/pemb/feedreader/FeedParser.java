@@ -2,28 +2,24 @@ package pemb.feedreader;
 
 import java.io.IOException;
 import java.io.StringReader;
-import java.io.StringWriter;
-import java.nio.ByteBuffer;
-import java.nio.charset.CharacterCodingException;
 import java.nio.charset.Charset;
-import java.nio.charset.CodingErrorAction;
 import java.nio.charset.StandardCharsets;
+import java.util.ArrayDeque;
 import java.util.ArrayList;
+import java.util.Arrays;
 import java.util.Base64;
+import java.util.Deque;
+import java.util.HashMap;
 import java.util.List;
 import java.util.Locale;
+import java.util.Map;
 import java.util.regex.Matcher;
 import java.util.regex.Pattern;
 import javax.xml.XMLConstants;
 import javax.xml.parsers.ParserConfigurationException;
-import javax.xml.transform.OutputKeys;
-import javax.xml.transform.Transformer;
-import javax.xml.transform.TransformerException;
-import javax.xml.transform.TransformerFactory;
-import javax.xml.transform.dom.DOMSource;
-import javax.xml.transform.stream.StreamResult;
 import org.w3c.dom.Document;
 import org.w3c.dom.Element;
+import org.w3c.dom.NamedNodeMap;
 import org.w3c.dom.Node;
 import org.xml.sax.InputSource;
 import org.xml.sax.SAXException;
@@ -128,16 +124,12 @@ final class FeedParser {
     if (charset == null || charset.equals(StandardCharsets.UTF_8)) {
       // Undeclared or claimed UTF-8: when the bytes are no UTF-8, they are almost always the
       // Windows superset of Latin-1.
-      try {
-        return StandardCharsets.UTF_8
-            .newDecoder()
-            .onMalformedInput(CodingErrorAction.REPORT)
-            .onUnmappableCharacter(CodingErrorAction.REPORT)
-            .decode(ByteBuffer.wrap(data))
-            .toString();
-      } catch (CharacterCodingException e) {
-        return lenient(data, 0, WINDOWS_1252);
-      }
+      // Bytes that decode and encode back unchanged are UTF-8; the JDK's bulk conversions do
+      // this many times faster than a reporting decoder on a large feed.
+      String text = new String(data, StandardCharsets.UTF_8);
+      return Arrays.equals(text.getBytes(StandardCharsets.UTF_8), data)
+          ? text
+          : lenient(data, 0, WINDOWS_1252);
     }
     return lenient(data, 0, charset);
   }
@@ -203,6 +195,9 @@ final class FeedParser {
       }
       if (published == null) {
         published = first(item, "published", ATOM_10);
+      }
+      if (published == null) {
+        published = first(item, "issued", DCTERMS);
       }
       e.published = Dates.parse(text(published));
       Element updated = first(item, "updated", ATOM_10);
@@ -298,23 +293,147 @@ final class FeedParser {
     return serialize(from).trim();
   }
 
+  /**
+   * The markup of the nodes below `parent`, walked without recursion so that any depth the parser
+   * takes is written. An element or attribute whose namespace is not declared above it in the
+   * written markup gets the declaration; entity references are left out, as in `text`.
+   */
   private static String serialize(Node parent) {
-    try {
-      TransformerFactory factory = TransformerFactory.newInstance();
-      factory.setFeature(XMLConstants.FEATURE_SECURE_PROCESSING, true);
-      factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_DTD, "");
-      factory.setAttribute(XMLConstants.ACCESS_EXTERNAL_STYLESHEET, "");
-      Transformer transformer = factory.newTransformer();
-      transformer.setOutputProperty(OutputKeys.OMIT_XML_DECLARATION, "yes");
-      StringWriter out = new StringWriter();
-      for (Node n = parent.getFirstChild(); n != null; n = n.getNextSibling()) {
-        if (n.getNodeType() != Node.ENTITY_REFERENCE_NODE) {
-          transformer.transform(new DOMSource(n), new StreamResult(out));
+    StringBuilder out = new StringBuilder();
+    Namespaces scope = new Namespaces();
+    Node n = parent.getFirstChild();
+    while (n != null) {
+      switch (n.getNodeType()) {
+        case Node.ELEMENT_NODE:
+          startTag((Element) n, scope, out);
+          if (n.getFirstChild() != null) {
+            out.append('>');
+            n = n.getFirstChild();
+            continue;
+          }
+          out.append("/>");
+          scope.close();
+          break;
+        case Node.TEXT_NODE:
+          escape(n.getNodeValue(), false, out);
+          break;
+        case Node.CDATA_SECTION_NODE:
+          out.append("<![CDATA[")
+              .append(n.getNodeValue().replace("]]>", "]]]]><![CDATA[>"))
+              .append("]]>");
+          break;
+        case Node.COMMENT_NODE:
+          out.append("<!--").append(n.getNodeValue()).append("-->");
+          break;
+        case Node.PROCESSING_INSTRUCTION_NODE:
+          String data = n.getNodeValue();
+          out.append("<?").append(n.getNodeName());
+          out.append(data == null || data.isEmpty() ? "" : " " + data).append("?>");
+          break;
+        default:
+          break;
+      }
+      // Past the node's subtree: close each element left on the way up.
+      while (n != parent && n.getNextSibling() == null) {
+        n = n.getParentNode();
+        if (n != parent) {
+          out.append("</").append(n.getNodeName()).append('>');
+          scope.close();
         }
       }
-      return out.toString();
-    } catch (TransformerException e) {
-      return text(parent);
+      n = n == parent ? null : n.getNextSibling();
+    }
+    return out.toString();
+  }
+
+  private static void startTag(Element element, Namespaces scope, StringBuilder out) {
+    scope.open();
+    out.append('<').append(element.getNodeName());
+    NamedNodeMap attributes = element.getAttributes();
+    // Declarations first, each only where it changes what is in scope.
+    for (int i = 0; i < attributes.getLength(); i++) {
+      Node a = attributes.item(i);
+      if (XMLConstants.XMLNS_ATTRIBUTE_NS_URI.equals(a.getNamespaceURI())) {
+        String prefix = a.getPrefix() == null ? "" : a.getLocalName();
+        if (!a.getNodeValue().equals(scope.uri(prefix))) {
+          scope.bind(prefix, a.getNodeValue());
+          attribute(a, out);
+        }
+      }
+    }
+    for (int i = 0; i < attributes.getLength(); i++) {
+      Node a = attributes.item(i);
+      if (!XMLConstants.XMLNS_ATTRIBUTE_NS_URI.equals(a.getNamespaceURI())) {
+        attribute(a, out);
+      }
+    }
+    declare(element, scope, out);
+    for (int i = 0; i < attributes.getLength(); i++) {
+      Node a = attributes.item(i);
+      if (a.getPrefix() != null
+          && !XMLConstants.XMLNS_ATTRIBUTE_NS_URI.equals(a.getNamespaceURI())) {
+        declare(a, scope, out);
+      }
+    }
+  }
+
+  private static void attribute(Node a, StringBuilder out) {
+    out.append(' ').append(a.getNodeName()).append("=\"");
+    escape(a.getNodeValue(), true, out);
+    out.append('"');
+  }
+
+  /** Writes the declaration of the node's namespace where its prefix is bound otherwise. */
+  private static void declare(Node node, Namespaces scope, StringBuilder out) {
+    String prefix = node.getPrefix() == null ? "" : node.getPrefix();
+    String uri = node.getNamespaceURI() == null ? "" : node.getNamespaceURI();
+    if (!uri.equals(scope.uri(prefix))) {
+      scope.bind(prefix, uri);
+      out.append(prefix.isEmpty() ? " xmlns" : " xmlns:" + prefix).append("=\"");
+      escape(uri, true, out);
+      out.append('"');
+    }
+  }
+
+  private static void escape(String text, boolean attribute, StringBuilder out) {
+    for (int i = 0; i < text.length(); i++) {
+      char c = text.charAt(i);
+      String reference = Text.reference(c, attribute);
+      if (reference != null) {
+        out.append(reference);
+      } else {
+        out.append(c);
+      }
+    }
+  }
+
+  /** The namespace prefixes bound in the markup written so far, per open element. */
+  private static final class Namespaces {
+    private final Map<String, Deque<String>> bound = new HashMap<>();
+    private final Deque<List<String>> opened = new ArrayDeque<>();
+
+    void open() {
+      opened.push(new ArrayList<>());
+    }
+
+    void close() {
+      for (String prefix : opened.pop()) {
+        bound.get(prefix).pop();
+      }
+    }
+
+    void bind(String prefix, String uri) {
+      bound.computeIfAbsent(prefix, p -> new ArrayDeque<>()).push(uri);
+      opened.peek().add(prefix);
+    }
+
+    /** The namespace of a prefix; "" for none, and "xml" is always bound. */
+    String uri(String prefix) {
+      Deque<String> uris = bound.get(prefix);
+      if (uris != null && !uris.isEmpty()) {
+        return uris.peek();
+      }
+      return prefix.equals(XMLConstants.XML_NS_PREFIX) ? XMLConstants.XML_NS_URI : "";
     }
   }
 
@@ -336,30 +455,31 @@ final class FeedParser {
     }
   }
 
-  /** The character data below a node, entity references left out (they are never expanded). */
+  /**
+   * The character data below a node, entity references left out (they are never expanded). The
+   * walk keeps no stack, so any depth the parser takes gives its text.
+   */
   static String text(Node node) {
     if (node == null) {
       return "";
     }
     StringBuilder out = new StringBuilder();
-    appendText(node, out);
-    return out.toString().trim();
-  }
-
-  private static void appendText(Node node, StringBuilder out) {
-    for (Node n = node.getFirstChild(); n != null; n = n.getNextSibling()) {
-      switch (n.getNodeType()) {
-        case Node.TEXT_NODE:
-        case Node.CDATA_SECTION_NODE:
-          out.append(n.getNodeValue());
-          break;
-        case Node.ELEMENT_NODE:
-          appendText(n, out);
-          break;
-        default:
-          break;
+    Node n = node.getFirstChild();
+    while (n != null) {
+      short type = n.getNodeType();
+      if (type == Node.TEXT_NODE || type == Node.CDATA_SECTION_NODE) {
+        out.append(n.getNodeValue());
       }
+      if (type == Node.ELEMENT_NODE && n.getFirstChild() != null) {
+        n = n.getFirstChild();
+        continue;
+      }
+      while (n != node && n.getNextSibling() == null) {
+        n = n.getParentNode();
+      }
+      n = n == node ? null : n.getNextSibling();
     }
+    return out.toString().trim();
   }
 
   private static boolean inNamespace(Node n, String... namespaces) {

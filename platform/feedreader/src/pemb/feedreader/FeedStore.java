@@ -40,8 +40,14 @@ final class FeedStore {
     }
   }
 
+  /**
+   * Keeps the feed. A session directory that is gone stays gone: its run has ended, and a
+   * directory made again would belong to no session.
+   */
   void write(String address, Fetcher.Fetched fetched) throws IOException {
-    Files.createDirectories(dir);
+    if (!Files.isDirectory(dir)) {
+      throw new IOException("the session directory " + dir + " is gone");
+    }
     String key = key(address);
     Path charset = dir.resolve(key + ".charset");
     if (fetched.charset != null) {

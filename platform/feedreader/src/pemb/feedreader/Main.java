@@ -5,15 +5,15 @@ import java.io.FileDescriptor;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
-import java.util.ArrayList;
 import java.util.List;
 
 /**
  * The feed reader that the web-feed node runs as a child process. It reads the request document
  * to its end on standard input, fetches and reads each channel's feed, and writes a status block
  * per channel and one result block on standard output, then exits with 0. A channel that cannot
- * be fetched or read becomes a warning entry of the result; only a request that cannot be read
- * at all becomes an error.
+ * be fetched or read, whatever failed, becomes a warning entry of the result, and one whose
+ * entries pass what a channel or the whole result may hold is stopped there with a warning; only
+ * a request that cannot be read at all becomes an error.
  *
  * <p>The command line ("-rootDir" and the module directory) is accepted and not needed. The
  * timeouts may be set in milliseconds with the system properties "pemb.feedreader.connectTimeout",
@@ -31,16 +31,20 @@ public final class Main {
       run(output);
     } catch (Throwable t) {
       try {
-        String message = "The feed reader failed: " + t;
-        output.error(message);
-        List<Output.Item> items = new ArrayList<>();
-        items.add(new Output.Item(Output.ERROR, message));
-        output.result(items);
+        fail(output, "The feed reader failed: " + t);
       } catch (IOException ignored) {
         // The node has gone; nobody is left to tell.
       }
     }
     System.exit(0);
+  }
+
+  /** A failure of the whole run: one error block and a result of that error alone. */
+  private static void fail(Output output, String message) throws IOException {
+    output.error(message);
+    Output.Result result = new Output.Result();
+    result.problem(Output.ERROR, message);
+    output.result(result);
   }
 
   private static void run(Output output) throws IOException {
@@ -49,11 +53,7 @@ public final class Main {
     try {
       request = Request.parse(document);
     } catch (Exception e) {
-      String message = "The feed request cannot be read: " + e.getMessage();
-      output.error(message);
-      List<Output.Item> items = new ArrayList<>();
-      items.add(new Output.Item(Output.ERROR, message));
-      output.result(items);
+      fail(output, "The feed request cannot be read: " + e.getMessage());
       return;
     }
     Fetcher fetcher =
@@ -63,44 +63,83 @@ public final class Main {
             Integer.getInteger("pemb.feedreader.transferDeadline", 120_000));
     FeedStore store = request.sessionDir.isEmpty() ? null : new FeedStore(request.sessionDir);
 
-    List<Output.Item> items = new ArrayList<>();
+    Output.Result result = new Output.Result();
     for (Channel channel : request.channels) {
       String label = channel.name + " (" + channel.url + ")";
+      String status;
+      if (result.full()) {
+        status = label + " not read: the result holds " + Output.Result.LIMIT + " bytes, all it may";
+        result.problem(Output.WARNING, status);
+      } else {
+        try {
+          status = read(channel, label, request, fetcher, store, result);
+        } catch (Throwable t) {
+          // Errors too (a feed that exhausts the heap, say): the channel's loss, never the run's.
+          status = label + " cannot be read: " + reason(t);
+          result.problem(Output.WARNING, status);
+        }
+      }
+      output.status(status);
+    }
+    output.result(result);
+  }
+
+  /** Reads one channel into the result; returns its status text. */
+  private static String read(
+      Channel channel,
+      String label,
+      Request request,
+      Fetcher fetcher,
+      FeedStore store,
+      Output.Result result)
+      throws Fetcher.FetchException, FeedParser.FeedException {
+    boolean kept = false;
+    Fetcher.Fetched fetched = null;
+    if (request.reuse && store != null) {
+      fetched = store.read(channel.url);
+      kept = fetched != null;
+    }
+    if (fetched == null) {
+      fetched = fetcher.fetch(channel.url);
+    }
+    List<FeedEntry> entries = FeedParser.parse(fetched.data, fetched.charset);
+    String notKept = null;
+    if (!kept && store != null) {
       try {
-        boolean kept = false;
-        Fetcher.Fetched fetched = null;
-        if (request.reuse && store != null) {
-          fetched = store.read(channel.url);
-          kept = fetched != null;
-        }
-        if (fetched == null) {
-          fetched = fetcher.fetch(channel.url);
-        }
-        List<FeedEntry> entries = FeedParser.parse(fetched.data, fetched.charset);
-        String note = "";
-        if (!kept && store != null) {
-          try {
-            store.write(channel.url, fetched);
-          } catch (IOException e) {
-            note = "; not kept in the session directory: " + e.getMessage();
-          }
-        }
-        int found = entries.size();
-        if (request.maxRecordsPerUrl > 0 && found > request.maxRecordsPerUrl) {
-          entries = entries.subList(0, request.maxRecordsPerUrl);
-        }
-        for (FeedEntry entry : entries) {
-          items.add(new Output.Item(entry));
-        }
-        output.status(
-            label + ": " + entries.size() + " of " + found + " entries read"
-                + (kept ? " from the session directory" : "") + note);
-      } catch (Fetcher.FetchException | FeedParser.FeedException e) {
-        String message = label + " cannot be read: " + e.getMessage();
-        items.add(new Output.Item(Output.WARNING, message));
-        output.status(message);
+        store.write(channel.url, fetched);
+      } catch (IOException e) {
+        notKept = "not kept in the session directory: " + e.getMessage();
       }
     }
-    output.result(items);
+    // Only the entries are needed from here on; the bytes may go.
+    fetched = null;
+    int found = entries.size();
+    int wanted =
+        request.maxRecordsPerUrl > 0 ? Math.min(found, request.maxRecordsPerUrl) : found;
+    Output.Entries part = result.channel();
+    int read = 0;
+    while (read < wanted && part.add(entries.get(read))) {
+      entries.set(read++, null);
+    }
+    result.add(part);
+    String status =
+        label + ": " + read + " of " + found + " entries read"
+            + (kept ? " from the session directory" : "");
+    if (read < wanted) {
+      String stopped = "stopped before entry " + (read + 1) + " at " + part.limitText();
+      result.problem(Output.WARNING, label + ": " + stopped);
+      status += "; " + stopped;
+    }
+    if (notKept != null) {
+      result.problem(Output.WARNING, label + ": " + notKept);
+      status += "; " + notKept;
+    }
+    return status;
+  }
+
+  private static String reason(Throwable t) {
+    return t instanceof Fetcher.FetchException || t instanceof FeedParser.FeedException
+        ? t.getMessage()
+        : t.toString();
   }
 }

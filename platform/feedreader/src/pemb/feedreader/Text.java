@@ -1,5 +1,7 @@
 package pemb.feedreader;
 
+import java.io.IOException;
+
 /**
  * Makes feed text safe for the output stream. The reader of that stream acts on six marker words
  * wherever they stand, even inside a line, so no text may carry one intact; and what lands in the
@@ -70,36 +72,50 @@ final class Text {
   }
 
   /**
-   * Character data for an element of the result: markup characters escaped, and the first letter
-   * of every marker word written as a character reference, so the word never stands in the bytes.
+   * Appends character data for an element of the result: markup characters escaped, and the first
+   * letter of every marker word written as a character reference, so the word never stands in the
+   * bytes. The text is written as it is escaped, so `out` decides how much of it may be held.
    */
-  static String xml(String raw) {
+  static void xml(String raw, Appendable out) throws IOException {
     String s = xmlChars(raw);
-    StringBuilder out = new StringBuilder(s.length() + 16);
     for (int i = 0; i < s.length(); i++) {
       char c = s.charAt(i);
       if (markerAt(s, i)) {
-        out.append("&#").append((int) c).append(';');
+        out.append("&#").append(Integer.toString(c)).append(';');
         continue;
       }
-      switch (c) {
-        case '<':
-          out.append("&lt;");
-          break;
-        case '>':
-          out.append("&gt;");
-          break;
-        case '&':
-          out.append("&amp;");
-          break;
-        case '\r':
-          out.append("&#13;");
-          break;
-        default:
-          out.append(c);
+      String reference = reference(c, false);
+      if (reference != null) {
+        out.append(reference);
+      } else {
+        out.append(c);
       }
     }
-    return out.toString();
+  }
+
+  /**
+   * What stands for `c` in XML character data, or in an attribute value when `attribute`; null
+   * when the character stands for itself.
+   */
+  static String reference(char c, boolean attribute) {
+    switch (c) {
+      case '<':
+        return "&lt;";
+      case '>':
+        return "&gt;";
+      case '&':
+        return "&amp;";
+      case '\r':
+        return "&#13;";
+      case '"':
+        return attribute ? "&quot;" : null;
+      case '\n':
+        return attribute ? "&#10;" : null;
+      case '\t':
+        return attribute ? "&#9;" : null;
+      default:
+        return null;
+    }
   }
 
   /**
