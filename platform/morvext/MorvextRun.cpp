@@ -12,6 +12,7 @@
 // of wy-run (Csv.h). Every status detail the node reports is one line on
 // standard error. Exit status: 0 done, 1 the node failed, 2 bad usage or
 // input, 3 cancelled.
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -564,7 +565,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> csvBuffer;
   if (toStdout) {
     std::cout.flush();
-    const int csv = ::dup(STDOUT_FILENO);
+    const int csv = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     if (csv == -1 || ::dup2(STDERR_FILENO, STDOUT_FILENO) == -1) {
       return BadInput("cannot write " + options.output);
     }

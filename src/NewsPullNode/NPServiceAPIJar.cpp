@@ -36,8 +36,9 @@ void NPServiceAPIJar::getBlogData(const std::string&, const std::string& request
   ProcessCallback& callback = *callback_;
   callback.clearKeptResult();
   const std::vector<std::string> arguments = ReaderArguments(moduleDir);
+  CShellChildProcess::Ending ending = CShellChildProcess::Ending::kReaderEnded;
   {
-    auto process = std::make_unique<CShellChildProcess>(callback);
+    auto process = std::make_unique<CShellChildProcess>(callback, blockLimit_);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       process_ = process.get();
@@ -52,9 +53,16 @@ void NPServiceAPIJar::getBlogData(const std::string&, const std::string& request
     if (process->Init() && process->CreateChildProcess(arguments)) {
       process->WriteToPipe(request);
       process->ReadFromPipe();
+      ending = process->ending();
     }
   }
-  result = callback.keptResult();
+  result = callback.takeKeptResult();
+  if (ending == CShellChildProcess::Ending::kCancelled) {
+    result = "canceled";
+    return;
+  }
+  // The process has named the limit.
+  if (ending == CShellChildProcess::Ending::kBlockTooLarge) return;
   if (result.empty()) {
     callback.reportMessage(
         CMessage(0, CMessage::MSG_WARNING,
@@ -65,7 +73,8 @@ void NPServiceAPIJar::getBlogData(const std::string&, const std::string& request
   const size_t first = result.find('<');
   const size_t last = result.rfind('>');
   if (first != std::string::npos && last != std::string::npos && last > first) {
-    result = result.substr(first, last - first + 1);
+    result.erase(last + 1);
+    result.erase(0, first);
   }
 }
 

@@ -372,8 +372,10 @@ int NewsPullNodePeer::prepareSession() {
       sendWarningMessage(kNoLabel);
       settings_.usePrevious = false;
       createSession();
-    } else if (!findSession(sessionUserName_, sessionRole_, settings_.usePreviousLabel,
-                            sessionId_)) {
+    } else if (!settings_.usePrevious || !findSession(sessionUserName_, sessionRole_,
+                                                      settings_.usePreviousLabel, sessionId_)) {
+      // A run that keeps nothing works apart: a session of its label may be
+      // another run's, live, or kept for re-use.
       createSession();
     }
     IDSession* session = GetSession(sessionId_);
@@ -403,7 +405,8 @@ bool NewsPullNodePeer::findSession(const std::string& userName, const std::strin
   bool found = false;
   try {
     for (IDSession* session : sessions) {
-      if (session == nullptr || session->GetRole() != role || session->GetDescription() != label) {
+      if (session == nullptr || !session->GetPersistFlag() || session->GetRole() != role ||
+          session->GetDescription() != label) {
         continue;
       }
       sessionId = session->GetSessionID();

@@ -20,9 +20,12 @@
 // module directory (conf/ry_server.conf) roots the session store; the
 // session of the node's user, role and re-use label whose directory exists
 // is taken, or a new one made; the request document is written to the
-// reader; the result is parsed. The session is deleted at the end unless
-// re-use is on (re-use without a label is switched off, with a warning); a
-// failed or cancelled fetch always deletes it. Results: 0, 12 (cancelled,
+// reader; the result is parsed. With re-use on, the run shares the stored
+// session of its user, role and label that persists and whose directory
+// exists, or makes one that persists; without re-use (also re-use without a
+// label, switched off with a warning) it makes a session of its own and
+// deletes that one at the end, leaving every stored session of its label
+// alone. A failed or cancelled fetch always deletes the run's session. Results: 0, 12 (cancelled,
 // or the reader answered "canceled"), 18 (no data directory, a session
 // store failure, a session that cannot be read back, a request, fetch or
 // result that fails), each 18 with a "fatal" status message. Every run
@@ -46,8 +49,10 @@
 // Thread-safety: the host calls one entry point at a time, on one thread;
 // the fetch blocks that thread until the reader ends. cancelExecution (and
 // cancel) may come from any thread at any time: they set an atomic flag,
-// looked at after the fetch and at the start of nextRecord and
-// getRecordValue. No lock is taken and no thread started.
+// which a running fetch sees within a tenth of a second (it stops the reader
+// and the run answers 12), and which is looked at after the fetch and at the
+// start of nextRecord and getRecordValue. No lock is taken and no thread
+// started.
 //
 // Errors: operations throw MorvextCppHelper::XMLException for a failing host
 // XML call and DataHelperException for a record value the helper cannot
@@ -172,8 +177,10 @@ class NewsPullNodePeer {
   // when the lists do not match the addresses (the table is then empty).
   int checkFields(int* errorDetail);
   // The id of the first stored session of `userName` with this role and
-  // description (`label`) whose directory exists; false when there is none
-  // or the store cannot be read. `sessionId` may change either way.
+  // description (`label`) that persists and whose directory exists (a
+  // session that does not persist belongs to a run without re-use); false
+  // when there is none or the store cannot be read. `sessionId` may change
+  // either way.
   bool findSession(const std::string& userName, const std::string& role, const std::string& label,
                    std::string& sessionId);
   // A new session of the node's user, label, role and re-use flag; its id
@@ -210,7 +217,7 @@ class NewsPullNodePeer {
   void cancel() { cancelled_.store(true); }
   bool bFinishedReading() const { return finishedReading_; }
   NPServiceAPIJar& getNPService() { return service_; }
-  // Asks the feed service to stop reading (which it does not do).
+  // Stops a running fetch, which then answers as cancelled.
   void cancelReadingBlog() { service_.cancelReadingBlog(sessionId_); }
 
   const Settings& getSettings() const { return settings_; }

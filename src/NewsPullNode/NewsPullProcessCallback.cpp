@@ -24,4 +24,8 @@ void NewsPullProcessCallback::reportMessage(const CMessage& message) {
   }
 }
 
+bool NewsPullProcessCallback::isCancelRequested() {
+  return peer_ != nullptr && peer_->wasCancelled();
+}
+
 }  // namespace PEMB

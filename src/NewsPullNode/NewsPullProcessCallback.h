@@ -3,14 +3,14 @@
 // level 0 (the reader's status blocks) a status message, 3 an information
 // message, 4 a warning, 5 an error message whose code is the message id;
 // every other level is dropped. Nothing is reported before init names the
-// peer. The interface language is 0, warnings are off, and the callback
-// never asks to cancel: a fetch, once started, runs to its end.
+// peer. The interface language is 0 and warnings are off; the callback asks
+// to cancel once the peer was cancelled, which stops a running fetch.
 //
 // Ownership: the peer owns the callback (by value) and outlives it; the
 // callback only points back at it.
 //
 // Thread-safety: called on the fetching thread only, which is the host's
-// calling thread.
+// calling thread; the cancel it answers is the peer's atomic flag.
 //
 // Errors: reportMessage passes on the MorvextCppHelper::XMLException of a
 // status message that cannot be built (and std::bad_alloc).
@@ -36,7 +36,7 @@ class NewsPullProcessCallback : public ProcessCallback {
   void init(NewsPullNodePeer* peer) { peer_ = peer; }
 
   void reportMessage(const CMessage& message) override;
-  bool isCancelRequested() override { return false; }
+  bool isCancelRequested() override;
 
  private:
   NewsPullNodePeer* peer_ = nullptr;

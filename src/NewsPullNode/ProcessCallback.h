@@ -2,10 +2,10 @@
 //
 // A derived class (the web-feed node's) receives the reader's status texts
 // (level 0), error texts (level 5) and the service's own failures and warnings
-// through reportMessage; isCancelRequested is never polled by the process (a
-// fetch, once started, runs until the reader ends). Besides, the callback keeps
-// the text of the reader's last result block: the block parser sets it and the
-// service reads it back, so one callback serves one fetch at a time.
+// through reportMessage; the process polls isCancelRequested while it reads,
+// and true stops the reader. Besides, the callback keeps the text of the
+// reader's last result block: the block parser moves it in and the service
+// takes it out, so one callback serves one fetch at a time.
 //
 // Ownership: the caller owns the callback and keeps it alive while a service
 // holds it (NPServiceAPIJar::setCallBack); the kept result is a byte string
@@ -32,7 +32,13 @@ class ProcessCallback : public PEMB::ICallback {
   const std::string& keptResult() const { return keptResult_; }
   void setKeptResult(const std::string& text) { keptResult_ = text; }
   void setKeptResult(std::string&& text) { keptResult_ = std::move(text); }
-  void clearKeptResult() { keptResult_.clear(); }
+  void clearKeptResult() { std::string().swap(keptResult_); }
+  // Hands the kept result over without a copy, leaving "".
+  std::string takeKeptResult() {
+    std::string taken;
+    taken.swap(keptResult_);
+    return taken;
+  }
 
  private:
   std::string keptResult_;

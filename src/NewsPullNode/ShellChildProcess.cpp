@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,12 +17,18 @@
 
 #include "common/CMessage.h"
 
-extern char** environ;
-
 namespace {
 
 const char kEncoding[] = "windows-1252";
 const size_t kReadSize = 512;
+// How often a read waits before it looks for a stop, and how long a reader
+// asked to stop may take before it is killed.
+const int kPollMilliseconds = 100;
+const int kGraceMilliseconds = 500;
+// Texts past this size grow into room set aside for the whole limit.
+const size_t kSetAsideFrom = size_t{1} << 20;
+// The exit code of a child that could not start the program.
+const int kChildFailed = 255;
 
 struct Marker {
   const char* text;
@@ -90,6 +98,88 @@ bool MakePipe(int& readEnd, int& writeEnd) {
   return ok;
 }
 
+// In the child between fork and exec: only async-signal-safe calls.
+
+#ifndef CLOSE_RANGE_CLOEXEC
+#define CLOSE_RANGE_CLOEXEC (1U << 2)
+#endif
+
+// Marks every descriptor above the standard streams close-on-exec, so that
+// the program starts with the standard streams only while the failure report
+// stays open until the program starts.
+void OnlyStandardStreamsAcrossExec() {
+#ifdef SYS_close_range
+  if (::syscall(SYS_close_range, 3U, ~0U, CLOSE_RANGE_CLOEXEC) == 0) return;
+#endif
+  // Kernels before 5.11: the open descriptors as the process lists them.
+  const int dir = ::open("/proc/self/fd", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return;
+  alignas(8) char buffer[4096];
+  for (;;) {
+    const long n = ::syscall(SYS_getdents64, dir, buffer, sizeof buffer);
+    if (n <= 0) break;
+    for (long at = 0; at < n;) {
+      // struct linux_dirent64: inode (8), offset (8), record length (2),
+      // type (1), name.
+      unsigned short length = 0;
+      std::memcpy(&length, buffer + at + 16, sizeof length);
+      const char* name = buffer + at + 19;
+      int fd = 0;
+      bool number = *name != '\0';
+      for (; *name != '\0'; ++name) {
+        if (*name < '0' || *name > '9') number = false;
+        fd = fd * 10 + (*name - '0');
+      }
+      if (number && fd > 2) ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+      at += length;
+    }
+  }
+  ::close(dir);
+}
+
+[[noreturn]] void ChildFails(int report) {
+  const int error = errno;
+  while (::write(report, &error, sizeof error) < 0 && errno == EINTR) {
+  }
+  ::_exit(kChildFailed);
+}
+
+// Becomes the reader: `input` and `output` its standard input and output,
+// `report` the pipe on which a failure to start it is told to the parent.
+[[noreturn]] void RunChild(pid_t parent, int input, int output, int report, char* const* argv) {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // A parent that ended before the line above sent no signal: nothing is
+  // left to serve.
+  if (::getppid() != parent) ::_exit(kChildFailed);
+  ::setpgid(0, 0);
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(SIGPIPE, &fallback, nullptr);
+  ::sigaction(SIGTERM, &fallback, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  // The real ids become the effective ones, group first (this thread is the
+  // child's only one, so the raw calls change the whole process).
+  const gid_t group = ::getgid();
+  const uid_t user = ::getuid();
+  if (::getegid() != group && ::syscall(SYS_setresgid, -1, group, -1) != 0) ChildFails(report);
+  if (::geteuid() != user && ::syscall(SYS_setresuid, -1, user, -1) != 0) ChildFails(report);
+  // Both ends lie above the standard streams (MakePipe), so neither
+  // overwrites the other; dup2 leaves the copies open across exec.
+  if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0) ChildFails(report);
+  OnlyStandardStreamsAcrossExec();
+  ::execv(argv[0], argv);
+  ChildFails(report);
+}
+
+void SleepMilliseconds(int milliseconds) {
+  timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000L};
+  while (::nanosleep(&pause, &pause) == -1 && errno == EINTR) {
+  }
+}
+
 // Blocks SIGPIPE on this thread for its lifetime, so that a write to a pipe
 // whose reader is gone fails with EPIPE instead of ending the process. A
 // SIGPIPE raised meanwhile is consumed before the old mask comes back; one
@@ -125,18 +215,15 @@ class SigpipeBlock {
 
 }  // namespace
 
-CShellChildProcess::CShellChildProcess(ProcessCallback& callback) : callback_(callback) {}
+CShellChildProcess::CShellChildProcess(ProcessCallback& callback, size_t blockLimit)
+    : callback_(callback), blockLimit_(blockLimit) {}
 
 CShellChildProcess::~CShellChildProcess() {
   closeFd(inRead_);
   closeFd(inWrite_);
   closeFd(outRead_);
   closeFd(outWrite_);
-  if (child_ > 0) {
-    int status = 0;
-    while (::waitpid(child_, &status, 0) == -1 && errno == EINTR) {
-    }
-  }
+  stopChild();
 }
 
 void CShellChildProcess::closeFd(int& fd) {
@@ -166,38 +253,32 @@ bool CShellChildProcess::Init() {
 
 bool CShellChildProcess::CreateChildProcess(const std::vector<std::string>& arguments) {
   bool started = false;
-  if (!arguments.empty() && inRead_ >= 0 && outWrite_ >= 0) {
+  int reportRead = -1;
+  int reportWrite = -1;
+  if (!arguments.empty() && inRead_ >= 0 && outWrite_ >= 0 && MakePipe(reportRead, reportWrite)) {
+    // Everything the child needs is made before the fork: it may not allocate.
     std::vector<std::string> copies(arguments);
     std::vector<char*> argv;
     for (std::string& argument : copies) argv.push_back(&argument[0]);
     argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-    if (posix_spawn_file_actions_init(&actions) == 0) {
-      if (posix_spawnattr_init(&attributes) == 0) {
-        sigset_t none;
-        sigemptyset(&none);
-        sigset_t pipe;
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        bool ready =
-            posix_spawn_file_actions_adddup2(&actions, inRead_, STDIN_FILENO) == 0 &&
-            posix_spawn_file_actions_adddup2(&actions, outWrite_, STDOUT_FILENO) == 0 &&
-            posix_spawnattr_setflags(&attributes, POSIX_SPAWN_RESETIDS | POSIX_SPAWN_SETSIGMASK |
-                                                      POSIX_SPAWN_SETSIGDEF) == 0 &&
-            posix_spawnattr_setsigmask(&attributes, &none) == 0 &&
-            posix_spawnattr_setsigdefault(&attributes, &pipe) == 0;
-        pid_t child = -1;
-        if (ready &&
-            posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) == 0) {
-          child_ = child;
-          started = true;
-        }
-        posix_spawnattr_destroy(&attributes);
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) RunChild(parent, inRead_, outWrite_, reportWrite, argv.data());
+    closeFd(reportWrite);
+    if (child > 0) {
+      // Both sides make the group, so that it exists whichever runs first.
+      ::setpgid(child, child);
+      child_ = child;
+      // The report pipe closes at the start of the program, or carries the
+      // error that kept it from starting.
+      int error = 0;
+      ssize_t n;
+      while ((n = ::read(reportRead, &error, sizeof error)) < 0 && errno == EINTR) {
       }
-      posix_spawn_file_actions_destroy(&actions);
+      started = n == 0;
+      if (!started) reapChild();
     }
+    closeFd(reportRead);
   }
   if (!started) {
     closeFd(inRead_);
@@ -247,9 +328,13 @@ void CShellChildProcess::writePending() {
 void CShellChildProcess::ReadFromPipe() {
   char buffer[kReadSize];
   while (outRead_ >= 0) {
+    if (stopRequested()) {
+      ending_ = Ending::kCancelled;
+      break;
+    }
     pollfd fds[2] = {{outRead_, POLLIN, 0}, {inWrite_, POLLOUT, 0}};
     const nfds_t count = inWrite_ >= 0 ? 2 : 1;
-    if (::poll(fds, count, -1) < 0) {
+    if (::poll(fds, count, kPollMilliseconds) < 0) {
       if (errno == EINTR) continue;
       break;
     }
@@ -260,16 +345,67 @@ void CShellChildProcess::ReadFromPipe() {
     if (n <= 0) break;
     // Each read counts up to its first zero byte.
     feed(buffer, ::strnlen(buffer, static_cast<size_t>(n)));
+    if (tooLarge_) {
+      ending_ = Ending::kBlockTooLarge;
+      break;
+    }
   }
   // Closing both ends first lets a child that still writes or reads see it.
   closeFd(inWrite_);
   closeFd(outRead_);
-  if (child_ > 0) {
-    int status = 0;
-    while (::waitpid(child_, &status, 0) == -1 && errno == EINTR) {
+  if (ending_ == Ending::kReaderEnded) {
+    // A reader may close its output and linger: the wait looks for a stop too.
+    while (child_ > 0 && !exitedWithin(kPollMilliseconds)) {
+      if (stopRequested()) {
+        ending_ = Ending::kCancelled;
+        break;
+      }
     }
-    child_ = -1;
   }
+  stopChild();
+}
+
+bool CShellChildProcess::stopRequested() {
+  return stopAsked_.load() || callback_.isCancelRequested();
+}
+
+bool CShellChildProcess::exitedWithin(int milliseconds) {
+  int waited = 0;
+  for (int step = 1;; step = std::min(step * 2, 20)) {
+    siginfo_t info{};
+    if (::waitid(P_PID, static_cast<id_t>(child_), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+      if (errno == EINTR) continue;
+      return true;  // not a child of ours any more: nothing to wait for
+    }
+    if (info.si_pid == child_) return true;
+    if (waited >= milliseconds) return false;
+    SleepMilliseconds(step);
+    waited += step;
+  }
+}
+
+void CShellChildProcess::stopChild() {
+  if (child_ <= 0) return;
+  const bool ended = exitedWithin(0);
+  if (!ended) {
+    // The group first, so that what the reader started stops with it.
+    if (::kill(-child_, SIGTERM) != 0) ::kill(child_, SIGTERM);
+    exitedWithin(kGraceMilliseconds);
+  }
+  // Whatever is left of the group; the leader is still unreaped, so its id
+  // names no other group yet.
+  if (!ended || ending_ != Ending::kReaderEnded) {
+    if (::kill(-child_, SIGKILL) != 0) ::kill(child_, SIGKILL);
+  }
+  reapChild();
+}
+
+void CShellChildProcess::reapChild() {
+  if (child_ <= 0) return;
+  int status = 0;
+  while (::waitpid(child_, &status, 0) == -1 && errno == EINTR) {
+  }
+  child_ = -1;
 }
 
 void CShellChildProcess::ParseReadPipe(const std::string& chunk, long length) {
@@ -277,6 +413,7 @@ void CShellChildProcess::ParseReadPipe(const std::string& chunk, long length) {
 }
 
 void CShellChildProcess::feed(const char* data, size_t size) {
+  if (tooLarge_) return;
   // Only a possible marker prefix waits between chunks, so the common case
   // parses the chunk where it lies and the copy below stays short.
   if (unconsumed_.empty()) {
@@ -289,20 +426,28 @@ void CShellChildProcess::feed(const char* data, size_t size) {
 }
 
 void CShellChildProcess::appendText(const char* begin, const char* end) {
-  if (begin == end) return;
-  switch (block_) {
-    case kStatus:
-      status_.append(begin, end);
-      break;
-    case kResult:
-      result_.append(begin, end);
-      break;
-    case kError:
-      error_.append(begin, end);
-      break;
-    case kNone:
-      break;
+  if (begin == end || block_ == kNone || tooLarge_) return;
+  const size_t size = static_cast<size_t>(end - begin);
+  const size_t held =
+      status_.size() + error_.size() + result_.size() + callback_.keptResult().size();
+  if (size > blockLimit_ - std::min(held, blockLimit_)) {
+    tooLarge_ = true;
+    block_ = kNone;
+    std::string().swap(status_);
+    std::string().swap(error_);
+    std::string().swap(result_);
+    callback_.clearKeptResult();
+    ErrorExit("The feed reader's output blocks exceed the limit of " + std::to_string(blockLimit_) +
+              " bytes");
+    return;
   }
+  std::string& text = block_ == kStatus ? status_ : block_ == kResult ? result_ : error_;
+  // Growing by copies would hold the old text and its copy at once: past a
+  // megabyte, room for the largest text allowed is set aside instead.
+  if (text.size() + size > text.capacity() && text.size() + size > kSetAsideFrom) {
+    text.reserve(blockLimit_);
+  }
+  text.append(begin, end);
 }
 
 size_t CShellChildProcess::parse(const char* data, size_t size) {
@@ -320,6 +465,7 @@ size_t CShellChildProcess::parse(const char* data, size_t size) {
     }
     const char* start = word + kWordLength - kMarkers[marker].length;
     appendText(text, start);
+    if (tooLarge_) return size;
     text = at = word + kWordLength;
     onMarker(marker);
   }
@@ -355,10 +501,10 @@ void CShellChildProcess::onMarker(int marker) {
       break;
     case kEndResult:
       block_ = kNone;
-      // The text moves to the callback; until the next begin marker it stays
-      // equal to what the callback keeps, so a second end marker changes
-      // nothing.
+      // The text moves to the callback; a second end marker before the next
+      // begin marker changes nothing.
       if (!resultHandedOver_) callback_.setKeptResult(std::move(result_));
+      result_.clear();
       resultHandedOver_ = true;
       break;
   }

@@ -1,8 +1,9 @@
 // A ProcessCallback for the process tests: keeps every message it is sent
-// (id, level, text) and never asks to cancel.
+// (id, level, text) and asks to cancel once `cancel` is set (from any thread).
 #ifndef PEMB_SRC_NEWSPULLNODE_TESTS_RECORDINGPROCESSCALLBACK_H_
 #define PEMB_SRC_NEWSPULLNODE_TESTS_RECORDINGPROCESSCALLBACK_H_
 
+#include <atomic>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -19,9 +20,10 @@ class RecordingProcessCallback : public ProcessCallback {
   void reportMessage(const PEMB::CMessage& message) override {
     reports.emplace_back(message.getMessageID(), message.getMessageLevel(), message.getMessage());
   }
-  bool isCancelRequested() override { return false; }
+  bool isCancelRequested() override { return cancel.load(); }
 
   std::vector<Report> reports;
+  std::atomic<bool> cancel{false};
 };
 
 }  // namespace pemb_test

@@ -197,6 +197,50 @@ TEST(BlockParser, RandomOutputsMatchTheRule) {
   }
 }
 
+// The block texts held at once stay within the limit: a finished result the
+// callback keeps counts with the block being read. Past it: one error naming
+// the limit, every text dropped (the kept result too), the rest ignored.
+TEST(BlockParser, BlocksPastTheLimit) {
+  const std::string tooMany = "The feed reader's output blocks exceed the limit of 64 bytes";
+  const std::string full(64, 'r');
+  const std::string over(65, 'r');
+  struct Case {
+    const char* name;
+    std::string output;
+    Outcome expected;
+  } cases[] = {
+      {"a result at the limit", "BeginResultMessage" + full + "EndResultMessage", {{}, full}},
+      {"a result past it",
+       "BeginResultMessage" + over + "EndResultMessage",
+       {{{-1, 5, tooMany}}, ""}},
+      {"a status past it, and what follows",
+       "BeginStatusMessage" + over + "EndStatusMessageBeginErrorMessagelaterEndErrorMessage",
+       {{{-1, 5, tooMany}}, ""}},
+      {"a kept result and the next one",
+       "BeginResultMessage" + std::string(40, 'a') + "EndResultMessageBeginResultMessage" +
+           std::string(30, 'b') + "EndResultMessage",
+       {{{-1, 5, tooMany}}, ""}},
+      {"a replaced result",
+       "BeginResultMessage" + std::string(40, 'a') + "EndResultMessageBeginResultMessage" +
+           std::string(24, 'b') + "EndResultMessage",
+       {{}, std::string(24, 'b')}},
+  };
+  for (const Case& c : cases) {
+    for (const size_t chunk : {size_t{1}, size_t{7}, c.output.size()}) {
+      RecordingProcessCallback callback;
+      {
+        CShellChildProcess process(callback, 64);
+        for (size_t at = 0; at < c.output.size(); at += chunk) {
+          const std::string slice = c.output.substr(at, chunk);
+          process.ParseReadPipe(slice, static_cast<long>(slice.size()));
+        }
+      }
+      const Outcome got{callback.reports, callback.keptResult()};
+      EXPECT_EQ(c.expected, got) << c.name << ", chunks of " << chunk << ": " << Describe(got);
+    }
+  }
+}
+
 TEST(BlockParser, LengthLimitsTheChunk) {
   RecordingProcessCallback callback;
   CShellChildProcess process(callback);

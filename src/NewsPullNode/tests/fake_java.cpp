@@ -18,16 +18,25 @@
 //   slow        a status block, a pause of 0.4 s, then as normal
 //   replay      keep the request in the file "request" of that directory and
 //               write the bytes of its file "output" as they stand
+//   hang        write a status block, then its process id to the file "pids"
+//               of that directory, and sleep until killed
+//   stubborn    as hang, but ignoring SIGTERM, with a child of its own that
+//               does the same; "pids" holds both ids
+//   fds         a result listing the descriptors it holds, "<fds>0 1 2</fds>"
+//   endless     a result block that never ends
 // The request is read to its end unless the behaviour says otherwise.
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -60,13 +69,35 @@ std::string Result(const std::string& request) {
   return "<result length=\"" + std::to_string(request.size()) + "\">" + request + "</result>";
 }
 
+// Writes `pids` to the file "pids" of `dir` (ids separated by blanks), then
+// sleeps until killed.
+[[noreturn]] void Hang(const std::string& dir, const std::vector<pid_t>& pids) {
+  std::string text;
+  for (pid_t pid : pids) text += std::to_string(pid) + " ";
+  { std::ofstream(dir + "/pids.part") << text << "\n"; }
+  std::rename((dir + "/pids.part").c_str(), (dir + "/pids").c_str());
+  for (;;) ::pause();
+}
+
+std::string Descriptors() {
+  std::string list;
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (dir == nullptr) return "no /proc/self/fd";
+  const int own = ::dirfd(dir);
+  while (const dirent* entry = ::readdir(dir)) {
+    if (entry->d_name[0] == '.' || std::atoi(entry->d_name) == own) continue;
+    list += (list.empty() ? "" : " ") + std::string(entry->d_name);
+  }
+  ::closedir(dir);
+  return list;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
-  std::ifstream file(std::string(argv[argc - 1]) + "/behaviour");
   std::string behaviour;
-  file >> behaviour;
+  std::ifstream(std::string(argv[argc - 1]) + "/behaviour") >> behaviour;
 
   if (behaviour == "argv") {
     ReadRequest();
@@ -74,6 +105,31 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) out += std::string("<a>") + argv[i] + "</a>";
     Out(out + "</argv>EndResultMessage\n");
     return 0;
+  }
+  if (behaviour == "hang" || behaviour == "stubborn") {
+    ReadRequest();
+    if (behaviour == "stubborn") ::signal(SIGTERM, SIG_IGN);
+    std::vector<pid_t> pids = {::getpid()};
+    if (behaviour == "stubborn") {
+      const pid_t child = ::fork();
+      if (child == 0) {
+        for (;;) ::pause();
+      }
+      pids.push_back(child);
+    }
+    Out("BeginStatusMessage\nwaiting\nEndStatusMessage\n");
+    Hang(argv[argc - 1], pids);
+  }
+  if (behaviour == "fds") {
+    ReadRequest();
+    Out("BeginResultMessage<fds>" + Descriptors() + "</fds>EndResultMessage\n");
+    return 0;
+  }
+  if (behaviour == "endless") {
+    ReadRequest();
+    Out("BeginResultMessage<r>");
+    const std::string line(4096, 'x');
+    for (;;) Out(line);
   }
   if (behaviour == "exitearly") {
     Out("BeginResultMessage<early/>EndResultMessage\n");

@@ -2,14 +2,18 @@
 // stand-in for the feed reader's `java` (fake_java.cpp) in a module tree
 // T/<a>/<b>/<c> with T/jre/bin/java.
 #include <dirent.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -179,22 +183,156 @@ TEST_F(FeedProcessTest, NoResultIsNotTheEarlierOne) {
   EXPECT_TRUE(bare.pingService());
 }
 
-TEST_F(FeedProcessTest, CancelDuringAFetchChangesNothing) {
-  const std::string dir = ModuleDir("slow");
-  RecordingProcessCallback callback;
-  std::atomic<bool> done{false};
-  std::string result;
-  std::thread fetch([&] {
-    result = Fetch(dir, "<r/>", callback);
-    done = true;
-  });
-  while (!done) {
-    service_.cancelReadingBlog("session");
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// The ids the scripted reader wrote to "pids" in `dir`, once it has (up to
+// five seconds).
+std::vector<pid_t> ReaderIds(const std::string& dir) {
+  std::vector<pid_t> ids;
+  for (int i = 0; i < 500 && ids.empty(); ++i) {
+    std::ifstream file(dir + "/pids");
+    for (pid_t id; file >> id;) ids.push_back(id);
+    if (ids.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
-  fetch.join();
-  EXPECT_EQ(Echoed("<r/>"), result);
-  EXPECT_EQ((std::vector<Report>{{0, 0, "\nwaiting\n"}, {0, 0, "\nreading\n"}}), callback.reports);
+  return ids;
+}
+
+// Whether `pid` names a process that has not ended (a zombie has ended).
+bool Running(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const size_t name = line.rfind(')');
+  return name != std::string::npos && name + 2 < line.size() && line[name + 2] != 'Z' &&
+         line[name + 2] != 'X';
+}
+
+// Whether `pid` ends within a second.
+bool Ends(pid_t pid) {
+  for (int i = 0; i < 100 && Running(pid); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return !Running(pid);
+}
+
+// A reader that sleeps forever (also one that ignores SIGTERM and has a
+// child of its own), cancelled from another thread through the service or
+// through the callback: the fetch answers "canceled" within two seconds,
+// without the warning of a missing result, and no process of the reader is
+// left.
+TEST_F(FeedProcessTest, CancelStopsTheReader) {
+  struct Case {
+    const char* behaviour;
+    bool throughCallback;
+  } cases[] = {{"hang", false}, {"hang", true}, {"stubborn", false}, {"stubborn", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.behaviour) + (c.throughCallback ? ", callback" : ", service"));
+    const std::string dir = ModuleDir(c.behaviour, c.behaviour + std::to_string(c.throughCallback));
+    RecordingProcessCallback callback;
+    std::string result;
+    std::thread fetch([&] { result = Fetch(dir, "<r/>", callback); });
+    const std::vector<pid_t> ids = ReaderIds(dir);
+    ASSERT_FALSE(ids.empty());
+    const auto cancelled = std::chrono::steady_clock::now();
+    if (c.throughCallback) {
+      callback.cancel = true;
+    } else {
+      service_.cancelReadingBlog("session");
+    }
+    fetch.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - cancelled, std::chrono::seconds(2));
+    EXPECT_EQ("canceled", result);
+    // The status may still wait in the pipe when the cancel comes.
+    const std::vector<Report> waiting = {{0, 0, "\nwaiting\n"}};
+    EXPECT_TRUE(callback.reports.empty() || callback.reports == waiting)
+        << callback.reports.size() << " reports";
+    for (pid_t id : ids) EXPECT_TRUE(Ends(id)) << "process " << id << " of the reader runs on";
+  }
+}
+
+// The reader sees its two pipe ends and the standard error, not the host's
+// other descriptors, close-on-exec or not.
+TEST_F(FeedProcessTest, ReaderHoldsOnlyItsPipes) {
+  const int plain = ::open(root_.file("plain").c_str(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(plain, 0);
+  const int high = ::dup2(plain, 200);
+  ASSERT_EQ(200, high);
+  const int closing = ::open(root_.file("closing").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(closing, 0);
+  RecordingProcessCallback callback;
+  EXPECT_EQ("<fds>0 1 2</fds>", Fetch(ModuleDir("fds"), "<r/>", callback));
+  ::close(plain);
+  ::close(high);
+  ::close(closing);
+}
+
+// A host that dies during a fetch takes the reader with it. The host is a
+// child of a keeper process that adopts orphans, so the reader's end is seen
+// by waiting for it.
+TEST_F(FeedProcessTest, ReaderEndsWithItsHost) {
+  const std::string dir = ModuleDir("hang");
+  const pid_t keeper = ::fork();
+  ASSERT_NE(-1, keeper);
+  if (keeper == 0) {
+    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) _exit(10);
+    const pid_t host = ::fork();
+    if (host == 0) {
+      RecordingProcessCallback callback;
+      PEMB::NPServiceAPIJar service;
+      service.setCallBack(callback);
+      std::string result;
+      service.getBlogData("s", "<r/>", dir, result);
+      _exit(0);
+    }
+    const std::vector<pid_t> ids = ReaderIds(dir);
+    if (ids.size() != 1) _exit(11);
+    ::kill(host, SIGKILL);
+    ::waitpid(host, nullptr, 0);
+    // The orphaned reader comes to the keeper; it must end by SIGKILL soon.
+    for (int i = 0; i < 200; ++i) {
+      int status = 0;
+      const pid_t ended = ::waitpid(ids[0], &status, WNOHANG);
+      if (ended == ids[0]) _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : 12);
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ::kill(ids[0], SIGKILL);
+    _exit(13);
+  }
+  int status = 0;
+  ASSERT_EQ(keeper, ::waitpid(keeper, &status, 0));
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(0, WEXITSTATUS(status)) << "10 no subreaper, 11 no reader, 12 other end, 13 runs on";
+}
+
+// Output blocks past the limit: a reader whose result never ends is stopped
+// and the fetch gives no result and the error naming the limit, without the
+// warning about the command line; blocks within it pass.
+TEST_F(FeedProcessTest, BlocksPastTheLimitStopTheReader) {
+  const size_t limit = size_t{1} << 20;
+  struct Case {
+    const char* behaviour;
+    std::string request;
+    std::string result;
+    std::vector<Report> reports;
+  } cases[] = {
+      {"endless",
+       "<r/>",
+       "",
+       {{-1, 5, "The feed reader's output blocks exceed the limit of 1048576 bytes"}}},
+      {"normal",
+       std::string(limit - 100, 'q'),
+       Echoed(std::string(limit - 100, 'q')),
+       {{0, 0, "\nreading\n"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.behaviour);
+    PEMB::NPServiceAPIJar bounded(limit);
+    RecordingProcessCallback callback;
+    bounded.setCallBack(callback);
+    std::string result = "stale";
+    bounded.getBlogData("s", c.request, ModuleDir(c.behaviour), result);
+    EXPECT_TRUE(c.result == result) << result.size() << " bytes";
+    EXPECT_EQ(c.reports, callback.reports);
+    EXPECT_EQ(-1, ::waitpid(-1, nullptr, WNOHANG)) << "a child was not reaped";
+  }
 }
 
 std::atomic<int> sigpipes{0};

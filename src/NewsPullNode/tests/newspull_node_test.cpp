@@ -699,12 +699,14 @@ TEST_F(NewsPullTest, ReUseFindsTheStoredSessionOfItsLabel) {
   EXPECT_NE(second, first);
   EXPECT_EQ(StoredSessions(), (std::vector<std::string>{first, second}));
 
-  // Without re-use, a stored session of the label is taken and deleted.
+  // Without re-use, a session of its own, deleted at the end; the stored
+  // sessions of the label stay.
   const std::unique_ptr<NewsPullNodePeer> once =
       ConfiguredPeer({{"urls", "http://a/"}, {"use_previous_label", "daily"}});
   ASSERT_EQ(once->beginExecution(nullptr, host_.progress(), &detail), MORVEXT_OK);
-  EXPECT_EQ(once->getSessionId(), second);
-  EXPECT_EQ(StoredSessions(), std::vector<std::string>{first});
+  EXPECT_NE(once->getSessionId(), first);
+  EXPECT_NE(once->getSessionId(), second);
+  EXPECT_EQ(StoredSessions(), (std::vector<std::string>{first, second}));
 
   // The request names the session and its directory.
   std::string request;
@@ -713,6 +715,7 @@ TEST_F(NewsPullTest, ReUseFindsTheStoredSessionOfItsLabel) {
   EXPECT_NE(request.find(peer->getSessionDirectory()), std::string::npos) << request;
   std::filesystem::create_directories(firstDirectory);
   PEMB::DeleteSession(first);
+  PEMB::DeleteSession(second);
   EXPECT_EQ(peer->endExecution(&detail), MORVEXT_OK);
 
   // The store keeps 128 characters of a label: a longer one never matches.

@@ -6,8 +6,10 @@
 // readers, the real jar on a JVM (the RealReader tests) against a local HTTP
 // server.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -324,14 +326,64 @@ TEST_F(NewsPullRunTest, ReUseWithALabelKeepsItsSessionForLaterRuns) {
     EXPECT_EQ(Sessions()[0].id, kept.id);
   }
 
-  // Without re-use, the session of the label is taken and deleted.
-  const Outcome taken = RunPeer(NewPeer({kLabelled[0], {"use_previous_label", "kept"}}));
-  ASSERT_EQ(taken.begin, MORVEXT_OK) << taken.Describe();
+  // Without re-use, a session of its own, deleted at the end; the kept
+  // session stays.
+  const Outcome apart = RunPeer(NewPeer({kLabelled[0], {"use_previous_label", "kept"}}));
+  ASSERT_EQ(apart.begin, MORVEXT_OK) << apart.Describe();
   request = LastRequest();
-  EXPECT_EQ(request.general["SessionDir"], kept.directory);
+  EXPECT_NE(request.general["SessionDir"], kept.directory);
+  EXPECT_FALSE(fs::exists(request.general["SessionDir"]));
   EXPECT_EQ(request.general["ReUseNewsPulls"], "0");
-  EXPECT_TRUE(Sessions().empty());
-  EXPECT_FALSE(fs::exists(kept.directory));
+  ASSERT_EQ(Sessions().size(), 1u);
+  EXPECT_EQ(Sessions()[0].id, kept.id);
+  EXPECT_TRUE(fs::is_directory(kept.directory));
+}
+
+// A stored session of the label that another run holds (one that does not
+// persist: a run without re-use, perhaps still running) or keeps (one that
+// persists): a run without re-use works in a session of its own and deletes
+// only that one; a run with re-use shares only a kept session.
+TEST_F(NewsPullRunTest, RunsWithoutReUseLeaveTheSessionsOfTheirLabelAlone) {
+  UseFakeReader("replay");
+  SetReaderOutput(ResultBlock(Entry("x")));
+  struct Case {
+    const char* name;
+    const char* label;
+    bool storedPersists;
+    bool reUse;
+  } cases[] = {
+      {"a live run's session, no label, no re-use", "", false, false},
+      {"a live run's session, no re-use", "kept", false, false},
+      {"a kept session, no re-use", "kept", true, false},
+      {"a live run's session, re-use", "kept", false, true},
+      {"a kept session, re-use: shared", "kept", true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string data = dir_.path() + "/data-" + std::to_string(&c - cases);
+    fs::create_directories(data);
+    WriteServerConf("grava_server_data_dir=" + data + "\n");
+    PEMB::SetSessionRootPath(data);
+    const std::string stored = PEMB::CreateSession("Ambrel", c.label, "NewsPull", c.storedPersists);
+    const std::string storedDirectory = Sessions(data)[0].directory;
+    std::vector<Parameter> settings = {kLabelled[0], {"use_previous_label", c.label}};
+    if (c.reUse) settings.push_back({"use_previous", "true"});
+
+    const Outcome run = RunPeer(NewPeer(settings));
+    ASSERT_EQ(run.begin, MORVEXT_OK) << run.Describe();
+    const std::string used = LastRequest().general["SessionDir"];
+    const bool shared = c.reUse && c.storedPersists;
+    EXPECT_EQ(used == storedDirectory, shared) << used;
+    // The stored session is whole; the run's own is kept only with re-use.
+    const std::vector<Session> sessions = Sessions(data);
+    ASSERT_EQ(sessions.size(), c.reUse && !shared ? 2u : 1u);
+    EXPECT_EQ(sessions[0].id, stored);
+    EXPECT_TRUE(fs::is_directory(storedDirectory));
+    EXPECT_EQ(fs::exists(used), c.reUse);
+    if (c.reUse && !shared) {
+      EXPECT_TRUE(sessions[1].persists);
+    }
+  }
 }
 
 // Re-use without a label: one warning, re-use off in the request and for
@@ -468,8 +520,9 @@ TEST_F(NewsPullRunTest, DataDirectoryFromTheServerSettingsOrItsFallbacks) {
 // ---------------------------------------------------------------- cancels
 
 // A reader that answers "canceled", and a cancel from another thread while
-// the reader runs: 12, the fetch not cut short, the session deleted
-// although re-use is on, and the cancel stays for the records.
+// the reader hangs: 12, the reader stopped (within two seconds) and reaped,
+// the session deleted although re-use is on, and the cancel stays for the
+// records.
 TEST_F(NewsPullRunTest, CancelledRunsDeleteTheirSession) {
   struct Case {
     const char* name;
@@ -477,17 +530,19 @@ TEST_F(NewsPullRunTest, CancelledRunsDeleteTheirSession) {
     bool cancelDuringFetch;
   } cases[] = {
       {"the reader answers canceled", "canceled", false},
-      {"a cancel from another thread during the fetch", "slow", true},
+      {"a cancel from another thread during the fetch", "hang", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     UseFakeReader(c.behaviour);
     void* peer = NewPeer(kLabelled);
     bool cancelled = false;
+    std::chrono::steady_clock::time_point cancelledAt;
     host_.onStatus = [&](const std::string& text) {
       if (!c.cancelDuringFetch || text.find("waiting") == std::string::npos) return;
       std::thread canceller([&] {
         int detail = 0;
+        cancelledAt = std::chrono::steady_clock::now();
         EXPECT_EQ(node_.cancelExecution(peer, &detail), MORVEXT_OK);
         cancelled = true;
       });
@@ -498,9 +553,10 @@ TEST_F(NewsPullRunTest, CancelledRunsDeleteTheirSession) {
     EXPECT_EQ(node_.beginExecution(peer, nullptr, host_.progress(), &detail), MORVEXT_CANCELLED);
     EXPECT_EQ(cancelled, c.cancelDuringFetch);
     if (c.cancelDuringFetch) {
-      // The reader ran to its end: its status after the pause arrived.
-      ASSERT_EQ(host_.statusDetails.size(), before + 2);
-      EXPECT_EQ(ReadStatus(host_.statusDetails.back()).message, "\nreading\n");
+      EXPECT_LT(std::chrono::steady_clock::now() - cancelledAt, std::chrono::seconds(2));
+      // Only the status before the cancel; no warning of a missing result.
+      EXPECT_EQ(host_.statusDetails.size(), before + 1);
+      EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1) << "the reader was not reaped";
       EXPECT_EQ(node_.nextRecord(peer, &detail), MORVEXT_CANCELLED);
     }
     EXPECT_EQ(node_.endExecution(peer, &detail), MORVEXT_OK);
