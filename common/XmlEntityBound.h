@@ -84,8 +84,9 @@ class EntityBoundedReader : public Parser {
 
   void startAttList(const xercesc::DTDElementDecl& element) override {
     if (entityDeclared_) {
-      refuse(u"Attribute-list declaration after an entity declaration refused: its defaults "
-             u"would expand entities uncounted");
+      refuse(
+          u"Attribute-list declaration after an entity declaration refused: its defaults "
+          u"would expand entities uncounted");
     }
     Parser::startAttList(element);
   }
@@ -94,16 +95,19 @@ class EntityBoundedReader : public Parser {
   // Reports `message` as a fatal error of the document, at the place read.
   [[noreturn]] void refuse(const std::u16string& message) {
     const xercesc::SAXParseException failure = Where(message.c_str());
-    if (xercesc::ErrorHandler* const handler = this->getErrorHandler()) handler->fatalError(failure);
+    if (xercesc::ErrorHandler* const handler = this->getErrorHandler()) {
+      handler->fatalError(failure);
+    }
     throw failure;
   }
 
- private:
+  // `number` in decimal, for messages.
   static std::u16string Number(XMLSize_t number) {
     const std::string digits = std::to_string(number);
     return std::u16string(digits.begin(), digits.end());
   }
 
+ private:
   xercesc::SAXParseException Where(const XMLCh* text) const {
     // Only the DOM parser lets its scanner, which knows the place, be seen.
     if constexpr (std::is_base_of<xercesc::AbstractDOMParser, Parser>::value) {

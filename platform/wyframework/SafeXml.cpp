@@ -20,11 +20,11 @@ namespace {
 class HostDocumentParser : public PEMB::EntityBoundedReader<xercesc::XercesDOMParser> {
  public:
   void startElement(const xercesc::XMLElementDecl& element, const unsigned int uriId,
-                    const XMLCh* const prefix, const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes,
-                    const XMLSize_t count, const bool isEmpty, const bool isRoot) override {
+                    const XMLCh* const prefix,
+                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, const XMLSize_t count,
+                    const bool isEmpty, const bool isRoot) override {
     if (depth_ == kXmlDepthLimit) {
-      const std::string limit = std::to_string(kXmlDepthLimit);
-      refuse(u"Elements nested more than " + std::u16string(limit.begin(), limit.end()) + u" deep");
+      refuse(u"Elements nested more than " + Number(kXmlDepthLimit) + u" deep");
     }
     if (!isEmpty) ++depth_;
     EntityBoundedReader::startElement(element, uriId, prefix, attributes, count, isEmpty, isRoot);

@@ -261,7 +261,8 @@ TEST(RyDataModel, RefusesCountsBeyondItsFieldsAndModelsTooDeep) {
       std::unique_ptr<char[]> out(model.AddOutputFields(c.input.c_str(), {"Concept"}, {3}));
       ADD_FAILURE() << c.name << ": taken";
     } catch (const WyCppHelperV1::XMLException& e) {
-      EXPECT_NE(e.getMessage().find(c.message), std::string::npos) << c.name << ": " << e.getMessage();
+      EXPECT_NE(e.getMessage().find(c.message), std::string::npos)
+          << c.name << ": " << e.getMessage();
     }
   }
 }

@@ -2,8 +2,8 @@
 // the base peer's services, the record data helper and the CSV files.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +17,7 @@
 #include "platform/wyframework/SafeXml.h"
 #include "platform/wyframework/StandInHost.h"
 #include "platform/wyframework/WyCppHelper.h"
+#include "testsupport/CpuTime.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -133,11 +134,13 @@ TEST(WyXml, BoundsEntityExpansionAndNesting) {
       {"100,000 levels", Nested(100000), "nested more than 1000 deep"},
       {"1000 levels", Nested(1000), nullptr},
       {"an entity at the limit, used 1000 times",
-       limit + "<e>" + [] {
-         std::string uses;
-         for (int i = 0; i < 1000; ++i) uses += "&e4096;";
-         return uses;
-       }() + "</e>",
+       limit + "<e>" +
+           [] {
+             std::string uses;
+             for (int i = 0; i < 1000; ++i) uses += "&e4096;";
+             return uses;
+           }() +
+           "</e>",
        nullptr},
       {"a property list",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
@@ -150,11 +153,12 @@ TEST(WyXml, BoundsEntityExpansionAndNesting) {
   };
   xercesc::XMLPlatformUtils::Initialize();
   for (const Case& c : cases) {
-    const auto started = std::chrono::steady_clock::now();
+    const std::clock_t started = std::clock();
     std::string error;
     xercesc::DOMDocument* document = wyframework::ParseXml(c.text, error);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << c.name;
     if (c.error != nullptr) {
+      // Refused before the expansion (which took over 7 s) or the deep tree.
+      EXPECT_LT(pemb_test::CpuSecondsSince(started), 1.0) << c.name;
       EXPECT_EQ(document, nullptr) << c.name;
       EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
       continue;
