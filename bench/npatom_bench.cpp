@@ -1,8 +1,10 @@
 // Reading a feed result of 10,000 entries with NPAtom::parseFromString,
 // against a bare xerces-c SAX2 parse of the same bytes with the same reader
 // settings and a handler that only counts the entry elements. Reports MB/s
-// of input, the alternated medians and their ratio (goal: at least 0.5), and
-// the read at 1k, 10k and 100k entries (the cost must grow linearly).
+// of input, the alternated medians and their ratio (goal: at least 0.5), the
+// read at 1k, 10k and 100k entries (the cost must grow linearly), and the
+// same ratio for a 1 MB title nested in itself 1 and 997 deep (the cost must
+// not grow with the depth).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -107,5 +109,32 @@ void BM_ParserVsBareSax(benchmark::State& state) {
       state, [&] { readOnce(text, kEntries); }, [&] { bareParse(text, kEntries); });
 }
 BENCHMARK(BM_ParserVsBareSax)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+// One entry whose title holds 1 MB beyond ASCII, the title nested `depth`
+// deep in itself (997 is as deep as a result may go).
+const std::string& nestedTitle(int depth) {
+  static std::map<int, std::string> texts;
+  std::string& text = texts[depth];
+  if (!text.empty()) return text;
+  std::string title;
+  for (int i = 0; i < (1 << 19); ++i) title += "\xC3\xA9";
+  text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<feed><entry>";
+  for (int i = 0; i < depth; ++i) text += "<title>";
+  text += title;
+  for (int i = 0; i < depth; ++i) text += "</title>";
+  text += "</entry></feed>\n";
+  return text;
+}
+
+// A field nested in itself costs its text once: the ratio (bare parse /
+// NPAtom) at 997 levels must stay as at 1 (it was about 0.015 at 997 when
+// each end tag wrote the whole text out again).
+void BM_NestedFieldVsBareSax(benchmark::State& state) {
+  const std::string& text = nestedTitle(static_cast<int>(state.range(0)));
+  PEMB::NPAtom platform;
+  pemb_bench::alternate(
+      state, [&] { readOnce(text, 1); }, [&] { bareParse(text, 1); });
+}
+BENCHMARK(BM_NestedFieldVsBareSax)->Arg(1)->Arg(997)->Iterations(10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ryscoring/RYDataModel.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/wyframework/FieldInfo.h"
 #include "ryscoring/RYScoringSettings.h"
@@ -16,9 +17,15 @@ char* RYDataModel::AddOutputFields(const char* inputDataModel,
       document.getRootElement().getElementsDirect(tag::ELEM_FIELDS);
   if (!lists.hasMore()) return nullptr;
   WyCppHelperV1::XMLElement fields = lists.next();
-  long long count = 0;
-  if (!fields.getAttribute(tag::ATTR_COUNT, count)) {
-    for (auto it = fields.getElementsDirect(tag::ELEM_FIELD); it.hasMore(); it.next()) ++count;
+  long long present = 0;
+  for (auto it = fields.getElementsDirect(tag::ELEM_FIELD); it.hasMore(); it.next()) ++present;
+  long long count = present;
+  // A count is taken only when the fields it counts are there, so adding to
+  // it cannot overflow.
+  if (fields.getAttribute(tag::ATTR_COUNT, count) && (count < 0 || count > present)) {
+    throw WyCppHelperV1::XMLException("The \"Fields\" count " + std::to_string(count) +
+                                      " is not a count of its " + std::to_string(present) +
+                                      " \"Field\" elements");
   }
   for (size_t i = 0; i < names.size(); ++i) {
     WyCppHelperV1::XMLElement field = fields.addElement(tag::ELEM_FIELD);

@@ -5,8 +5,10 @@
 // outlives this object; AddOutputFields hands back a new array that the
 // caller frees with delete[].
 //
-// Errors: an input data model that does not parse throws
-// WyCppHelperV1::XMLException; one without a "Fields" element gives null.
+// Errors: an input data model that does not parse (see wyframework::ParseXml
+// for what it refuses) or whose "count" is negative or more than the "Field"
+// elements present throws WyCppHelperV1::XMLException; one without a
+// "Fields" element gives null.
 #ifndef PEMB_RYSCORING_RYDATAMODEL_H_
 #define PEMB_RYSCORING_RYDATAMODEL_H_
 

@@ -10,9 +10,34 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/TransService.hpp>
 
+#include "common/XmlEntityBound.h"
+
 namespace wyframework {
 
 namespace {
+
+// Host documents with bounded entity expansion and nesting.
+class HostDocumentParser : public PEMB::EntityBoundedReader<xercesc::XercesDOMParser> {
+ public:
+  void startElement(const xercesc::XMLElementDecl& element, const unsigned int uriId,
+                    const XMLCh* const prefix,
+                    const xercesc::RefVectorOf<xercesc::XMLAttr>& attributes, const XMLSize_t count,
+                    const bool isEmpty, const bool isRoot) override {
+    if (depth_ == kXmlDepthLimit) {
+      refuse(u"Elements nested more than " + Number(kXmlDepthLimit) + u" deep");
+    }
+    if (!isEmpty) ++depth_;
+    EntityBoundedReader::startElement(element, uriId, prefix, attributes, count, isEmpty, isRoot);
+  }
+  void endElement(const xercesc::XMLElementDecl& element, const unsigned int uriId,
+                  const bool isRoot, const XMLCh* const prefix) override {
+    --depth_;
+    EntityBoundedReader::endElement(element, uriId, isRoot, prefix);
+  }
+
+ private:
+  int depth_ = 0;
+};
 
 // Frees what the XML library made, as it asks.
 struct Releaser {
@@ -62,7 +87,7 @@ std::string XmlMessage(const XMLCh* message) {
 }
 
 xercesc::DOMDocument* ParseXml(const std::string& text, std::string& error) {
-  xercesc::XercesDOMParser parser;
+  HostDocumentParser parser;
   ErrorCollector errors;
   parser.setErrorHandler(&errors);
   parser.setDoNamespaces(false);
@@ -71,13 +96,15 @@ xercesc::DOMDocument* ParseXml(const std::string& text, std::string& error) {
   // Our texts never need outside entities; expansion stays bounded.
   parser.setDisableDefaultEntityResolution(true);
   xercesc::SecurityManager security;
-  security.setEntityExpansionLimit(1000);
+  security.setEntityExpansionLimit(PEMB::kXmlEntityExpansionLimit);
   parser.setSecurityManager(&security);
   const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(text.data()),
                                           text.size(), "contents");
   std::string failure;
   try {
     parser.parse(source);
+  } catch (const xercesc::SAXParseException&) {
+    // A refusal of the parser's own, already with the errors.
   } catch (const xercesc::XMLException& e) {
     failure = XmlMessage(e.getMessage());
   } catch (const xercesc::DOMException& e) {

@@ -1,6 +1,8 @@
 // The XML library's settings that every document of our stand-in hosts is
 // read and written with, kept in one place: texts parse without outside
-// entities and with bounded entity expansion, and write back as UTF-8
+// entities, with entity expansion bounded as common/XmlEntityBound.h says and
+// with elements nested at most kXmlDepthLimit deep, so the recursive writer
+// never runs out of stack on a document that parsed; they write back as UTF-8
 // without an XML declaration (line feeds, carriage returns and tabs inside
 // attribute values come out as character references).
 //
@@ -27,8 +29,11 @@ XERCES_CPP_NAMESPACE_END
 
 namespace wyframework {
 
+// Levels of elements a parsed document may have.
+constexpr int kXmlDepthLimit = 1000;
+
 // The document of `text`, or null with the first error in `error`. A text
-// without a root element is refused.
+// without a root element, or nested deeper than kXmlDepthLimit, is refused.
 xercesc::DOMDocument* ParseXml(const std::string& text, std::string& error);
 
 // The whole document of `node` (or `node` itself when it is a document) as

@@ -51,11 +51,11 @@
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "common/XmlEntityBound.h"
 #include "platform/wyframework/Csv.h"
 #include "platform/wyframework/PZSettings.h"
 #include "platform/wyframework/SafeXml.h"
@@ -302,12 +302,14 @@ ModelScan ScanModel(const std::string& text, const std::set<std::string>& wanted
   ModelScan scan;
   xercesc::XMLPlatformUtils::Initialize();
   {
-    std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+    // Bounded as the module's own reader is, so wy-run refuses what it refuses.
+    std::unique_ptr<xercesc::SAX2XMLReader> reader(
+        new PEMB::EntityBoundedReader<xercesc::SAX2XMLReaderImpl>());
     reader->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, false);
     reader->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, false);
     reader->setFeature(xercesc::XMLUni::fgXercesDisableDefaultEntityResolution, true);
     xercesc::SecurityManager security;
-    security.setEntityExpansionLimit(1000);
+    security.setEntityExpansionLimit(PEMB::kXmlEntityExpansionLimit);
     reader->setProperty(xercesc::XMLUni::fgXercesSecurityManager, &security);
     ModelHandler handler(wanted, scan);
     reader->setContentHandler(&handler);

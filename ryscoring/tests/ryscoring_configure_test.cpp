@@ -234,6 +234,39 @@ TEST(RyDataModel, AddsFieldsAfterTheInputOnesAndCounts) {
   }
 }
 
+// A count is added to only when it counts the fields that are there; a data
+// model the writer could not write back is refused when it is read.
+TEST(RyDataModel, RefusesCountsBeyondItsFieldsAndModelsTooDeep) {
+  WYHost none = {nullptr, nullptr};
+  std::unique_ptr<WyCppHelperV1::HostHelper> helper(WyCppHelperV1::HostHelper::create(&none));
+  RYDataModel model(helper.get());
+  std::string deep;
+  for (int i = 0; i < 100000; ++i) deep += "<M>";
+  deep += "<Fields/>";
+  for (int i = 0; i < 100000; ++i) deep += "</M>";
+  struct Case {
+    const char* name;
+    std::string input;
+    const char* message;  // a part of it
+  } cases[] = {
+      {"the largest count", "<M><Fields count=\"9223372036854775807\"><Field/></Fields></M>",
+       "count 9223372036854775807 is not a count of its 1"},
+      {"one more than present", "<M><Fields count=\"2\"><Field/></Fields></M>",
+       "count 2 is not a count of its 1"},
+      {"negative", "<M><Fields count=\"-1\"/></M>", "count -1 is not a count of its 0"},
+      {"nested 100,000 deep", deep, "nested more than 1000"},
+  };
+  for (const Case& c : cases) {
+    try {
+      std::unique_ptr<char[]> out(model.AddOutputFields(c.input.c_str(), {"Concept"}, {3}));
+      ADD_FAILURE() << c.name << ": taken";
+    } catch (const WyCppHelperV1::XMLException& e) {
+      EXPECT_NE(e.getMessage().find(c.message), std::string::npos)
+          << c.name << ": " << e.getMessage();
+    }
+  }
+}
+
 TEST(RyDataModel, UnparsableInputDataModelFailsTheConfiguration) {
   ModuleHarness h;
   h.host.inputDataModelText = "<DataModel><Fields>";

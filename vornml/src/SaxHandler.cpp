@@ -12,7 +12,6 @@
 #include <xercesc/sax/InputSource.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -24,6 +23,7 @@
 #include "common/CException.h"
 #include "common/LanguageEncoding.h"
 #include "common/StringUtil.h"
+#include "common/XmlEntityBound.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLElements.h"
 #include "vornml/src/VORNMLUtil.h"
@@ -358,6 +358,9 @@ SaxHandler::~SaxHandler() {
   delete target_;
 }
 
+static_assert(SaxHandler::kEntityExpansionLimit == kXmlEntityExpansionLimit,
+              "one limit for every reader");
+
 void SaxHandler::configureReader(xercesc::SAX2XMLReader& reader,
                                  xercesc::SecurityManager& security) {
   using xercesc::XMLUni;
@@ -372,7 +375,8 @@ void SaxHandler::configureReader(xercesc::SAX2XMLReader& reader,
 
 int SaxHandler::parseXML(const xercesc::InputSource& source) {
   std::unique_ptr<xercesc::SAX2XMLReader> reader(
-      xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager));
+      new EntityBoundedReader<xercesc::SAX2XMLReaderImpl>(
+          xercesc::XMLPlatformUtils::fgMemoryManager));
   xercesc::SecurityManager security;
   try {
     configureReader(*reader, security);

@@ -16,9 +16,11 @@
 // negative number ("t-3"), and document references ("doc" inside "seg" or
 // "match").
 //
-// Safety: the reader loads no schema, no external DTD and no external entity
-// and stops a document after kEntityExpansionLimit entity expansions, so a
-// document from outside opens nothing and its expansion stays bounded.
+// Safety: the reader loads no schema, no external DTD and no external entity,
+// stops a document after kEntityExpansionLimit entity expansions and bounds
+// what each adds (common/XmlEntityBound.h), so a document from outside
+// opens nothing and its expansion stays bounded. Elements may nest to any
+// depth.
 //
 // Ownership: the handler fills the document it is given and does not own it;
 // it owns its formatter, format target and element stack, and shares the
@@ -31,10 +33,11 @@
 //
 // Errors (PEMB::CException): 101 an error reported by xerces-c, or a SAX
 // exception leaving the parse; 102 a fatal XML error (not well-formed, empty,
-// entity expansion limit exceeded); 103 any other xerces-c exception while
-// making the formatter or parsing (e.g. an encoding xerces-c cannot
-// transcode into). The message is xerces-c's text. xerces-c running out of
-// memory surfaces as std::bad_alloc.
+// entity expansion limit exceeded, an entity declaration refused); 103 any
+// other xerces-c exception while making the formatter or parsing (e.g. an
+// encoding xerces-c cannot transcode into). The message is xerces-c's text
+// (or the bound's). xerces-c running out of memory surfaces as
+// std::bad_alloc.
 #ifndef PEMB_VORNML_SAXHANDLER_H_
 #define PEMB_VORNML_SAXHANDLER_H_
 

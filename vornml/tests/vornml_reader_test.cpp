@@ -6,6 +6,7 @@
 
 #include <boost/make_shared.hpp>
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include <xercesc/util/XMLNetAccessor.hpp>
 
 #include "common/CException.h"
+#include "testsupport/CpuTime.h"
 #include "testsupport/ErrorCode.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ZefoFixture.h"
@@ -749,6 +751,38 @@ TEST_F(ReaderSafetyTest, EntityExpansionIsBounded) {
   EXPECT_EQ(Parse(doc, "<!DOCTYPE vornml [<!ENTITY n \"name\">]><vornml projectName=\"&n;-&n;\"/>"),
             0);
   EXPECT_EQ(doc.projectName, "name-name");
+  EXPECT_EQ(Opened(), 0);
+}
+
+// What entities may add is bounded when they are declared: a 200 KB entity
+// used 990 times (a 205 KB model that expanded to 198 MB) is refused before
+// any of it is expanded, in text and in attributes alike.
+TEST_F(ReaderSafetyTest, EntitiesThatCouldExpandPastTheBoundAreRefusedAtOnce) {
+  std::string uses;
+  for (int i = 0; i < 990; ++i) uses += "&big;";
+  const std::string big = "<!DOCTYPE vornml [<!ENTITY big \"" + std::string(200000, 'x') + "\">]>";
+  const std::string refused[] = {
+      big + "<vornml><textModel><index><file><doc><text>" + uses +
+          "</text></doc></file></index></textModel></vornml>",
+      big + "<vornml projectName=\"" + uses + "\"/>",
+      "<!DOCTYPE vornml [<!ENTITY % p \"<!--x-->\">%p;]><vornml/>",
+      "<!DOCTYPE vornml [<!ENTITY n \"x\"><!ATTLIST vornml projectName CDATA \"&n;\">]><vornml/>",
+  };
+  for (const std::string& text : refused) {
+    VORNML doc;
+    const std::clock_t started = std::clock();
+    EXPECT_EQ(Parse(doc, text), 102) << text.substr(text.size() - 80);
+    EXPECT_LT(pemb_test::CpuSecondsSince(started), 1.0) << text.substr(text.size() - 80);
+    EXPECT_TRUE(doc.projectName.empty());
+  }
+  // An entity at the bound, used as often as the count allows, still reads.
+  std::string thousand;
+  for (int i = 0; i < 1000; ++i) thousand += "&n;";
+  VORNML doc;
+  EXPECT_EQ(Parse(doc, "<!DOCTYPE vornml [<!ENTITY n \"" + std::string(4096, 'n') +
+                           "\">]><vornml projectName=\"" + thousand + "\"/>"),
+            0);
+  EXPECT_EQ(doc.projectName.size(), 4096000u);
   EXPECT_EQ(Opened(), 0);
 }
 

@@ -3,16 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
+#include <xercesc/dom/DOMDocument.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
 
 #include "platform/wyframework/Csv.h"
 #include "platform/wyframework/DataHelper.h"
 #include "platform/wyframework/PZPeer.h"
 #include "platform/wyframework/PZSettings.h"
+#include "platform/wyframework/SafeXml.h"
 #include "platform/wyframework/StandInHost.h"
 #include "platform/wyframework/WyCppHelper.h"
+#include "testsupport/CpuTime.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -92,6 +97,79 @@ TEST(WyXml, RefusesTextsThatDoNotParse) {
   EXPECT_THROW(document.getRootElement().addAttribute("v", "\xff"), WyCppHelperV1::XMLException);
   document.getRootElement().addAttribute("c", std::string("a\x01b"));
   EXPECT_THROW(document.doc2string(), WyCppHelperV1::XMLException);
+}
+
+std::string Nested(int depth, const std::string& inner = "") {
+  std::string text;
+  for (int i = 0; i < depth; ++i) text += "<e>";
+  text += inner;
+  for (int i = 0; i < depth; ++i) text += "</e>";
+  return text;
+}
+
+// What entities may add is bounded before anything is expanded, and what
+// parses is never nested too deep to write back; documents as hosts and
+// property lists write them still read.
+TEST(WyXml, BoundsEntityExpansionAndNesting) {
+  const std::string big = "<!DOCTYPE e [<!ENTITY big \"" + std::string(200000, 'x') + "\">]>";
+  std::string used990;
+  for (int i = 0; i < 990; ++i) used990 += "&big;";
+  const std::string limit = "<!DOCTYPE e [<!ENTITY e4096 \"" + std::string(4096, 'x') + "\">]>";
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* error;  // a part of it; null: read and written back as it came
+  } cases[] = {
+      {"a 200 KB entity used 990 times in text", big + "<e>" + used990 + "</e>",
+       "its text has 200000 characters, more than the 4096"},
+      {"a 200 KB entity used 990 times in an attribute", big + "<e a=\"" + used990 + "\"/>",
+       "its text has 200000 characters"},
+      {"a parameter entity", "<!DOCTYPE e [<!ENTITY % p \"<!--x-->\">%p;%p;]><e/>",
+       "Parameter entity 'p' refused"},
+      {"an attribute default after an entity",
+       "<!DOCTYPE e [<!ENTITY s \"x\"><!ATTLIST e a CDATA \"&s;&s;\">]><e/>",
+       "Attribute-list declaration after an entity declaration refused"},
+      {"1001 levels", Nested(1001), "line 1: Elements nested more than 1000 deep"},
+      {"an empty element at level 1001", Nested(1000, "<e/>"), "nested more than 1000 deep"},
+      {"100,000 levels", Nested(100000), "nested more than 1000 deep"},
+      {"1000 levels", Nested(1000), nullptr},
+      {"an entity at the limit, used 1000 times",
+       limit + "<e>" +
+           [] {
+             std::string uses;
+             for (int i = 0; i < 1000; ++i) uses += "&e4096;";
+             return uses;
+           }() +
+           "</e>",
+       nullptr},
+      {"a property list",
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
+       "\"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+       "<plist version=\"1.0\"><dict><key>a</key><string>b</string></dict></plist>",
+       nullptr},
+      {"an attribute list and a small entity",
+       "<!DOCTYPE e [<!ATTLIST e a CDATA \"d\"><!ENTITY n \"name\">]><e b=\"&n;-&n;\">&n;</e>",
+       nullptr},
+  };
+  xercesc::XMLPlatformUtils::Initialize();
+  for (const Case& c : cases) {
+    const std::clock_t started = std::clock();
+    std::string error;
+    xercesc::DOMDocument* document = wyframework::ParseXml(c.text, error);
+    if (c.error != nullptr) {
+      // Refused before the expansion (which took over 7 s) or the deep tree.
+      EXPECT_LT(pemb_test::CpuSecondsSince(started), 1.0) << c.name;
+      EXPECT_EQ(document, nullptr) << c.name;
+      EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
+      continue;
+    }
+    ASSERT_NE(document, nullptr) << c.name << ": " << error;
+    std::string written;
+    EXPECT_TRUE(wyframework::WriteXml(document, written, error)) << c.name << ": " << error;
+    EXPECT_FALSE(written.empty()) << c.name;
+    document->release();
+  }
+  xercesc::XMLPlatformUtils::Terminate();
 }
 
 TEST(WySettings, FillsTextsAndListsFromTheSettingsDocument) {

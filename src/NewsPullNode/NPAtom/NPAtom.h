@@ -10,7 +10,11 @@
 // entry (unknown elements, missing or empty fields, a problem_type that is
 // not a number) never fails a parse; only a document that is not well-formed
 // does. The reader loads no external DTD or entity and bounds entity
-// expansion.
+// expansion: at most 1000 expansions, and a DTD that declares an entity
+// longer than 4096 characters, a parameter entity, or an attribute list
+// after an entity is refused (common/XmlEntityBound.h). Reading costs time
+// in proportion to the result's size at any nesting; name elements nested in
+// one author's (contributor's) name give one name, the outermost's.
 //
 // Ownership: the entries are shared; a caller may keep one after its NPAtom
 // is gone. Parses append to m_entries, which only destruction empties.

@@ -8,6 +8,14 @@
 // child's start tag. An author's or contributor's name counts only when the
 // author or contributor lies directly inside an entry.
 //
+// Each text is written into the result's encoding once, as the reader hands
+// it over, and a field takes it once: an end tag notes which field takes how
+// much of it, and the fields are filled when the next start tag empties the
+// text (or the parse ends, however it ends). So a field element nested in
+// itself costs no more than its text, at any depth: the outermost one's text
+// is the field's, as when each end tag replaced it. Name elements nested in
+// one author's (contributor's) name give one name, the outermost's.
+//
 // Ownership: the handler fills the NPAtom it is given, which outlives it;
 // one handler serves one parse. Thread-safety: the thread of its parse only.
 //
@@ -24,6 +32,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "src/NewsPullNode/NPAtom/NPAtom.h"
 #include "src/NewsPullNode/NPAtom/SaxText.h"
@@ -33,7 +42,6 @@ class InputSource;
 XERCES_CPP_NAMESPACE_END
 
 namespace PEMB {
-
 
 class NewsPullSaxHandler : public SaxHandlerBase {
  public:
@@ -64,18 +72,36 @@ class NewsPullSaxHandler : public SaxHandlerBase {
     boost::shared_ptr<Entry> entry;
   };
 
-  // The current text in the result's encoding.
-  const std::string& currentText();
+  // A field of one entry that takes the first `length` bytes of written_:
+  // a text, or (text null) the number of `number`.
+  struct Taking {
+    std::string* text;
+    int* number;
+    std::size_t length;
+  };
+
   // The innermost entry, when an entry context is the innermost context.
   Entry* innermostEntry() const;
+  // Notes that a field of `entry` takes the current text.
+  void take(Entry& entry, std::string* text, int* number);
+  bool taking(const std::string* text) const;
+  // Fills the fields noted since the last start tag.
+  void settle();
 
   NPAtom& result_;
   std::deque<Context> contexts_;
   int depth_ = 0;
-  // Kept as the reader gives it and written out only for the fields that
-  // take it, so a character split over two reader calls stays whole.
+  // Since the last start tag, as the reader gives it; written out up to the
+  // last end tag of a field, so a character split over two reader calls
+  // stays whole.
   std::u16string text_;
+  std::size_t textWritten_ = 0;  // units of text_ in written_
   std::string written_;
+  // The fields noted since the last start tag all belong to takingEntry_:
+  // end tags only close elements, so once they reach an outer entry the
+  // inner one takes nothing more.
+  Entry* takingEntry_ = nullptr;
+  std::vector<Taking> takings_;
   std::unique_ptr<SaxTextFormatter> formatter_;
 };
 

@@ -9,10 +9,11 @@
 // own hidden copy, so nothing here crosses a library boundary.
 //
 // Safety: ConfigureSaxReader loads no schema, no external DTD and no
-// external entity, and stops a document after kSaxEntityExpansionLimit
+// external entity, and stops a document after kXmlEntityExpansionLimit
 // entity expansions (the predefined entities and character references do
-// not count), so neither a file nor an expansion blow-up can be reached
-// through a document.
+// not count); ParseWithSaxReader's reader also bounds what each expansion
+// adds (common/XmlEntityBound.h). So neither a file nor an expansion
+// blow-up can be reached through a document.
 //
 // Ownership: a formatter owns its xerces-c formatter and buffer. The caller
 // keeps the security manager alive for the reader's parse.
@@ -38,7 +39,6 @@
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
-#include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -47,11 +47,9 @@
 
 #include "common/CException.h"
 #include "common/StringUtil.h"
+#include "common/XmlEntityBound.h"
 
 namespace PEMB {
-
-// Entity expansions allowed in one document; neither format needs any.
-const unsigned long kSaxEntityExpansionLimit = 1000;
 
 // Validation stays off (it would make xerces-c fetch schemas and DTDs);
 // `security` must outlive the reader's parses.
@@ -61,7 +59,7 @@ inline void ConfigureSaxReader(xercesc::SAX2XMLReader& reader, xercesc::Security
   reader.setFeature(XMLUni::fgXercesLoadSchema, false);
   reader.setFeature(XMLUni::fgXercesLoadExternalDTD, false);
   reader.setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-  security.setEntityExpansionLimit(kSaxEntityExpansionLimit);
+  security.setEntityExpansionLimit(kXmlEntityExpansionLimit);
   reader.setProperty(XMLUni::fgXercesSecurityManager, &security);
 }
 
@@ -87,7 +85,8 @@ inline void InitialiseXerces(const char* file) {
 inline int ParseWithSaxReader(xercesc::DefaultHandler& handler, const xercesc::InputSource& source,
                               const char* file) {
   std::unique_ptr<xercesc::SAX2XMLReader> reader(
-      xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager));
+      new EntityBoundedReader<xercesc::SAX2XMLReaderImpl>(
+          xercesc::XMLPlatformUtils::fgMemoryManager));
   xercesc::SecurityManager security;
   ConfigureSaxReader(*reader, security);
   reader->setContentHandler(&handler);
@@ -162,7 +161,7 @@ class SaxTextFormatter {
       expected.push_back(c);
     }
     std::string written;
-    format(probe.data(), probe.size(), written);
+    append(probe.data(), probe.size(), written);
     asciiAsIs_ = written == expected;
   }
   SaxTextFormatter(const SaxTextFormatter&) = delete;
@@ -170,26 +169,30 @@ class SaxTextFormatter {
 
   // `out` becomes the first `length` units of `text` in the encoding.
   void assign(const XMLCh* text, std::size_t length, std::string& out) {
+    out.clear();
+    append(text, length, out);
+  }
+
+  // The first `length` units of `text`, in the encoding, are appended to
+  // `out`; `text` must not end inside a surrogate pair.
+  void append(const XMLCh* text, std::size_t length, std::string& out) {
     if (asciiAsIs_) {
       std::size_t ascii = 0;
       while (ascii < length && text[ascii] < 0x80) ++ascii;
       if (ascii == length) {
-        out.resize(length);
-        for (std::size_t i = 0; i < length; ++i) out[i] = static_cast<char>(text[i]);
+        const std::size_t start = out.size();
+        out.resize(start + length);
+        for (std::size_t i = 0; i < length; ++i) out[start + i] = static_cast<char>(text[i]);
         return;
       }
     }
-    format(text, length, out);
-  }
-
- private:
-  void format(const XMLCh* text, std::size_t length, std::string& out) {
     formatter_.formatBuf(text, length, xercesc::XMLFormatter::NoEscapes,
                          xercesc::XMLFormatter::UnRep_Replace);
-    out.assign(reinterpret_cast<const char*>(target_.getRawBuffer()), target_.getLen());
+    out.append(reinterpret_cast<const char*>(target_.getRawBuffer()), target_.getLen());
     target_.reset();
   }
 
+ private:
   xercesc::MemBufFormatTarget target_;
   xercesc::XMLFormatter formatter_;
   bool asciiAsIs_ = false;

@@ -3,10 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/TransService.hpp>
 
 #include "common/CException.h"
+#include "src/NewsPullNode/NPAtom/SaxText.h"
+#include "testsupport/CpuTime.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -218,6 +231,20 @@ TEST(NPAtomParse, SeveralParsersCoexist) {
   EXPECT_EQ(Describe(survivor), std::vector<std::string>{"title=still"});
 }
 
+// Parses `xml` into `atom`, which must fail with the handler's code 0; the
+// fault's message.
+std::string FaultOf(NPAtom& atom, const std::string& xml, const char* name) {
+  try {
+    atom.parseFromString(xml);
+    ADD_FAILURE() << name << ": parsed";
+  } catch (const CException& e) {
+    EXPECT_EQ(e.getErrorCode(), 0) << name;
+    EXPECT_EQ(e.getFileName(), kHandlerFile) << name;
+    return e.getMessage();
+  }
+  return std::string();
+}
+
 struct FaultCase {
   const char* name;
   std::string xml;
@@ -244,14 +271,7 @@ TEST(NPAtomParse, OnlyANotWellFormedResultStopsTheParseKeepingEarlierEntries) {
   };
   for (const FaultCase& c : cases) {
     NPAtom atom;
-    try {
-      atom.parseFromString(c.xml);
-      ADD_FAILURE() << c.name << ": parsed";
-    } catch (const CException& e) {
-      EXPECT_EQ(e.getErrorCode(), 0) << c.name;
-      EXPECT_EQ(e.getFileName(), kHandlerFile) << c.name;
-      EXPECT_FALSE(e.getMessage().empty()) << c.name;
-    }
+    EXPECT_FALSE(FaultOf(atom, c.xml, c.name).empty()) << c.name;
     EXPECT_EQ(Describe(atom), c.kept) << c.name;
   }
 }
@@ -381,6 +401,49 @@ TEST(NPAtomSafety, EntityExpansionIsBoundedButPredefinedEntitiesAreFree) {
   EXPECT_EQ(atom.m_entries[0]->content.size(), 20000u * 4);
 }
 
+// What entities may add is bounded when they are declared, before anything
+// is expanded; entities within the bound still expand.
+TEST(NPAtomSafety, EntitiesThatCouldExpandPastTheBoundAreRefusedAtOnce) {
+  std::string uses;
+  for (int i = 0; i < 990; ++i) uses += "&big;";
+  const std::string big = "<!DOCTYPE feed [<!ENTITY big '" + std::string(200000, 'x') + "'>]>";
+  std::string references;
+  for (int i = 0; i < 20000; ++i) references += "%p;";
+  struct Refused {
+    const char* name;
+    std::string xml;
+    const char* message;  // a part of it
+  } refused[] = {
+      {"a 200 KB entity used 990 times",
+       big + "<feed><entry><title>" + uses + "</title></entry></feed>",
+       "its text has 200000 characters, more than the 4096"},
+      {"a parameter entity referred to 20,000 times",
+       "<!DOCTYPE feed [<!ENTITY % p '<!--" + std::string(4000, ' ') + "-->'>" + references +
+           "]><feed/>",
+       "Parameter entity 'p' refused"},
+      {"an attribute default made of entities",
+       "<!DOCTYPE feed [<!ENTITY s 'x'><!ATTLIST feed a CDATA '&s;&s;'>]><feed/>",
+       "Attribute-list declaration after an entity declaration refused"},
+  };
+  for (const Refused& c : refused) {
+    const std::clock_t started = std::clock();
+    NPAtom atom;
+    const std::string message = FaultOf(atom, c.xml, c.name);
+    EXPECT_NE(message.find(c.message), std::string::npos) << c.name << ": " << message;
+    EXPECT_LT(pemb_test::CpuSecondsSince(started), 1.0) << c.name;
+    EXPECT_TRUE(atom.m_entries.empty()) << c.name;
+  }
+
+  std::string thousand;
+  for (int i = 0; i < 1000; ++i) thousand += "&e;";
+  NPAtom atom;
+  atom.parseFromString("<!DOCTYPE feed [<!ATTLIST feed a CDATA 'd'><!ENTITY e '" +
+                       std::string(4096, 'y') + "'>]><feed><entry><title>" + thousand +
+                       "</title></entry></feed>");
+  ASSERT_EQ(atom.m_entries.size(), 1u);
+  EXPECT_EQ(atom.m_entries[0]->title, std::string(4096000, 'y'));
+}
+
 std::string Nested(const std::string& open, const std::string& inner, const std::string& close,
                    int depth) {
   std::string text;
@@ -438,6 +501,139 @@ TEST(NPAtomSafety, DeepAndWideResultsGiveAResultOrTheFault) {
   ASSERT_EQ(atom.m_entries.size(), static_cast<size_t>(kMany));
   EXPECT_EQ(Describe(*atom.m_entries.front()), "title=0 authors=[a]");
   EXPECT_EQ(Describe(*atom.m_entries.back()), "title=99999 authors=[a]");
+}
+
+// A field element nested in itself up to the depth limit costs its text
+// once, not once per level (each end tag used to write the whole text out
+// again): 4 MB beyond ASCII, 997 levels deep.
+TEST(NPAtomSafety, AFieldNestedInItselfCostsItsTextOnce) {
+  std::string text;
+  for (int i = 0; i < (1 << 21); ++i) text += "\xC3\xA9";  // U+00E9, 2 bytes
+  const std::string small = "n\xC3\xA9" + std::string(100000, 'n');
+  struct DeepCase {
+    const char* name;
+    std::string xml;
+    std::string expected;
+  } cases[] = {
+      {"title in title", Feed("<entry>" + Nested("<title>", text, "</title>", 997) + "</entry>"),
+       "title=" + text},
+      {"title and summary in turn",
+       Feed("<entry>" + Nested("<title><summary>", text, "</summary></title>", 498) + "</entry>"),
+       "title=" + text + " summary=" + text},
+      {"problem_type in problem_type",
+       Feed("<entry>" + Nested("<problem_type>", "3" + text, "</problem_type>", 997) + "</entry>"),
+       "type=3"},
+      {"names in one author's name",
+       Feed("<entry><author>" + Nested("<name>", small, "</name>", 996) + "</author></entry>"),
+       "authors=[" + small + "]"},
+  };
+  for (const DeepCase& c : cases) {
+    const std::clock_t started = std::clock();
+    NPAtom atom;
+    atom.parseFromString(c.xml);
+    // Written out again at each level, the text took over 4 s.
+    EXPECT_LT(pemb_test::CpuSecondsSince(started), 2.0) << c.name;
+    ASSERT_EQ(atom.m_entries.size(), 1u) << c.name;
+    EXPECT_TRUE(Describe(*atom.m_entries[0]) == c.expected) << c.name;
+  }
+}
+
+// Reads a result the plain way: each end tag of a field writes the whole
+// current text into it at once.
+class PlainReading : public xercesc::DefaultHandler {
+ public:
+  void startElement(const XMLCh* const, const XMLCh* const name, const XMLCh* const,
+                    const xercesc::Attributes&) override {
+    text_.clear();
+    if (PEMB::SameSaxName(name, "entry")) {
+      entries.emplace_back();
+      open_.push_back({'e', entries.size() - 1});
+    } else if (PEMB::SameSaxName(name, "author")) {
+      open_.push_back({'a', 0});
+    } else if (PEMB::SameSaxName(name, "contributor")) {
+      open_.push_back({'c', 0});
+    }
+  }
+  void endElement(const XMLCh* const, const XMLCh* const name, const XMLCh* const) override {
+    const std::string text = Utf8();
+    if (PEMB::SameSaxName(name, "entry") || PEMB::SameSaxName(name, "author") ||
+        PEMB::SameSaxName(name, "contributor")) {
+      if (!open_.empty()) open_.pop_back();
+      return;
+    }
+    if (PEMB::SameSaxName(name, "name")) {
+      const std::size_t n = open_.size();
+      if (n < 2 || text.empty() || open_[n - 2].first != 'e' || open_[n - 1].first == 'e') return;
+      Entry& entry = entries[open_[n - 2].second];
+      (open_[n - 1].first == 'a' ? entry.authors : entry.contributors).push_back(text);
+      return;
+    }
+    if (open_.empty() || open_.back().first != 'e') return;
+    Entry& entry = entries[open_.back().second];
+    if (PEMB::SameSaxName(name, "title")) entry.title = text;
+    if (PEMB::SameSaxName(name, "summary")) entry.summary = text;
+    if (PEMB::SameSaxName(name, "problem_msg")) entry.problem_msg = text;
+    if (PEMB::SameSaxName(name, "problem_type")) PEMB::TakeLeadingNumber(text, entry.problem_type);
+  }
+  void characters(const XMLCh* const chars, const XMLSize_t length) override {
+    text_.append(chars, length);
+  }
+
+  std::vector<Entry> entries;
+
+ private:
+  std::string Utf8() const {
+    xercesc::TranscodeToStr out(reinterpret_cast<const XMLCh*>(text_.c_str()), text_.size(),
+                                "UTF-8");
+    return std::string(reinterpret_cast<const char*>(out.str()), out.length());
+  }
+  std::u16string text_;
+  std::vector<std::pair<char, std::size_t>> open_;
+};
+
+// Random nestings of the fields, entries, authors and other elements, with
+// texts before and after children: the parser's entries are those of the
+// plain reading. Names are never nested in names, where the parser keeps one
+// name for the nest.
+TEST(NPAtomParse, FieldsAreThoseOfThePlainReadingAtAnyNesting) {
+  const char* const kNames[] = {"entry",   "author",       "contributor", "name", "title",
+                                "summary", "problem_type", "problem_msg", "x"};
+  const char* const kTexts[] = {"", "a", "7", " 2", "\xC3\xA9t\xC3\xA9", "&lt;b&gt;", "12x"};
+  std::mt19937 random(52);
+  const auto pick = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  NPAtom platform;  // keeps xerces-c initialised
+  for (int round = 0; round < 300; ++round) {
+    std::string xml;
+    const std::function<void(int, bool)> element = [&](int level, bool inName) {
+      std::size_t kind = pick(std::size(kNames));
+      while (inName && kind == 3) kind = pick(std::size(kNames));
+      xml += std::string("<") + kNames[kind] + ">" + kTexts[pick(std::size(kTexts))];
+      const std::size_t children = level < 7 ? pick(4) : 0;
+      for (std::size_t i = 0; i < children; ++i) {
+        element(level + 1, inName || kind == 3);
+        xml += kTexts[pick(std::size(kTexts))];
+      }
+      xml += std::string("</") + kNames[kind] + ">";
+    };
+    xml = "<feed>";
+    for (int i = 0; i < 3; ++i) element(1, false);
+    xml += "</feed>";
+
+    PlainReading plain;
+    std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+    reader->setContentHandler(&plain);
+    const xercesc::MemBufInputSource source(reinterpret_cast<const XMLByte*>(xml.data()),
+                                            xml.size(), "plain");
+    reader->parse(source);
+    std::vector<std::string> expected;
+    for (const Entry& entry : plain.entries) expected.push_back(Describe(entry));
+
+    NPAtom atom;
+    atom.parseFromString(xml);
+    EXPECT_EQ(Describe(atom), expected) << xml;
+  }
 }
 
 }  // namespace
