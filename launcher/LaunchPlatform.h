@@ -70,7 +70,8 @@ class LaunchPlatform {
   virtual std::string localeIdentifier() = 0;
   // Starts `program` with exactly `arguments` (without the program itself)
   // and `environment`, its standard streams those of the launcher, and
-  // waits until it ends.
+  // waits until it ends; a request to stop the launcher meanwhile is passed
+  // on to the child, whose end is still waited for.
   virtual ChildEnd runAndWait(const std::string& program, const std::vector<std::string>& arguments,
                               const Environment& environment) = 0;
   // Shows a critical alert with `message` and returns once the user is done

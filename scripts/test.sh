@@ -29,13 +29,13 @@ run_suite() {
 }
 
 normal() {
-  run_suite build -DPEMB_WERROR=ON
+  run_suite build -DPEMB_WERROR=ON -DPEMB_REQUIRE_JAVA=ON
 }
 
 sanitized() {
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
-  run_suite build-asan -DPEMB_WERROR=ON -DPEMB_SANITIZE=ON -DPEMB_BUILD_FUZZERS=ON -DPEMB_BUILD_BENCHMARKS=OFF \
+  run_suite build-asan -DPEMB_WERROR=ON -DPEMB_REQUIRE_JAVA=ON -DPEMB_SANITIZE=ON -DPEMB_BUILD_FUZZERS=ON -DPEMB_BUILD_BENCHMARKS=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
 }
 

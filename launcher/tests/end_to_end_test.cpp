@@ -1,12 +1,17 @@
 // morvbLauncher run from a bundle in a scratch folder, with a fake Java
 // runtime that records its argument vector, environment and working
 // directory: the recorded bytes against golden values, the host's end passed
-// on, and what a broken bundle shows on standard error.
+// on, requests to stop the launcher passed on to the host, and what a broken
+// bundle shows on standard error.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -230,6 +235,67 @@ TEST_F(BundleTest, BrokenBundles) {
       EXPECT_NE(errors.find(part), std::string::npos) << c.name << ": " << errors;
     }
     EXPECT_FALSE(fs::exists(root_ + "/record/arguments")) << c.name;
+  }
+}
+
+// A request to stop the launcher reaches the host, and the launcher still
+// waits for the host and passes on its end. The host is a script that says
+// which request it got and ends with a status of its own, or that takes the
+// default action; it ends by itself after 5 s, so that a request that never
+// reaches it shows as the wrong status.
+TEST_F(BundleTest, RequestsToStopArePassedOnToTheHost) {
+  const std::string record = root_ + "/record";
+  struct Case {
+    const char* name;
+    int signal;
+    const char* handling;  // the script's lines before its wait
+    int status;            // the launcher's
+    const char* got;       // what the script wrote; "" for nothing
+  };
+  const Case cases[] = {
+      {"TERM, handled", SIGTERM, "trap 'echo TERM >\"$R/got\"; exit 3' TERM", 3, "TERM\n"},
+      {"HUP, handled", SIGHUP, "trap 'echo HUP >\"$R/got\"; exit 4' HUP", 4, "HUP\n"},
+      {"INT from a process, handled", SIGINT, "trap 'echo INT >\"$R/got\"; exit 5' INT", 5,
+       "INT\n"},
+      {"TERM, default action", SIGTERM, "", 128 + SIGTERM, ""},
+  };
+  for (const Case& c : cases) {
+    fs::remove(record + "/got");
+    fs::remove(record + "/pid");
+    fs::remove(K + "/JRE/bin/java");
+    dir_.writeFile("Orrin.app/Contents/JRE/bin/java",
+                   std::string("#!/bin/sh\nR=\"$MORVB_FAKE_JAVA_RECORD\"\n") + c.handling +
+                       "\necho $$ >\"$R/pid.new\" && mv \"$R/pid.new\" \"$R/pid\"\n"
+                       "i=0; while [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done\nexit 9\n");
+    ASSERT_EQ(chmod((K + "/JRE/bin/java").c_str(), 0755), 0);
+
+    std::vector<std::string> variables;
+    for (const auto& [name, value] : environment_) variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const std::string program = K + "/MacOS/morvbLauncher";
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t launcher = -1;
+    ASSERT_EQ(posix_spawn(&launcher, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
+    pid_t host = 0;
+    for (int i = 0; i < 500 && host == 0; ++i) {
+      host = std::atoi(pemb_test::ReadWholeFile(record + "/pid").c_str());
+      if (host == 0) usleep(10000);
+    }
+    ASSERT_NE(host, 0) << c.name << ": the host did not start";
+    ASSERT_EQ(kill(launcher, c.signal), 0) << c.name;
+    int status = 0;
+    ASSERT_EQ(waitpid(launcher, &status, 0), launcher) << c.name;
+    EXPECT_TRUE(WIFEXITED(status)) << c.name << ": launcher ended by signal " << WTERMSIG(status);
+    if (WIFEXITED(status)) {
+      EXPECT_EQ(WEXITSTATUS(status), c.status) << c.name;
+    }
+    EXPECT_EQ(pemb_test::ReadWholeFile(record + "/got"), c.got) << c.name;
+    // Reaped by the launcher, not left running.
+    const bool gone = kill(host, 0) != 0 && errno == ESRCH;
+    EXPECT_TRUE(gone) << c.name;
+    if (!gone) kill(host, SIGKILL);
   }
 }
 

@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/launcher/PropertyList.h"
@@ -75,6 +76,75 @@ class IgnoredSignal {
   int signal_;
   bool saved_ = false;
   struct sigaction previous_ {};
+};
+
+// The child a stop request is passed on to while the launcher waits; 0 when
+// none runs.
+volatile sig_atomic_t g_child = 0;
+
+// A request to stop (SIGTERM, SIGHUP, SIGINT from a process) goes to the child,
+// whose end the launcher still waits for and reports. An interrupt from the
+// terminal has reached the child already, with its whole process group.
+void PassOn(int signal, siginfo_t* info, void*) {
+  const pid_t child = g_child;
+  if (child <= 0 || (signal == SIGINT && info->si_code == SI_KERNEL)) return;
+  const int saved = errno;
+  kill(child, signal);
+  errno = saved;
+}
+
+constexpr int kPassedOn[] = {SIGTERM, SIGHUP, SIGINT};
+
+sigset_t PassedOnSet() {
+  sigset_t set;
+  sigemptyset(&set);
+  for (const int signal : kPassedOn) sigaddset(&set, signal);
+  return set;
+}
+
+// For its lifetime, the requests to stop are held back (until Release) and
+// then passed on to the child named by Release; the actions before are put
+// back at its end.
+class StopRelay {
+ public:
+  StopRelay() {
+    const sigset_t held = PassedOnSet();
+    masked_ = sigprocmask(SIG_BLOCK, &held, &mask_) == 0;
+    struct sigaction relay {};
+    relay.sa_sigaction = PassOn;
+    relay.sa_flags = SA_SIGINFO;
+    relay.sa_mask = held;
+    for (size_t i = 0; i < std::size(kPassedOn); ++i) {
+      saved_[i] = sigaction(kPassedOn[i], &relay, &previous_[i]) == 0;
+    }
+  }
+  ~StopRelay() {
+    // Held back first: a request that comes once the child is gone takes the
+    // launcher's own action, not the relay's.
+    const sigset_t held = PassedOnSet();
+    sigprocmask(SIG_BLOCK, &held, nullptr);
+    g_child = 0;
+    for (size_t i = 0; i < std::size(kPassedOn); ++i) {
+      if (saved_[i]) sigaction(kPassedOn[i], &previous_[i], nullptr);
+    }
+    if (masked_) sigprocmask(SIG_SETMASK, &mask_, nullptr);
+  }
+  StopRelay(const StopRelay&) = delete;
+  StopRelay& operator=(const StopRelay&) = delete;
+
+  // The mask the launcher had, which the child starts with.
+  const sigset_t& mask() const { return mask_; }
+  // Passes on to `child` what came meanwhile and what comes from now on.
+  void Release(pid_t child) {
+    g_child = child;
+    if (masked_) sigprocmask(SIG_SETMASK, &mask_, nullptr);
+  }
+
+ private:
+  bool masked_ = false;
+  sigset_t mask_{};
+  bool saved_[std::size(kPassedOn)] = {};
+  struct sigaction previous_[std::size(kPassedOn)]{};
 };
 
 }  // namespace
@@ -152,15 +222,16 @@ ChildEnd SpawnAndWait(const std::string& program, const std::vector<std::string>
     end.failure = std::strerror(error);
     return end;
   }
+  StopRelay relay;
+  const IgnoredSignal quit(SIGQUIT);
   sigset_t defaults;
   sigemptyset(&defaults);
-  sigaddset(&defaults, SIGINT);
   sigaddset(&defaults, SIGQUIT);
+  for (const int signal : kPassedOn) sigaddset(&defaults, signal);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  posix_spawnattr_setsigmask(&attributes, &relay.mask());
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-  const IgnoredSignal interrupt(SIGINT);
-  const IgnoredSignal quit(SIGQUIT);
   pid_t pid = -1;
   const int error =
       posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv.data(), envp.data());
@@ -170,6 +241,7 @@ ChildEnd SpawnAndWait(const std::string& program, const std::vector<std::string>
     return end;
   }
   end.started = true;
+  relay.Release(pid);
   int status = 0;
   pid_t waited;
   do {

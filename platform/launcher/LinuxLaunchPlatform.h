@@ -15,9 +15,12 @@
 //   for characters, codeset included ("en_US.UTF-8"): the Java runtime reads
 //   its arguments in that codeset.
 // - The child runs with posix_spawn with exactly the given arguments and
-//   environment, standard streams inherited. While it runs the launcher
-//   ignores SIGINT and SIGQUIT (the child gets them from the terminal and
-//   keeps their default action), so that the child's end is reported.
+//   environment, standard streams inherited, the default actions for the
+//   signals below. While it runs, SIGTERM, SIGHUP and SIGINT sent to the
+//   launcher are passed on to the child (an interrupt typed at the terminal
+//   reaches the child by itself and is not sent twice) and SIGQUIT is
+//   ignored, so that the child ends with the launcher and its end is
+//   reported.
 // - The alert is a line on standard error; nothing waits for a user.
 //
 // Thread-safety: one thread at a time; the locale and the signal actions are
@@ -54,7 +57,7 @@ std::optional<std::vector<std::string>> ListDirectory(const std::string& path);
 std::optional<std::string> ReadUtf8File(const std::string& path);
 
 // Runs `program` (argument 0 is `program` itself) with `environment` and
-// waits for its end, EINTR retried.
+// waits for its end, EINTR retried, passing requests to stop on as above.
 ChildEnd SpawnAndWait(const std::string& program, const std::vector<std::string>& arguments,
                       const Environment& environment);
 

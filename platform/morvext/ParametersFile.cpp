@@ -1,8 +1,12 @@
 #include "platform/morvext/ParametersFile.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unicode/utf8.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -105,11 +109,43 @@ void AppendAttribute(std::string& out, const std::string& text) {
   }
 }
 
-}  // namespace
+enum class FileRead { kDone, kUnreadable, kTooLarge };
+using BoundedReader = std::function<FileRead(const std::string& path, std::string& content)>;
 
-bool ParseParameters(const std::string& text, const std::string& folder,
-                     const ValueFileReader& read, std::vector<Parameter>& parameters,
-                     std::string& error) {
+constexpr size_t kMaxParametersBytes = size_t{64} << 20;
+constexpr char kPastTheBound[] = " takes the parameters past 64 MiB";
+
+// The bytes of the regular file `path` when there are at most `limit`. The
+// open does not wait (a FIFO without a writer would hold it for ever), and
+// what is checked is what was opened.
+FileRead ReadBounded(const std::string& path, size_t limit, std::string& content) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return FileRead::kUnreadable;
+  struct stat info;
+  FileRead result = FileRead::kUnreadable;
+  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    result = static_cast<uintmax_t>(info.st_size) > limit ? FileRead::kTooLarge : FileRead::kDone;
+  }
+  std::string bytes;
+  char buffer[1 << 16];
+  // One byte past the limit tells a file that grew since the fstat.
+  while (result == FileRead::kDone) {
+    const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit + 1 - bytes.size()));
+    if (got == 0) break;
+    if (got < 0) {
+      if (errno != EINTR) result = FileRead::kUnreadable;
+      continue;
+    }
+    bytes.append(buffer, static_cast<size_t>(got));
+    if (bytes.size() > limit) result = FileRead::kTooLarge;
+  }
+  ::close(fd);
+  if (result == FileRead::kDone) content = std::move(bytes);
+  return result;
+}
+
+bool Parse(const std::string& text, const std::string& folder, const BoundedReader& read,
+           std::vector<Parameter>& parameters, std::string& error) {
   parameters.clear();
   size_t lineNumber = 0;
   for (size_t start = 0; start < text.size();) {
@@ -158,8 +194,10 @@ bool ParseParameters(const std::string& text, const std::string& folder,
       if (rest[0] != '/' && !folder.empty()) {
         path = folder.back() == '/' ? folder + rest : folder + "/" + rest;
       }
-      if (!read(path, parameter.value)) {
-        error = where + "cannot read the file " + path;
+      const FileRead got = read(path, parameter.value);
+      if (got != FileRead::kDone) {
+        error = where + (got == FileRead::kTooLarge ? "the file " + path + kPastTheBound
+                                                    : "cannot read the file " + path);
         return false;
       }
       problem = XmlTextProblem(parameter.value);
@@ -171,6 +209,19 @@ bool ParseParameters(const std::string& text, const std::string& folder,
     parameters.push_back(std::move(parameter));
   }
   return true;
+}
+
+}  // namespace
+
+bool ParseParameters(const std::string& text, const std::string& folder,
+                     const ValueFileReader& read, std::vector<Parameter>& parameters,
+                     std::string& error) {
+  return Parse(
+      text, folder,
+      [&read](const std::string& path, std::string& content) {
+        return read(path, content) ? FileRead::kDone : FileRead::kUnreadable;
+      },
+      parameters, error);
 }
 
 bool ReadRegularFile(const std::string& path, std::string& content) {
@@ -188,14 +239,24 @@ bool ReadRegularFile(const std::string& path, std::string& content) {
 bool ReadParametersFile(const std::string& path, std::vector<Parameter>& parameters,
                         std::string& error) {
   std::string text;
-  if (!ReadRegularFile(path, text)) {
-    error = "cannot read " + path;
+  const FileRead got = ReadBounded(path, kMaxParametersBytes, text);
+  if (got != FileRead::kDone) {
+    error = got == FileRead::kTooLarge ? path + kPastTheBound : "cannot read " + path;
     return false;
   }
   const size_t slash = path.rfind('/');
   const std::string folder =
       slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-  return ParseParameters(text, folder, ReadRegularFile, parameters, error);
+  // The value files share what the parameters file left of the bound.
+  size_t left = kMaxParametersBytes - text.size();
+  return Parse(
+      text, folder,
+      [&left](const std::string& valuePath, std::string& content) {
+        const FileRead read = ReadBounded(valuePath, left, content);
+        if (read == FileRead::kDone) left -= content.size();
+        return read;
+      },
+      parameters, error);
 }
 
 std::string ParametersXml(const std::vector<Parameter>& parameters) {

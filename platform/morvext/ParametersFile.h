@@ -22,9 +22,15 @@
 // returns and tabs are written as character references, which an XML
 // parser does not turn into blanks inside attributes.
 //
-// Errors: the functions answer false with a message, "line N: ..." for a
-// line of the file; nothing is thrown but std::bad_alloc. Thread-safety:
-// no state; calls may run at once.
+// Limits: ReadParametersFile reads regular files only, each opened without
+// waiting and checked as opened (a FIFO, a device or a folder cannot be
+// read), and at most 64 MiB in all: the parameters file and the value files
+// its lines name, together.
+//
+// Errors: the functions answer false with a one-line message, "line N: ..."
+// for a line of the file, naming any file that cannot be read or is past the
+// bound; nothing is thrown but std::bad_alloc. Thread-safety: no state; calls
+// may run at once.
 #ifndef PEMB_PLATFORM_MORVEXT_PARAMETERSFILE_H_
 #define PEMB_PLATFORM_MORVEXT_PARAMETERSFILE_H_
 
@@ -51,12 +57,13 @@ bool ParseParameters(const std::string& text, const std::string& folder,
                      const ValueFileReader& read, std::vector<Parameter>& parameters,
                      std::string& error);
 
-// Reads the parameters file `path`, value files from the file system.
+// Reads the parameters file `path`, value files from the file system, within
+// the limits above.
 bool ReadParametersFile(const std::string& path, std::vector<Parameter>& parameters,
                         std::string& error);
 
-// The bytes of the file `path` (a pipe will do; a folder will not); false
-// when it cannot be read.
+// The bytes of the file `path` (a pipe will do; a folder will not), without
+// a bound; false when it cannot be read. ReadParametersFile does not use it.
 bool ReadRegularFile(const std::string& path, std::string& content);
 
 // "<Parameters><Parameter name=".." value=".."/>...</Parameters>", in the

@@ -16,8 +16,11 @@
 // one process run one at a time, and the table lock keeps processes apart.
 // A handed-out IDSession is used by one thread at a time.
 //
-// Who may use a store: its user only. The table is made with mode 0600 and
-// every directory with 0700; a session directory is deleted only when its
+// Who may use a store: its user only. The root and the folder it lies in (the
+// path given to SetSessionRootPath) must each be a folder, not a link, of the
+// calling user that neither group nor others may write to, or another user
+// could move the table away or plant one; the table is made with mode 0600
+// and every directory with 0700; a session directory is deleted only when its
 // record names a direct child of the root called "TG_yymmdd_hhmmss_nnn", and
 // nothing inside it is followed.
 //
@@ -25,9 +28,10 @@
 // the record, so CreateSession refuses it (6002) and appends nothing.
 //
 // Errors: PEMB::CException by value, code 6002 when the root cannot be made
-// (or a session's directory cannot be made in it), 6001 when the table does
-// not open, 6000 for any later failure of the table or of a session
-// directory. The updates (SetPersistSession, ClearPersistSession, SetStatus,
+// (or a session's directory cannot be made in it) and, naming the folder and
+// why, when the root or its folder is refused; 6001 when the table does not
+// open, 6000 for any later failure of the table or of a session directory.
+// The updates (SetPersistSession, ClearPersistSession, SetStatus,
 // SetDataCacheFilename) report a failed step only by a line on standard error
 // and throw only 6002, 6001, or 6000 for a table that cannot be read. Each
 // failing file step of the table writes one line on standard error; the

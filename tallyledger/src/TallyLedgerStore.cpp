@@ -1,5 +1,8 @@
 #include "tallyledger/src/TallyLedgerStore.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -55,6 +58,18 @@ std::mutex& ProcessMutex() {
 }
 
 void Line(const char* text) { std::cerr << text << std::endl; }
+
+// Throws 6002 naming `path` unless `st` (its lstat) is a folder of this user
+// that no one else may write to.
+void RefuseUnlessPrivate(const std::string& path, const struct stat& st) {
+  const char* why = S_ISLNK(st.st_mode)        ? " is a link"
+                    : st.st_uid != ::geteuid() ? " belongs to another user"
+                    : (st.st_mode & 022) != 0  ? " is writable by group or others"
+                                               : nullptr;
+  if (why != nullptr) {
+    LEDGER_THROW(6002, "TallyLedger: Failed to open Session Directory: " + path + why, kSource);
+  }
+}
 
 // Whether the record's sessionId is `id`, byte for byte and of the same length.
 bool IdMatches(const char* image, const std::string& id) {
@@ -120,14 +135,30 @@ std::string CTallyLedger::TablePath() const {
 }
 
 void CTallyLedger::CreateSessionDirectory() {
-  if (DirectoryUtil::IsDirExist(rootPath_.c_str())) return;
-  // Two processes starting on a fresh root both try; the one that loses
-  // finds the root made by the other.
-  if (DirectoryUtil::CreateDir(rootPath_.c_str()) == 0 ||
-      DirectoryUtil::IsDirExist(rootPath_.c_str())) {
-    return;
+  // The folder the caller named and the root in it: another user who could
+  // write to either could move the table away or plant one of their own.
+  std::string root = rootPath_;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  const size_t slash = root.rfind('/');
+  std::string named = slash == std::string::npos ? "." : root.substr(0, slash);
+  while (named.size() > 1 && named.back() == '/') named.pop_back();
+  if (named.empty()) named = "/";
+
+  const auto fail = [] {
+    LEDGER_THROW(6002, "TallyLedger: Failed to open Session Directory", kSource);
+  };
+  struct stat st;
+  if (::lstat(named.c_str(), &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode))) fail();
+  RefuseUnlessPrivate(named, st);
+  if (::lstat(root.c_str(), &st) != 0) {
+    if (errno != ENOENT) fail();
+    // Two processes starting on a fresh root both try; the one that loses
+    // finds the root made by the other.
+    const int made = DirectoryUtil::CreateDir(rootPath_.c_str());
+    if ((made != 0 && made != EEXIST) || ::lstat(root.c_str(), &st) != 0) fail();
   }
-  LEDGER_THROW(6002, "TallyLedger: Failed to open Session Directory", kSource);
+  if (!S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode)) fail();
+  RefuseUnlessPrivate(rootPath_, st);
 }
 
 bool CTallyLedger::TakeTable(CRecordFile& file, const TakeTexts& texts) {
@@ -165,9 +196,13 @@ bool CTallyLedger::ApplyRedo(CRecordFile& table) {
   }
   off_t tableSize = 0;
   if (table.GetRecordFileSize(&tableSize) != 0) return false;
-  if (offset % kRecordSize == 0 && offset + kRecordSize <= static_cast<std::uint64_t>(tableSize) &&
-      (table.SeekFilePos(static_cast<off_t>(offset)) != 0 ||
-       table.WriteRecord(bytes + kRedoOffsetWidth, kRecordSize) != 0)) {
+  // Compared without a sum, which an offset near 2^64 wraps. A record that
+  // names no whole record of the table is dropped with the table as it is.
+  const std::uint64_t size = static_cast<std::uint64_t>(tableSize);
+  const bool names = offset % kRecordSize == 0 && size >= static_cast<std::uint64_t>(kRecordSize) &&
+                     offset <= size - kRecordSize;
+  if (names && (table.SeekFilePos(static_cast<off_t>(offset)) != 0 ||
+                table.WriteRecord(bytes + kRedoOffsetWidth, kRecordSize) != 0)) {
     return false;
   }
   // While the mark stays no procedure goes on: a compaction would move the

@@ -129,7 +129,9 @@ class CTallyLedger {
   std::string RootPath() const;
   std::string TablePath() const;
   // Makes the root when it is missing (one level); 6002 when it cannot be
-  // made and does not exist afterwards either.
+  // made and does not exist afterwards either, and, naming the folder, when
+  // the root or the folder it lies in is a link, another user's, or writable
+  // by group or others.
   void CreateSessionDirectory();
 
   std::string CreateSession(const std::string& userName, const std::string& description,

@@ -235,6 +235,49 @@ TEST_F(StoreTest, DuplicateIds) {
   EXPECT_TRUE(Exists(d3));
 }
 
+// An id is matched whole: neither its first characters nor the empty id find
+// a record, and an update changes the record a look-up finds.
+TEST_F(StoreTest, LookUpAndUpdateMatchTheWholeId) {
+  const std::string full(40, 'f');  // fills its field, no terminating zero
+  Fields f;
+  std::string bytes;
+  for (const char* id : {"abc", "ab", full.c_str()}) {
+    f.id = id;
+    f.description = std::string("record of ") + id;
+    bytes += Image(f);
+  }
+  writeTable(bytes);
+  struct Case {
+    std::string id;
+    std::string description;  // of the record found; "" for none
+  };
+  const Case cases[] = {
+      {"ab", "record of ab"},
+      {"abc", "record of abc"},
+      {"a", ""},
+      {"", ""},
+      {"abcd", ""},
+      {full, "record of " + full},
+      {full.substr(0, 39), ""},
+      {full + "f", ""},
+  };
+  for (const Case& c : cases) {
+    PEMB::IDSession* s = PEMB::GetSession(c.id);
+    EXPECT_EQ(c.description, s == nullptr ? "" : s->GetDescription()) << "[" << c.id << "]";
+    PEMB::FreeSession(s);
+    EXPECT_EQ(c.description.empty() ? "" : "ok", PEMB::GetStatus(c.id)) << "[" << c.id << "]";
+
+    PEMB::SetStatus(c.id, "changed");
+    std::string expected = bytes;
+    if (!c.description.empty()) {
+      const size_t at = c.id == "abc" ? 0 : c.id == "ab" ? 840 : 1680;
+      expected.replace(at + 517, 7, "changed");
+    }
+    EXPECT_EQ(expected, tableBytes()) << "[" << c.id << "]";
+    writeTable(bytes);
+  }
+}
+
 // A removal stops at the first directory that stays: the records before it
 // go, it and every record after it stay (matching or not), and the table is
 // rewritten consistently before the failure is thrown.
@@ -300,8 +343,8 @@ std::string Redo(std::uint64_t offset, const std::string& record, bool marked) {
 
 // What a kill leaves between the steps: a marked redo record is completed by
 // the next procedure (of any kind) and its mark cleared; one without its mark
-// or naming no record is ignored; a stale new table goes at the next
-// compaction.
+// or naming no record of the table (whatever its offset) is dropped; a stale
+// new table goes at the next compaction.
 TEST_F(StoreTest, LeftoversOfAKillAreSettled) {
   const std::string d1 = sessionDir("TG_260314_093005_001");
   const std::string d2 = sessionDir("TG_260314_093005_002");
@@ -328,6 +371,9 @@ TEST_F(StoreTest, LeftoversOfAKillAreSettled) {
       {"cut short", Redo(840, redone, true).substr(0, 855), one + two},
       {"past the end", Redo(1680, redone, true), one + two},
       {"not at a record", Redo(420, redone, true), one + two},
+      // 2^64 - 16 is a multiple of 840; adding a record's length wraps to 824.
+      {"at an offset that wraps", Redo(~std::uint64_t{15}, redone, true), one + two},
+      {"far past any file", Redo(std::uint64_t{840} << 50, redone, true), one + two},
   };
   for (const Case& c : cases) {
     writeTable(one + two);

@@ -1,10 +1,12 @@
-// A store private to its user: records that point where the store never made
-// a directory are refused with nothing touched, deletion follows no link, and
-// the table and directories are made private whatever the file-creation mask.
+// A store private to its user: a root that another user controls is refused,
+// records that point where the store never made a directory are refused with
+// nothing touched, deletion follows no link, and the table and directories
+// are made private whatever the file-creation mask.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -72,6 +74,14 @@ TEST_F(SafetyTest, RecordsPointingElsewhereAreRefused) {
        root() + "work",
        [&] { ::mkdir((root() + "work").c_str(), 0700); },
        {root() + "work"}},
+      {"a folder of a session name's length and another form",
+       root() + "TG_2603a4_093005_001",
+       [&] { ::mkdir((root() + "TG_2603a4_093005_001").c_str(), 0700); },
+       {root() + "TG_2603a4_093005_001"}},
+      {"a folder of another prefix",
+       root() + "XY_260314_093005_001",
+       [&] { ::mkdir((root() + "XY_260314_093005_001").c_str(), 0700); },
+       {root() + "XY_260314_093005_001"}},
       {"a file named like a session",
        inRoot,
        [&] { dir_.writeFile("Session/" + name, "data"); },
@@ -167,6 +177,115 @@ TEST_F(SafetyTest, TableAndDirectoriesArePrivate) {
   PEMB::SetStatus(id, "private");
   PEMB::DestroyAllSessions();
   EXPECT_EQ(0600u, ledger_test::ModeOf(table()));
+}
+
+// Every call refuses with 6002 naming `path`, making nothing.
+void ExpectRootRefused(const std::string& label, const std::string& path, const std::string& why) {
+  const std::function<void()> calls[] = {
+      [] { PEMB::CreateSession("u", "", "", false); },
+      [] {
+        std::vector<PEMB::IDSession*> all = PEMB::GetAllSessions("");
+        PEMB::FreeSessionTable(all);
+      },
+      [] { PEMB::GetStatus("x"); },
+      [] { PEMB::SetStatus("x", "y"); },
+      [] { PEMB::DestroyAllSessions(); },
+  };
+  for (const auto& call : calls) {
+    pemb_test::ThrownError error;
+    Capture([&] { error = pemb_test::Thrown(call); });
+    EXPECT_EQ(6002, error.code) << label;
+    EXPECT_EQ("TallyLedger: Failed to open Session Directory: " + path + why, error.message)
+        << label;
+    EXPECT_EQ("src/TallyLedger", error.file) << label;
+  }
+}
+
+// A folder named as the root, or the Session folder in it, that someone else
+// could change (a link, open to group or others) is refused before anything
+// is made in it; one that only its user may change serves.
+TEST_F(SafetyTest, RootOthersCouldChangeIsRefused) {
+  const std::string out = outside();
+  const std::string base = dir_.file("base");
+  const std::string session = base + "/Session";
+  const std::string open = " is writable by group or others";
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;  // on a fresh private `base`
+    std::string named;              // passed as the root
+    std::string refused;            // "" when the store works
+    std::string why;
+  };
+  const Case cases[] = {
+      {"named folder open to all", [&] { ::chmod(base.c_str(), 0777); }, base, base, open},
+      {"named folder shared like /tmp", [&] { ::chmod(base.c_str(), 01777); }, base, base, open},
+      {"named folder writable by its group", [&] { ::chmod(base.c_str(), 0770); }, base, base,
+       open},
+      {"named folder a link to a private one",
+       [&] { ::symlink(base.c_str(), dir_.file("link").c_str()); }, dir_.file("link"),
+       dir_.file("link"), " is a link"},
+      {"named folder given with a slash, a link",
+       [&] { ::symlink(base.c_str(), dir_.file("link").c_str()); }, dir_.file("link") + "/",
+       dir_.file("link"), " is a link"},
+      {"Session folder open to all",
+       [&] {
+         ::mkdir(session.c_str(), 0700);
+         ::chmod(session.c_str(), 0777);
+       },
+       base, session + "/", open},
+      {"Session folder writable by its group",
+       [&] {
+         ::mkdir(session.c_str(), 0700);
+         ::chmod(session.c_str(), 0730);
+       },
+       base, session + "/", open},
+      {"Session folder a link to a private one", [&] { ::symlink(out.c_str(), session.c_str()); },
+       base, session + "/", " is a link"},
+      {"readable by all, writable by its user only",
+       [&] {
+         ::chmod(base.c_str(), 0755);
+         ::mkdir(session.c_str(), 0755);
+       },
+       base, "", ""},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(base);
+    ::unlink(dir_.file("link").c_str());
+    ASSERT_EQ(0, ::mkdir(base.c_str(), 0700));
+    c.arrange();
+    PEMB::SetSessionRootPath(c.named);
+    if (c.refused.empty()) {
+      EXPECT_NO_THROW(PEMB::CreateSession("u", "", "", false)) << c.name;
+      std::vector<PEMB::IDSession*> all = PEMB::GetAllSessions("");
+      EXPECT_EQ(1u, all.size()) << c.name;
+      PEMB::FreeSessionTable(all);
+      continue;
+    }
+    ExpectRootRefused(c.name, c.refused, c.why);
+    EXPECT_FALSE(Exists(session + "/SessionTable.dat")) << c.name;
+    EXPECT_EQ((std::vector<std::string>{"keep.txt"}), Entries(out)) << c.name;
+  }
+}
+
+// A root of another user, or a Session folder of another user in a root of
+// one's own, is refused even when no one else may write to it. Only root can
+// give a folder away.
+TEST_F(SafetyTest, RootOfAnotherUserIsRefused) {
+  if (::geteuid() != 0) GTEST_SKIP() << "giving a folder to another user takes root";
+  const uid_t other = 65534;
+  const std::string base = dir_.file("base");
+  const std::string session = base + "/Session";
+  ASSERT_EQ(0, ::mkdir(base.c_str(), 0755));
+  ASSERT_EQ(0, ::chown(base.c_str(), other, other));
+  PEMB::SetSessionRootPath(base);
+  ExpectRootRefused("named folder of another user", base, " belongs to another user");
+  EXPECT_FALSE(Exists(session));
+
+  ASSERT_EQ(0, ::chown(base.c_str(), 0, 0));
+  ASSERT_EQ(0, ::mkdir(session.c_str(), 0700));
+  ASSERT_EQ(0, ::chown(session.c_str(), other, other));
+  ExpectRootRefused("Session folder of another user", session + "/", " belongs to another user");
+  EXPECT_FALSE(Exists(session + "/SessionTable.dat"));
 }
 
 // A link in place of the table is not followed: 6001, its target untouched.

@@ -2,6 +2,8 @@
 // and the "Parameters" XML text, which an XML parser must read back to the
 // very same bytes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
@@ -167,6 +169,59 @@ TEST(ParametersFile, ReadsFromTheFileSystemRelativeToItsFolder) {
   dir.writeFile("conf/folder.txt", "d<../values\n");
   EXPECT_FALSE(morvext::ReadParametersFile(dir.file("conf/folder.txt"), parameters, error));
   EXPECT_EQ(error, "line 1: cannot read the file " + dir.file("conf/../values"));
+}
+
+// Only regular files are read, without waiting on a FIFO or reading a device
+// for ever, and the parameters file with its value files stays within 64 MiB;
+// each refusal is one line naming the file.
+TEST(ParametersFile, ReadsOnlyRegularFilesWithinTheBound) {
+  pemb_test::TempDir dir;
+  ASSERT_EQ(::mkfifo(dir.file("fifo").c_str(), 0600), 0);
+  const auto sparse = [&](const char* name, off_t size) {
+    dir.writeFile(name, "");
+    EXPECT_EQ(::truncate(dir.file(name).c_str(), size), 0);
+    return dir.file(name);
+  };
+  const off_t mib = 1 << 20;
+  sparse("over", 64 * mib + 1);
+  dir.writeFile("large", std::string(33 * mib, 'a'));
+  const std::string past = " takes the parameters past 64 MiB";
+  struct Case {
+    const char* name;
+    std::string text;  // of the parameters file in `dir`
+    std::string error;
+  } cases[] = {
+      {"value from a device", "a=1\nb</dev/zero\n", "line 2: cannot read the file /dev/zero"},
+      {"value from a FIFO", "a<fifo\n", "line 1: cannot read the file " + dir.file("fifo")},
+      {"value file over the bound", "a<over\n", "line 1: the file " + dir.file("over") + past},
+      // The first is read (the bound leaves room for it), the second is not.
+      {"value files past the bound together", "a<large\nb<large\n",
+       "line 2: the file " + dir.file("large") + past},
+  };
+  for (const Case& c : cases) {
+    const std::string file = dir.writeFile("params.txt", c.text);
+    std::vector<Parameter> parameters;
+    std::string error;
+    EXPECT_FALSE(morvext::ReadParametersFile(file, parameters, error)) << c.name;
+    EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.name << ": " << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << c.name << ": " << error;
+  }
+
+  // The parameters file itself.
+  const struct {
+    std::string path;
+    std::string error;
+  } files[] = {
+      {"/dev/zero", "cannot read /dev/zero"},
+      {dir.file("fifo"), "cannot read " + dir.file("fifo")},
+      {dir.file("over"), dir.file("over") + past},
+  };
+  for (const auto& f : files) {
+    std::vector<Parameter> parameters;
+    std::string error;
+    EXPECT_FALSE(morvext::ReadParametersFile(f.path, parameters, error)) << f.path;
+    EXPECT_EQ(error, f.error);
+  }
 }
 
 TEST(ParametersFile, LargeInputs) {
