@@ -20,12 +20,27 @@ export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # run_suite <build dir> <cmake options...>
+# The brief fuzz runs (label fuzz, each on one core for a fixed time) go
+# beside the other tests rather than after them, at a lower priority: they
+# take the cores the others leave idle while waiting on processes, Java VMs
+# and sockets. Their report follows the others'.
 run_suite() {
   build=$1
   shift
   cmake -G Ninja -S . -B "$build" "$@" || return 1
   cmake --build "$build" -j "$jobs" || return 1
-  (cd "$build" && ctest --output-on-failure -j "$jobs") || return 1
+  status=0
+  fuzz=""
+  if (cd "$build" && ctest -N -L fuzz | grep -q "Test *#"); then
+    (cd "$build" && nice ctest --output-on-failure -j "$jobs" -L fuzz) >"$build/fuzz-tests.log" 2>&1 &
+    fuzz=$!
+  fi
+  (cd "$build" && ctest --output-on-failure -j "$jobs" -LE fuzz) || status=1
+  if [ -n "$fuzz" ]; then
+    wait "$fuzz" || status=1
+    cat "$build/fuzz-tests.log"
+  fi
+  return $status
 }
 
 normal() {

@@ -6,11 +6,12 @@
 # line breaks its text holds.
 #
 #   cmake -DMORVEXT_RUN=<morvext-run> -DNODE=<libDocRoster.so> -DMODE=paths|text
-#         -DFIXTURE_DIR=<folder of sample.pdf and sample.docx> -DWORK_DIR=<scratch>
-#         [-DUPDATE=ON] -P run.cmake
+#         -DWORK_DIR=<scratch> [-DUPDATE=ON] -P run.cmake
+#   cmake -DMODE=paths|text -DOUTPUT=<the node's CSV> -P run.cmake
 #
-# The documents are copied to WORK_DIR/corpus, with the generated PDF and
-# Word document added; UPDATE=ON writes the golden CSV instead of comparing.
+# The first runs the node on a copy of the documents in WORK_DIR/corpus;
+# UPDATE=ON writes the golden CSV instead of comparing. The second compares
+# an output CSV made by hand, as the README's commands make it.
 set(example_dir ${CMAKE_CURRENT_LIST_DIR})
 if(MODE STREQUAL "paths")
   set(golden ${example_dir}/paths.csv)
@@ -20,19 +21,20 @@ else()
   message(FATAL_ERROR "MODE is paths or text, not \"${MODE}\"")
 endif()
 
-file(REMOVE_RECURSE ${WORK_DIR})
-file(MAKE_DIRECTORY ${WORK_DIR}/space)
-file(COPY ${example_dir}/corpus DESTINATION ${WORK_DIR})
-configure_file(${FIXTURE_DIR}/sample.pdf ${WORK_DIR}/corpus/report.pdf COPYONLY)
-configure_file(${FIXTURE_DIR}/sample.docx ${WORK_DIR}/corpus/notes/letter.docx COPYONLY)
-# The installation's default encoding decides how 8-bit texts read: none here.
-unset(ENV{ZEFO})
-execute_process(
-  COMMAND ${MORVEXT_RUN} ${NODE} 0 ${example_dir}/parameters-${MODE}.txt space output.csv
-  WORKING_DIRECTORY ${WORK_DIR}
-  RESULT_VARIABLE result ERROR_VARIABLE errors)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "morvext-run exited with ${result}:\n${errors}")
+if(NOT DEFINED OUTPUT)
+  file(REMOVE_RECURSE ${WORK_DIR})
+  file(MAKE_DIRECTORY ${WORK_DIR}/space)
+  file(COPY ${example_dir}/corpus DESTINATION ${WORK_DIR})
+  # The installation's default encoding decides how 8-bit texts read: none here.
+  unset(ENV{ZEFO})
+  execute_process(
+    COMMAND ${MORVEXT_RUN} ${NODE} 0 ${example_dir}/parameters-${MODE}.txt space output.csv
+    WORKING_DIRECTORY ${WORK_DIR}
+    RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "morvext-run exited with ${result}:\n${errors}")
+  endif()
+  set(OUTPUT ${WORK_DIR}/output.csv)
 endif()
 
 # The CSV's header, then its records in byte order, each with its line end.
@@ -50,7 +52,7 @@ function(sorted_records path out)
   set(${out} "${header}${sorted}" PARENT_SCOPE)
 endfunction()
 
-sorted_records(${WORK_DIR}/output.csv output)
+sorted_records(${OUTPUT} output)
 foreach(pair "<backslash>=\\" "<open>=[" "<close>=]" "<semicolon>=;")
   string(REGEX MATCH "^([^=]*)=(.*)$" _ "${pair}")
   set(plain "${output}")
@@ -62,5 +64,5 @@ if(UPDATE)
 endif()
 file(READ ${golden} expected)
 if(NOT output STREQUAL expected)
-  message(FATAL_ERROR "the records differ from ${golden}:\n${output}")
+  message(FATAL_ERROR "the records of ${OUTPUT} differ from ${golden}:\n${output}")
 endif()

@@ -228,14 +228,68 @@ SettingsSeen ReadSettings(const std::string& text) {
 }
 
 // What wy-run reads of a text model on its own: whether it is well-formed
-// (the parser's first error with its place), its root element and which of
-// the selected category paths it holds.
+// (the parser's first error with its place), its root element, which of
+// the selected category paths it holds and which of those have no
+// descriptor the scorer can match, in themselves or below.
 struct ModelScan {
   bool wellFormed = true;
   std::string error;  // "line L, column C: ..." when not well-formed
   std::string root;
   std::set<std::string> foundPaths;
+  std::set<std::string> withoutRules;
 };
+
+// A descriptor as the scorer reads it: "td", "cd", "yd", "ld" or "sd", the
+// identifier it names (the digits of its "t", "c", "y" or "l", as the
+// model's reader takes identifiers) and a string descriptor's text and
+// wildcards.
+struct DescriptorSeen {
+  char kind = 0;
+  long id = 0;
+  std::string text;
+  std::string aStar;
+  std::string wStar;
+};
+
+long IdentifierDigits(const std::string& text) {
+  long value = 0;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') value = std::min(value * 10 + (c - '0'), long{INT_MAX});
+  }
+  return value;
+}
+
+bool SameWord(const std::string& a, const char* b) {
+  return a.size() == std::strlen(b) &&
+         std::equal(a.begin(), a.end(), b, [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == y;
+         });
+}
+
+// Whether a string descriptor matches a lead term's form: the form is the
+// text, with, where "aStar" says so, more of the same word before (START) or
+// after (END) it, and where "wStar" says so, whole words before or after.
+bool StringDescriptorMatches(const DescriptorSeen& d, const std::string& form) {
+  if (d.text.empty()) return false;
+  const bool charsBefore = SameWord(d.aStar, "START") || SameWord(d.aStar, "START_AND_END");
+  const bool charsAfter = SameWord(d.aStar, "END") || SameWord(d.aStar, "START_AND_END");
+  const bool wordsBefore = SameWord(d.wStar, "START") || SameWord(d.wStar, "START_AND_END");
+  const bool wordsAfter = SameWord(d.wStar, "END") || SameWord(d.wStar, "START_AND_END");
+  for (size_t at = form.find(d.text); at != std::string::npos; at = form.find(d.text, at + 1)) {
+    const std::string before = form.substr(0, at);
+    const std::string after = form.substr(at + d.text.size());
+    const bool beforeFits = before.empty() ||
+                            (wordsBefore && charsBefore) ||
+                            (charsBefore && before.find(' ') == std::string::npos) ||
+                            (wordsBefore && before.back() == ' ');
+    const bool afterFits = after.empty() ||
+                           (wordsAfter && charsAfter) ||
+                           (charsAfter && after.find(' ') == std::string::npos) ||
+                           (wordsAfter && after.front() == ' ');
+    if (beforeFits && afterFits) return true;
+  }
+  return false;
+}
 
 // Walks the elements as they come, so that a model's depth costs heap, not
 // stack; a path is looked up only while it is no longer than the longest
@@ -253,27 +307,73 @@ class ModelHandler : public xercesc::DefaultHandler {
     if (depth_++ == 0) scan_.root = element;
     if (element == "lexGroup") {
       std::string role = wyframework::XmlToUtf8(attributes.getValue(u"role"));
+      // Lead and pseudo terms are what the scorer matches; their role is
+      // compared as written, the taxonomy's in any case.
+      if (termGroupDepth_ == 0 && (role == "XT_LEAD_TERMS" || role == "TLA_PSEUDO_TERM")) {
+        termGroupDepth_ = depth_;
+        leadGroup_ = role == "XT_LEAD_TERMS";
+        if (leadGroup_) typeIds_.insert(IdentifierDigits(Attribute(attributes, u"type")));
+      }
       for (char& c : role) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
       if (role == "TAXONOMY" && taxonomyDepth_ == 0) taxonomyDepth_ = depth_;
+    } else if (element == "tm" && termGroupDepth_ == depth_ - 1) {
+      if (leadGroup_) leadTermIds_.insert(IdentifierDigits(Attribute(attributes, u"id")));
+      termForms_.push_back(Attribute(attributes, u"f"));
+    } else if (element == "type") {
+      typeIds_.insert(IdentifierDigits(Attribute(attributes, u"id")));
     } else if (element == "category" && taxonomyDepth_ > 0) {
       parentLengths_.push_back(path_.size());
       categoryDepths_.push_back(depth_);
       if (path_.size() <= longest_) {
         if (categoryDepths_.size() > 1) path_ += '/';
         path_ += wyframework::XmlToUtf8(attributes.getValue(u"name"));
-        if (wanted_.count(path_) != 0) scan_.foundPaths.insert(path_);
+        if (wanted_.count(path_) != 0) {
+          scan_.foundPaths.insert(path_);
+          openSelected_.push_back({path_, depth_});
+          descriptors_.emplace(path_, std::vector<DescriptorSeen>());
+        }
       }
+    } else if (!openSelected_.empty() && element.size() == 2 && element[1] == 'd' &&
+               std::strchr("tcyls", element[0]) != nullptr) {
+      // A descriptor counts for every selected category it stands in: a
+      // category's rules include those of its sub-categories.
+      DescriptorSeen d;
+      d.kind = element[0];
+      for (const char16_t* ref : {u"t", u"c", u"y", u"l"}) {
+        const std::string value = Attribute(attributes, ref);
+        if (!value.empty()) d.id = IdentifierDigits(value);
+      }
+      d.text = Attribute(attributes, u"s");
+      d.aStar = Attribute(attributes, u"aStar");
+      d.wStar = Attribute(attributes, u"wStar");
+      for (const OpenCategory& open : openSelected_) descriptors_[open.path].push_back(d);
     }
   }
 
   void endElement(const XMLCh* const, const XMLCh* const, const XMLCh* const) override {
+    if (!openSelected_.empty() && openSelected_.back().depth == depth_) openSelected_.pop_back();
     if (!categoryDepths_.empty() && categoryDepths_.back() == depth_) {
       path_.resize(parentLengths_.back());
       parentLengths_.pop_back();
       categoryDepths_.pop_back();
     }
     if (taxonomyDepth_ == depth_) taxonomyDepth_ = 0;
+    if (termGroupDepth_ == depth_) termGroupDepth_ = 0;
     --depth_;
+  }
+
+  // Once the whole model is read (terms may follow the taxonomy): the
+  // selected categories none of whose descriptors names a lead term, a
+  // declared type or a concept, or a string found in a term's form.
+  void endDocument() override {
+    for (const auto& category : descriptors_) {
+      bool usable = false;
+      for (const DescriptorSeen& d : category.second) {
+        usable = usable || Usable(d);
+        if (usable) break;
+      }
+      if (!usable) scan_.withoutRules.insert(category.first);
+    }
   }
 
   void fatalError(const xercesc::SAXParseException& e) override { Note(e); }
@@ -288,11 +388,42 @@ class ModelHandler : public xercesc::DefaultHandler {
                   wyframework::XmlMessage(e.getMessage());
   }
 
+  struct OpenCategory {
+    std::string path;
+    long depth;
+  };
+
+  static std::string Attribute(const xercesc::Attributes& attributes, const char16_t* name) {
+    return wyframework::XmlToUtf8(attributes.getValue(name));
+  }
+
+  bool Usable(const DescriptorSeen& d) const {
+    switch (d.kind) {
+      case 't':
+        return leadTermIds_.count(d.id) != 0;
+      case 'y':
+        return d.id != 0 && typeIds_.count(d.id) != 0;
+      case 's':
+        return std::any_of(termForms_.begin(), termForms_.end(), [&d](const std::string& form) {
+          return StringDescriptorMatches(d, form);
+        });
+      default:
+        return true;  // concepts and clusters are left to the scorer
+    }
+  }
+
   const std::set<std::string>& wanted_;
   ModelScan& scan_;
   size_t longest_ = 0;
   long depth_ = 0;
   long taxonomyDepth_ = 0;
+  long termGroupDepth_ = 0;
+  bool leadGroup_ = false;
+  std::set<long> leadTermIds_;
+  std::set<long> typeIds_;
+  std::vector<std::string> termForms_;  // of lead and pseudo terms
+  std::vector<OpenCategory> openSelected_;
+  std::map<std::string, std::vector<DescriptorSeen>> descriptors_;  // by selected path
   std::string path_;  // of the innermost open category, while not too long
   std::vector<size_t> parentLengths_;
   std::vector<long> categoryDepths_;
@@ -363,6 +494,15 @@ void WarnAboutInputs(const Options& options, const wyframework::StandInHost& hos
   if (!missing.empty()) {
     Report("warning: " + options.settings + ": selected categories that the model in " + modelFile +
            " does not have: " + missing);
+  }
+  std::string unmatched;
+  for (const std::string& path : model->withoutRules) {
+    unmatched += (unmatched.empty() ? "" : ", ") + Quoted(path);
+  }
+  if (!unmatched.empty()) {
+    Report("warning: " + modelFile + ": selected categories with no rule the scorer can use, " +
+           "so they match no record (no descriptor names a lead term, a type, or a string " +
+           "found in a lead term): " + unmatched);
   }
 }
 

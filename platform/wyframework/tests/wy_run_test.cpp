@@ -540,6 +540,62 @@ TEST(WyRun, FindsSelectedCategoriesInAModelOfAnyDepth) {
       << outcome.errors;
 }
 
+// A selected category whose descriptors name nothing the scorer can match
+// scores no record: each such category is named once, whatever the order of
+// the model's parts (here the terms follow the taxonomy).
+TEST(WyRun, WarnsAboutSelectedCategoriesWithNoUsableRule) {
+  const std::string model =
+      "<vornml><types role=\"TYPES\"><type id=\"y5\" name=\"Product\"/></types><textModel>"
+      "<lexGroup role=\"TAXONOMY\" elem=\"category\">"
+      "<category id=\"cat1\" name=\"Empty\"/>"
+      "<category id=\"cat2\" name=\"FormNotId\"><descriptors op=\"OR\"><td t=\"laptop\"/>"
+      "</descriptors></category>"
+      "<category id=\"cat3\" name=\"FollowTerm\"><descriptors op=\"OR\"><td t=\"t110\"/>"
+      "</descriptors></category>"
+      "<category id=\"cat4\" name=\"LeadTerm\"><descriptors op=\"AND\"><descriptors op=\"OR\">"
+      "<td t=\"t100\"/></descriptors></descriptors></category>"
+      "<category id=\"cat5\" name=\"UnknownType\"><descriptors op=\"OR\"><yd y=\"y9\"/>"
+      "</descriptors></category>"
+      "<category id=\"cat6\" name=\"Type\"><descriptors op=\"OR\"><yd y=\"y5\"/></descriptors>"
+      "</category>"
+      "<category id=\"cat7\" name=\"WholeString\"><descriptors op=\"OR\"><sd s=\"ship\"/>"
+      "</descriptors></category>"
+      "<category id=\"cat8\" name=\"StringStart\"><descriptors op=\"OR\">"
+      "<sd s=\"ship\" aStar=\"end\"/></descriptors></category>"
+      "<category id=\"cat9\" name=\"StringWord\"><descriptors op=\"OR\">"
+      "<sd s=\"express\" wStar=\"END\"/></descriptors></category>"
+      "<category id=\"cat10\" name=\"Parent\">"
+      "<category id=\"cat11\" name=\"Child\"><descriptors op=\"OR\"><td t=\"t100\"/>"
+      "</descriptors></category></category>"
+      "</lexGroup>"
+      "<lexGroup role=\"XT_LEAD_TERMS\" type=\"y5\" elem=\"tm\"><tm id=\"t100\" f=\"laptop\"/>"
+      "<tm id=\"t101\" f=\"shipping\"/><tm id=\"t102\" f=\"express delivery\"/></lexGroup>"
+      "<lexGroup role=\"XT_FOLLOW_TERMS\" type=\"y5\" elem=\"tm\">"
+      "<tm id=\"t110\" f=\"laptops\" l=\"t100\"/></lexGroup>"
+      "</textModel></vornml>";
+  std::string settings =
+      "<Settings><Setting name=\"text\" value=\"body\"/><Setting name=\"selected_categories\">";
+  for (const char* path : {"Empty", "FormNotId", "FollowTerm", "LeadTerm", "UnknownType", "Type",
+                           "WholeString", "StringStart", "StringWord", "Parent", "X1::Parent/Child"}) {
+    settings += std::string("<Value value=\"") + path + "\"/>";
+  }
+  settings += "</Setting></Settings>";
+  pemb_test::TempDir dir;
+  Inputs in;
+  in.model = model;
+  in.settings = settings;
+  const Outcome outcome = Drive(dir, in);
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_NE(outcome.errors.find("container/vornml: selected categories with no rule the scorer "
+                                "can use, so they match no record"),
+            std::string::npos)
+      << outcome.errors;
+  EXPECT_NE(outcome.errors.find("a lead term): \"Empty\", \"FollowTerm\", \"FormNotId\", "
+                                "\"UnknownType\", \"WholeString\"\n"),
+            std::string::npos)
+      << outcome.errors;
+}
+
 #ifdef RY_SCORING_MODULE
 // What the scoring module takes in silence (wy-run warns and the run goes
 // on) or refuses without a word (wy-run names the cause).
