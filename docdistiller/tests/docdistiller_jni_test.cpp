@@ -379,6 +379,27 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
   });
 }
 
+// Past the limits, a page at a time: so many rectangles and rules that no
+// box is looked for; boxes nested 200 deep, each read whole before the boxes
+// inside it; two columns of 1,000 lines at interleaved heights, each read
+// whole.
+TEST_F(DocDistillerBridgeTest, PdfReadingOrderHoldsPastItsLimits) {
+  std::string expected = "Framed many times\nand ruled as often\n";
+  for (int level = 0; level < 200; ++level) {
+    expected += "Level " + std::to_string(level) + " first\n";
+    expected += "Level " + std::to_string(level) + " second\n";
+  }
+  for (const char* side : {"Left ", "Right "}) {
+    for (int line = 0; line < 1000; ++line) expected += side + std::to_string(line) + "\n";
+  }
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(kFixtureDir + "/layout-limits.pdf");
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_EQ(kBom + expected, got.text);
+  });
+}
+
 // The body, each text box once, then the footnotes and the endnotes; the
 // body alone is too short to pass.
 TEST_F(DocDistillerBridgeTest, WordNotesFollowTheBodyAndTextBoxesComeOnce) {
