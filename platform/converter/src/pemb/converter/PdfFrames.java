@@ -7,7 +7,7 @@ import java.util.List;
  * The boxes drawn on one PDF page: framed or filled rectangles that may hold
  * text of their own, such as a ruled list of contents beside a column.
  *
- * <p>The page's painted paths are handed in one piece at a time, in page
+ * <p>The page's paths are handed in piece by piece, in page
  * coordinates as the text's positions are (x from the left, y down from the
  * top). A box is a painted rectangle, or a frame of four rules, thin
  * rectangles or straight lines, meeting at its corners. Curves, clipping
@@ -63,7 +63,7 @@ final class PdfFrames {
   private boolean hasPoint;
 
   void rectangle(float x0, float y0, float x1, float y1) {
-    if (isFinite(x0, y0) && isFinite(x1, y1)) {
+    if (!tooMany && isFinite(x0, y0) && isFinite(x1, y1)) {
       pathRectangles.add(span(x0, y0, x1, y1));
     }
     x = startX = x0;
@@ -173,7 +173,7 @@ final class PdfFrames {
 
   // Only lines along the page's axes are rules.
   private void line(float x0, float y0, float x1, float y1) {
-    if (!isFinite(x0, y0) || !isFinite(x1, y1)) {
+    if (tooMany || !isFinite(x0, y0) || !isFinite(x1, y1)) {
       return;
     }
     if (Math.abs(x1 - x0) <= RULE || Math.abs(y1 - y0) <= RULE) {

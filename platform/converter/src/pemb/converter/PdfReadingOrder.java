@@ -22,15 +22,24 @@ import org.apache.pdfbox.text.TextPosition;
  * (all text on one side drawn before all text on the other), the band is cut
  * there into columns, read left to right, each as a page of its own. Tables
  * drawn row by row or in no order, and all other lines, are read line by line
- * in position order. Text of other directions goes, line by line, before the
- * first line that starts lower on the page.
+ * in position order, except where the lines of one cell stand at heights
+ * between those of the cells beside it (a header of cells of two or three
+ * lines): those rows are read cell by cell. Text of other directions goes,
+ * line by line, before the first line that starts lower on the page.
+ *
+ * <p>Upright text inside a box drawn on the page ({@link PdfFrames}) that
+ * holds two lines or more is read as a page of its own, in one piece, and
+ * placed where it stands in the reading order of the text around it, which
+ * is read as if the box were not there: a list of contents framed beside a
+ * column leaves the column whole.
  *
  * <p>{@link #blocks} hands back the page's characters as blocks in reading
  * order, each to be written on lines of its own; within a block, the
  * stripper's position sort is reading order. Stateless and thread-safe. It
- * never throws on odd geometry (empty, zero-sized, overlapping characters or
- * undefined positions), and columns nested without end in a crafted page
- * cost a bounded amount of work.
+ * never throws on odd geometry (empty, zero-sized, overlapping characters,
+ * undefined positions, boxes that cross), and columns nested without end in
+ * a crafted page cost a bounded amount of work, as do boxes nested as deep
+ * as {@link PdfFrames} finds them.
  */
 final class PdfReadingOrder {
   private PdfReadingOrder() {}
