@@ -26,10 +26,11 @@ import pemb.converter.MultiFormatFileConverter;
  * same characters, white space aside, for every file.
  *
  * <p>With a third argument, the jar of another build of the converter, that
- * build is timed in the same turns, with the library jars on this program's
- * class path, and "other / converter" compares it with this one: the way to
- * see what a change to the converter costs, on a machine whose load changes
- * from one run to the next.
+ * build is timed in the same turns and "other / converter" compares it with
+ * this one: the way to see what a change to the converter costs, on a
+ * machine whose load changes from one run to the next. Both builds are then
+ * loaded alike, each in a class loader of its own with its own copy of the
+ * libraries on this program's class path.
  *
  * <p>Usage: pdf_text_bench FOLDER [PASSES [OTHER_CONVERTER_JAR]]
  */
@@ -58,6 +59,13 @@ public final class PdfTextBench {
       }
       return text;
     };
+    Reader other = null;
+    if (args.length > 2) {
+      File self = new File(
+          MultiFormatFileConverter.class.getProtectionDomain().getCodeSource().getLocation().toURI());
+      converter = isolated(self);
+      other = isolated(new File(args[2]));
+    }
     Reader baseline = file -> {
       try (PDDocument document = PDDocument.load(file)) {
         PDFTextStripper stripper = new PDFTextStripper();
@@ -65,7 +73,6 @@ public final class PdfTextBench {
         return stripper.getText(document);
       }
     };
-    Reader other = args.length > 2 ? otherBuild(new File(args[2])) : null;
     List<File> files = new ArrayList<>();
     File[] listed = new File(args[0]).listFiles((dir, name) -> name.endsWith(".pdf"));
     Arrays.sort(listed == null ? new File[0] : listed);
@@ -91,10 +98,17 @@ public final class PdfTextBench {
     pass(converter, files);
     pass(baseline, files);
     pass(other, files);
+    // The other build goes first every second turn: what runs first in a
+    // turn finds the caches and the collector otherwise.
     for (int i = 0; i < passes; ++i) {
+      if (i % 2 == 1) {
+        otherTimes[i] = pass(other, files);
+      }
       converterTimes[i] = pass(converter, files);
       baselineTimes[i] = pass(baseline, files);
-      otherTimes[i] = pass(other, files);
+      if (i % 2 == 0) {
+        otherTimes[i] = pass(other, files);
+      }
     }
     double converterTime = median(converterTimes);
     double baselineTime = median(baselineTimes);
@@ -110,9 +124,9 @@ public final class PdfTextBench {
     }
   }
 
-  // The converter class of another jar, in a loader of its own that finds
-  // the libraries on this program's class path.
-  private static Reader otherBuild(File jar) throws Exception {
+  // The converter class of a jar, in a loader of its own over its own copy
+  // of the libraries on this program's class path.
+  private static Reader isolated(File jar) throws Exception {
     ClassLoader parent = new URLClassLoader(classPath(), ClassLoader.getPlatformClassLoader());
     URLClassLoader loader = new URLClassLoader(new URL[] {jar.toURI().toURL()}, parent);
     Class<?> type = Class.forName("pemb.converter.MultiFormatFileConverter", true, loader);
@@ -122,7 +136,7 @@ public final class PdfTextBench {
       try {
         Object text = convert.invoke(null, file.getPath(), 1 << 24);
         if (text == null) {
-          throw new IOException(file + ": the other build gives no text");
+          throw new IOException(file + ": " + jar + " gives no text");
         }
         return (String) text;
       } catch (ReflectiveOperationException e) {
@@ -131,7 +145,7 @@ public final class PdfTextBench {
     };
   }
 
-  // This program's class path less the converter's own jar.
+  // This program's class path less the converter's jar.
   private static URL[] classPath() throws IOException {
     List<URL> urls = new ArrayList<>();
     for (String entry : System.getProperty("java.class.path").split(File.pathSeparator)) {

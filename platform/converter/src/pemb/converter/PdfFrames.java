@@ -62,6 +62,11 @@ final class PdfFrames {
   private float startY;
   private boolean hasPoint;
 
+  /** Whether the page has painted too much for boxes: what comes no longer counts. */
+  boolean isFull() {
+    return tooMany;
+  }
+
   void rectangle(float x0, float y0, float x1, float y1) {
     if (!tooMany && isFinite(x0, y0) && isFinite(x1, y1)) {
       pathRectangles.add(span(x0, y0, x1, y1));

@@ -134,8 +134,13 @@ final class PdfReadingOrder {
     for (List<TextPosition> article : articles) {
       List<List<Run>> lines = null;
       for (List<Run> runs : runsByDirection(article)) {
-        List<List<Run>> direction =
-            runs.get(0).dir == 0 ? readBoxed(runs, outermostFirst(boxes)) : read(runs);
+        List<List<Run>> direction;
+        if (runs.get(0).dir == 0) {
+          direction = new ArrayList<>();
+          readBoxed(runs, outermostFirst(boxes), direction);
+        } else {
+          direction = read(runs);
+        }
         lines = lines == null ? direction : merge(lines, direction);
       }
       if (lines != null) {
@@ -291,13 +296,15 @@ final class PdfReadingOrder {
     return kept;
   }
 
-  // The lines of `runs` around and in boxes (nested ones, the larger first):
-  // a box that holds two lines or more is read on its own, as a whole, where
-  // it stands in the reading order of the text around it, and that text is
-  // read as if the box were not there.
-  private static List<List<Run>> readBoxed(List<Run> runs, List<PdfFrames.Box> boxes) {
+  // The lines of `runs` around and in boxes (nested ones, the larger first),
+  // added to `lines`: a box that holds two lines or more is read on its own,
+  // as a whole, where it stands in the reading order of the text around it,
+  // and that text is read as if the box were not there.
+  private static void readBoxed(
+      List<Run> runs, List<PdfFrames.Box> boxes, List<List<Run>> lines) {
     if (boxes.isEmpty()) {
-      return read(runs);
+      lines.addAll(read(runs));
+      return;
     }
     List<PdfFrames.Box> outer = new ArrayList<>();
     List<List<PdfFrames.Box>> inner = new ArrayList<>();
@@ -329,8 +336,12 @@ final class PdfReadingOrder {
       }
     }
     boolean[] isBlock = new boolean[outer.size() + 1];
+    List<Integer> blocks = new ArrayList<>();
     for (int box = 0; box < outer.size(); ++box) {
-      isBlock[box] = rows(held.get(box)).size() >= 2;
+      isBlock[box] = holdsTwoLines(held.get(box));
+      if (isBlock[box]) {
+        blocks.add(box);
+      }
     }
     List<Run> around = new ArrayList<>();
     for (int i = 0; i < runs.size(); ++i) {
@@ -338,41 +349,37 @@ final class PdfReadingOrder {
         around.add(runs.get(i));
       }
     }
-    List<List<Run>> lines = read(around);
+    List<List<Run>> aroundLines = read(around);
     // Each box before the first line under its top that it stands over or
     // under, else right after the last such line above it, else before the
     // first line that starts lower on the page; boxes at one place by their
     // tops. Places are counted in halves: 2i before line i, 2i+1 after it.
-    Integer[] byTop = new Integer[outer.size()];
-    for (int box = 0; box < byTop.length; ++box) {
-      byTop[box] = box;
+    int[] places = new int[outer.size()];
+    for (int box : blocks) {
+      places[box] = place(aroundLines, outer.get(box));
     }
-    Arrays.sort(byTop, Comparator.comparingDouble((Integer box) -> outer.get(box).top)
+    blocks.sort(Comparator.comparingInt((Integer box) -> places[box])
+        .thenComparingDouble(box -> outer.get(box).top)
         .thenComparingDouble(box -> outer.get(box).left));
-    List<List<List<Run>>> at = new ArrayList<>();
-    for (int i = 0; i <= 2 * lines.size(); ++i) {
-      at.add(null);
+    int next = 0;
+    for (int box : blocks) {
+      while (next < (places[box] + 1) / 2) {
+        lines.add(aroundLines.get(next++));
+      }
+      readBoxed(held.get(box), inner.get(box), lines);
     }
-    for (int box : byTop) {
-      if (!isBlock[box]) {
-        continue;
-      }
-      int place = place(lines, outer.get(box));
-      if (at.get(place) == null) {
-        at.set(place, new ArrayList<>());
-      }
-      at.get(place).addAll(readBoxed(held.get(box), inner.get(box)));
+    lines.addAll(aroundLines.subList(next, aroundLines.size()));
+  }
+
+  // Whether one of the runs stands wholly under another.
+  private static boolean holdsTwoLines(List<Run> runs) {
+    float highestBottom = Float.MAX_VALUE;
+    float lowestTop = -Float.MAX_VALUE;
+    for (Run run : runs) {
+      highestBottom = Math.min(highestBottom, run.bottom);
+      lowestTop = Math.max(lowestTop, run.top);
     }
-    List<List<Run>> placed = new ArrayList<>();
-    for (int i = 0; i <= 2 * lines.size(); ++i) {
-      if (i % 2 == 1) {
-        placed.add(lines.get(i / 2));
-      }
-      if (at.get(i) != null) {
-        placed.addAll(at.get(i));
-      }
-    }
-    return placed;
+    return lowestTop > highestBottom;
   }
 
   private static int place(List<List<Run>> lines, PdfFrames.Box box) {

@@ -1,6 +1,5 @@
 package pemb.converter;
 
-import java.awt.geom.Point2D;
 import java.io.File;
 import java.io.IOException;
 import java.util.ArrayList;
@@ -15,6 +14,7 @@ import org.apache.pdfbox.pdmodel.common.PDRectangle;
 import org.apache.pdfbox.pdmodel.encryption.InvalidPasswordException;
 import org.apache.pdfbox.text.PDFTextStripper;
 import org.apache.pdfbox.text.TextPosition;
+import org.apache.pdfbox.util.Matrix;
 
 /**
  * The text of a PDF file, page after page, read with Apache PDFBox in the
@@ -50,6 +50,7 @@ final class PdfText {
     private boolean upright;
     private float cropLeft;
     private float cropTop;
+    private final float[] values = new float[6];
 
     BlockStripper() throws IOException {
       // Position sorting within a block also measures turned text along its
@@ -68,41 +69,52 @@ final class PdfText {
     }
 
     // The text stripper leaves the path operators to this method; it keeps
-    // the straight lines and rectangles that are painted.
+    // the straight lines and rectangles that are painted. Called for every
+    // piece of every path: nothing is made here but what is kept.
     @Override
     protected void unsupportedOperator(Operator operator, List<COSBase> operands)
         throws IOException {
-      float[] values = numbers(operands);
+      if (frames.isFull()) {
+        super.unsupportedOperator(operator, operands);
+        return;
+      }
+      int count = numbers(operands);
       switch (operator.getName()) {
         case "re":
-          if (values.length == 4) {
-            Point2D corner = toPage(values[0], values[1]);
-            Point2D opposite = toPage(values[0] + values[2], values[1] + values[3]);
-            Point2D side = toPage(values[0] + values[2], values[1]);
+          if (count == 4) {
+            float x = values[0];
+            float y = values[1];
+            float width = values[2];
+            float height = values[3];
+            Matrix ctm = getGraphicsState().getCurrentTransformationMatrix();
             // Only a rectangle that stays one along the page's axes.
-            if (corner.getX() == side.getX() || corner.getY() == side.getY()) {
-              frames.rectangle((float) corner.getX(), (float) corner.getY(),
-                  (float) opposite.getX(), (float) opposite.getY());
+            if (ctm.getShearX() == 0 && ctm.getShearY() == 0
+                || ctm.getScaleX() == 0 && ctm.getScaleY() == 0) {
+              frames.rectangle(pageX(ctm, x, y), pageY(ctm, x, y),
+                  pageX(ctm, x + width, y + height), pageY(ctm, x + width, y + height));
             }
           }
           break;
         case "m":
         case "l":
-          if (values.length == 2) {
-            Point2D point = toPage(values[0], values[1]);
+          if (count == 2) {
+            Matrix ctm = getGraphicsState().getCurrentTransformationMatrix();
+            float x = pageX(ctm, values[0], values[1]);
+            float y = pageY(ctm, values[0], values[1]);
             if (operator.getName().equals("m")) {
-              frames.moveTo((float) point.getX(), (float) point.getY());
+              frames.moveTo(x, y);
             } else {
-              frames.lineTo((float) point.getX(), (float) point.getY());
+              frames.lineTo(x, y);
             }
           }
           break;
         case "c":
         case "v":
         case "y":
-          if (values.length >= 4) {
-            Point2D end = toPage(values[values.length - 2], values[values.length - 1]);
-            frames.curveTo((float) end.getX(), (float) end.getY());
+          if (count >= 4) {
+            Matrix ctm = getGraphicsState().getCurrentTransformationMatrix();
+            frames.curveTo(pageX(ctm, values[count - 2], values[count - 1]),
+                pageY(ctm, values[count - 2], values[count - 1]));
           }
           break;
         case "h":
@@ -132,21 +144,27 @@ final class PdfText {
 
     // From the content's user space to the page as the text's positions
     // measure it: from the crop box's left, down from its top.
-    private Point2D toPage(float x, float y) {
-      Point2D.Float point = getGraphicsState().getCurrentTransformationMatrix().transformPoint(x, y);
-      point.setLocation(point.x - cropLeft, cropTop - point.y);
-      return point;
+    private float pageX(Matrix ctm, float x, float y) {
+      return ctm.getScaleX() * x + ctm.getShearX() * y + ctm.getTranslateX() - cropLeft;
     }
 
-    private static float[] numbers(List<COSBase> operands) {
-      float[] values = new float[operands.size()];
-      for (int i = 0; i < values.length; ++i) {
+    private float pageY(Matrix ctm, float x, float y) {
+      return cropTop - (ctm.getShearY() * x + ctm.getScaleY() * y + ctm.getTranslateY());
+    }
+
+    // The operands, when all are numbers, into `values`; how many (0 for
+    // none, or for any other operand).
+    private int numbers(List<COSBase> operands) {
+      if (operands.size() > values.length) {
+        return 0;
+      }
+      for (int i = 0; i < operands.size(); ++i) {
         if (!(operands.get(i) instanceof COSNumber)) {
-          return new float[0];
+          return 0;
         }
         values[i] = ((COSNumber) operands.get(i)).floatValue();
       }
-      return values;
+      return operands.size();
     }
 
     @Override
