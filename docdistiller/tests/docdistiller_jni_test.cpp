@@ -343,6 +343,33 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
        "05.03.2026 Rent transfer -950.00 2 637.60\n"
        "Closing balance 2 637.60\n"},
       {"vertical.pdf", "Text direction sample\nLayout\nVertical\nTest\nBelow the turned cells\n"},
+      // Boxes drawn before the columns: each box's lines together where it
+      // stands, the left column unbroken by the box beside it.
+      {"boxed.pdf",
+       "The newsletter, issue 31\n"
+       "This issue of the newsletter is again focussing\n"
+       "on improvements made for our users and for the\n"
+       "writers of packages, as the last ones did. We\n"
+       "thank everybody who sent us reports and ideas,\n"
+       "and all who tested the releases before they were\n"
+       "made. The next release is planned for June.\n"
+       "Note: the meeting in May moves to the\nsecond week of the month.\n"
+       "Testing for (nearly) empty arguments . . . . . . . . . . . . . 4\n"
+       "Improved handling of fonts . . . . . . . . . . . . . . . . . . . . . 5\n"
+       "Changes to the output routine . . . . . . . . . . . . . . . . . . . 6\n"
+       "New commands for the writers of classes and\n"
+       "packages make it simpler to test arguments.\n"
+       "They replace several older helpers that were\n"
+       "spread over many packages and did not agree.\n"},
+      // Header cells of two and three lines at other heights each read whole;
+      // an entry whose text runs on to a second line is still read across.
+      {"cells.pdf",
+       "Account statement\n"
+       "Booking\ndate\nBooked and\nText\nValue date\nfor\ninterest\nAmount\nin EUR\n"
+       "Booked\nbalance\n"
+       "01.03.2026 Card payment 01.03.2026 -12.40 1 187.60\n"
+       "Bakery Main Street\n"
+       "02.03.2026 Salary March 01.03.2026 2 400.00 3 587.60\n"},
   };
   UseRealConverter();
   ConvertOnThread([&](DocDistiller&) {
@@ -351,6 +378,27 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
       EXPECT_EQ(0, got.result) << c.file << ": " << got.error;
       EXPECT_EQ(kBom + c.text, got.text) << c.file;
     }
+  });
+}
+
+// Past the limits, a page at a time: so many rectangles and rules that no
+// box is looked for; boxes nested 200 deep, each read whole before the boxes
+// inside it; two columns of 1,000 lines at interleaved heights, each read
+// whole.
+TEST_F(DocDistillerBridgeTest, PdfReadingOrderHoldsPastItsLimits) {
+  std::string expected = "Framed many times\nand ruled as often\n";
+  for (int level = 0; level < 200; ++level) {
+    expected += "Level " + std::to_string(level) + " first\n";
+    expected += "Level " + std::to_string(level) + " second\n";
+  }
+  for (const char* side : {"Left ", "Right "}) {
+    for (int line = 0; line < 1000; ++line) expected += side + std::to_string(line) + "\n";
+  }
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(kFixtureDir + "/layout-limits.pdf");
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_EQ(kBom + expected, got.text);
   });
 }
 

@@ -5,7 +5,9 @@ import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.Comparator;
 import java.util.Deque;
+import java.util.LinkedHashMap;
 import java.util.List;
+import java.util.Map;
 import org.apache.pdfbox.text.TextPosition;
 
 /**
@@ -20,15 +22,24 @@ import org.apache.pdfbox.text.TextPosition;
  * (all text on one side drawn before all text on the other), the band is cut
  * there into columns, read left to right, each as a page of its own. Tables
  * drawn row by row or in no order, and all other lines, are read line by line
- * in position order. Text of other directions goes, line by line, before the
- * first line that starts lower on the page.
+ * in position order, except where the lines of one cell stand at heights
+ * between those of the cells beside it (a header of cells of two or three
+ * lines): those rows are read cell by cell. Text of other directions goes,
+ * line by line, before the first line that starts lower on the page.
+ *
+ * <p>Upright text inside a box drawn on the page ({@link PdfFrames}) that
+ * holds two lines or more is read as a page of its own, in one piece, and
+ * placed where it stands in the reading order of the text around it, which
+ * is read as if the box were not there: a list of contents framed beside a
+ * column leaves the column whole.
  *
  * <p>{@link #blocks} hands back the page's characters as blocks in reading
  * order, each to be written on lines of its own; within a block, the
  * stripper's position sort is reading order. Stateless and thread-safe. It
- * never throws on odd geometry (empty, zero-sized, overlapping characters or
- * undefined positions), and columns nested without end in a crafted page
- * cost a bounded amount of work.
+ * never throws on odd geometry (empty, zero-sized, overlapping characters,
+ * undefined positions, boxes that cross), and columns nested without end in
+ * a crafted page cost a bounded amount of work, as do boxes nested as deep
+ * as {@link PdfFrames} finds them.
  */
 final class PdfReadingOrder {
   private PdfReadingOrder() {}
@@ -48,6 +59,12 @@ final class PdfReadingOrder {
   // A line with more gutters than this is no start of columns (and would make
   // each further line cost as much).
   private static final int MAX_GUTTERS = 64;
+  // The lines of one table cell are at most this far apart, in ems, with at
+  // most this many lines of the cells beside between two of them.
+  private static final float CELL_GAP = 1.0f;
+  private static final int MAX_LINES_BETWEEN = 4;
+  // A box holds a run that reaches this far, in points, over its edge.
+  private static final float BOX_SLACK = 1;
 
   /**
    * Characters drawn one after the other on one line of one direction: those
@@ -111,12 +128,19 @@ final class PdfReadingOrder {
     }
   }
 
-  static List<List<TextPosition>> blocks(List<List<TextPosition>> articles) {
+  static List<List<TextPosition>> blocks(
+      List<List<TextPosition>> articles, List<PdfFrames.Box> boxes) {
     List<List<TextPosition>> blocks = new ArrayList<>();
     for (List<TextPosition> article : articles) {
       List<List<Run>> lines = null;
       for (List<Run> runs : runsByDirection(article)) {
-        List<List<Run>> direction = read(runs);
+        List<List<Run>> direction;
+        if (runs.get(0).dir == 0) {
+          direction = new ArrayList<>();
+          readBoxed(runs, outermostFirst(boxes), direction);
+        } else {
+          direction = read(runs);
+        }
         lines = lines == null ? direction : merge(lines, direction);
       }
       if (lines != null) {
@@ -253,6 +277,136 @@ final class PdfReadingOrder {
     return lines;
   }
 
+  // Boxes by size, the largest first, each kept unless it crosses the edge
+  // of one kept before: the boxes kept nest.
+  private static List<PdfFrames.Box> outermostFirst(List<PdfFrames.Box> boxes) {
+    List<PdfFrames.Box> bySize = new ArrayList<>(boxes);
+    bySize.sort(Comparator.comparingDouble((PdfFrames.Box box) -> -box.area()));
+    List<PdfFrames.Box> kept = new ArrayList<>();
+    for (PdfFrames.Box box : bySize) {
+      boolean crosses = false;
+      for (PdfFrames.Box outer : kept) {
+        crosses |= box.left < outer.right && outer.left < box.right && box.top < outer.bottom
+            && outer.top < box.bottom && !outer.contains(box, 0);
+      }
+      if (!crosses) {
+        kept.add(box);
+      }
+    }
+    return kept;
+  }
+
+  // The lines of `runs` around and in boxes (nested ones, the larger first),
+  // added to `lines`: a box that holds two lines or more is read on its own,
+  // as a whole, where it stands in the reading order of the text around it,
+  // and that text is read as if the box were not there.
+  private static void readBoxed(
+      List<Run> runs, List<PdfFrames.Box> boxes, List<List<Run>> lines) {
+    if (boxes.isEmpty()) {
+      lines.addAll(read(runs));
+      return;
+    }
+    List<PdfFrames.Box> outer = new ArrayList<>();
+    List<List<PdfFrames.Box>> inner = new ArrayList<>();
+    for (PdfFrames.Box box : boxes) {
+      int holder = 0;
+      while (holder < outer.size() && !outer.get(holder).contains(box, 0)) {
+        ++holder;
+      }
+      if (holder == outer.size()) {
+        outer.add(box);
+        inner.add(new ArrayList<>());
+      } else {
+        inner.get(holder).add(box);
+      }
+    }
+    List<List<Run>> held = new ArrayList<>();
+    outer.forEach(box -> held.add(new ArrayList<>()));
+    int[] holders = new int[runs.size()];
+    for (int i = 0; i < runs.size(); ++i) {
+      Run run = runs.get(i);
+      PdfFrames.Box extent = new PdfFrames.Box(run.left, run.top, run.right, run.bottom);
+      int holder = 0;
+      while (holder < outer.size() && !outer.get(holder).contains(extent, BOX_SLACK)) {
+        ++holder;
+      }
+      holders[i] = holder;
+      if (holder < outer.size()) {
+        held.get(holder).add(run);
+      }
+    }
+    boolean[] isBlock = new boolean[outer.size() + 1];
+    List<Integer> blocks = new ArrayList<>();
+    for (int box = 0; box < outer.size(); ++box) {
+      isBlock[box] = holdsTwoLines(held.get(box));
+      if (isBlock[box]) {
+        blocks.add(box);
+      }
+    }
+    List<Run> around = new ArrayList<>();
+    for (int i = 0; i < runs.size(); ++i) {
+      if (!isBlock[holders[i]]) {
+        around.add(runs.get(i));
+      }
+    }
+    List<List<Run>> aroundLines = read(around);
+    // Each box before the first line under its top that it stands over or
+    // under, else right after the last such line above it, else before the
+    // first line that starts lower on the page; boxes at one place by their
+    // tops. Places are counted in halves: 2i before line i, 2i+1 after it.
+    int[] places = new int[outer.size()];
+    for (int box : blocks) {
+      places[box] = place(aroundLines, outer.get(box));
+    }
+    blocks.sort(Comparator.comparingInt((Integer box) -> places[box])
+        .thenComparingDouble(box -> outer.get(box).top)
+        .thenComparingDouble(box -> outer.get(box).left));
+    int next = 0;
+    for (int box : blocks) {
+      while (next < (places[box] + 1) / 2) {
+        lines.add(aroundLines.get(next++));
+      }
+      readBoxed(held.get(box), inner.get(box), lines);
+    }
+    lines.addAll(aroundLines.subList(next, aroundLines.size()));
+  }
+
+  // Whether one of the runs stands wholly under another.
+  private static boolean holdsTwoLines(List<Run> runs) {
+    float highestBottom = Float.MAX_VALUE;
+    float lowestTop = -Float.MAX_VALUE;
+    for (Run run : runs) {
+      highestBottom = Math.min(highestBottom, run.bottom);
+      lowestTop = Math.max(lowestTop, run.top);
+    }
+    return lowestTop > highestBottom;
+  }
+
+  private static int place(List<List<Run>> lines, PdfFrames.Box box) {
+    int lastAbove = -1;
+    int firstLower = lines.size();
+    for (int i = 0; i < lines.size(); ++i) {
+      float left = Float.MAX_VALUE;
+      float right = -Float.MAX_VALUE;
+      float top = Float.MAX_VALUE;
+      for (Run run : lines.get(i)) {
+        left = Math.min(left, run.left);
+        right = Math.max(right, run.right);
+        top = Math.min(top, run.top);
+      }
+      boolean lower = top > box.top;
+      if (left < box.right && right > box.left) {
+        if (lower) {
+          return 2 * i;
+        }
+        lastAbove = i;
+      } else if (lower) {
+        firstLower = Math.min(firstLower, i);
+      }
+    }
+    return lastAbove >= 0 ? 2 * lastAbove + 1 : 2 * firstLower;
+  }
+
   // One region's bands, top to bottom: the lines of a band, or its columns
   // left to right where the band has gutters and `mayCut`.
   private static List<Part> layOut(List<Run> runs, boolean mayCut) {
@@ -276,6 +430,8 @@ final class PdfReadingOrder {
     Arrays.sort(sizes);
     float minGap = GUTTER * sizes[sizes.length / 2];
 
+    // The rows of the bands read line by line since the last columns.
+    List<List<Run>> across = new ArrayList<>();
     int start = 0;
     while (start < rows.size()) {
       // A band: the rows from `start` on that share free space with text on
@@ -325,10 +481,10 @@ final class PdfReadingOrder {
       }
       List<List<Run>> bandRows = rows.subList(start, end);
       if (cuts.isEmpty()) {
-        for (List<Run> row : bandRows) {
-          parts.add(new Part(row, null));
-        }
+        across.addAll(bandRows);
       } else {
+        addLines(cells(across, minGap), parts);
+        across.clear();
         List<Run> bandRuns = new ArrayList<>();
         bandRows.forEach(bandRuns::addAll);
         for (List<Run> column : split(bandRuns, cuts)) {
@@ -337,7 +493,14 @@ final class PdfReadingOrder {
       }
       start = end;
     }
+    addLines(cells(across, minGap), parts);
     return parts;
+  }
+
+  private static void addLines(List<List<Run>> lines, List<Part> parts) {
+    for (List<Run> line : lines) {
+      parts.add(new Part(line, null));
+    }
   }
 
   /** How far a band's text reaches: the least right end, the greatest left end. */
@@ -518,6 +681,173 @@ final class PdfReadingOrder {
     }
     columns.removeIf(List::isEmpty);
     return columns;
+  }
+
+  /** Runs of one row with no gutter between them, as one cell's line. */
+  private static final class Piece {
+    final List<Run> runs = new ArrayList<>();
+    final int id;
+    final int row;
+    final float em;
+    float left;
+    float right;
+    float top;
+    float bottom;
+
+    Piece(int id, int row, Run run) {
+      this.id = id;
+      this.row = row;
+      this.em = run.em;
+      left = run.left;
+      right = run.right;
+      top = run.top;
+      bottom = run.bottom;
+      runs.add(run);
+    }
+
+    void add(Run run) {
+      runs.add(run);
+      right = Math.max(right, run.right);
+      top = Math.min(top, run.top);
+      bottom = Math.max(bottom, run.bottom);
+    }
+  }
+
+  // A band's rows as lines, read across, except where one cell's lines are
+  // stacked close under each other with lines of the cells beside them in
+  // between (a table header whose cells hold two or three lines set at
+  // other heights): there the rows those cells span are read cell by cell,
+  // left to right, each cell's lines together.
+  private static List<List<Run>> cells(List<List<Run>> rows, float minGap) {
+    if (rows.size() < 3) {
+      return rows;
+    }
+    List<List<Piece>> pieces = new ArrayList<>();
+    List<Piece> all = new ArrayList<>();
+    for (int row = 0; row < rows.size(); ++row) {
+      List<Run> byLeft = new ArrayList<>(rows.get(row));
+      byLeft.sort(Comparator.comparingDouble((Run run) -> run.left));
+      List<Piece> line = new ArrayList<>();
+      for (Run run : byLeft) {
+        Piece last = line.isEmpty() ? null : line.get(line.size() - 1);
+        if (last != null && run.left - last.right < minGap) {
+          last.add(run);
+        } else {
+          line.add(new Piece(all.size() + line.size(), row, run));
+        }
+      }
+      pieces.add(line);
+      all.addAll(line);
+    }
+    int[] cellOf = new int[all.size()];
+    for (int i = 0; i < cellOf.length; ++i) {
+      cellOf[i] = i;
+    }
+    boolean stacked = false;
+    for (Piece piece : all) {
+      int last = Math.min(rows.size() - 1, piece.row + 1 + MAX_LINES_BETWEEN);
+      for (int row = piece.row + 1; row <= last; ++row) {
+        Piece under = under(pieces.get(row), piece);
+        if (under == null) {
+          continue;
+        }
+        if (row > piece.row + 1 && under.top - piece.bottom <= CELL_GAP * piece.em) {
+          join(cellOf, piece.id, under.id);
+          stacked = true;
+        }
+        break;
+      }
+    }
+    if (!stacked) {
+      return rows;
+    }
+    // The last row each row's cells reach down to.
+    int[] reach = new int[rows.size()];
+    for (int row = 0; row < reach.length; ++row) {
+      reach[row] = row;
+    }
+    int[] lastRow = new int[all.size()];
+    Arrays.fill(lastRow, -1);
+    for (int i = 0; i < all.size(); ++i) {
+      int cell = find(cellOf, i);
+      lastRow[cell] = Math.max(lastRow[cell], all.get(i).row);
+    }
+    for (int i = 0; i < all.size(); ++i) {
+      int row = all.get(i).row;
+      reach[row] = Math.max(reach[row], lastRow[find(cellOf, i)]);
+    }
+    List<List<Run>> lines = new ArrayList<>();
+    int row = 0;
+    while (row < rows.size()) {
+      int end = reach[row];
+      if (end == row) {
+        lines.add(rows.get(row++));
+        continue;
+      }
+      for (int inside = row; inside <= end; ++inside) {
+        end = Math.max(end, reach[inside]);
+      }
+      // The cells of rows `row` to `end`, each a list of its pieces top to
+      // bottom, ordered by their left edges.
+      Map<Integer, List<Piece>> byCell = new LinkedHashMap<>();
+      for (int inside = row; inside <= end; ++inside) {
+        for (Piece piece : pieces.get(inside)) {
+          byCell.computeIfAbsent(find(cellOf, piece.id), cell -> new ArrayList<>())
+              .add(piece);
+        }
+      }
+      List<List<Piece>> cells = new ArrayList<>(byCell.values());
+      cells.sort(Comparator.comparingDouble((List<Piece> cell) -> leftOf(cell)));
+      for (List<Piece> cell : cells) {
+        List<Run> line = null;
+        int lineRow = -1;
+        for (Piece piece : cell) {
+          if (piece.row != lineRow) {
+            line = new ArrayList<>();
+            lines.add(line);
+            lineRow = piece.row;
+          }
+          line.addAll(piece.runs);
+        }
+      }
+      row = end + 1;
+    }
+    return lines;
+  }
+
+  // The piece of a row (left to right, apart) that stands under `above`.
+  private static Piece under(List<Piece> row, Piece above) {
+    int low = 0;
+    int high = row.size();
+    while (low < high) {
+      int mid = (low + high) >>> 1;
+      if (row.get(mid).right <= above.left) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    return low < row.size() && row.get(low).left < above.right ? row.get(low) : null;
+  }
+
+  private static float leftOf(List<Piece> cell) {
+    float left = Float.MAX_VALUE;
+    for (Piece piece : cell) {
+      left = Math.min(left, piece.left);
+    }
+    return left;
+  }
+
+  private static int find(int[] parent, int i) {
+    while (parent[i] != i) {
+      parent[i] = parent[parent[i]];
+      i = parent[i];
+    }
+    return i;
+  }
+
+  private static void join(int[] parent, int a, int b) {
+    parent[find(parent, a)] = find(parent, b);
   }
 
   // Each line a block: the position sort may order the characters of two
