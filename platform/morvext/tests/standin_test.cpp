@@ -655,9 +655,11 @@ class MorvextRecords : public ::testing::Test {
     host.inputFields = {
         {"text"}, {"count", "integer"}, {"score", "real"}, {"day", "date"}, {"odd", "unknown"}};
     host.records = {
-        {{false, "abc"}, {false, "42x"}, {false, "2.5"}, {false, "20240131"}, {false, "?"}},
+        {{false, "abc"}, {false, " 42 "}, {false, "2.5"}, {false, "20240131"}, {false, "?"}},
         {{true, ""}, {true, ""}, {true, ""}, {true, ""}, {true, ""}},
         {{false, ""}, {false, "-7"}},  // shorter than the fields: the rest is null
+        // Not numbers of their storage: a text date, a number with a tail.
+        {{false, ""}, {false, "42x"}, {false, "1.5e"}, {false, "2024-01-31"}},
     };
   }
   int Next() { return host.iterator()->nextRecord(host.iterator()->handle, &detail); }
@@ -707,11 +709,16 @@ TEST_F(MorvextRecords, HandsOutTypedValuesNullsAndTheEnd) {
   ASSERT_EQ(Value(2, &value, &size), 0);
   EXPECT_EQ(value, nullptr);
 
+  ASSERT_EQ(Next(), 0);
+  for (unsigned long field = 1; field < 4; ++field) {
+    EXPECT_EQ(Value(field, &value, &size), 1) << field;
+  }
+
   EXPECT_EQ(Next(), 9);
   EXPECT_EQ(Next(), 9);
   EXPECT_EQ(Value(0, &value, &size), 1);
   EXPECT_TRUE(host.inputEnded);
-  EXPECT_EQ(host.recordsRead, 3);
+  EXPECT_EQ(host.recordsRead, 4);
 
   EXPECT_EQ(host.iterator()->rewind(host.iterator()->handle, &detail), 0);
   EXPECT_EQ(Value(0, &value, &size), 1);
