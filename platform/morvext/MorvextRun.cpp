@@ -197,14 +197,21 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   return true;
 }
 
-// A node's text on one line: line feeds and carriage returns as \n and \r.
+// A node's text on one line: line feeds and carriage returns as \n and \r,
+// other control bytes as \xHH, so that no text of a node drives the
+// terminal.
 std::string OneLine(const std::string& text) {
   std::string line;
   for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
     if (c == '\n') {
       line += "\\n";
     } else if (c == '\r') {
       line += "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      line += escaped;
     } else {
       line += c;
     }
@@ -597,7 +604,8 @@ class Run {
   }
 
   int BadInput() {
-    std::fprintf(stderr, "morvext-run: %s: %s\n", options_.input.c_str(), input_->error().c_str());
+    std::fprintf(stderr, "morvext-run: %s\n",
+                 OneLine(options_.input + ": " + input_->error()).c_str());
     return 2;
   }
 
@@ -615,7 +623,7 @@ class Run {
 };
 
 int BadInput(const std::string& message) {
-  std::fprintf(stderr, "morvext-run: %s\n", message.c_str());
+  std::fprintf(stderr, "morvext-run: %s\n", OneLine(message).c_str());
   return 2;
 }
 

@@ -138,11 +138,11 @@ TEST(MorvextRun, PassesRecordsThroughWhateverTheBuffersAndOutput) {
 TEST(MorvextRun, ShowsEachStatusOnOneLineAndTheLibraryDetailAsked) {
   pemb_test::TempDir dir;
   WriteInputs(dir, "suffix=!\n");
-  const Outcome outcome = RunNode(dir, "--library-detail \"$(printf '/opt/x\\ny.so')\"", "3");
+  const Outcome outcome = RunNode(dir, "--library-detail \"$(printf '/opt/x\\ny\\t.so')\"", "3");
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   const std::vector<std::string> statuses = LinesWith(outcome.errors, "morvext-run: status: ");
   ASSERT_EQ(statuses.size(), 5u) << outcome.errors;
-  EXPECT_EQ(statuses[0], "morvext-run: status: information 4002: Library /opt/x\\ny.so");
+  EXPECT_EQ(statuses[0], "morvext-run: status: information 4002: Library /opt/x\\ny\\x09.so");
 }
 
 TEST(MorvextRun, ReportsFailuresAndCancellation) {
