@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace wyframework {
@@ -239,7 +240,11 @@ bool ParseCsv(const std::string& text, std::vector<PZWY_940::FieldInfo>& fields,
   CsvReader reader;
   records.clear();
   if (reader.OpenText(text)) {
-    for (std::vector<Cell> record; reader.Next(record);) records.push_back(std::move(record));
+    // Each kept row at its size: the reader's rows keep room for more.
+    for (std::vector<Cell> record; reader.Next(record);) {
+      records.emplace_back(std::make_move_iterator(record.begin()),
+                           std::make_move_iterator(record.end()));
+    }
   }
   fields = reader.fields();
   error = reader.error();

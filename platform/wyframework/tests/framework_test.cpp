@@ -388,6 +388,8 @@ TEST(WyCsv, ReadsAndWritesCellsWithoutLoss) {
       "a:string,b:string,c:string,d:string,e:string,f:string\n" + line, fields, records, error))
       << error;
   ASSERT_EQ(records.size(), 1u);
+  // A kept row takes the room of its cells alone.
+  EXPECT_EQ(records[0].capacity(), cells.size());
   for (size_t i = 0; i < cells.size(); ++i) {
     EXPECT_EQ(records[0][i].isNull, cells[i].isNull) << i;
     EXPECT_EQ(records[0][i].text, cells[i].text) << i;
