@@ -35,7 +35,6 @@ const char kExpected[] =
     "2,\"a, \"\"quoted\"\"\nline\",,\"a, \"\"quoted\"\"\nline!\"\n"
     "3,,2,\n"
     "4,\"\",3,!\n";
-const char kHeader[] = "id:integer,text:string,score:real,Echo:string\n";
 
 struct Outcome {
   int status;
