@@ -273,6 +273,13 @@ TEST(WyRun, ReportsEachMistakeAndKeepsTheEarlierOutput) {
       .input = "id,body:string\n1,x\n";
   add("last record short and without a line end", 2, {"in.csv: line 3: 2 values, the header has 3"})
       .input = "id:integer,body:string,score:real\n1,a,2\n2,b";
+  // Where strtod and strtoll would have read 2024 and 0.
+  add("a text date under a number field", 2,
+      {"in.csv: line 3: field \"score\" (real): \"2024-01-05\" is not a number"})
+      .input = "id:integer,body:string,score:real\n1,a,2\n2,b,2024-01-05\n";
+  add("a word under integer", 2,
+      {"in.csv: line 2: field \"id\" (integer): \"abc\" is not a whole number"})
+      .input = "id:integer,body:string,score:real\nabc,a,2\n";
   // Found only when the module reaches it, after thousands of rows.
   add("a record short far into the file", 2, {"in.csv: line 5002: 2 values, the header has 3"})
       .input = Records(5000) + "5001,b\n5002,c,3\n";
