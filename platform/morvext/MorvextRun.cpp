@@ -129,11 +129,15 @@ struct Options {
   long cancelAt = -1;
 };
 
+// A switch's number: a whole number as an integer cell holds one (a sign
+// allowed; "10x", "" and overflows fail).
 bool ParseNumber(const char* text, long& value) {
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text, &end, 10);
-  return *text != '\0' && *end == '\0' && errno == 0;
+  long long number = 0;
+  if (!wyframework::ReadIntegerCell(text, number) || number != static_cast<long>(number)) {
+    return false;
+  }
+  value = static_cast<long>(number);
+  return true;
 }
 
 bool ParseCount(const char* text, long& value) {

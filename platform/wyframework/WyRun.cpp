@@ -126,13 +126,16 @@ struct Options {
   long progressEvery = 1000;
 };
 
-// A decimal number of digits alone ("10x", "-5", "" and overflows fail).
+// A switch's count: a whole number as an integer cell holds one, not
+// negative ("10x", "-5", "" and overflows fail).
 bool ParseNumber(const char* text, long& value) {
-  if (*text < '0' || *text > '9') return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text, &end, 10);
-  return errno == 0 && *end == '\0';
+  long long number = 0;
+  if (!wyframework::ReadIntegerCell(text, number) || number < 0 ||
+      number != static_cast<long>(number)) {
+    return false;
+  }
+  value = static_cast<long>(number);
+  return true;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
