@@ -9,15 +9,34 @@
 
 namespace PEMB {
 
+namespace {
+
+// The VM library of the JDK that JAVA_HOME names; empty when it is unset.
+std::string JavaHomeLibrary() {
+  const char* home = std::getenv("JAVA_HOME");
+  if (home == nullptr || *home == '\0') return std::string();
+  return std::string(home) + "/lib/server/libjvm.so";
+}
+
+}  // namespace
+
+std::string JavaHomeProblem() {
+#ifdef __APPLE__
+  return std::string();
+#else
+  const std::string path = JavaHomeLibrary();
+  if (path.empty() || ::access(path.c_str(), F_OK) == 0) return std::string();
+  return std::string("JAVA_HOME is ") + std::getenv("JAVA_HOME") +
+         ", which names no JDK: there is no " + path;
+#endif
+}
+
 std::string JavaVmLibraryPath() {
 #ifdef __APPLE__
   return "libjli.dylib";
 #else
-  const char* home = std::getenv("JAVA_HOME");
-  if (home != nullptr && *home != '\0') {
-    const std::string path = std::string(home) + "/lib/server/libjvm.so";
-    if (::access(path.c_str(), F_OK) == 0) return path;
-  }
+  const std::string home = JavaHomeLibrary();
+  if (!home.empty() && ::access(home.c_str(), F_OK) == 0) return home;
   // The launcher sits in <home>/bin once its links are resolved.
   const char* searchPath = std::getenv("PATH");
   const std::string directories = searchPath != nullptr ? searchPath : "";

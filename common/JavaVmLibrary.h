@@ -21,6 +21,11 @@ namespace PEMB {
 // for the dynamic loader to find.
 std::string JavaVmLibraryPath();
 
+// Empty when JAVA_HOME is unset, empty or names a JDK (one that holds
+// lib/server/libjvm.so); otherwise the line that says which JAVA_HOME names
+// none, for a caller that must not quietly take another JDK instead.
+std::string JavaHomeProblem();
+
 }  // namespace PEMB
 
 #endif  // PEMB_COMMON_JAVAVMLIBRARY_H_

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <charconv>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -60,6 +61,11 @@ std::string StringUtil::ltos(long value) { return StreamFormat(value); }
 std::string StringUtil::ttos(long value) { return StreamFormat(value); }
 std::string StringUtil::stos(unsigned long value) { return StreamFormat(value); }
 std::string StringUtil::ftos(float value) { return StreamFormat(value); }
+
+std::string StringUtil::dtos(double value) {
+  char buffer[32];  // the longest shortest form, "-2.2250738585072014e-308", fits
+  return std::string(buffer, std::to_chars(buffer, buffer + sizeof buffer, value).ptr);
+}
 std::wstring StringUtil::itows(int value) { return to_wstring(itos(value)); }
 
 // Settings are read as numbers many times per document; strtol's general

@@ -25,6 +25,9 @@ class PEMB_EXPORT StringUtil {
   static std::string ttos(long value);  // for time values
   static std::string stos(unsigned long value);
   static std::string ftos(float value);  // general format, 6 digits
+  // The shortest text that reads back as the same double ("0.5", "1704412800",
+  // "1e+300"; "nan", "inf", "-inf").
+  static std::string dtos(double value);
   static std::wstring itows(int value);
 
   // Text to values. parseInt reads the leading number of `text` as strtol does

@@ -701,8 +701,8 @@ void RYScoringPeer::InputCell(size_t field, std::string& cell) {
     case PZWY_940::FieldInfo::TIMESTAMP: {
       double value = 0;
       data->getInputValue<double>(field, value, isNull);
-      std::snprintf(text, sizeof text, "%g", value);
-      cell = isNull ? NULL_MARKER : text;
+      // Read back as the same double, so a timestamp keeps its seconds.
+      cell = isNull ? std::string(NULL_MARKER) : xt::StringUtil::dtos(value);
       break;
     }
     default:

@@ -96,6 +96,15 @@ TEST(JavaVmLibrary, FollowsJavaHomeThenTheJavaOnPath) {
     ScopedVariable path("PATH", c.path.c_str());
     ScopedDirectory dir(root + "/" + c.workingDir);
     EXPECT_EQ(PEMB::JavaVmLibraryPath(), c.expected) << c.name;
+    // Only a JAVA_HOME that is set and holds no library is a problem.
+    const bool named = c.javaHome != nullptr && *c.javaHome != '\0';
+    const std::string problem = PEMB::JavaHomeProblem();
+    EXPECT_EQ(problem.empty(), !named || std::string(c.javaHome) == "jdk") << c.name;
+    if (!problem.empty()) {
+      EXPECT_EQ(problem, "JAVA_HOME is " + home + ", which names no JDK: there is no " + home +
+                             "/lib/server/libjvm.so")
+          << c.name;
+    }
   }
 }
 

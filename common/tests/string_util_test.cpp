@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -27,6 +30,37 @@ TEST(StringUtilTest, NumbersToText) {
   } floats[] = {
       {0.5f, "0.5"}, {1e7f, "1e+07"}, {1234567.f, "1.23457e+06"}, {0.1f, "0.1"}, {3.f, "3"}};
   for (const auto& f : floats) EXPECT_EQ(StringUtil::ftos(f.value), f.text);
+}
+
+// dtos keeps every digit a double needs and no more: six significant digits
+// would turn the timestamp 1704412800 into 1704410000.
+TEST(StringUtilTest, DoublesToTextReadBackTheSame) {
+  struct {
+    double value;
+    const char* text;
+  } cases[] = {{1234567.891, "1234567.891"},
+               {1704412800, "1704412800"},
+               {0.5, "0.5"},
+               {-2.25, "-2.25"},
+               {0.1, "0.1"},
+               {0, "0"},
+               {1e300, "1e+300"},
+               {-2.2250738585072014e-308, "-2.2250738585072014e-308"}};
+  for (const auto& c : cases) EXPECT_EQ(StringUtil::dtos(c.value), c.text) << c.text;
+
+  // Any finite bit pattern comes back bit for bit.
+  uint64_t state = 88172645463325252ULL;
+  for (int i = 0; i < 20000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    double value = 0;
+    std::memcpy(&value, &state, sizeof value);
+    if (!std::isfinite(value)) continue;
+    const std::string text = StringUtil::dtos(value);
+    const double back = std::strtod(text.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << text;
+  }
 }
 
 TEST(StringUtilTest, TextToValues) {

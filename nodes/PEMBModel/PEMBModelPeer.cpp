@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "common/StringUtil.h"
 #include "nodes/PEMBModel/PEMBModelModule.h"
 #include "nodes/helper/HostVocabulary.h"
 #include "nodes/helper/NodeConventions.h"
@@ -299,8 +300,7 @@ void CPEMBModelPeer::getInputData(std::vector<std::string>& row, DataHelper& dat
     } else if (field.storage == Entities::Real) {
       double value = 0;
       data.getInputValue<double>(position, value, isNull);
-      std::snprintf(number, sizeof number, "%lf", value);
-      row.emplace_back(isNull ? NULL_MARKER : number);
+      row.emplace_back(isNull ? std::string(NULL_MARKER) : xt::StringUtil::dtos(value));
     } else if (IsIntegerStorage(field.storage)) {
       long long value = 0;
       data.getInputValue<long long>(position, value, isNull);

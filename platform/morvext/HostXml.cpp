@@ -34,7 +34,7 @@ int CallLog::Take(const std::string& function) {
 }
 
 int CallLog::Keep(const char* function, unsigned long size, int result) {
-  journal_.push_back(Call{function, size, result});
+  if (keeping_) journal_.push_back(Call{function, size, result});
   return result;
 }
 

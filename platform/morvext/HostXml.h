@@ -52,6 +52,8 @@ class CallLog {
   void answerTooSmall(const std::string& function, int count);
   void failFunction(const std::string& function, int result);
   const std::vector<Call>& journal() const { return journal_; }
+  // Calls are journaled while keeping (the default).
+  void keepJournal(bool keeping) { keeping_ = keeping; }
 
   // Runs `body` as the call of `function` unless a fault answers instead
   // (a forced 13 included); a thrown exception answers 1. Journals the call.
@@ -71,6 +73,7 @@ class CallLog {
   std::map<std::string, int> tooSmall_;
   std::map<std::string, int> failures_;
   std::vector<Call> journal_;
+  bool keeping_ = true;
 };
 
 class HostXml {

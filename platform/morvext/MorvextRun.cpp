@@ -9,35 +9,46 @@
 // that holds the host's file-space entries, one file per entry; OUTPUT_CSV
 // "-" is the standard output, which then carries the CSV alone: whatever the
 // node prints there goes to standard error instead. The CSV files are those
-// of wy-run (Csv.h). Every status detail the node reports is one line on
-// standard error. Exit status: 0 done, 1 the node failed, 2 bad usage or
-// input, 3 cancelled.
-#include <fcntl.h>
+// of wy-run (Csv.h); a number cell that is not wholly a number of its
+// storage (date, time and timestamp: whole seconds) stops the run as bad
+// input. The input is read a record at a time as the node asks for it, so
+// memory does not grow with the number of records. An output file is
+// written beside its final name and renamed over it only when the run ends
+// well (OutputFile.h), so a failed, refused, cancelled or killed run leaves
+// an earlier output as it was.
+//
+// Every status the node reports is one line on standard error: its
+// severity, code and message text. A failure line names the entry point,
+// its result and the error detail, and the host's own cause where it has
+// one (no Java VM). Exit status: 0 done, 1 the node failed (also when it
+// reported a "fatal" or "error" status and wrote no record), 2 bad usage or
+// input (a peer kind the node refuses, an input CSV for a source node), 3
+// cancelled.
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ext/stdio_filebuf.h>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
+#include <xercesc/dom/DOM.hpp>
 
+#include "common/StringUtil.h"
 #include "platform/morvext/MORVEXT.h"
 #include "platform/morvext/NodeLibrary.h"
 #include "platform/morvext/ParametersFile.h"
 #include "platform/morvext/StandInHost.h"
 #include "platform/wyframework/Csv.h"
+#include "platform/wyframework/OutputFile.h"
+#include "platform/wyframework/SafeXml.h"
 #include "platform/wyframework/TwoCall.h"
 #include "platform/wyframework/WyCppHelper.h"
 
@@ -63,13 +74,17 @@ const char kUsage[] =
     "  FILE (relative to the parameters file's folder). Lines that are blank or start\n"
     "  with # are skipped; LF or CRLF line ends.\n"
     "CSV: a header of name:storage per field (integer, real, string, date, time,\n"
-    "  timestamp), then a line per record; an unquoted empty cell is null.\n"
+    "  timestamp), then a line per record; an unquoted empty cell is null. A number\n"
+    "  cell holds the whole number; date, time and timestamp cells whole seconds.\n"
     "Host functions: getHostInformation createNew createFromContents release toString\n"
     "  getName hasAttribute getAttribute removeAttribute getElements getTextSections\n"
     "  addAttribute addElement addText hasMore next deleteCurrentItem close getParameters\n"
     "  getInputDataModel getFileSpacePath getJavaEnvironment releaseJavaEnvironment\n"
     "  checkFilePath nextRecord getRecordValue rewind report\n"
     "Exit status: 0 done, 1 the node failed, 2 bad usage or input, 3 cancelled.\n";
+
+// The peer kind of a node that makes records without reading any.
+const long kSourcePeerKind = 0;
 
 // The names of the host table functions (MORVEXT.h), as the host's fault
 // switches know them.
@@ -114,11 +129,15 @@ struct Options {
   long cancelAt = -1;
 };
 
+// A switch's number: a whole number as an integer cell holds one (a sign
+// allowed; "10x", "" and overflows fail).
 bool ParseNumber(const char* text, long& value) {
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text, &end, 10);
-  return *text != '\0' && *end == '\0' && errno == 0;
+  long long number = 0;
+  if (!wyframework::ReadIntegerCell(text, number) || number != static_cast<long>(number)) {
+    return false;
+  }
+  value = static_cast<long>(number);
+  return true;
 }
 
 bool ParseCount(const char* text, long& value) {
@@ -162,6 +181,9 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
           .emplace_back(function, static_cast<int>(number));
       i += 2;
     } else if (arg.rfind("--", 0) == 0) {
+      const bool known = arg == "--progress" || arg == "--cancel-at" || arg == "--refuse" ||
+                         arg == "--library-detail" || arg == "--too-small" || arg == "--fail";
+      error = known ? arg + ": a value is missing or not a count" : "unknown switch " + arg;
       return false;
     } else {
       positional.push_back(arg);
@@ -179,14 +201,21 @@ bool ParseOptions(int argc, char** argv, Options& options, std::string& error) {
   return true;
 }
 
-// A node's text on one line: line feeds and carriage returns as \n and \r.
+// A node's text on one line: line feeds and carriage returns as \n and \r,
+// other control bytes as \xHH, so that no text of a node drives the
+// terminal.
 std::string OneLine(const std::string& text) {
   std::string line;
   for (const char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
     if (c == '\n') {
       line += "\\n";
     } else if (c == '\r') {
       line += "\\r";
+    } else if (byte < 0x20 || byte == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02x", byte);
+      line += escaped;
     } else {
       line += c;
     }
@@ -223,6 +252,52 @@ const char* Meaning(int result) {
   }
 }
 
+// One "Diagnostic" of a status or error detail document, as texts.
+struct Diagnostic {
+  std::string severity, code, message, parameter;
+};
+
+// The first "Diagnostic" below the root of `text`; false when the text does
+// not parse or has none.
+bool ReadDiagnostic(const std::string& text, Diagnostic& diagnostic) {
+  std::string error;
+  xercesc::DOMDocument* document = wyframework::ParseXml(text, error);
+  if (document == nullptr) return false;
+  bool found = false;
+  for (xercesc::DOMElement* element = document->getDocumentElement()->getFirstElementChild();
+       element != nullptr && !found; element = element->getNextElementSibling()) {
+    if (wyframework::XmlToUtf8(element->getTagName()) != "Diagnostic") continue;
+    found = true;
+    diagnostic.severity = wyframework::XmlToUtf8(element->getAttribute(u"severity"));
+    diagnostic.code = wyframework::XmlToUtf8(element->getAttribute(u"code"));
+    for (xercesc::DOMElement* child = element->getFirstElementChild(); child != nullptr;
+         child = child->getNextElementSibling()) {
+      const std::string name = wyframework::XmlToUtf8(child->getTagName());
+      if (name == "Message") diagnostic.message = wyframework::XmlToUtf8(child->getTextContent());
+      if (name == "Parameter") {
+        diagnostic.parameter = wyframework::XmlToUtf8(child->getTextContent());
+      }
+    }
+  }
+  document->release();
+  return found;
+}
+
+// A status as a reader takes it: "severity code: message", the parameter
+// put in place of the message's {0} (or after the message).
+std::string StatusText(const Diagnostic& diagnostic) {
+  std::string text = diagnostic.message;
+  const size_t slot = text.find("{0}");
+  if (slot != std::string::npos) {
+    text.replace(slot, 3, diagnostic.parameter);
+  } else if (!diagnostic.parameter.empty()) {
+    text += (text.empty() ? "" : " ") + diagnostic.parameter;
+  }
+  std::string line = diagnostic.severity.empty() ? std::string("status") : diagnostic.severity;
+  if (!diagnostic.code.empty()) line += " " + diagnostic.code;
+  return OneLine(line + ": " + text);
+}
+
 // One output field of the node's data model.
 struct OutputField {
   std::string name;
@@ -256,15 +331,19 @@ bool OutputFields(const std::string& text, std::vector<OutputField>& fields, std
 
 class Run {
  public:
+  // `input` is null for a source node.
   Run(const Options& options, const morvext::NodeEntryPoints& node, morvext::StandInHost& host,
-      int peerKind)
+      int peerKind, const wyframework::CsvReader* input)
       : options_(options),
         m_(node),
         host_(host),
         peerKind_(peerKind),
-        start_(std::chrono::steady_clock::now()) {}
+        input_(input),
+        start_(std::chrono::steady_clock::now()) {
+    host_.onStatus = [this](const std::string& text) { ShowStatus(text); };
+  }
 
-  int Go(std::ostream& out) {
+  int Go(wyframework::OutputFile& out) {
     int result = m_.initialise(host_.host());
     if (result != MORVEXT_OK) return Fail("morvext_initialise", result);
     std::string text;
@@ -282,7 +361,8 @@ class Run {
       peer_ = nullptr;
       Fail("morvext_create_peer", result);
       m_.cleanup();
-      return 1;
+      // A kind the node does not take is a wrong command line.
+      return result == MORVEXT_BAD_PEER_KIND ? 2 : 1;
     }
     int status = Execute(out);
     detail_ = 0;
@@ -295,12 +375,14 @@ class Run {
   }
 
   long outputRecords() const { return outputRecords_; }
+  // The first "fatal" or "error" status the node reported (empty: none).
+  const std::string& failureStatus() const { return failureStatus_; }
   double Seconds() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
 
  private:
-  int Execute(std::ostream& out) {
+  int Execute(wyframework::OutputFile& out) {
     int result = m_.configure(peer_, &detail_);
     if (result != MORVEXT_OK) return Fail("morvext_peer_configure", result);
 
@@ -321,7 +403,7 @@ class Run {
       std::vector<wyframework::Cell> header;
       for (const OutputField& field : fields)
         header.push_back({false, field.name + ":" + field.storage});
-      out << wyframework::CsvLine(header);
+      out.Write(wyframework::CsvLine(header), 0);
     }
 
     if (m_.getRequiredInputFields != nullptr) {
@@ -355,9 +437,10 @@ class Run {
     detail_ = 0;
     result = m_.beginExecution(peer_, host_.iterator(), host_.progress(), &detail_);
     if (result != MORVEXT_OK) {
-      Fail("morvext_peer_beginExecution", result);
+      const int status =
+          host_.inputFailed ? BadInput() : Fail("morvext_peer_beginExecution", result);
       m_.endExecution(peer_, &detail_);
-      return 1;
+      return status;
     }
 
     int status = Loop(out, fields, noDataModel, cancelFromInput);
@@ -367,9 +450,12 @@ class Run {
     return status;
   }
 
-  int Loop(std::ostream& out, const std::vector<OutputField>& fields, bool noDataModel,
+  int Loop(wyframework::OutputFile& out, const std::vector<OutputField>& fields, bool noDataModel,
            bool cancelFromInput) {
     bool cancelSent = false;
+    // One row and one line, refilled for every output record.
+    std::vector<wyframework::Cell> row(fields.size());
+    std::string line;
     for (;;) {
       if (!cancelFromInput && !cancelSent && options_.cancelAt >= 0 &&
           outputRecords_ == options_.cancelAt) {
@@ -379,6 +465,8 @@ class Run {
       }
       detail_ = 0;
       const int result = m_.nextRecord(peer_, &detail_);
+      // Whatever the node made of it, the input is at fault.
+      if (host_.inputFailed) return BadInput();
       // A node may read input without handing out records.
       if (result != MORVEXT_OK) ShowProgress();
       if (result == MORVEXT_NO_MORE_RECORDS || (noDataModel && result == MORVEXT_NOT_SUPPORTED)) {
@@ -386,7 +474,6 @@ class Run {
       }
       if (result == MORVEXT_CANCELLED) return Cancelled();
       if (result != MORVEXT_OK) return Fail("morvext_peer_nextRecord", result);
-      std::vector<wyframework::Cell> row;
       for (size_t i = 0; i < fields.size(); ++i) {
         void* value = nullptr;
         unsigned long size = 0;
@@ -396,11 +483,17 @@ class Run {
         if (read != MORVEXT_OK) {
           return Fail(("morvext_peer_getRecordValue of field " + std::to_string(i)).c_str(), read);
         }
-        wyframework::Cell cell;
-        if (!ValueCell(fields[i], value, size, cell)) return 1;
-        row.push_back(cell);
+        if (!ValueCell(fields[i], value, size, row[i])) return 1;
       }
-      if (!fields.empty()) out << wyframework::CsvLine(row);
+      if (!fields.empty()) {
+        line.clear();
+        wyframework::AppendCsvLine(row, line);
+        if (!out.Write(line, 1)) {
+          std::fprintf(stderr, "morvext-run: writing %s failed: %s\n", out.name().c_str(),
+                       out.error().c_str());
+          return 1;
+        }
+      }
       ++outputRecords_;
       ShowProgress();
     }
@@ -408,10 +501,9 @@ class Run {
 
   bool ValueCell(const OutputField& field, const void* value, unsigned long size,
                  wyframework::Cell& cell) {
-    if (value == nullptr) {
-      cell.isNull = true;
-      return true;
-    }
+    cell.isNull = value == nullptr;
+    cell.text.clear();
+    if (cell.isNull) return true;
     if (field.form == morvext::ValueForm::kText) {
       cell.text.assign(static_cast<const char*>(value), size);
       return true;
@@ -432,9 +524,7 @@ class Run {
     } else {
       double number;
       std::memcpy(&number, value, sizeof number);
-      // The shortest text that reads back as the same double.
-      const std::to_chars_result written = std::to_chars(text, text + sizeof text, number);
-      cell.text.assign(text, written.ptr);
+      cell.text = xt::StringUtil::dtos(number);
     }
     return true;
   }
@@ -451,9 +541,16 @@ class Run {
     if (every <= 0) return;
     const long count = options_.hasInput ? host_.recordsRead : outputRecords_;
     if (count < nextProgress_) return;
-    if (options_.hasInput) {
-      std::fprintf(stderr, "morvext-run: %ld of %zu input records, %ld output records, %.1f s\n",
-                   host_.recordsRead, host_.records.size(), outputRecords_, Seconds());
+    if (input_ != nullptr) {
+      char share[32] = "";
+      if (input_->fileSize() > 0) {
+        // A file that grows while it is read stays at 100 %.
+        const unsigned long long percent =
+            std::min(100ULL, input_->bytesRead() * 100 / input_->fileSize());
+        std::snprintf(share, sizeof share, " (%llu %% of the file)", percent);
+      }
+      std::fprintf(stderr, "morvext-run: %ld input records%s, %ld output records, %.1f s\n",
+                   host_.recordsRead, share, outputRecords_, Seconds());
     } else {
       std::fprintf(stderr, "morvext-run: %ld output records, %.1f s\n", outputRecords_, Seconds());
     }
@@ -465,8 +562,23 @@ class Run {
     return wyframework::FetchText(fetch, options_.smallBuffers ? 8 : 8192, text);
   }
 
-  // The failure line: the entry point, its result, the error detail and,
-  // with a peer, the node's error detail document for it.
+  void ShowStatus(const std::string& text) {
+    Diagnostic diagnostic;
+    if (!ReadDiagnostic(text, diagnostic)) {
+      std::fprintf(stderr, "morvext-run: status: %s\n", OneLine(text).c_str());
+      return;
+    }
+    const std::string line = StatusText(diagnostic);
+    std::fprintf(stderr, "morvext-run: status: %s\n", line.c_str());
+    if (failureStatus_.empty() &&
+        (diagnostic.severity == "fatal" || diagnostic.severity == "error")) {
+      failureStatus_ = line;
+    }
+  }
+
+  // The failure line: the entry point, its result and the error detail, as
+  // the node's error detail document gives it where it says more; then the
+  // host's own cause when it has one.
   int Fail(const std::string& what, int result) {
     const char* meaning = Meaning(result);
     std::string line = "morvext-run: " + what + " answered " + std::to_string(result) +
@@ -479,18 +591,34 @@ class Run {
           Fetch([&](char* b, unsigned long s,
                     unsigned long* n) { return m_.getErrorDetail(peer_, b, s, n, &detail); },
                 text);
-      line += read == MORVEXT_OK
-                  ? ": " + OneLine(text)
-                  : " (morvext_peer_getErrorDetail answered " + std::to_string(read) + ")";
+      Diagnostic diagnostic;
+      if (read != MORVEXT_OK) {
+        line += " (morvext_peer_getErrorDetail answered " + std::to_string(read) + ")";
+      } else if (!ReadDiagnostic(text, diagnostic)) {
+        line += ": " + OneLine(text);
+      } else if (diagnostic.code != std::to_string(detail_) || !diagnostic.message.empty()) {
+        line += " (" + StatusText(diagnostic) + ")";
+      }
     }
     std::fprintf(stderr, "%s\n", line.c_str());
+    if (!host_.javaError.empty()) {
+      std::fprintf(stderr, "morvext-run: no Java VM: %s\n", OneLine(host_.javaError).c_str());
+    }
     return 1;
+  }
+
+  int BadInput() {
+    std::fprintf(stderr, "morvext-run: %s\n",
+                 OneLine(options_.input + ": " + input_->error()).c_str());
+    return 2;
   }
 
   const Options& options_;
   const morvext::NodeEntryPoints& m_;
   morvext::StandInHost& host_;
   const int peerKind_;
+  const wyframework::CsvReader* const input_;
+  std::string failureStatus_;
   void* peer_ = nullptr;
   int detail_ = 0;
   long outputRecords_ = 0;
@@ -499,7 +627,7 @@ class Run {
 };
 
 int BadInput(const std::string& message) {
-  std::fprintf(stderr, "morvext-run: %s\n", message.c_str());
+  std::fprintf(stderr, "morvext-run: %s\n", OneLine(message).c_str());
   return 2;
 }
 
@@ -518,28 +646,34 @@ int main(int argc, char** argv) {
       peerKind > INT_MAX) {
     return BadInput("the peer kind \"" + options.peerKind + "\" is not a number");
   }
+  if (peerKind == kSourcePeerKind && options.hasInput) {
+    return BadInput("peer kind 0 is a source node, which reads no input: drop " + options.input);
+  }
 
   morvext::StandInHost host;
+  host.keepHistory(false);
   std::vector<morvext::Parameter> parameters;
   if (!morvext::ReadParametersFile(options.parameters, parameters, error)) {
     return BadInput(options.parameters + ": " + error);
   }
   host.parametersText = morvext::ParametersXml(parameters);
 
+  // The header now, so that a wrong one stops the run before the node
+  // loads; the records as the node asks for them.
   host.hasInput = options.hasInput;
+  wyframework::CsvReader input;
   if (options.hasInput) {
-    std::string input;
-    std::vector<PZWY_940::FieldInfo> fields;
-    if (!morvext::ReadRegularFile(options.input, input) ||
-        !wyframework::ParseCsv(input, fields, host.records, error)) {
-      return BadInput(options.input + ": " + (error.empty() ? "cannot read" : error));
-    }
-    for (const PZWY_940::FieldInfo& field : fields) {
+    // The host hands dates, times and timestamps out as whole seconds.
+    input.SetIntegerStorages(
+        {PZWY_940::FieldInfo::DATE, PZWY_940::FieldInfo::TIME, PZWY_940::FieldInfo::TIMESTAMP});
+    if (!input.Open(options.input)) return BadInput(options.input + ": " + input.error());
+    for (const PZWY_940::FieldInfo& field : input.fields()) {
       morvext::InputField in;
       in.name = field.name;
       in.storage = PZWY_940::FieldInfo::StorageName(field.storage);
       host.inputFields.push_back(in);
     }
+    host.recordSource = &input;
   }
   struct stat info;
   if (::stat(options.fileSpace.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
@@ -554,28 +688,6 @@ int main(int argc, char** argv) {
   host.refusedPaths = options.refused;
   for (const auto& fault : options.tooSmall) host.answerTooSmall(fault.first, fault.second);
   for (const auto& fault : options.fail) host.failFunction(fault.first, fault.second);
-  host.onStatus = [](const std::string& status) {
-    std::fprintf(stderr, "morvext-run: status: %s\n", OneLine(status).c_str());
-  };
-
-  const bool toStdout = options.output == "-";
-  std::ofstream file;
-  // The CSV keeps the original standard output; file descriptor 1 becomes
-  // standard error for whatever the node prints.
-  std::unique_ptr<__gnu_cxx::stdio_filebuf<char>> csvBuffer;
-  if (toStdout) {
-    std::cout.flush();
-    const int csv = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
-    if (csv == -1 || ::dup2(STDERR_FILENO, STDOUT_FILENO) == -1) {
-      return BadInput("cannot write " + options.output);
-    }
-    csvBuffer.reset(new __gnu_cxx::stdio_filebuf<char>(csv, std::ios::out | std::ios::binary));
-  } else {
-    file.open(options.output, std::ios::binary | std::ios::trunc);
-  }
-  std::ostream csvOut(csvBuffer.get());
-  std::ostream& out = toStdout ? csvOut : file;
-  if (!out) return BadInput("cannot write " + options.output);
 
   std::unique_ptr<morvext::NodeLibrary> library = morvext::NodeLibrary::Open(real, error);
   if (library == nullptr) return BadInput(error);
@@ -585,22 +697,31 @@ int main(int argc, char** argv) {
     }
     return 2;
   }
+
+  wyframework::OutputFile::RemoveOnSignals();
+  wyframework::OutputFile out;
+  if (!out.Open(options.output, "morvext-run")) {
+    return BadInput("cannot write " + options.output + ": " + out.error());
+  }
   // The interaction entry points are bound but never called: a run over a
   // CSV file has no interaction.
-  Run run(options, library->entryPoints(), host, static_cast<int>(peerKind));
-  const int status = run.Go(out);
+  Run run(options, library->entryPoints(), host, static_cast<int>(peerKind),
+          options.hasInput ? &input : nullptr);
+  int status = run.Go(out);
   const double seconds = run.Seconds();
   library.reset();
-  if (toStdout) {
-    out.flush();
-  } else {
-    file.close();
+  if (status == 0 && run.outputRecords() == 0 && !run.failureStatus().empty()) {
+    std::fprintf(stderr, "morvext-run: the node wrote no record after reporting: %s\n",
+                 run.failureStatus().c_str());
+    status = 1;
   }
+  if (status == 0 && !out.Commit()) {
+    std::fprintf(stderr, "morvext-run: writing %s failed: %s\n", out.name().c_str(),
+                 out.error().c_str());
+    status = 1;
+  }
+  if (status != 0) out.Abandon();
   std::fprintf(stderr, "morvext-run: %ld input records, %ld output records, %.3f s\n",
                host.recordsRead, run.outputRecords(), seconds);
-  if (!out) {
-    std::fprintf(stderr, "morvext-run: writing %s failed\n", options.output.c_str());
-    return 1;
-  }
   return status;
 }

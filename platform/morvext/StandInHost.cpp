@@ -9,6 +9,7 @@
 
 #include "common/JavaVmLibrary.h"
 #include "platform/morvext/HostXml.h"
+#include "platform/wyframework/Csv.h"
 #include "platform/wyframework/WyCppHelper.h"
 
 namespace morvext {
@@ -194,11 +195,14 @@ struct StandInHost::Impl {
   // 1-based index of the current record; 0 before the first, records.size()
   // + 1 past the last.
   size_t position = 0;
+  // The current record when it comes from the record source.
+  std::vector<wyframework::Cell> current;
   // The typed values of the current record, one slot per field, so that
   // each stays valid until the next record.
   std::vector<long long> integers;
   std::vector<double> reals;
   long cancelRecord = 0;
+  bool keepHistory = true;
   std::function<void()> cancel;
 
   static Impl* Of(void* handle) { return static_cast<Impl*>(handle); }
@@ -282,6 +286,10 @@ struct StandInHost::Impl {
     return impl->log.Run("getJavaEnvironment", 0, [impl, environment]() -> int {
       if (environment == nullptr) return MORVEXT_BAD_ARGUMENT;
       StandInHost* host = impl->self;
+      if (!host->javaHomeProblem.empty()) {
+        host->javaError = host->javaHomeProblem;
+        return MORVEXT_FAILED;
+      }
       std::string error;
       JNIEnv* env = AcquireJavaEnvironment(host->javaVmLibrary, host->javaOptions, error);
       if (env == nullptr) {
@@ -324,10 +332,16 @@ struct StandInHost::Impl {
     Impl* impl = Of(handle);
     return impl->log.Run("nextRecord", 0, [impl]() -> int {
       StandInHost* host = impl->self;
-      if (impl->position >= host->records.size()) {
-        impl->position = host->records.size() + 1;
+      if (host->inputEnded || host->inputFailed) {
+        return host->inputFailed ? MORVEXT_FAILED : MORVEXT_NO_MORE_RECORDS;
+      }
+      const bool more = host->recordSource != nullptr ? host->recordSource->Next(impl->current)
+                                                      : impl->position < host->records.size();
+      if (!more) {
+        impl->position = impl->position + 1;
         host->inputEnded = true;
-        return MORVEXT_NO_MORE_RECORDS;
+        host->inputFailed = host->recordSource != nullptr && host->recordSource->failed();
+        return host->inputFailed ? MORVEXT_FAILED : MORVEXT_NO_MORE_RECORDS;
       }
       ++impl->position;
       ++host->recordsRead;
@@ -348,11 +362,12 @@ struct StandInHost::Impl {
     Impl* impl = Of(handle);
     return impl->log.Run("getRecordValue", 0, [=]() -> int {
       StandInHost* host = impl->self;
-      if (impl->position == 0 || impl->position > host->records.size()) return MORVEXT_FAILED;
+      if (impl->position == 0 || host->inputEnded) return MORVEXT_FAILED;
       if (field >= host->inputFields.size() || value == nullptr || size == nullptr) {
         return MORVEXT_BAD_ARGUMENT;
       }
-      const std::vector<wyframework::Cell>& record = host->records[impl->position - 1];
+      const std::vector<wyframework::Cell>& record =
+          host->recordSource != nullptr ? impl->current : host->records[impl->position - 1];
       if (field >= record.size() || record[field].isNull) {
         *value = nullptr;
         *size = 0;
@@ -361,11 +376,11 @@ struct StandInHost::Impl {
       const std::string& text = record[field].text;
       const ValueForm form = ValueFormOf(host->inputFields[field].storage);
       if (form == ValueForm::kInteger) {
-        impl->integers[field] = std::strtoll(text.c_str(), nullptr, 10);
+        if (!wyframework::ReadIntegerCell(text, impl->integers[field])) return MORVEXT_FAILED;
         *value = &impl->integers[field];
         *size = sizeof(long long);
       } else if (form == ValueForm::kReal) {
-        impl->reals[field] = std::strtod(text.c_str(), nullptr);
+        if (!wyframework::ReadRealCell(text, impl->reals[field])) return MORVEXT_FAILED;
         *value = &impl->reals[field];
         *size = sizeof(double);
       } else {
@@ -380,6 +395,7 @@ struct StandInHost::Impl {
     ClearDetail(errorDetail);
     Impl* impl = Of(handle);
     return impl->log.Run("rewind", 0, [impl]() -> int {
+      if (impl->self->recordSource != nullptr) return MORVEXT_NOT_SUPPORTED;
       impl->position = 0;
       impl->self->inputEnded = false;
       return MORVEXT_OK;
@@ -394,14 +410,18 @@ struct StandInHost::Impl {
     return impl->log.Run("report", 0, [=]() -> int {
       if (statusXml == nullptr && length != 0) return MORVEXT_BAD_ARGUMENT;
       StandInHost* host = impl->self;
-      host->statusDetails.emplace_back(statusXml == nullptr ? "" : statusXml, length);
-      if (host->onStatus) host->onStatus(host->statusDetails.back());
+      const std::string text(statusXml == nullptr ? "" : statusXml, length);
+      if (impl->keepHistory) host->statusDetails.push_back(text);
+      if (host->onStatus) host->onStatus(text);
       return MORVEXT_OK;
     });
   }
 };
 
-StandInHost::StandInHost() : javaVmLibrary(PEMB::JavaVmLibraryPath()), impl_(new Impl(this)) {
+StandInHost::StandInHost()
+    : javaVmLibrary(PEMB::JavaVmLibraryPath()),
+      javaHomeProblem(PEMB::JavaHomeProblem()),
+      impl_(new Impl(this)) {
   Impl* impl = impl_.get();
   impl->hostTable =
       MORVEXTHost{impl, Impl::GetHostInformation, Impl::CreateNew, Impl::CreateFromContents};
@@ -450,6 +470,11 @@ std::string StandInHost::DataModelText(const std::vector<InputField>& fields) {
     element.addAttribute("direction", field.direction);
   }
   return document.doc2string();
+}
+
+void StandInHost::keepHistory(bool keep) {
+  impl_->keepHistory = keep;
+  impl_->log.keepJournal(keep);
 }
 
 const std::vector<Call>& StandInHost::journal() const { return impl_->log.journal(); }

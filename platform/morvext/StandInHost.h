@@ -9,8 +9,11 @@
 // tables to the node. Records are UTF-8 texts with a null mark; the record
 // iterator hands them out typed by the field's storage: 8 bytes (a long
 // long) for "integer", "date", "time" and "timestamp", 8 bytes (a double)
-// for "real", zero-terminated text otherwise (a number field holds the
-// text's leading number).
+// for "real", zero-terminated text otherwise. A number is read as the CSV
+// files hold it (wyframework's Csv.h); a cell that is not wholly one
+// answers 1. The records come from `records`, or, when a RecordSource is
+// set, from it one at a time as the node asks, so that only the current
+// record is held.
 //
 // Host XML documents live on a xerces-c DOM, parsed with the same safe
 // settings as the component framework's documents (no outside entities,
@@ -105,9 +108,13 @@ class StandInHost {
   std::vector<InputField> inputFields;
   std::string inputDataModelText;
   std::vector<std::vector<wyframework::Cell>> records;
+  // Outlives the run; when set, `records` is not read. When it fails,
+  // nextRecord answers 1 and inputFailed is set; the source says why.
+  wyframework::RecordSource* recordSource = nullptr;
   // getRecordValue answers 1 without a current record (before the first,
   // after the end) and 2 for a field past inputFields; a record shorter
-  // than inputFields is null in the rest. rewind clears inputEnded.
+  // than inputFields is null in the rest. rewind clears inputEnded; over a
+  // record source, which is read once, it answers 3.
 
   // The file space: entry `name` is the file fileSpaceDir + "/" + name.
   std::string fileSpaceDir;
@@ -121,7 +128,11 @@ class StandInHost {
   // not read. releaseJavaEnvironment answers 2 for an environment the
   // calling thread does not hold. A host that refuses the environment:
   // failFunction("getJavaEnvironment", code).
-  std::string javaVmLibrary;             // the constructor sets PEMB::JavaVmLibraryPath()
+  std::string javaVmLibrary;  // the constructor sets PEMB::JavaVmLibraryPath()
+  // When not empty, getJavaEnvironment fails with it as javaError: the
+  // constructor sets PEMB::JavaHomeProblem(), so that a JAVA_HOME naming no
+  // JDK is not passed over for another one.
+  std::string javaHomeProblem;
   std::vector<std::string> javaOptions;  // for a VM it creates, e.g. "-Xmx256m"
   std::string javaError;                 // the last getJavaEnvironment failure
 
@@ -140,14 +151,18 @@ class StandInHost {
   // direction) per field.
   static std::string DataModelText(const std::vector<InputField>& fields);
 
-  // What the node did.
+  // What the node did. The journal and statusDetails grow with every call
+  // and status while kept (the default); a driver of long runs stops
+  // keeping them, so that its memory does not grow with the records.
+  void keepHistory(bool keep);
   const std::vector<Call>& journal() const;
   // Every StatusDetail text the node reported, in order.
   std::vector<std::string> statusDetails;
   // Called with each StatusDetail text as it arrives (driver output).
   std::function<void(const std::string&)> onStatus;
-  long recordsRead = 0;     // records the iterator handed out
-  bool inputEnded = false;  // the iterator answered 9
+  long recordsRead = 0;      // records the iterator handed out
+  bool inputEnded = false;   // the iterator answered 9
+  bool inputFailed = false;  // the record source failed
   int documentsMade() const;
   int documentsReleased() const;
   int iteratorsOpened() const;

@@ -4,8 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 namespace wyframework {
@@ -24,7 +27,33 @@ bool NeedsQuotes(const std::string& text) {
   return false;
 }
 
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Unblanked(std::string_view text) {
+  while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+  // from_chars takes no plus sign; a second sign after it stays wrong.
+  if (text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+') {
+    text.remove_prefix(1);
+  }
+  return text;
+}
+
+template <typename Number>
+bool ReadWhole(std::string_view text, Number& value) {
+  text = Unblanked(text);
+  Number number{};
+  const std::from_chars_result read =
+      std::from_chars(text.data(), text.data() + text.size(), number);
+  if (text.empty() || read.ec != std::errc() || read.ptr != text.data() + text.size()) return false;
+  value = number;
+  return true;
+}
+
 }  // namespace
+
+bool ReadIntegerCell(std::string_view text, long long& value) { return ReadWhole(text, value); }
+bool ReadRealCell(std::string_view text, double& value) { return ReadWhole(text, value); }
 
 CsvReader::~CsvReader() {
   if (fd_ != -1) ::close(fd_);
@@ -183,6 +212,26 @@ bool CsvReader::Next(std::vector<Cell>& record) {
              " values, the header has " + std::to_string(fields_.size());
     return false;
   }
+  return CheckNumbers(record, line);
+}
+
+bool CsvReader::CheckNumbers(const std::vector<Cell>& record, int line) {
+  for (size_t i = 0; i < record.size(); ++i) {
+    const int storage = fields_[i].storage;
+    if (record[i].isNull || storage == PZWY_940::FieldInfo::STRING) continue;
+    const bool integer = storage == PZWY_940::FieldInfo::INTEGER ||
+                         std::find(integerStorages_.begin(), integerStorages_.end(), storage) !=
+                             integerStorages_.end();
+    long long whole = 0;
+    double real = 0;
+    if (integer ? ReadIntegerCell(record[i].text, whole) : ReadRealCell(record[i].text, real)) {
+      continue;
+    }
+    error_ = "line " + std::to_string(line) + ": field \"" + fields_[i].name + "\" (" +
+             PZWY_940::FieldInfo::StorageName(storage) + "): \"" + record[i].text + "\" is not " +
+             (integer ? "a whole number" : "a number");
+    return false;
+  }
   return true;
 }
 
@@ -191,7 +240,11 @@ bool ParseCsv(const std::string& text, std::vector<PZWY_940::FieldInfo>& fields,
   CsvReader reader;
   records.clear();
   if (reader.OpenText(text)) {
-    for (std::vector<Cell> record; reader.Next(record);) records.push_back(std::move(record));
+    // Each kept row at its size: the reader's rows keep room for more.
+    for (std::vector<Cell> record; reader.Next(record);) {
+      records.emplace_back(std::make_move_iterator(record.begin()),
+                           std::make_move_iterator(record.end()));
+    }
   }
   fields = reader.fields();
   error = reader.error();

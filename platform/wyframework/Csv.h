@@ -11,16 +11,25 @@
 // buffer, so a file of any length costs the memory of its longest record;
 // ParseCsv reads a whole text at once with the same rules.
 //
+// A cell of a number storage holds the whole number, blanks (spaces, tabs)
+// around it aside: an integer for "integer", a decimal real for "real",
+// "date", "time" and "timestamp" (seconds; a host that hands those out as
+// integers asks for whole numbers there too). A text date such as
+// 2024-01-05 is not a number: it goes in a string field.
+//
 // Errors: the reader and ParseCsv answer false with a message naming the
 // line for an unreadable file, a header field without a known storage, an
-// unclosed quote or a record whose cell count differs from the header's.
-// The reader finds a bad record only when it reaches it.
+// unclosed quote, a record whose cell count differs from the header's or a
+// number cell that is not wholly a number (naming the field too). The
+// reader finds a bad record only when it reaches it.
 //
 // Thread-safety: a reader is used by one thread at a time.
 #ifndef PEMB_PLATFORM_WYFRAMEWORK_CSV_H_
 #define PEMB_PLATFORM_WYFRAMEWORK_CSV_H_
 
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/wyframework/FieldInfo.h"
@@ -46,6 +55,10 @@ class CsvReader : public RecordSource {
   bool Next(std::vector<Cell>& record) override;
   bool failed() const override { return !error_.empty(); }
 
+  // The storages whose cells must be whole integers besides "integer"
+  // (before the first Next).
+  void SetIntegerStorages(std::vector<int> storages) { integerStorages_ = std::move(storages); }
+
   const std::vector<PZWY_940::FieldInfo>& fields() const { return fields_; }
   const std::string& error() const { return error_; }
   // Bytes read through so far, and the size of a regular file (0: not known).
@@ -67,7 +80,12 @@ class CsvReader : public RecordSource {
     return static_cast<unsigned char>(data_[position_]);
   }
 
+  // The first cell of `record` that is not a number of its field's storage
+  // becomes the error; false then.
+  bool CheckNumbers(const std::vector<Cell>& record, int line);
+
   std::vector<PZWY_940::FieldInfo> fields_;
+  std::vector<int> integerStorages_;
   std::string error_;
   int fd_ = -1;
   std::vector<char> chunk_;
@@ -77,6 +95,11 @@ class CsvReader : public RecordSource {
   unsigned long long fileSize_ = 0;
   int line_ = 1;  // of the next byte
 };
+
+// The number in a cell, by the rule above: false, `value` unchanged, when
+// the text is not wholly one (or an integer is out of range).
+bool ReadIntegerCell(std::string_view text, long long& value);
+bool ReadRealCell(std::string_view text, double& value);
 
 bool ParseCsv(const std::string& text, std::vector<PZWY_940::FieldInfo>& fields,
               std::vector<std::vector<Cell>>& records, std::string& error);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/wyframework/Csv.h"
 #include "platform/wyframework/TwoCall.h"
 #include "platform/wyframework/WyCppHelper.h"
 
@@ -260,7 +261,7 @@ int StandInHost::GetValue(void* handle, unsigned long field, int* storage, void*
   }
   switch (*storage) {
     case PZWY_940::FieldInfo::INTEGER:
-      host->integerValue_ = std::strtoll(cell.text.c_str(), nullptr, 10);
+      if (!ReadIntegerCell(cell.text, host->integerValue_)) return WY_FAILED;
       *value = &host->integerValue_;
       *size = sizeof host->integerValue_;
       break;
@@ -269,7 +270,7 @@ int StandInHost::GetValue(void* handle, unsigned long field, int* storage, void*
       *size = cell.text.size();
       break;
     default:
-      host->realValue_ = std::strtod(cell.text.c_str(), nullptr);
+      if (!ReadRealCell(cell.text, host->realValue_)) return WY_FAILED;
       *value = &host->realValue_;
       *size = sizeof host->realValue_;
       break;

@@ -6,8 +6,9 @@
 // Used by the wy-run driver and by tests that drive a module in-process.
 // The texts and switches are public members: set them before handing the
 // tables to the module. The records are UTF-8 texts with a null mark; the
-// iterator hands them out typed by the field's storage (a number field
-// holds the text's leading number). They come from `records`, or, when a
+// iterator hands them out typed by the field's storage, a number read as
+// the CSV files hold it (Csv.h: ReadIntegerCell, ReadRealCell); a cell that
+// is not one answers WY_FAILED. They come from `records`, or, when a
 // RecordSource is set, from it one at a time as the module asks, so that
 // only the current record is held.
 //

@@ -55,8 +55,10 @@
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLUni.hpp>
 
+#include "common/StringUtil.h"
 #include "common/XmlEntityBound.h"
 #include "platform/wyframework/Csv.h"
+#include "platform/wyframework/OutputFile.h"
 #include "platform/wyframework/PZSettings.h"
 #include "platform/wyframework/SafeXml.h"
 #include "platform/wyframework/StandInHost.h"
@@ -124,13 +126,16 @@ struct Options {
   long progressEvery = 1000;
 };
 
-// A decimal number of digits alone ("10x", "-5", "" and overflows fail).
+// A switch's count: a whole number as an integer cell holds one, not
+// negative ("10x", "-5", "" and overflows fail).
 bool ParseNumber(const char* text, long& value) {
-  if (*text < '0' || *text > '9') return false;
-  char* end = nullptr;
-  errno = 0;
-  value = std::strtol(text, &end, 10);
-  return errno == 0 && *end == '\0';
+  long long number = 0;
+  if (!wyframework::ReadIntegerCell(text, number) || number < 0 ||
+      number != static_cast<long>(number)) {
+    return false;
+  }
+  value = static_cast<long>(number);
+  return true;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -523,172 +528,6 @@ int WatchedOpenContainerFile(void* handle, const char* name, int flags, WYContai
   return g_entryWatch.open(handle, name, flags, file, errorDetail);
 }
 
-// The temporary output while it exists, for the signal handler to remove.
-char g_temporaryPath[PATH_MAX + 64];
-volatile sig_atomic_t g_haveTemporary = 0;
-
-extern "C" void RemoveTemporaryAndDie(int number) {
-  if (g_haveTemporary) ::unlink(g_temporaryPath);
-  ::signal(number, SIG_DFL);
-  ::raise(number);
-}
-
-// The CSV's destination. A regular (or new) output file is written as a
-// temporary file beside it and renamed over it by Commit; a device, a pipe
-// or standard output is written directly. Rows are counted once their last
-// byte has been written; the first failed write ends all writing.
-class Output {
- public:
-  ~Output() { Discard(); }
-
-  // False with the reason in error().
-  bool Open(const std::string& path) {
-    name_ = path;
-    if (path == "-") {
-      // The engine prints its text-link compilation figures on standard
-      // output; the CSV keeps the original descriptor and descriptor 1
-      // becomes standard error for everything else.
-      std::fflush(stdout);
-      fd_ = ::dup(STDOUT_FILENO);
-      if (fd_ == -1 || ::dup2(STDERR_FILENO, STDOUT_FILENO) == -1) return Failed();
-      name_ = "standard output";
-      return true;
-    }
-    struct stat info;
-    const bool exists = ::stat(path.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) {
-      fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-      return fd_ != -1 || Failed();
-    }
-    // A link keeps pointing at the output: the file it names is replaced.
-    char real[PATH_MAX];
-    target_ = exists && ::realpath(path.c_str(), real) != nullptr ? std::string(real) : path;
-    const size_t slash = target_.rfind('/');
-    const std::string dir =
-        slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-    const std::string pattern = dir + "." + base + ".wy-run-XXXXXX";
-    if (pattern.size() >= sizeof g_temporaryPath) {
-      errno = ENAMETOOLONG;
-      return Failed();
-    }
-    sigset_t all, old;
-    sigfillset(&all);
-    sigprocmask(SIG_BLOCK, &all, &old);
-    std::memcpy(g_temporaryPath, pattern.c_str(), pattern.size() + 1);
-    fd_ = ::mkostemp(g_temporaryPath, O_CLOEXEC);
-    if (fd_ != -1) {
-      g_haveTemporary = 1;
-      temporary_ = g_temporaryPath;
-    }
-    sigprocmask(SIG_SETMASK, &old, nullptr);
-    if (fd_ == -1) return Failed();
-    // The mode a new file would get, or the old file's.
-    mode_t mode = 0;
-    if (exists) {
-      mode = info.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    if (::fchmod(fd_, mode) != 0) return Failed();
-    return true;
-  }
-
-  // Queues one line holding `rows` rows (0 for the header). The first row
-  // goes out at once, so a reader sees the run start; later ones by the
-  // buffer's size, or by age when records are slow to come.
-  bool Write(const std::string& line, int rows) {
-    if (failed_) return false;
-    buffer_ += line;
-    if (rows == 0) return true;
-    rowEnds_.push_back(buffer_.size());
-    if (rows_ == 0 || buffer_.size() >= kFlushAt) return Flush();
-    if (++sinceClockCheck_ < kRowsPerClockCheck) return true;
-    sinceClockCheck_ = 0;
-    return std::chrono::steady_clock::now() - lastFlush_ < kFlushAfter || Flush();
-  }
-
-  // Writes what is queued; false on the first failure.
-  bool Flush() {
-    if (failed_) return false;
-    size_t done = 0;
-    bool ok = true;
-    while (done < buffer_.size()) {
-      const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote <= 0) {
-        ok = Failed();
-        break;
-      }
-      done += static_cast<size_t>(wrote);
-    }
-    size_t whole = 0;
-    while (whole < rowEnds_.size() && rowEnds_[whole] <= done) ++whole;
-    rows_ += static_cast<long>(whole);
-    buffer_.clear();
-    rowEnds_.clear();
-    lastFlush_ = std::chrono::steady_clock::now();
-    return ok;
-  }
-
-  // Writes the rest and puts the output in place. False with error().
-  bool Commit() {
-    if (!Flush()) return false;
-    if (temporary_.empty()) return true;
-    if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-      fd_ = -1;
-      return Failed();
-    }
-    fd_ = -1;
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Failed();
-    g_haveTemporary = 0;
-    temporary_.clear();
-    return true;
-  }
-
-  // After a failed run: a temporary file is dropped (the old output stays);
-  // a direct output gets what was handed out before the failure.
-  void Abandon() {
-    if (temporary_.empty()) Flush();
-    Discard();
-  }
-
-  void Discard() {
-    if (!temporary_.empty()) {
-      g_haveTemporary = 0;
-      ::unlink(temporary_.c_str());
-      temporary_.clear();
-    }
-    if (fd_ != -1) ::close(fd_);
-    fd_ = -1;
-  }
-
-  long rows() const { return rows_; }
-  const std::string& name() const { return name_; }
-  const std::string& error() const { return error_; }
-
- private:
-  static const size_t kFlushAt = 64 * 1024;
-  static const int kRowsPerClockCheck = 64;
-  static constexpr std::chrono::milliseconds kFlushAfter{500};
-
-  bool Failed() {
-    if (!failed_) error_ = std::strerror(errno);
-    failed_ = true;
-    return false;
-  }
-
-  std::string name_, target_, temporary_, buffer_, error_;
-  std::vector<size_t> rowEnds_;
-  int fd_ = -1;
-  bool failed_ = false;
-  long rows_ = 0;
-  int sinceClockCheck_ = 0;
-  std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
-};
-
 // The module's entry points.
 struct Module {
   int (*initialise)(WYHost*);
@@ -772,8 +611,8 @@ void SetCell(int storage, const void* value, unsigned long size, wyframework::Ce
       cell.text.assign(static_cast<const char*>(value), size);
       break;
     default:
-      std::snprintf(text, sizeof text, "%.15g", *static_cast<const double*>(value));
-      cell.text = text;
+      // Every digit the double needs, so the value reads back the same.
+      cell.text = xt::StringUtil::dtos(*static_cast<const double*>(value));
       break;
   }
 }
@@ -798,7 +637,7 @@ class Run {
         input_(input),
         start_(std::chrono::steady_clock::now()) {}
 
-  int Go(Output& out) {
+  int Go(wyframework::OutputFile& out) {
     if (m_.initialise(host_.host()) != WY_OK) return Fail("wy_initialise");
     std::string text;
     int result = Fetch([&](char* b, unsigned long s,
@@ -823,7 +662,7 @@ class Run {
   }
 
  private:
-  int Execute(Output& out) {
+  int Execute(wyframework::OutputFile& out) {
     int result = m_.configure(component_, &detail_);
     if (result != WY_OK) return Fail("wy_component_configure", result);
     std::string model;
@@ -905,7 +744,7 @@ class Run {
     return status;
   }
 
-  int WriteFailed(const Output& out) {
+  int WriteFailed(const wyframework::OutputFile& out) {
     Report("writing " + out.name() + " failed: " + out.error());
     return 1;
   }
@@ -1044,17 +883,9 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  // A closed reader shows as a write error, not as a silent death; an
-  // interrupted run takes its temporary output with it.
-  ::signal(SIGPIPE, SIG_IGN);
-  struct sigaction interrupted;
-  std::memset(&interrupted, 0, sizeof interrupted);
-  interrupted.sa_handler = RemoveTemporaryAndDie;
-  sigemptyset(&interrupted.sa_mask);
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &interrupted, nullptr);
-
-  Output out;
-  if (!out.Open(options.output)) {
+  wyframework::OutputFile::RemoveOnSignals();
+  wyframework::OutputFile out;
+  if (!out.Open(options.output, "wy-run")) {
     Report("cannot write " + options.output + ": " + out.error());
     ::dlclose(library);
     return 2;

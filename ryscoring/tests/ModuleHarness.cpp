@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "common/StringUtil.h"
 #include "platform/wyframework/TwoCall.h"
 #include "platform/wyframework/WyCppHelper.h"
 #include "ryscoring/RYScoringModule.h"
@@ -146,8 +147,7 @@ int ModuleHarness::Next() {
     } else if (storages[i] == PZWY_940::FieldInfo::STRING) {
       row.push_back(std::string(static_cast<char*>(value), size));
     } else {
-      std::snprintf(text, sizeof text, "%g", *static_cast<double*>(value));
-      row.push_back(text);
+      row.push_back(xt::StringUtil::dtos(*static_cast<double*>(value)));
     }
   }
   rows.push_back(row);

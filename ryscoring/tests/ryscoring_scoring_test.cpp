@@ -287,6 +287,29 @@ TEST(RyScoring, FieldsFollowTheCategoriesOfEachConfiguration) {
   }
 }
 
+// Real, date, time and timestamp inputs come out as the same doubles, in the
+// first row of a record and in the rows kept for its later documents alike:
+// six significant digits would move the timestamp by 46 minutes.
+TEST(RyScoring, NumberInputsPassThroughUnchanged) {
+  const std::vector<std::string> values = {"1234567.891", "1704412800", "19727", "45296.125"};
+  for (const char* method : {"ReadText", "ReadPath"}) {
+    ModuleHarness h;
+    h.host.inputFields = {{"body", 3}, {"amount", 2}, {"when", 6}, {"day", 4}, {"at", 5}};
+    h.host.records = {{{false, "two parts"}}};
+    for (const std::string& value : values) h.host.records[0].push_back({false, value});
+    fake::TheScript().byText["two parts"] = {D({M("A")}, 1, 1), D({M("A")}, 2, 1)};
+    h.SetSettings({{"text", "body"}, {"method", method}, {"selected_categories", "A"}});
+    ASSERT_EQ(h.Configure(), 0) << method;
+    ASSERT_EQ(h.Begin(), 0) << method;
+    h.NextAll();
+    ASSERT_FALSE(h.rows.empty()) << method;
+    for (const std::vector<std::string>& row : h.rows) {
+      ASSERT_GE(row.size(), 5u) << method;
+      EXPECT_EQ(std::vector<std::string>(row.begin() + 1, row.begin() + 5), values) << method;
+    }
+  }
+}
+
 TEST(RyScoring, NullAndEmptyInputValues) {
   ModuleHarness h;
   h.host.inputFields = {{"id", 1}, {"body", 3}, {"odd", 0}, {"score", 2}, {"note", 3}};

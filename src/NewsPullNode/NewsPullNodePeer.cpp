@@ -187,6 +187,7 @@ int NewsPullNodePeer::readParameters(int* errorDetail) {
   if (result != MORVEXT_OK) return result;
   const XMLDocument parameters = hostHelper_->createFromContents(text);
 
+  bool hasUrls = false;
   for (XMLElementIterator it = parameters.getElements(Elements::Parameter); it.hasMore();) {
     const XMLElement parameter = it.next();
     if (!parameter.isValid() || !parameter.hasAttribute(Attributes::Name) ||
@@ -199,7 +200,10 @@ int NewsPullNodePeer::readParameters(int* errorDetail) {
       if (name != key.key) continue;
       known = true;
       const std::string value = parameter.getAttribute(Attributes::Value);
-      if (key.setting == &Settings::urls && value.empty()) return Refuse(errorDetail, kEmptyUrls);
+      if (key.setting == &Settings::urls) {
+        if (value.empty()) return Refuse(errorDetail, kEmptyUrls);
+        hasUrls = true;
+      }
       settings_.*key.setting = value;
     }
     for (const BoolKey& key : kBoolKeys) {
@@ -225,6 +229,8 @@ int NewsPullNodePeer::readParameters(int* errorDetail) {
       settings_.lists[i] = parameter.getAttribute(Attributes::Value);
     }
   }
+  // No address list at all fetches nothing, as an empty one would.
+  if (!hasUrls) return Refuse(errorDetail, kEmptyUrls);
   return checkFields(errorDetail);
 }
 

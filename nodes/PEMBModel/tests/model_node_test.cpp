@@ -615,7 +615,8 @@ TEST_F(ModelNodeTest, WriteOutputDataSetsEachFieldByItsStorage) {
 }
 
 // getInputData reads each input field at its own position in the input
-// data model (a field without direction moves the others along).
+// data model (a field without direction moves the others along); a real
+// keeps every digit it has.
 TEST_F(ModelNodeTest, GetInputDataReadsEachInputFieldAsText) {
   host_.inputDataModelText =
       "<DataModel><Fields>"
@@ -631,7 +632,7 @@ TEST_F(ModelNodeTest, GetInputDataReadsEachInputFieldAsText) {
   host_.records = {
       {{false, "not read"},
        {false, "caf\xC3\xA9"},
-       {false, "0.5"},
+       {false, "1234567.891"},
        {false, "42"},
        {false, "1700000000"},
        {false, "o"}},
@@ -639,9 +640,9 @@ TEST_F(ModelNodeTest, GetInputDataReadsEachInputFieldAsText) {
       {{false, "not read"}, {true, ""}, {false, "-2.25"}, {false, "-7"}, {true, ""}, {false, ""}},
   };
   const std::vector<std::vector<std::string>> expected = {
-      {"caf\xC3\xA9", "0.500000", "42", "1700000000", "o"},
+      {"caf\xC3\xA9", "1234567.891", "42", "1700000000", "o"},
       {" ", "__$null$__", "__$null$__", "-1", ""},
-      {"__$null$__", "-2.250000", "-7", "__$null$__", ""},
+      {"__$null$__", "-2.25", "-7", "__$null$__", ""},
   };
   CPEMBModelPeer peer(host_.node(), host_.host(), 3);
   int detail = 0;

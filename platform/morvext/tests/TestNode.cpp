@@ -14,9 +14,15 @@
 // refused); the parameter "note", when given, is written byte for byte to
 // the file-space entry "echo" at the start of the run (18 when it cannot be
 // opened). Any other kind: 4. Each run starts with an information status
-// naming the host's LibraryDetail path.
+// naming the host's LibraryDetail path; with the parameter "fatal" it then
+// reports that text as a "fatal" status (code 4003), as a node does that
+// gives up without failing; with "java" it asks the host for its Java
+// environment (the host's result when refused) and gives it back; with
+// "raise" = N a pass-through peer raises signal N at its second record.
 // A configure that cannot use its parameters answers 1 with error detail 2.
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -44,7 +50,7 @@ MORVEXTHost* g_host = nullptr;
 
 const MorvextCppHelper::ModuleInformation kModule = {"MorvextTestNode"};
 
-enum { kRecordMessage = 4001, kLibraryMessage = 4002 };
+enum { kRecordMessage = 4001, kLibraryMessage = 4002, kFatalMessage = 4003 };
 
 class TestPeer {
  public:
@@ -96,6 +102,22 @@ class TestPeer {
     pathChecked_ = false;
     data_.reset(new DataHelper(iterator, kind_ != MorvextCppHelper::kSourcePeer));
     reportLibrary();
+    const auto fatal = parameters_.find("fatal");
+    if (fatal != parameters_.end()) {
+      MorvextCppHelper::StatusDiagnostic diagnostic;
+      diagnostic.code = kFatalMessage;
+      diagnostic.severity = std::string(MorvextCppHelper::XMLEntities::Fatal);
+      diagnostic.message = fatal->second;
+      diagnostic.parameter = std::string();
+      MorvextCppHelper::ReportStatus(listener_,
+                                     MorvextCppHelper::MakeStatusDetail(*host_, diagnostic));
+    }
+    if (parameters_.count("java") != 0) {
+      void* environment = nullptr;
+      const int result = node_->getJavaEnvironment(node_->handle, &environment, "", errorDetail);
+      if (result != MORVEXT_OK) return result;
+      node_->releaseJavaEnvironment(node_->handle, environment, errorDetail);
+    }
     const auto note = parameters_.find("note");
     if (kind_ == MorvextCppHelper::kSourcePeer || note == parameters_.end()) return MORVEXT_OK;
     std::string path;
@@ -243,6 +265,8 @@ class TestPeer {
     // A cancel that came while the host handed the record out.
     if (cancelled_) return MORVEXT_CANCELLED;
     ++produced_;
+    const auto raise = parameters_.find("raise");
+    if (raise != parameters_.end() && produced_ == 2) std::raise(std::atoi(raise->second.c_str()));
     const char* text = nullptr;
     bool isNull = true;
     data_->getInputStringValue(static_cast<unsigned long>(textField_), text, isNull);

@@ -5,14 +5,20 @@
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "testsupport/RunTool.h"
+#include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -29,7 +35,6 @@ const char kExpected[] =
     "2,\"a, \"\"quoted\"\"\nline\",,\"a, \"\"quoted\"\"\nline!\"\n"
     "3,,2,\n"
     "4,\"\",3,!\n";
-const char kHeader[] = "id:integer,text:string,score:real,Echo:string\n";
 
 struct Outcome {
   int status;
@@ -85,6 +90,12 @@ std::vector<std::string> LinesWith(const std::string& text, const std::string& p
   return lines;
 }
 
+// What a run left in the test's folder besides the files the test made and
+// the output: a temporary output it did not remove.
+std::string Leftovers(const pemb_test::TempDir& dir) {
+  return pemb_test::Leftovers(dir.path(), {"space", "params.txt", "in.csv", "err.txt", "out.csv"});
+}
+
 std::string RealPath(const std::string& path) {
   char real[PATH_MAX];
   return ::realpath(path.c_str(), real) == nullptr ? path : std::string(real);
@@ -116,25 +127,21 @@ TEST(MorvextRun, PassesRecordsThroughWhateverTheBuffersAndOutput) {
     // The library's path, then one status per record, each on one line.
     const std::vector<std::string> statuses = LinesWith(outcome.errors, "morvext-run: status: ");
     ASSERT_EQ(statuses.size(), 5u) << c.name << ": " << outcome.errors;
-    EXPECT_NE(statuses[0].find("<Message>Library " + RealPath(MORVEXT_TEST_NODE) + "</Message>"),
-              std::string::npos)
+    EXPECT_EQ(statuses[0],
+              "morvext-run: status: information 4002: Library " + RealPath(MORVEXT_TEST_NODE))
         << c.name << ": " << statuses[0];
-    EXPECT_NE(statuses[4].find("<Message>Record 4</Message>"), std::string::npos)
-        << c.name << ": " << statuses[4];
+    EXPECT_EQ(statuses[4], "morvext-run: status: information 4001: Record 4") << c.name;
   }
 }
 
 TEST(MorvextRun, ShowsEachStatusOnOneLineAndTheLibraryDetailAsked) {
   pemb_test::TempDir dir;
   WriteInputs(dir, "suffix=!\n");
-  const Outcome outcome = RunNode(dir, "--library-detail \"$(printf '/opt/x\\ny.so')\"", "3");
+  const Outcome outcome = RunNode(dir, "--library-detail \"$(printf '/opt/x\\ny\\t.so')\"", "3");
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   const std::vector<std::string> statuses = LinesWith(outcome.errors, "morvext-run: status: ");
   ASSERT_EQ(statuses.size(), 5u) << outcome.errors;
-  EXPECT_EQ(statuses[0].rfind("morvext-run: status: <StatusDetail><Diagnostic ", 0), 0u)
-      << statuses[0];
-  EXPECT_NE(statuses[0].find("<Message>Library /opt/x\\ny.so</Message>"), std::string::npos)
-      << statuses[0];
+  EXPECT_EQ(statuses[0], "morvext-run: status: information 4002: Library /opt/x\\ny\\x09.so");
 }
 
 TEST(MorvextRun, ReportsFailuresAndCancellation) {
@@ -145,44 +152,44 @@ TEST(MorvextRun, ReportsFailuresAndCancellation) {
     const char* parameters;
     int status;
     std::vector<std::string> errorParts;
-    std::string output;
+    std::string output;  // "earlier\n": the output of an earlier run, kept
+    const char* input = kInput;
   } cases[] = {
       {"refused path",
        "--refuse /data/in --refuse /other",
        "3",
        "suffix=!\npath=/data/in\n",
        1,
-       {"morvext-run: morvext_peer_nextRecord answered 25 (path refused), error detail 0: "
-        "<ErrorDetail>"},
-       kHeader},
+       {"morvext-run: morvext_peer_nextRecord answered 25 (path refused), error detail 0\n"},
+       "earlier\n"},
       {"parameters too small twice",
        "--too-small getParameters 2",
        "3",
        "suffix=!\n",
        1,
        {"morvext_peer_configure answered 13 (buffer too small)"},
-       ""},
+       "earlier\n"},
       {"file space refused",
        "--fail getFileSpacePath 7",
        "3",
        "note=x\n",
        1,
-       {"morvext-run: morvext_peer_beginExecution answered 7, error detail 0: <ErrorDetail>"},
-       kHeader},
+       {"morvext-run: morvext_peer_beginExecution answered 7, error detail 0\n"},
+       "earlier\n"},
       {"cancelled at the second input record",
        "--cancel-at 2",
        "3",
        "suffix=!\n",
        3,
        {"morvext-run: cancelled after 1 output records", "2 input records, 1 output records"},
-       std::string(kHeader) + "1,hello,0.5,hello!\n"},
-      {"peer kind refused",
+       "earlier\n"},
+      {"peer kind refused: a wrong command line",
        "",
        "4",
        "",
-       1,
+       2,
        {"morvext-run: morvext_create_peer answered 4 (peer kind not accepted), error detail 0\n"},
-       ""},
+       "earlier\n"},
       {"a node without output data model",
        "",
        "0",
@@ -195,18 +202,58 @@ TEST(MorvextRun, ReportsFailuresAndCancellation) {
        "0",
        "count=many\n",
        1,
-       {"morvext_peer_configure answered 1 (failed), error detail 2: <ErrorDetail>", "code=\"2\""},
-       ""},
+       {"morvext_peer_configure answered 1 (failed), error detail 2\n"},
+       "earlier\n"},
+      {"a fatal status and no record",
+       "",
+       "0",
+       "fatal=No valid data has been processed\n",
+       1,
+       {"morvext-run: status: fatal 4003: No valid data has been processed\n",
+        "morvext-run: the node wrote no record after reporting: fatal 4003: No valid data has "
+        "been processed\n"},
+       "earlier\n"},
+      {"a text date under date",
+       "",
+       "3",
+       "suffix=!\n",
+       2,
+       {"morvext-run: " + std::string("{D}") +
+        "/in.csv: line 3: field \"day\" (date): \"2024-01-05\" is not a whole number\n"},
+       "earlier\n",
+       "text:string,day:date\nfirst,19727\nsecond,2024-01-05\nthird,19729\n"},
+      {"a word under integer",
+       "",
+       "3",
+       "suffix=!\n",
+       2,
+       {"/in.csv: line 2: field \"id\" (integer): \"abc\" is not a whole number\n"},
+       "earlier\n",
+       "id:integer,text:string\nabc,x\n"},
+      {"a record short of a value, streamed to it",
+       "",
+       "3",
+       "suffix=!\n",
+       2,
+       {"/in.csv: line 4: 1 values, the header has 2\n"},
+       "earlier\n",
+       "id:integer,text:string\n1,x\n2,y\n3\n"},
   };
   for (const Case& c : cases) {
     pemb_test::TempDir dir;
-    WriteInputs(dir, c.parameters);
-    const Outcome outcome = RunNode(dir, c.options, c.kind);
+    WriteInputs(dir, c.parameters, c.input);
+    dir.writeFile("out.csv", "earlier\n");
+    const Outcome outcome = RunNode(dir, c.options, c.kind, std::string(c.kind) != "0");
     EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
-    for (const std::string& part : c.errorParts) {
+    for (std::string part : c.errorParts) {
+      const size_t folder = part.find("{D}");
+      if (folder != std::string::npos) part.replace(folder, 3, dir.path());
       EXPECT_NE(outcome.errors.find(part), std::string::npos) << c.name << ": " << outcome.errors;
     }
+    // No raw XML and no escaped line ends: the node's words as they are.
+    EXPECT_EQ(outcome.errors.find('<'), std::string::npos) << c.name << ": " << outcome.errors;
     EXPECT_EQ(outcome.output, c.output) << c.name;
+    EXPECT_EQ(Leftovers(dir), "") << c.name;
   }
 }
 
@@ -235,7 +282,8 @@ TEST(MorvextRun, RunsASourceNodeWithoutInput) {
     EXPECT_EQ(outcome.status, c.status) << c.name << ": " << outcome.errors;
     std::string expected = "n:integer,half:real,label:string\n";
     for (long i = 0; i < c.rows; ++i) expected += rows[i];
-    EXPECT_EQ(outcome.output, expected) << c.name;
+    // A cancelled run leaves no output behind.
+    EXPECT_EQ(outcome.output, c.status == 0 ? expected : std::string()) << c.name;
     EXPECT_NE(outcome.errors.find("morvext-run: 0 input records, " + std::to_string(c.rows) +
                                   " output records, "),
               std::string::npos)
@@ -252,9 +300,7 @@ TEST(MorvextRun, RunsASourceNodeWithoutInput) {
   const Outcome outcome = RunNode(dir, "", "0", false, true);
   const std::vector<std::string> statuses = LinesWith(outcome.errors, "morvext-run: status: ");
   ASSERT_EQ(statuses.size(), 6u) << outcome.errors;
-  EXPECT_NE(statuses[2].find("<Message>Record 2 {0}%</Message><Parameter>40</Parameter>"),
-            std::string::npos)
-      << statuses[2];
+  EXPECT_EQ(statuses[2], "morvext-run: status: information 4001: Record 2 40%");
 }
 
 TEST(MorvextRun, ShowsTheProgressOfALongRunOnStandardErrorOnly) {
@@ -272,11 +318,11 @@ TEST(MorvextRun, ShowsTheProgressOfALongRunOnStandardErrorOnly) {
   } cases[] = {
       {"every thousand records by default",
        "",
-       {"morvext-run: 1000 of 2500 input records, 1000 output records",
-        "morvext-run: 2000 of 2500 input records, 2000 output records"}},
+       {"morvext-run: 1000 input records (", "morvext-run: 2000 input records ("}},
       {"every 700 records",
        "--progress 700",
-       {"morvext-run: 700 of 2500", "morvext-run: 1400 of 2500", "morvext-run: 2100 of 2500"}},
+       {"morvext-run: 700 input records (", "morvext-run: 1400 input records (",
+        "morvext-run: 2100 input records ("}},
       {"none", "--progress 0", {}},
   };
   for (const Case& c : cases) {
@@ -285,7 +331,7 @@ TEST(MorvextRun, ShowsTheProgressOfALongRunOnStandardErrorOnly) {
     const Outcome outcome = RunNode(dir, c.options, "3", true, true);
     EXPECT_EQ(outcome.status, 0) << c.name << ": " << outcome.errors;
     EXPECT_EQ(outcome.output, expected) << c.name;
-    const std::vector<std::string> progress = LinesWith(outcome.errors, " of 2500 input records");
+    const std::vector<std::string> progress = LinesWith(outcome.errors, " % of the file), ");
     ASSERT_EQ(progress.size(), c.lines.size()) << c.name;
     for (size_t i = 0; i < progress.size(); ++i) {
       EXPECT_EQ(progress[i].rfind(c.lines[i], 0), 0u) << c.name << ": " << progress[i];
@@ -320,7 +366,12 @@ TEST(MorvextRun, RefusesBadUseAndBadInput) {
   } cases[] = {
       {"no arguments", "", "", kInput, "usage: morvext-run [options] NODE PEER_KIND"},
       {"unknown switch", "--fast {N} 3 {D}/params.txt {D}/in.csv {D}/space {D}/out.csv", "", kInput,
-       "usage: morvext-run"},
+       "morvext-run: unknown switch --fast\nusage: morvext-run"},
+      {"switch without its value",
+       "{N} 3 {D}/params.txt {D}/in.csv {D}/space {D}/out.csv --progress", "", kInput,
+       "morvext-run: --progress: a value is missing or not a count\nusage:"},
+      {"input for a source node", "{N} 0 {D}/params.txt {D}/in.csv {D}/space {D}/out.csv", "",
+       kInput, "morvext-run: peer kind 0 is a source node, which reads no input: drop "},
       {"four positionals", "{N} 3 {D}/params.txt {D}/space", "", kInput, "usage: morvext-run"},
       {"unknown host function", "--fail getNothing 7 {N} 3 {D}/params.txt {D}/space {D}/out.csv",
        "", kInput, "morvext-run: no host function getNothing\nusage:"},
@@ -365,6 +416,81 @@ TEST(MorvextRun, RefusesBadUseAndBadInput) {
     EXPECT_NE(outcome.errors.find(c.errorPart), std::string::npos)
         << c.name << ": " << outcome.errors;
   }
+}
+
+// A node that asks for the Java VM while JAVA_HOME names no JDK is told
+// so, not handed the java found on PATH; the line says which JAVA_HOME.
+TEST(MorvextRun, NamesAJavaHomeWithoutAJdk) {
+  pemb_test::TempDir dir;
+  WriteInputs(dir, "suffix=!\njava=1\n");
+  dir.writeFile("out.csv", "earlier\n");
+  pemb_test::ScopedEnv javaHome("JAVA_HOME");
+  javaHome.set(dir.file("nojdk"));
+  const Outcome outcome = RunNode(dir, "", "3");
+  EXPECT_EQ(outcome.status, 1) << outcome.errors;
+  EXPECT_NE(outcome.errors.find("morvext-run: morvext_peer_beginExecution answered 1 (failed)"),
+            std::string::npos)
+      << outcome.errors;
+  EXPECT_NE(outcome.errors.find("morvext-run: no Java VM: JAVA_HOME is " + dir.file("nojdk") +
+                                ", which names no JDK: there is no " + dir.file("nojdk") +
+                                "/lib/server/libjvm.so\n"),
+            std::string::npos)
+      << outcome.errors;
+  EXPECT_EQ(outcome.output, "earlier\n");
+}
+
+// A run killed in the middle takes its temporary output with it; the
+// earlier output stays. A pipe is written directly.
+TEST(MorvextRun, AnInterruptedRunLeavesTheEarlierOutput) {
+  for (const int number : {SIGINT, SIGTERM}) {
+    pemb_test::TempDir dir;
+    WriteInputs(dir, "suffix=!\nraise=" + std::to_string(number) + "\n");
+    dir.writeFile("out.csv", "earlier\n");
+    const Outcome outcome = RunNode(dir, "", "3");
+    EXPECT_EQ(outcome.status, 128 + number) << number << ": " << outcome.errors;
+    EXPECT_EQ(outcome.output, "earlier\n") << number;
+    EXPECT_EQ(Leftovers(dir), "") << number;
+  }
+  pemb_test::TempDir dir;
+  WriteInputs(dir, "suffix=!\n");
+  ASSERT_EQ(::mkfifo(dir.file("pipe.csv").c_str(), 0600), 0);
+  std::string piped;
+  std::thread reader([&]() { piped = pemb_test::ReadWholeFile(dir.file("pipe.csv")); });
+  const Outcome outcome =
+      RunCommand(dir, Quoted(MORVEXT_TEST_NODE) + " 3 " + Quoted(dir.file("params.txt")) + " " +
+                          Quoted(dir.file("in.csv")) + " " + Quoted(dir.file("space")) + " " +
+                          Quoted(dir.file("pipe.csv")));
+  reader.join();
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_EQ(piped, kExpected);
+}
+
+// The input is read a record at a time: ten times the records take no more
+// memory.
+TEST(MorvextRun, PeakMemoryDoesNotGrowWithTheRecords) {
+  const std::string text(200, 'w');
+  long peakKb[2] = {0, 0};
+  const int counts[2] = {5000, 50000};
+  for (int i = 0; i < 2; ++i) {
+    pemb_test::TempDir dir;
+    WriteInputs(dir, "suffix=!\n", "");
+    {
+      std::ofstream input(dir.file("in.csv"), std::ios::binary);
+      input << "id:integer,text:string\n";
+      for (int id = 1; id <= counts[i]; ++id) input << id << ',' << text << "\n";
+      ASSERT_TRUE(input.good()) << counts[i];
+    }
+    // The address sanitizer's quarantine would keep what the run frees.
+    const std::string command = "env ASAN_OPTIONS=\"$ASAN_OPTIONS:quarantine_size_mb=0\" " +
+                                std::string(MORVEXT_RUN) + " --progress 0 " +
+                                Quoted(MORVEXT_TEST_NODE) + " 3 " + Quoted(dir.file("params.txt")) +
+                                " " + Quoted(dir.file("in.csv")) + " " + Quoted(dir.file("space")) +
+                                " " + Quoted(dir.file("out.csv")) + " 2>/dev/null";
+    peakKb[i] = pemb_test::PeakResidentKb(command);
+    ASSERT_GT(peakKb[i], 0) << counts[i] << " records: the run failed";
+  }
+  EXPECT_LT(peakKb[1], peakKb[0] + 4096) << "peak " << peakKb[0] << " kB at " << counts[0]
+                                         << " records, " << peakKb[1] << " kB at " << counts[1];
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/morvext/MORVEXT.h"
 #include "platform/morvext/StandInHost.h"
+#include "platform/wyframework/Csv.h"
 #include "platform/wyframework/TwoCall.h"
 #include "testsupport/TempDir.h"
 
@@ -655,9 +656,11 @@ class MorvextRecords : public ::testing::Test {
     host.inputFields = {
         {"text"}, {"count", "integer"}, {"score", "real"}, {"day", "date"}, {"odd", "unknown"}};
     host.records = {
-        {{false, "abc"}, {false, "42x"}, {false, "2.5"}, {false, "20240131"}, {false, "?"}},
+        {{false, "abc"}, {false, " 42 "}, {false, "2.5"}, {false, "20240131"}, {false, "?"}},
         {{true, ""}, {true, ""}, {true, ""}, {true, ""}, {true, ""}},
         {{false, ""}, {false, "-7"}},  // shorter than the fields: the rest is null
+        // Not numbers of their storage: a text date, a number with a tail.
+        {{false, ""}, {false, "42x"}, {false, "1.5e"}, {false, "2024-01-31"}},
     };
   }
   int Next() { return host.iterator()->nextRecord(host.iterator()->handle, &detail); }
@@ -707,17 +710,47 @@ TEST_F(MorvextRecords, HandsOutTypedValuesNullsAndTheEnd) {
   ASSERT_EQ(Value(2, &value, &size), 0);
   EXPECT_EQ(value, nullptr);
 
+  ASSERT_EQ(Next(), 0);
+  for (unsigned long field = 1; field < 4; ++field) {
+    EXPECT_EQ(Value(field, &value, &size), 1) << field;
+  }
+
   EXPECT_EQ(Next(), 9);
   EXPECT_EQ(Next(), 9);
   EXPECT_EQ(Value(0, &value, &size), 1);
   EXPECT_TRUE(host.inputEnded);
-  EXPECT_EQ(host.recordsRead, 3);
+  EXPECT_EQ(host.recordsRead, 4);
 
   EXPECT_EQ(host.iterator()->rewind(host.iterator()->handle, &detail), 0);
   EXPECT_EQ(Value(0, &value, &size), 1);
   ASSERT_EQ(Next(), 0);
   ASSERT_EQ(Value(0, &value, &size), 0);
   EXPECT_STREQ(static_cast<const char*>(value), "abc");
+}
+
+// Records read from a CSV one at a time: typed as from `records`, read
+// once (no rewind), and a bad cell ends the input as failed, the reader
+// saying where.
+TEST_F(MorvextRecords, ReadsARecordSourceOnceAndStopsAtABadCell) {
+  const std::string text = "text:string,count:integer\na,1\nb, 2 \nc,3x\nd,4\n";
+  wyframework::CsvReader reader;
+  ASSERT_TRUE(reader.OpenText(text));
+  host.recordSource = &reader;
+  host.inputFields = {{"text"}, {"count", "integer"}};
+  void* value = nullptr;
+  unsigned long size = 0;
+  for (const long long expected : {1LL, 2LL}) {
+    ASSERT_EQ(Next(), 0) << expected;
+    ASSERT_EQ(Value(1, &value, &size), 0) << expected;
+    EXPECT_EQ(*static_cast<long long*>(value), expected);
+  }
+  EXPECT_EQ(host.iterator()->rewind(host.iterator()->handle, &detail), 3);
+  EXPECT_EQ(Next(), 1);
+  EXPECT_TRUE(host.inputFailed);
+  EXPECT_EQ(Next(), 1);
+  EXPECT_EQ(Value(1, &value, &size), 1);
+  EXPECT_EQ(host.recordsRead, 2);
+  EXPECT_EQ(reader.error(), "line 4: field \"count\" (integer): \"3x\" is not a whole number");
 }
 
 TEST_F(MorvextRecords, CancelsFromAnotherThreadBeforeTheRecordIsHandedOut) {

@@ -466,10 +466,72 @@ TEST(WyCsv, ReadsAndWritesCellsWithoutLoss) {
       "a:string,b:string,c:string,d:string,e:string,f:string\n" + line, fields, records, error))
       << error;
   ASSERT_EQ(records.size(), 1u);
+  // A kept row takes the room of its cells alone.
+  EXPECT_EQ(records[0].capacity(), cells.size());
   for (size_t i = 0; i < cells.size(); ++i) {
     EXPECT_EQ(records[0][i].isNull, cells[i].isNull) << i;
     EXPECT_EQ(records[0][i].text, cells[i].text) << i;
   }
+}
+
+// A number cell is the whole number, blanks around it aside; anything else
+// stops the reading at its line and names the field, where strtod would
+// have read "2024-01-05" as 2024 and "abc" as 0.
+TEST(WyCsv, NumberCellsAreWholeNumbers) {
+  struct Case {
+    const char* header;
+    const char* cell;
+    bool datesWhole;    // the host reads dates, times and timestamps as integers
+    const char* error;  // empty: read
+  } cases[] = {
+      {"n:integer", "42", false, ""},
+      {"n:integer", " -7\t", false, ""},
+      {"n:integer", "+7", false, ""},
+      {"n:integer", "9223372036854775807", false, ""},
+      {"n:real", "1234567.891", false, ""},
+      {"n:real", "1e-3", false, ""},
+      {"n:real", "\"  2.5 \"", false, ""},
+      {"n:timestamp", "1704412800", true, ""},
+      {"n:timestamp", "1704412800.5", false, ""},
+      {"n:string", "abc", false, ""},
+      {"n:integer", "", false, ""},  // null
+      {"n:integer", "abc", false, "line 3: field \"n\" (integer): \"abc\" is not a whole number"},
+      {"n:integer", "42x", false, "\"42x\" is not a whole number"},
+      {"n:integer", "2.5", false, "is not a whole number"},
+      {"n:integer", "9223372036854775808", false, "is not a whole number"},
+      {"n:integer", "\"\"", false, "\"\" is not a whole number"},
+      {"n:integer", "+-7", false, "is not a whole number"},
+      {"n:date", "2024-01-05", false, "field \"n\" (date): \"2024-01-05\" is not a number"},
+      {"n:date", "2024-01-05", true, "is not a whole number"},
+      {"n:timestamp", "1704412800.5", true, "is not a whole number"},
+      {"n:real", "1,5", false, "line 3: 3 values"},
+      {"n:real", "0x10", false, "is not a number"},
+      {"n:time", "12:30", false, "(time): \"12:30\" is not a number"},
+  };
+  for (const Case& c : cases) {
+    const std::string text =
+        std::string("a:string,") + c.header + "\nfirst,1\nsecond," + c.cell + "\n";
+    wyframework::CsvReader reader;
+    if (c.datesWhole) {
+      reader.SetIntegerStorages(
+          {PZWY_940::FieldInfo::DATE, PZWY_940::FieldInfo::TIME, PZWY_940::FieldInfo::TIMESTAMP});
+    }
+    const std::string name = std::string(c.header) + " " + c.cell;
+    ASSERT_TRUE(reader.OpenText(text)) << name;
+    std::vector<wyframework::Cell> record;
+    ASSERT_TRUE(reader.Next(record)) << name;
+    const bool read = reader.Next(record);
+    EXPECT_EQ(read, *c.error == '\0') << name << ": " << reader.error();
+    EXPECT_NE(reader.error().find(c.error), std::string::npos) << name << ": " << reader.error();
+  }
+  long long integer = 0;
+  double real = 0;
+  EXPECT_TRUE(wyframework::ReadIntegerCell(" -12 ", integer));
+  EXPECT_EQ(integer, -12);
+  EXPECT_TRUE(wyframework::ReadRealCell("1704412800", real));
+  EXPECT_EQ(real, 1704412800.0);
+  EXPECT_FALSE(wyframework::ReadRealCell("2024-01-05", real));
+  EXPECT_EQ(real, 1704412800.0);
 }
 
 // Each cell is quoted only when it must be, its quotes doubled, and a line

@@ -2,7 +2,6 @@
 // explains a scoring module's silence or refusal, over the real one): the
 // lifecycle, the CSV files, each switch, each input mistake and what a
 // failed, cancelled or interrupted run leaves behind.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -23,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "testsupport/RunTool.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ZefoFixture.h"
 
@@ -107,17 +107,8 @@ std::vector<std::string> Lines(const std::string& text) {
 // The names in the folder that are neither inputs nor the output: a failed
 // run must leave no temporary file behind.
 std::string Leftovers(const pemb_test::TempDir& dir) {
-  std::string names;
-  DIR* folder = ::opendir(dir.path().c_str());
-  while (const dirent* entry = folder == nullptr ? nullptr : ::readdir(folder)) {
-    const std::string name = entry->d_name;
-    if (name != "." && name != ".." && name != "container" && name != "settings.xml" &&
-        name != "in.csv" && name != "err.txt" && name != "out.csv") {
-      names += name + " ";
-    }
-  }
-  if (folder != nullptr) ::closedir(folder);
-  return names;
+  return pemb_test::Leftovers(dir.path(),
+                              {"container", "settings.xml", "in.csv", "err.txt", "out.csv"});
 }
 
 // Standard error holds no raw control byte but line ends.
@@ -220,24 +211,6 @@ Streamed FeedThroughPipe(const pemb_test::TempDir& dir, const Inputs& in,
   return streamed;
 }
 
-// The peak resident memory of one run of `command`, in kB; -1 when the run
-// failed.
-long PeakResidentKb(const std::string& command) {
-  const std::string line = "exec " + command;
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
-    ::_exit(127);
-  }
-  int status = 0;
-  struct rusage usage;
-  if (pid == -1 || ::wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return -1;
-  }
-  return usage.ru_maxrss;
-}
-
 TEST(WyRun, DrivesTheModuleWhateverTheBufferAndChunkSizes) {
   struct Case {
     const char* name;
@@ -300,6 +273,13 @@ TEST(WyRun, ReportsEachMistakeAndKeepsTheEarlierOutput) {
       .input = "id,body:string\n1,x\n";
   add("last record short and without a line end", 2, {"in.csv: line 3: 2 values, the header has 3"})
       .input = "id:integer,body:string,score:real\n1,a,2\n2,b";
+  // Where strtod and strtoll would have read 2024 and 0.
+  add("a text date under a number field", 2,
+      {"in.csv: line 3: field \"score\" (real): \"2024-01-05\" is not a number"})
+      .input = "id:integer,body:string,score:real\n1,a,2\n2,b,2024-01-05\n";
+  add("a word under integer", 2,
+      {"in.csv: line 2: field \"id\" (integer): \"abc\" is not a whole number"})
+      .input = "id:integer,body:string,score:real\nabc,a,2\n";
   // Found only when the module reaches it, after thousands of rows.
   add("a record short far into the file", 2, {"in.csv: line 5002: 2 values, the header has 3"})
       .input = Records(5000) + "5001,b\n5002,c,3\n";
@@ -492,7 +472,7 @@ TEST(WyRun, PeakMemoryDoesNotGrowWithTheRecords) {
                                 " " + Quote(dir.file("container")) + " " +
                                 Quote(dir.file("settings.xml")) + " " + Quote(dir.file("in.csv")) +
                                 " " + Quote(dir.file("out.csv")) + " 2>/dev/null";
-    peakKb[i] = PeakResidentKb(command);
+    peakKb[i] = pemb_test::PeakResidentKb(command);
     ASSERT_GT(peakKb[i], 0) << counts[i] << " records: the run failed";
   }
   EXPECT_LT(peakKb[1], peakKb[0] + 4096) << "peak " << peakKb[0] << " kB at " << counts[0]

@@ -99,7 +99,8 @@ TEST_F(NewsPullLibraryTest, DataModelNamesTheSevenFields) {
   void* peer = nullptr;
   int detail = 0;
   ASSERT_EQ(node_.createPeer(host_.node(), 0, nullptr, &peer, &detail), MORVEXT_OK);
-  host_.parametersText = morvext::ParametersXml({{"title_field", "T"},
+  host_.parametersText = morvext::ParametersXml({{"urls", "http://a/"},
+                                                 {"title_field", "T"},
                                                  {"short_description_field", "S"},
                                                  {"description_field", "D"},
                                                  {"authors_field", "A"},
@@ -151,13 +152,13 @@ TEST_F(NewsPullTest, ConfigureReadsTheSettingsAndBuildsTheAddressTable) {
   };
   const std::string all8 = "1\n2\n3";
   const Case cases[] = {
-      {"no urls at all: accepted, no address",
+      {"no urls at all, as an empty value",
        {{"recent_entries", "true"}},
-       0,
-       0,
+       1,
+       3,
        {},
-       "recent_entries",
-       "1"},
+       nullptr,
+       nullptr},
       {"an empty urls value", {{"urls", ""}}, 1, 3, {}, nullptr, nullptr},
       {"two addresses, every list empty",
        {{"urls", "http://b/\nhttp://a/"}},
@@ -248,39 +249,45 @@ TEST_F(NewsPullTest, ConfigureReadsTheSettingsAndBuildsTheAddressTable) {
        nullptr,
        nullptr},
       {"a switch is on only for exactly true",
-       {{"recent_entries", "True"}},
+       {{"urls", "a"}, {"recent_entries", "True"}},
        0,
        0,
-       {},
+       {std::string("a=") + kEmpty},
        "recent_entries",
        "0"},
       {"a number that does not start with digits keeps the old value",
-       {{"limit_entries", "12"}, {"limit_entries", "many"}},
+       {{"urls", "a"}, {"limit_entries", "12"}, {"limit_entries", "many"}},
        0,
        0,
-       {},
+       {std::string("a=") + kEmpty},
        "limit_entries",
        "12"},
       {"a number is its leading digits",
-       {{"limit_entries", " 12ab"}},
+       {{"urls", "a"}, {"limit_entries", " 12ab"}},
        0,
        0,
-       {},
+       {std::string("a=") + kEmpty},
        "limit_entries",
        "12"},
       {"numbers are 64-bit",
-       {{"min_words", "-99999999999"}},
+       {{"urls", "a"}, {"min_words", "-99999999999"}},
        0,
        0,
-       {},
+       {std::string("a=") + kEmpty},
        "min_words",
        "-99999999999"},
-      {"texts as they are", {{"html_alg", " None "}}, 0, 0, {}, "html_alg", " None "},
+      {"texts as they are",
+       {{"urls", "a"}, {"html_alg", " None "}},
+       0,
+       0,
+       {std::string("a=") + kEmpty},
+       "html_alg",
+       " None "},
       {"field names",
-       {{"modified_date_field", "Changed"}},
+       {{"urls", "a"}, {"modified_date_field", "Changed"}},
        0,
        0,
-       {},
+       {std::string("a=") + kEmpty},
        "modified_date_field",
        "Changed"},
   };
@@ -327,6 +334,7 @@ TEST_F(NewsPullTest, ConfigureReadsTheHostInformation) {
     morvext::StandInHost host;
     host.libraryPath = host_.libraryPath;
     host.hostInformationText = c.hostInformation;
+    host.parametersText = morvext::ParametersXml({{"urls", "a"}});
     if (c.failing != nullptr) host.failFunction(c.failing, 7);
     NewsPullNodePeer peer(host.node(), host.host());
     int detail = 0;

@@ -409,7 +409,7 @@ TEST_F(NewsPullRunTest, ReUseWithoutALabelIsSwitchedOffUntilTheNextConfigure) {
   EXPECT_EQ(LastRequest().general["ReUseNewsPulls"], "0");
   EXPECT_TRUE(Sessions().empty());
 
-  Configure(peer, {{"use_previous", "true"}, {"use_previous_label", "now"}});
+  Configure(peer, {kLabelled[0], {"use_previous", "true"}, {"use_previous_label", "now"}});
   const Outcome labelled = RunPeer(peer);
   ASSERT_EQ(labelled.begin, MORVEXT_OK) << labelled.Describe();
   EXPECT_EQ(LastRequest().general["ReUseNewsPulls"], "1");

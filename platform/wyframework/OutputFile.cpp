@@ -1,0 +1,160 @@
+#include "platform/wyframework/OutputFile.h"
+
+#include <fcntl.h>
+#include <limits.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace wyframework {
+
+namespace {
+
+const size_t kFlushAt = 64 * 1024;
+const int kRowsPerClockCheck = 64;
+constexpr std::chrono::milliseconds kFlushAfter{500};
+
+// The temporary output while it exists, for the signal handler to remove.
+char g_temporaryPath[PATH_MAX + 64];
+volatile sig_atomic_t g_haveTemporary = 0;
+
+extern "C" void RemoveTemporaryAndDie(int number) {
+  if (g_haveTemporary) ::unlink(g_temporaryPath);
+  ::signal(number, SIG_DFL);
+  ::raise(number);
+}
+
+}  // namespace
+
+void OutputFile::RemoveOnSignals() {
+  ::signal(SIGPIPE, SIG_IGN);
+  struct sigaction interrupted;
+  std::memset(&interrupted, 0, sizeof interrupted);
+  interrupted.sa_handler = RemoveTemporaryAndDie;
+  sigemptyset(&interrupted.sa_mask);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &interrupted, nullptr);
+}
+
+bool OutputFile::Open(const std::string& path, const std::string& tool) {
+  name_ = path;
+  if (path == "-") {
+    std::fflush(stdout);
+    fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (fd_ == -1 || ::dup2(STDERR_FILENO, STDOUT_FILENO) == -1) return Failed();
+    name_ = "standard output";
+    return true;
+  }
+  struct stat info;
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) {
+    fd_ = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    return fd_ != -1 || Failed();
+  }
+  char real[PATH_MAX];
+  target_ = exists && ::realpath(path.c_str(), real) != nullptr ? std::string(real) : path;
+  const size_t slash = target_.rfind('/');
+  const std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  const std::string pattern = dir + "." + base + "." + tool + "-XXXXXX";
+  if (pattern.size() >= sizeof g_temporaryPath) {
+    errno = ENAMETOOLONG;
+    return Failed();
+  }
+  // The handler must never see a half-copied name.
+  sigset_t all, old;
+  sigfillset(&all);
+  sigprocmask(SIG_BLOCK, &all, &old);
+  std::memcpy(g_temporaryPath, pattern.c_str(), pattern.size() + 1);
+  fd_ = ::mkostemp(g_temporaryPath, O_CLOEXEC);
+  if (fd_ != -1) {
+    g_haveTemporary = 1;
+    temporary_ = g_temporaryPath;
+  }
+  sigprocmask(SIG_SETMASK, &old, nullptr);
+  if (fd_ == -1) return Failed();
+  mode_t mode = 0;
+  if (exists) {
+    mode = info.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  if (::fchmod(fd_, mode) != 0) return Failed();
+  return true;
+}
+
+bool OutputFile::Write(const std::string& line, int rows) {
+  if (failed_) return false;
+  buffer_ += line;
+  if (rows == 0) return true;
+  rowEnds_.push_back(buffer_.size());
+  if (rows_ == 0 || buffer_.size() >= kFlushAt) return Flush();
+  if (++sinceClockCheck_ < kRowsPerClockCheck) return true;
+  sinceClockCheck_ = 0;
+  return std::chrono::steady_clock::now() - lastFlush_ < kFlushAfter || Flush();
+}
+
+bool OutputFile::Flush() {
+  if (failed_) return false;
+  size_t done = 0;
+  bool ok = true;
+  while (done < buffer_.size()) {
+    const ssize_t wrote = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) {
+      ok = Failed();
+      break;
+    }
+    done += static_cast<size_t>(wrote);
+  }
+  size_t whole = 0;
+  while (whole < rowEnds_.size() && rowEnds_[whole] <= done) ++whole;
+  rows_ += static_cast<long>(whole);
+  buffer_.clear();
+  rowEnds_.clear();
+  lastFlush_ = std::chrono::steady_clock::now();
+  return ok;
+}
+
+bool OutputFile::Commit() {
+  if (!Flush()) return false;
+  if (temporary_.empty()) return true;
+  if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
+    fd_ = -1;
+    return Failed();
+  }
+  fd_ = -1;
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Failed();
+  g_haveTemporary = 0;
+  temporary_.clear();
+  return true;
+}
+
+void OutputFile::Abandon() {
+  if (temporary_.empty()) Flush();
+  Discard();
+}
+
+void OutputFile::Discard() {
+  if (!temporary_.empty()) {
+    g_haveTemporary = 0;
+    ::unlink(temporary_.c_str());
+    temporary_.clear();
+  }
+  if (fd_ != -1) ::close(fd_);
+  fd_ = -1;
+}
+
+bool OutputFile::Failed() {
+  if (!failed_) error_ = std::strerror(errno);
+  failed_ = true;
+  return false;
+}
+
+}  // namespace wyframework

@@ -1,0 +1,74 @@
+// wyframework::OutputFile: where the run tools (wy-run, morvext-run) write
+// their output CSV, so that a run that does not end well leaves an earlier
+// output as it was.
+//
+// A regular (or new) file is written as a temporary file beside it, named
+// ".<name>.<tool>-XXXXXX", and renamed over it by Commit, keeping the old
+// file's mode (a new one gets 0666 less the umask); a link keeps pointing at
+// the output, as the file it names is the one replaced. A device, a pipe or
+// "-" (standard output) is written directly. For "-" the CSV keeps the
+// original standard output and descriptor 1 becomes standard error, so that
+// whatever else the process prints cannot mix into the CSV.
+//
+// Rows are counted once their last byte has been written; the first failed
+// write ends all writing and is kept as error(). The first row goes out at
+// once, later ones by 64 KiB or after half a second.
+//
+// Ownership and signals: one OutputFile at a time per process. Its temporary
+// file is removed by Abandon, by the destructor, and, after
+// RemoveOnSignals(), by SIGINT, SIGTERM and SIGHUP, which then end the
+// process as they would have; RemoveOnSignals also ignores SIGPIPE, so a
+// closed reader shows as a write error. Thread-safety: one thread.
+#ifndef PEMB_PLATFORM_WYFRAMEWORK_OUTPUTFILE_H_
+#define PEMB_PLATFORM_WYFRAMEWORK_OUTPUTFILE_H_
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace wyframework {
+
+class OutputFile {
+ public:
+  OutputFile() {}
+  ~OutputFile() { Discard(); }
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  static void RemoveOnSignals();
+
+  // `tool` names the temporary file. False with the reason in error().
+  bool Open(const std::string& path, const std::string& tool);
+
+  // Queues one line holding `rows` rows (0 for the header); false once a
+  // write has failed.
+  bool Write(const std::string& line, int rows);
+  // Writes what is queued; false on the first failure.
+  bool Flush();
+  // Writes the rest and puts the output in place. False with error().
+  bool Commit();
+  // After a failed run: a temporary file is dropped (the old output stays);
+  // a direct output gets what was handed out before the failure.
+  void Abandon();
+
+  long rows() const { return rows_; }
+  // The path, or "standard output".
+  const std::string& name() const { return name_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  void Discard();
+  bool Failed();
+
+  std::string name_, target_, temporary_, buffer_, error_;
+  std::vector<size_t> rowEnds_;
+  int fd_ = -1;
+  bool failed_ = false;
+  long rows_ = 0;
+  int sinceClockCheck_ = 0;
+  std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();
+};
+
+}  // namespace wyframework
+
+#endif  // PEMB_PLATFORM_WYFRAMEWORK_OUTPUTFILE_H_
