@@ -15,7 +15,10 @@
 // memory does not grow with the number of records. An output file is
 // written beside its final name and renamed over it only when the run ends
 // well (OutputFile.h), so a failed, refused, cancelled or killed run leaves
-// an earlier output as it was.
+// an earlier output as it was. SIGINT, SIGTERM and SIGHUP cancel the run:
+// the node is asked to stop and the run ends as cancelled (the node ends
+// and is destroyed, the earlier output stays), then the signal ends the
+// process; a second one ends it at once.
 //
 // Every status the node reports is one line on standard error: its
 // severity, code and message text. A failure line names the entry point,
@@ -24,6 +27,7 @@
 // reported a "fatal" or "error" status and wrote no record), 2 bad usage or
 // input (a peer kind the node refuses, an input CSV for a source node), 3
 // cancelled.
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,8 +40,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 #include <xercesc/dom/DOM.hpp>
 
@@ -329,16 +335,76 @@ bool OutputFields(const std::string& text, std::vector<OutputField>& fields, std
   return true;
 }
 
+// Turns the first SIGINT, SIGTERM or SIGHUP into a cancel of the peer in
+// hand, from a thread of its own, as the node may be cancelled from any
+// thread at any time.
+class SignalCanceller {
+ public:
+  explicit SignalCanceller(const morvext::NodeEntryPoints& node) : m_(node) {
+    if (::pipe2(pipe_, O_CLOEXEC) != 0 || ::fcntl(pipe_[1], F_SETFL, O_NONBLOCK) != 0) {
+      // Without the pipe the run still stops at its next record.
+      pipe_[0] = pipe_[1] = -1;
+    }
+    wyframework::OutputFile::CancelOnSignals(pipe_[1]);
+    if (pipe_[0] != -1) watcher_ = std::thread([this]() { Watch(); });
+  }
+  // The pipe stays open: a late signal still writes to it.
+  ~SignalCanceller() {
+    if (!watcher_.joinable()) return;
+    const char stop = 0;
+    while (::write(pipe_[1], &stop, 1) < 0 && errno == EINTR) {
+    }
+    watcher_.join();
+  }
+  SignalCanceller(const SignalCanceller&) = delete;
+  SignalCanceller& operator=(const SignalCanceller&) = delete;
+
+  bool signalled() const { return wyframework::OutputFile::Signalled() != 0; }
+
+  // The peer a signal cancels from now on (null: none, before it is
+  // destroyed); cancelled at once after a signal.
+  void Hold(void* peer) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    peer_ = peer;
+    if (signalled()) CancelPeer();
+  }
+
+ private:
+  void Watch() {
+    for (;;) {
+      char byte = 0;
+      const ssize_t got = ::read(pipe_[0], &byte, 1);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0 || byte == 0) return;
+      std::lock_guard<std::mutex> lock(mutex_);
+      CancelPeer();
+    }
+  }
+
+  void CancelPeer() {
+    if (peer_ == nullptr) return;
+    int detail = 0;
+    m_.cancelExecution(peer_, &detail);
+  }
+
+  const morvext::NodeEntryPoints& m_;
+  int pipe_[2] = {-1, -1};
+  std::mutex mutex_;
+  void* peer_ = nullptr;
+  std::thread watcher_;
+};
+
 class Run {
  public:
   // `input` is null for a source node.
   Run(const Options& options, const morvext::NodeEntryPoints& node, morvext::StandInHost& host,
-      int peerKind, const wyframework::CsvReader* input)
+      int peerKind, const wyframework::CsvReader* input, SignalCanceller& canceller)
       : options_(options),
         m_(node),
         host_(host),
         peerKind_(peerKind),
         input_(input),
+        canceller_(canceller),
         start_(std::chrono::steady_clock::now()) {
     host_.onStatus = [this](const std::string& text) { ShowStatus(text); };
   }
@@ -364,7 +430,9 @@ class Run {
       // A kind the node does not take is a wrong command line.
       return result == MORVEXT_BAD_PEER_KIND ? 2 : 1;
     }
+    canceller_.Hold(peer_);
     int status = Execute(out);
+    canceller_.Hold(nullptr);
     detail_ = 0;
     result = m_.destroyPeer(peer_, &detail_);
     peer_ = nullptr;
@@ -434,6 +502,8 @@ class Run {
         m_.cancelExecution(peer_, &detail);
       });
     }
+    // A node forgets a cancel that came before its run began.
+    if (canceller_.signalled()) return Cancelled();
     detail_ = 0;
     result = m_.beginExecution(peer_, host_.iterator(), host_.progress(), &detail_);
     if (result != MORVEXT_OK) {
@@ -457,6 +527,7 @@ class Run {
     std::vector<wyframework::Cell> row(fields.size());
     std::string line;
     for (;;) {
+      if (canceller_.signalled()) return Cancelled();
       if (!cancelFromInput && !cancelSent && options_.cancelAt >= 0 &&
           outputRecords_ == options_.cancelAt) {
         int detail = 0;
@@ -618,6 +689,7 @@ class Run {
   morvext::StandInHost& host_;
   const int peerKind_;
   const wyframework::CsvReader* const input_;
+  SignalCanceller& canceller_;
   std::string failureStatus_;
   void* peer_ = nullptr;
   int detail_ = 0;
@@ -698,7 +770,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  wyframework::OutputFile::RemoveOnSignals();
+  SignalCanceller canceller(library->entryPoints());
   wyframework::OutputFile out;
   if (!out.Open(options.output, "morvext-run")) {
     return BadInput("cannot write " + options.output + ": " + out.error());
@@ -706,7 +778,7 @@ int main(int argc, char** argv) {
   // The interaction entry points are bound but never called: a run over a
   // CSV file has no interaction.
   Run run(options, library->entryPoints(), host, static_cast<int>(peerKind),
-          options.hasInput ? &input : nullptr);
+          options.hasInput ? &input : nullptr, canceller);
   int status = run.Go(out);
   const double seconds = run.Seconds();
   library.reset();
@@ -715,6 +787,8 @@ int main(int argc, char** argv) {
                  run.failureStatus().c_str());
     status = 1;
   }
+  // A signal after the run's last record still cancels it.
+  if (status == 0 && canceller.signalled()) status = 3;
   if (status == 0 && !out.Commit()) {
     std::fprintf(stderr, "morvext-run: writing %s failed: %s\n", out.name().c_str(),
                  out.error().c_str());
@@ -723,5 +797,10 @@ int main(int argc, char** argv) {
   if (status != 0) out.Abandon();
   std::fprintf(stderr, "morvext-run: %ld input records, %ld output records, %.3f s\n",
                host.recordsRead, run.outputRecords(), seconds);
+  const int signalled = wyframework::OutputFile::Signalled();
+  if (signalled != 0) {
+    std::fflush(nullptr);
+    wyframework::OutputFile::EndBySignal(signalled);
+  }
   return status;
 }

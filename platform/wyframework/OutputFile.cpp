@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,15 +30,57 @@ extern "C" void RemoveTemporaryAndDie(int number) {
   ::raise(number);
 }
 
+// For CancelOnSignals.
+int g_notify = -1;
+std::atomic<int> g_signalled{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler sets it");
+
+extern "C" void CancelOrDie(int number) {
+  int none = 0;
+  if (!g_signalled.compare_exchange_strong(none, number)) {
+    RemoveTemporaryAndDie(number);
+    return;
+  }
+  const int saved = errno;
+  const char byte = 1;
+  if (::write(g_notify, &byte, 1) < 0) {
+    // The pipe is full or gone: Signalled() still tells.
+  }
+  errno = saved;
+}
+
+void Catch(void (*handler)(int), int flags) {
+  ::signal(SIGPIPE, SIG_IGN);
+  struct sigaction caught;
+  std::memset(&caught, 0, sizeof caught);
+  caught.sa_handler = handler;
+  caught.sa_flags = flags;
+  // One handler at a time, so that the first signal is the one kept.
+  sigemptyset(&caught.sa_mask);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&caught.sa_mask, number);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &caught, nullptr);
+}
+
 }  // namespace
 
-void OutputFile::RemoveOnSignals() {
-  ::signal(SIGPIPE, SIG_IGN);
-  struct sigaction interrupted;
-  std::memset(&interrupted, 0, sizeof interrupted);
-  interrupted.sa_handler = RemoveTemporaryAndDie;
-  sigemptyset(&interrupted.sa_mask);
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &interrupted, nullptr);
+void OutputFile::RemoveOnSignals() { Catch(RemoveTemporaryAndDie, 0); }
+
+void OutputFile::CancelOnSignals(int notify) {
+  g_notify = notify;
+  // The run goes on after the first one: its calls are not to fail with EINTR.
+  Catch(CancelOrDie, SA_RESTART);
+}
+
+int OutputFile::Signalled() { return g_signalled.load(); }
+
+void OutputFile::EndBySignal(int number) {
+  ::signal(number, SIG_DFL);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, number);
+  ::sigprocmask(SIG_UNBLOCK, &only, nullptr);
+  ::raise(number);
+  std::_Exit(128 + number);
 }
 
 bool OutputFile::Open(const std::string& path, const std::string& tool) {

@@ -18,7 +18,13 @@
 // file is removed by Abandon, by the destructor, and, after
 // RemoveOnSignals(), by SIGINT, SIGTERM and SIGHUP, which then end the
 // process as they would have; RemoveOnSignals also ignores SIGPIPE, so a
-// closed reader shows as a write error. Thread-safety: one thread.
+// closed reader shows as a write error. A tool that ends its run well on
+// such a signal calls CancelOnSignals instead: the first of them is kept
+// (Signalled) and one byte is written to `notify`, a non-blocking
+// descriptor that must stay open until the process ends; the tool then
+// ends the run as cancelled and calls EndBySignal. A second one while
+// cancelling removes the temporary file and ends the process at once.
+// Thread-safety: one thread; Signalled from any.
 #ifndef PEMB_PLATFORM_WYFRAMEWORK_OUTPUTFILE_H_
 #define PEMB_PLATFORM_WYFRAMEWORK_OUTPUTFILE_H_
 
@@ -36,6 +42,11 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   static void RemoveOnSignals();
+  static void CancelOnSignals(int notify);
+  // The first signal caught after CancelOnSignals; 0 for none.
+  static int Signalled();
+  // Ends the process as signal `number` would have.
+  [[noreturn]] static void EndBySignal(int number);
 
   // `tool` names the temporary file. False with the reason in error().
   bool Open(const std::string& path, const std::string& tool);

@@ -4,12 +4,15 @@
 // store, and the feed reader started as a child process - the scripted
 // stand-in (newspull_fake_java) for the sessions, cancels and misbehaving
 // readers, the real jar on a JVM (the RealReader tests) against a local HTTP
-// server.
+// server; the signal tests run the node under morvext-run, as a process.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,7 @@
 #include "tallyledger/src/TallyLedger.h"
 #include "testsupport/LocalHttpServer.h"
 #include "testsupport/NodeTesting.h"
+#include "testsupport/RunTool.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/UtcTime.h"
@@ -563,6 +567,106 @@ TEST_F(NewsPullRunTest, CancelledRunsDeleteTheirSession) {
     host_.onStatus = nullptr;
     EXPECT_TRUE(Sessions().empty());
     EXPECT_EQ(SessionDirectories(), 0);
+  }
+}
+
+// ---------------------------------------------------------------- signals
+
+// morvext-run over the node as a source, its parameters Settings(kLabelled),
+// writing out.csv in `run` and its standard error to err.txt there.
+pid_t StartRunTool(const pemb_test::TempDir& run, const std::string& module) {
+  const std::string libraryDetail = module + "/bin/libNewsPull.so";
+  const std::string parameters = run.file("params.txt"), space = run.file("space");
+  const std::string output = run.file("out.csv"), errors = run.file("err.txt");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (fd == -1 || ::dup2(fd, STDERR_FILENO) == -1) ::_exit(127);
+    ::execl(MORVEXT_RUN, MORVEXT_RUN, "--library-detail", libraryDetail.c_str(), NEWSPULL_NODE, "0",
+            parameters.c_str(), space.c_str(), output.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  return pid;
+}
+
+// The wait status of `pid`, killed when it has not ended within five seconds.
+int WaitForEnd(pid_t pid) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ADD_FAILURE() << "morvext-run did not end";
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, &status, 0);
+      break;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return status;
+}
+
+// SIGTERM, SIGINT or SIGHUP to morvext-run while the reader hangs cancels the
+// run: it ends by that signal within two seconds, the reader stopped and
+// reaped, the session deleted, the earlier output kept and no temporary file
+// left. A second signal while the cancel waits on a reader that ignores
+// SIGTERM ends it at once, by that signal, the output as it was.
+TEST_F(NewsPullRunTest, SignalsToTheRunToolCancelTheRun) {
+  struct Case {
+    const char* behaviour;
+    int first;
+    int second;  // 0: none
+  } cases[] = {
+      {"hang", SIGTERM, 0},
+      {"hang", SIGINT, 0},
+      {"hang", SIGHUP, 0},
+      {"stubborn", SIGTERM, SIGINT},
+  };
+  std::string parameters;
+  for (const Parameter& p : Settings(kLabelled)) parameters += p.name + "=" + p.value + "\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.behaviour) + ", signal " + std::to_string(c.first) + " then " +
+                 std::to_string(c.second));
+    pemb_test::TempDir run;
+    run.writeFile("params.txt", parameters);
+    fs::create_directories(run.file("space"));
+    run.writeFile("out.csv", "earlier\n");
+    UseFakeReader(c.behaviour);
+    fs::remove(module_ + "/pids");
+    const pid_t tool = StartRunTool(run, module_);
+    ASSERT_GT(tool, 0);
+    // The reader writes its ids once it hangs.
+    std::vector<pid_t> readers;
+    for (int i = 0; i < 500 && readers.size() < (c.second != 0 ? 2u : 1u); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      readers.clear();
+      std::ifstream ids(module_ + "/pids");
+      for (pid_t id; ids >> id;) readers.push_back(id);
+    }
+    ASSERT_FALSE(readers.empty()) << pemb_test::ReadWholeFile(run.file("err.txt"));
+    const auto signalledAt = std::chrono::steady_clock::now();
+    ASSERT_EQ(::kill(tool, c.first), 0);
+    if (c.second != 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));
+      ASSERT_EQ(::kill(tool, c.second), 0);
+    }
+    const int status = WaitForEnd(tool);
+    const std::string errors = pemb_test::ReadWholeFile(run.file("err.txt"));
+    EXPECT_LT(std::chrono::steady_clock::now() - signalledAt, std::chrono::seconds(2));
+    EXPECT_TRUE(WIFSIGNALED(status)) << status << "\n" << errors;
+    EXPECT_EQ(WTERMSIG(status), c.second != 0 ? c.second : c.first) << errors;
+    EXPECT_EQ(errors.find("Sanitizer"), std::string::npos) << errors;
+    EXPECT_EQ(pemb_test::ReadWholeFile(run.file("out.csv")), "earlier\n");
+    EXPECT_EQ(pemb_test::Leftovers(run.path(), {"params.txt", "space", "out.csv", "err.txt"}), "");
+    if (c.second == 0) {
+      for (const pid_t reader : readers) {
+        EXPECT_TRUE(::kill(reader, 0) == -1 && errno == ESRCH) << "reader " << reader;
+      }
+      EXPECT_TRUE(Sessions().empty()) << errors;
+      EXPECT_EQ(SessionDirectories(), 0);
+    } else {
+      // Ended at once: the reader's own child outlives it.
+      for (const pid_t reader : readers) ::kill(reader, SIGKILL);
+    }
   }
 }
 
