@@ -82,21 +82,27 @@ char* getExtension(char* path) {
   return const_cast<char*>(getExtension(static_cast<const char*>(path)));
 }
 
-int openRegularFile(const std::string& path) {
-  // A device may act on being opened: what is not a regular file by its name
-  // is not opened at all. What is swapped in after this look is caught on the
-  // open descriptor, and O_NONBLOCK keeps a FIFO's open from waiting for a
-  // writer, O_NOCTTY a terminal from becoming ours.
+namespace {
+
+bool isReadable(mode_t mode, bool pipes) { return S_ISREG(mode) || (pipes && S_ISFIFO(mode)); }
+
+int openForReading(const std::string& path, bool pipes) {
+  // A device may act on being opened: what is not a regular file (or pipe) by
+  // its name is not opened at all. What is swapped in after this look is
+  // caught on the open descriptor, and O_NONBLOCK keeps a FIFO's open from
+  // waiting for a writer where none is wanted, O_NOCTTY a terminal from
+  // becoming ours.
   struct stat info;
   if (::stat(path.c_str(), &info) != 0) return -1;
-  if (!S_ISREG(info.st_mode)) {
+  if (!isReadable(info.st_mode, pipes)) {
     errno = EINVAL;
     return -1;
   }
-  ScopedDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  const int wait = S_ISFIFO(info.st_mode) ? 0 : O_NONBLOCK;
+  ScopedDescriptor file(::open(path.c_str(), O_RDONLY | wait | O_NOCTTY | O_CLOEXEC));
   if (file.get() < 0) return -1;
   if (::fstat(file.get(), &info) != 0) return -1;
-  if (!S_ISREG(info.st_mode)) {
+  if (!isReadable(info.st_mode, pipes)) {
     errno = EINVAL;
     return -1;
   }
@@ -104,6 +110,12 @@ int openRegularFile(const std::string& path) {
   if (flags < 0 || ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return -1;
   return file.release();
 }
+
+}  // namespace
+
+int openRegularFile(const std::string& path) { return openForReading(path, false); }
+
+int openRegularFileOrPipe(const std::string& path) { return openForReading(path, true); }
 
 std::string resolvedPathOf(int descriptor, const std::string& path) {
   std::unique_ptr<char, decltype(&std::free)> resolved(::realpath(path.c_str(), nullptr),

@@ -69,6 +69,11 @@ class ScopedDescriptor {
 // caller closes, or -1 with errno set (EINVAL for a file of another kind).
 PEMB_EXPORT int openRegularFile(const std::string& path);
 
+// As openRegularFile, also taking a FIFO or pipe, read as its writer writes:
+// its open waits for a writer, as a pipe's reader does. A device, folder or
+// socket is refused (EINVAL) without being opened.
+PEMB_EXPORT int openRegularFileOrPipe(const std::string& path);
+
 // The absolute path, links resolved, by which `path` leads to the file open on
 // `descriptor` (the same device and inode); empty when it leads elsewhere or
 // nowhere, as when the file was moved or replaced since it was opened.

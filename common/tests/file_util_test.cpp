@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -146,6 +147,43 @@ TEST(ReadFileTest, OnlyRegularFilesAreOpenedAndRead) {
     EXPECT_EQ(err, c.error == 0 ? "" : "Could not open file: " + c.path + "\n");
   }
   EXPECT_EQ(fifo.served(), 0) << "the FIFO was opened for reading";
+}
+
+// A pipe is opened too, waiting for its writer, and read as it writes; a
+// device or folder is still refused unopened.
+TEST(ReadFileTest, PipesAreOpenedWhenAsked) {
+  pemb_test::TempDir dir;
+  const std::string file = dir.writeFile("a.txt", "regular bytes");
+  dir.writeFile("folder/.keep", "");
+  pemb_test::FifoWriter fifo(dir.file("fifo.txt"), "fifo bytes");
+  struct Case {
+    const char* name;
+    std::string path;
+    int error;  // 0: opened and read
+    const char* content;
+  } cases[] = {
+      {"a regular file", file, 0, "regular bytes"},
+      {"a FIFO", dir.file("fifo.txt"), 0, "fifo bytes"},
+      {"an endless device", "/dev/zero", EINVAL, ""},
+      {"a directory", dir.file("folder"), EINVAL, ""},
+      {"missing", dir.file("missing.txt"), ENOENT, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    errno = 0;
+    const ScopedDescriptor opened(openRegularFileOrPipe(c.path));
+    EXPECT_EQ(opened.get() >= 0, c.error == 0);
+    if (c.error != 0) {
+      EXPECT_EQ(errno, c.error);
+    }
+    std::string content;
+    if (opened.get() >= 0) {
+      // The writer answers each open anew: the first answer is enough.
+      EXPECT_TRUE(readOpenFile(opened.get(), content, std::strlen(c.content)));
+    }
+    EXPECT_EQ(content, c.content);
+  }
+  EXPECT_GE(fifo.served(), 1);
 }
 
 TEST(ReadFileTest, ReadStreamTakesASlice) {

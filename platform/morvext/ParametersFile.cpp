@@ -1,16 +1,13 @@
 #include "platform/morvext/ParametersFile.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unicode/utf8.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <utility>
+
+#include "common/FileUtil.h"
 
 namespace morvext {
 namespace {
@@ -115,33 +112,19 @@ using BoundedReader = std::function<FileRead(const std::string& path, std::strin
 constexpr size_t kMaxParametersBytes = size_t{64} << 20;
 constexpr char kPastTheBound[] = " takes the parameters past 64 MiB";
 
-// The bytes of the regular file `path` when there are at most `limit`. The
-// open does not wait (a FIFO without a writer would hold it for ever), and
-// what is checked is what was opened.
+// The bytes of the regular file `path` when there are at most `limit`
+// (openRegularFile: a FIFO or device is not read).
 FileRead ReadBounded(const std::string& path, size_t limit, std::string& content) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return FileRead::kUnreadable;
+  const ScopedDescriptor file(openRegularFile(path));
   struct stat info;
-  FileRead result = FileRead::kUnreadable;
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-    result = static_cast<uintmax_t>(info.st_size) > limit ? FileRead::kTooLarge : FileRead::kDone;
-  }
+  if (file.get() < 0 || ::fstat(file.get(), &info) != 0) return FileRead::kUnreadable;
+  if (static_cast<uintmax_t>(info.st_size) > limit) return FileRead::kTooLarge;
   std::string bytes;
-  char buffer[1 << 16];
   // One byte past the limit tells a file that grew since the fstat.
-  while (result == FileRead::kDone) {
-    const ssize_t got = ::read(fd, buffer, std::min(sizeof buffer, limit + 1 - bytes.size()));
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno != EINTR) result = FileRead::kUnreadable;
-      continue;
-    }
-    bytes.append(buffer, static_cast<size_t>(got));
-    if (bytes.size() > limit) result = FileRead::kTooLarge;
-  }
-  ::close(fd);
-  if (result == FileRead::kDone) content = std::move(bytes);
-  return result;
+  if (!readOpenFile(file.get(), bytes, limit + 1)) return FileRead::kUnreadable;
+  if (bytes.size() > limit) return FileRead::kTooLarge;
+  content = std::move(bytes);
+  return FileRead::kDone;
 }
 
 bool Parse(const std::string& text, const std::string& folder, const BoundedReader& read,
@@ -222,18 +205,6 @@ bool ParseParameters(const std::string& text, const std::string& folder,
         return read(path, content) ? FileRead::kDone : FileRead::kUnreadable;
       },
       parameters, error);
-}
-
-bool ReadRegularFile(const std::string& path, std::string& content) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  content = buffer.str();
-  return true;
 }
 
 bool ReadParametersFile(const std::string& path, std::vector<Parameter>& parameters,

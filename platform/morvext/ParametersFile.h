@@ -62,10 +62,6 @@ bool ParseParameters(const std::string& text, const std::string& folder,
 bool ReadParametersFile(const std::string& path, std::vector<Parameter>& parameters,
                         std::string& error);
 
-// The bytes of the file `path` (a pipe will do; a folder will not), without
-// a bound; false when it cannot be read. ReadParametersFile does not use it.
-bool ReadRegularFile(const std::string& path, std::string& content);
-
 // "<Parameters><Parameter name=".." value=".."/>...</Parameters>", in the
 // order given. Names and values must have passed the checks above.
 std::string ParametersXml(const std::vector<Parameter>& parameters);

@@ -11,6 +11,8 @@
 #include <iterator>
 #include <utility>
 
+#include "common/FileUtil.h"
+
 namespace wyframework {
 
 namespace {
@@ -60,9 +62,9 @@ CsvReader::~CsvReader() {
 }
 
 bool CsvReader::Open(const std::string& path) {
-  fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  fd_ = openRegularFileOrPipe(path);
   if (fd_ == -1) {
-    error_ = "cannot read";
+    error_ = errno == EINVAL ? "not a regular file or a pipe" : "cannot read";
     return false;
   }
   struct stat info;

@@ -8,8 +8,9 @@
 // of one null cell cannot be written.
 //
 // CsvReader reads a file (or a pipe) a record at a time through a fixed
-// buffer, so a file of any length costs the memory of its longest record;
-// ParseCsv reads a whole text at once with the same rules.
+// buffer, so a file of any length costs the memory of its longest record
+// (a device, folder or socket it refuses unopened); ParseCsv reads a whole
+// text at once with the same rules.
 //
 // A cell of a number storage holds the whole number, blanks (spaces, tabs)
 // around it aside: an integer for "integer", a decimal real for "real",

@@ -398,6 +398,12 @@ TEST(MorvextRun, RefusesBadUseAndBadInput) {
        "text:string\nx\n\"open\n", "in.csv: line 3: quote not closed"},
       {"missing input", "{N} 3 {D}/params.txt {D}/none.csv {D}/space {D}/out.csv", "", kInput,
        "none.csv: cannot read"},
+      {"input from a device", "{N} 3 {D}/params.txt /dev/null {D}/space {D}/out.csv", "", kInput,
+       "morvext-run: /dev/null: not a regular file or a pipe"},
+      {"input from an endless device", "{N} 3 {D}/params.txt /dev/zero {D}/space {D}/out.csv", "",
+       kInput, "morvext-run: /dev/zero: not a regular file or a pipe"},
+      {"input from a folder", "{N} 3 {D}/params.txt {D}/space {D}/space {D}/out.csv", "", kInput,
+       "space: not a regular file or a pipe"},
       {"missing file space", "{N} 3 {D}/params.txt {D}/in.csv {D}/nowhere {D}/out.csv", "", kInput,
        "morvext-run: no file-space folder "},
   };
