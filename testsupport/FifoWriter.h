@@ -9,6 +9,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,6 +39,12 @@ class FifoWriter {
 
  private:
   void Serve() {
+    // A reader may close before the bytes are written (one that opened twice,
+    // say): the write then fails with EPIPE instead of killing the test.
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
     while (!stop_) {
       // Without a reader the open fails with ENXIO at once.
       const int fd = ::open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -45,7 +53,9 @@ class FifoWriter {
         continue;
       }
       ++served_;
-      if (::write(fd, bytes_.data(), bytes_.size()) < 0) ADD_FAILURE() << "write " << errno;
+      if (::write(fd, bytes_.data(), bytes_.size()) < 0 && errno != EPIPE) {
+        ADD_FAILURE() << "write " << errno;
+      }
       ::close(fd);
     }
   }
