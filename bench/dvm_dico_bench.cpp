@@ -17,6 +17,7 @@
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "bench/alternated.h"
+#include "bench/min_time.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TextModelBuilder.h"
 
@@ -123,7 +124,7 @@ void BM_Lookup(benchmark::State& state) {
   state.counters["lookups"] = kConcepts;
 }
 
-BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_Lookup)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Build)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<2>);
+BENCHMARK(BM_Lookup)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<2>);
 
 }  // namespace

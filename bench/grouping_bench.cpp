@@ -29,6 +29,7 @@
 #include "Extractor/src/dvmGroupingComponent/DvmGroupingImp0.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "bench/alternated.h"
+#include "bench/min_time.h"
 #include "common/CMessage.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TextModelBuilder.h"
@@ -215,7 +216,7 @@ void BM_GroupTermWithKeys(benchmark::State& state) {
   TimeKeyStep(
       state, w, [&] { return OwnKeyLists(w); }, "own keys into an unordered_map");
 }
-BENCHMARK(BM_GroupTermWithKeys)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GroupTermWithKeys)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<1>);
 
 // The older baseline: the project's own keys filed in an unordered_map.
 void BM_GroupTermWithKeysAgainstItsOwnKeys(benchmark::State& state) {
@@ -223,7 +224,7 @@ void BM_GroupTermWithKeysAgainstItsOwnKeys(benchmark::State& state) {
   TimeKeyStep(
       state, w, [&] { return ProjectKeyLists(w); }, "its own keys into an unordered_map");
 }
-BENCHMARK(BM_GroupTermWithKeysAgainstItsOwnKeys)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_GroupTermWithKeysAgainstItsOwnKeys)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<1>);
 
 void BM_DoTermGrouping(benchmark::State& state) {
   Workload& w = workload();
@@ -235,6 +236,6 @@ void BM_DoTermGrouping(benchmark::State& state) {
   }
   state.counters["concepts"] = conceptCount();
 }
-BENCHMARK(BM_DoTermGrouping)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_DoTermGrouping)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<1>);
 
 }  // namespace

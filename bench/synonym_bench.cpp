@@ -25,6 +25,7 @@
 #include "Extractor/src/dvmExtractComponent/Synonymes.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "bench/alternated.h"
+#include "bench/min_time.h"
 #include "bench/ngram_hash.h"
 #include "common/CMessage.h"
 #include "testsupport/RecordingCallback.h"
@@ -217,7 +218,7 @@ void BM_Substitute(benchmark::State& state) {
       },
       kForms, "n-gram hash baseline");
 }
-BENCHMARK(BM_Substitute)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_Substitute)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<2>);
 
 // The older baseline, kept for its figure: every rule's source searched in
 // each of the first forms (it finds sources inside words too, and replaces
@@ -237,6 +238,6 @@ void BM_SubstituteAgainstFind(benchmark::State& state) {
       },
       kBaselineForms, "naive search (goal >= 100)");
 }
-BENCHMARK(BM_SubstituteAgainstFind)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SubstituteAgainstFind)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<2>);
 
 }  // namespace

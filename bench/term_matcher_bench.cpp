@@ -36,6 +36,7 @@
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "bench/alternated.h"
+#include "bench/min_time.h"
 #include "bench/ngram_hash.h"
 
 namespace {
@@ -215,7 +216,7 @@ void BM_TermMatcherWalk(benchmark::State& state) {
   state.counters["words/s"] = benchmark::Counter(static_cast<double>(c.words),
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_TermMatcherWalk)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_TermMatcherWalk)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<2>);
 
 bool IsWordByte(int c) { return std::isalnum(c) != 0; }
 
@@ -231,7 +232,7 @@ void BM_NgramHashLongestMatch(benchmark::State& state) {
   state.counters["words/s"] = benchmark::Counter(static_cast<double>(c.words),
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_NgramHashLongestMatch)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_NgramHashLongestMatch)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<2>);
 
 // Shows the matcher's terms; a run whose n-gram baseline found others is
 // no measure.
@@ -254,7 +255,7 @@ void BM_WalkAgainstNgramHash(benchmark::State& state) {
       state, [&] { terms = walker.walk(c.text); }, [&] { found = hash.count(c.text); });
   ReportTermsAgainstBaseline(state, terms, found);
 }
-BENCHMARK(BM_WalkAgainstNgramHash)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WalkAgainstNgramHash)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<2>);
 
 // Each single word looked up alone: the older baseline, kept for its figure
 // (it finds only the one-word terms, and words inside longer ones).
@@ -288,7 +289,7 @@ void BM_UnorderedSetWords(benchmark::State& state) {
   state.counters["words/s"] = benchmark::Counter(static_cast<double>(c.words),
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_UnorderedSetWords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_UnorderedSetWords)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<2>);
 
 void BM_WalkAgainstSingleWords(benchmark::State& state) {
   const Corpus& c = corpus();
@@ -301,7 +302,7 @@ void BM_WalkAgainstSingleWords(benchmark::State& state) {
       [&] { sink += SingleWordLookups(forms, c.text, word); });
   benchmark::DoNotOptimize(sink);
 }
-BENCHMARK(BM_WalkAgainstSingleWords)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_WalkAgainstSingleWords)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::minTime<2>);
 
 // Short records over a small dictionary, as a scoring road scores customer
 // comments: a few dozen one-word terms, records of about 45 bytes, so most
@@ -362,7 +363,7 @@ void BM_ShortRecordsWalk(benchmark::State& state) {
   state.counters["tokens"] = static_cast<double>(tokens);
   ReportTermsAgainstBaseline(state, terms, found);
 }
-BENCHMARK(BM_ShortRecordsWalk)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+BENCHMARK(BM_ShortRecordsWalk)->Unit(benchmark::kMicrosecond)->Apply(pemb_bench::minTime<1>);
 
 // Keeps the words/s of each benchmark (the median aggregate when there are
 // repetitions, else the median of the runs) to print the ratio after the

@@ -17,6 +17,9 @@ cd "$(dirname "$0")/.."
 # The compiler cache lives outside the repository so clean clones share it.
 export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/pemb-ccache}"
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+# The tests share a precompiled header; without these the cache passes over
+# every test source.
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,time_macros"
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # run_suite <build dir> <cmake options...>
@@ -43,15 +46,22 @@ run_suite() {
   return $status
 }
 
+# Debug information in these builds is line tables only: enough for a
+# debugger's or a sanitizer's stack trace with file and line, and a fraction of
+# full debug information's compile and link time. A build configured by hand
+# elsewhere keeps -g.
 normal() {
-  run_suite build -DPEMB_WERROR=ON -DPEMB_REQUIRE_JAVA=ON
+  run_suite build -DPEMB_WERROR=ON -DPEMB_REQUIRE_JAVA=ON \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG"
 }
 
 sanitized() {
   ASAN_OPTIONS="detect_leaks=1:abort_on_error=0" \
   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1" \
   run_suite build-asan -DPEMB_WERROR=ON -DPEMB_REQUIRE_JAVA=ON -DPEMB_SANITIZE=ON -DPEMB_BUILD_FUZZERS=ON -DPEMB_BUILD_BENCHMARKS=OFF \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
+    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -gline-tables-only -DNDEBUG"
 }
 
 case "${1:-}" in
