@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench/alternated.h"
+#include "bench/run_length.h"
 #include "nodes/DocRoster/DocRosterNodePeer.h"
 #include "nodes/DocRoster/FileSystem.h"
 #include "nodes/DocRoster/FileTypes.h"
@@ -149,7 +150,7 @@ void BM_NodeVsBareWalk(benchmark::State& state) {
     state.counters["bare_files_per_s"] = kFiles / (state.counters["baseline_ms"] / 1e3);
   }
 }
-BENCHMARK(BM_NodeVsBareWalk)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeVsBareWalk)->Apply(pemb_bench::iterations<10>)->Unit(benchmark::kMillisecond);
 
 // Folders of two links each to the next, one file at the bottom: a walk that
 // entered a folder once per path to it would take 2^21 turns for 22 levels.
@@ -192,6 +193,9 @@ void BM_LinkLatticeWalk(benchmark::State& state) {
   boost::system::error_code ignored;
   boost::filesystem::remove_all(root, ignored);
 }
-BENCHMARK(BM_LinkLatticeWalk)->Arg(11)->Arg(22)->Iterations(50)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinkLatticeWalk)
+    ->Apply(pemb_bench::sizes<11, 22>)
+    ->Apply(pemb_bench::iterations<50>)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "Extractor/src/dvmExtractComponent/DvmDico.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "bench/alternated.h"
-#include "bench/min_time.h"
+#include "bench/run_length.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TextModelBuilder.h"
 

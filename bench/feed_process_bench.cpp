@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "bench/alternated.h"
+#include "bench/run_length.h"
 #include "src/NewsPullNode/NPServiceAPIJar.h"
 #include "src/NewsPullNode/ShellChildProcess.h"
 #include "testsupport/TempDir.h"
@@ -99,7 +100,10 @@ void BM_ParseVsAppend(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(AppendAll(reads)); });
   state.counters["MB"] = static_cast<double>(state.range(0));
 }
-BENCHMARK(BM_ParseVsAppend)->Arg(2)->Arg(20)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseVsAppend)
+    ->Apply(pemb_bench::sizes<2, 20>)
+    ->Apply(pemb_bench::iterations<15>)
+    ->Unit(benchmark::kMillisecond);
 
 // Resident bytes of this process.
 double Resident(int statm) {
@@ -217,6 +221,9 @@ void BM_FetchPeakMemory(benchmark::State& state) {
   state.counters["fetch_peak_per_byte"] = fetchPeak / static_cast<double>(block);
   state.counters["baseline_peak_per_byte"] = baselinePeak / static_cast<double>(block);
 }
-BENCHMARK(BM_FetchPeakMemory)->Arg(19)->Arg(36)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FetchPeakMemory)
+    ->Apply(pemb_bench::sizes<19, 36>)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

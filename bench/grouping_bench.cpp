@@ -29,7 +29,7 @@
 #include "Extractor/src/dvmGroupingComponent/DvmGroupingImp0.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "bench/alternated.h"
-#include "bench/min_time.h"
+#include "bench/run_length.h"
 #include "common/CMessage.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TextModelBuilder.h"

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "bench/alternated.h"
+#include "bench/run_length.h"
 #include "platform/morvext/MORVEXT.h"
 #include "platform/morvext/ParametersFile.h"
 #include "platform/morvext/StandInHost.h"
@@ -133,6 +134,6 @@ void BM_NodeVsParse(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(Parse(installation.result())); });
   state.counters["entries"] = static_cast<double>(kEntries);
 }
-BENCHMARK(BM_NodeVsParse)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NodeVsParse)->Apply(pemb_bench::iterations<10>)->Unit(benchmark::kMillisecond);
 
 }  // namespace

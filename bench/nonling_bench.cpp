@@ -27,6 +27,7 @@
 #include "Extractor/src/nonling/NonLingEntity.h"
 #include "Extractor/src/nonling/tests/EntitySampleResources.h"
 #include "bench/alternated.h"
+#include "bench/run_length.h"
 #include "common/ICallback.h"
 #include "testsupport/RecordingCallback.h"
 
@@ -66,7 +67,8 @@ const Corpus& corpus() {
                                             "quarter to six",
                                             "12/25/2004",
                                             "EUR 10.50"};
-    while (out.text.size() < kTextBytes) {
+    const std::size_t textBytes = pemb_bench::sharedTextBytes(kTextBytes);
+    while (out.text.size() < textBytes) {
       if (!out.text.empty()) out.text += ' ';
       if (random() % 100 < 2) {
         out.text += kEntities[random() % 12];

@@ -14,6 +14,7 @@
 #include <xercesc/sax2/DefaultHandler.hpp>
 
 #include "bench/alternated.h"
+#include "bench/run_length.h"
 #include "src/NewsPullNode/NPAtom/NPAtom.h"
 #include "src/NewsPullNode/NPAtom/SaxText.h"
 
@@ -90,7 +91,9 @@ void BM_ParseResult(benchmark::State& state) {
       static_cast<double>(entries),
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_ParseResult)->Arg(1000)->Arg(kEntries)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseResult)
+    ->Apply(pemb_bench::sizes<1000, kEntries, 100000>)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BareSaxParse(benchmark::State& state) {
   const std::string& text = resultText();
@@ -108,7 +111,7 @@ void BM_ParserVsBareSax(benchmark::State& state) {
   pemb_bench::alternate(
       state, [&] { readOnce(text, kEntries); }, [&] { bareParse(text, kEntries); });
 }
-BENCHMARK(BM_ParserVsBareSax)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParserVsBareSax)->Apply(pemb_bench::iterations<30>)->Unit(benchmark::kMillisecond);
 
 // One entry whose title holds 1 MB beyond ASCII, the title nested `depth`
 // deep in itself (997 is as deep as a result may go).
@@ -135,6 +138,11 @@ void BM_NestedFieldVsBareSax(benchmark::State& state) {
   pemb_bench::alternate(
       state, [&] { readOnce(text, 1); }, [&] { bareParse(text, 1); });
 }
-BENCHMARK(BM_NestedFieldVsBareSax)->Arg(1)->Arg(997)->Iterations(10)->Unit(benchmark::kMillisecond);
+// Both depths in the smoke run too: only the deeper one nests.
+BENCHMARK(BM_NestedFieldVsBareSax)
+    ->Arg(1)
+    ->Arg(997)
+    ->Apply(pemb_bench::iterations<10>)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

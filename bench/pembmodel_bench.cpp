@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/alternated.h"
+#include "bench/run_length.h"
 #include "bench/text_model_generator.h"
 #include "common/LanguageEncoding.h"
 #include "nodes/PEMBModel/VORNMLHelper.h"
@@ -121,6 +122,8 @@ void BM_BuilderVsBareParseAndWrite(benchmark::State& state) {
       });
   state.counters["template_bytes"] = static_cast<double>(TemplateText().size());
 }
-BENCHMARK(BM_BuilderVsBareParseAndWrite)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BuilderVsBareParseAndWrite)
+    ->Apply(pemb_bench::iterations<10>)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "bench/alternated.h"
+#include "bench/run_length.h"
 #include "rexo/rexo.h"
 
 namespace {
@@ -94,8 +95,9 @@ const Corpus& corpus() {
     for (size_t r = 0; r < words.size(); ++r) weights.push_back(1.0 / static_cast<double>(r + 1));
     std::discrete_distribution<size_t> pick(weights.begin(), weights.end());
     std::vector<std::string> all;  // lower-case words of the text, in order
-    out.text.reserve(kTextBytes + 200);
-    while (out.text.size() < kTextBytes) {
+    const size_t textBytes = pemb_bench::sharedTextBytes(kTextBytes);
+    out.text.reserve(textBytes + 200);
+    while (out.text.size() < textBytes) {
       const int length = 8 + static_cast<int>(rng() % 18);
       for (int i = 0; i < length; ++i) {
         std::string w = words[pick(rng)];
@@ -180,7 +182,7 @@ void BM_RexoMatchText(benchmark::State& state) {
   state.counters["words/s"] = benchmark::Counter(static_cast<double>(c.wordCount),
                                                  benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_RexoMatchText)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RexoMatchText)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::iterations<3>);
 
 // Cuts the text into lower-case words at the same separators.
 void naiveWords(const std::string& text, std::vector<std::string>& out) {
@@ -331,6 +333,6 @@ void BM_RexoVsHashMatcher(benchmark::State& state) {
       [&] { benchmark::DoNotOptimize(matcher.run(c.text)); });
   rexofree(&handle);
 }
-BENCHMARK(BM_RexoVsHashMatcher)->Iterations(9)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RexoVsHashMatcher)->Apply(pemb_bench::iterations<9>)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -36,8 +36,8 @@
 #include "Extractor/src/dvmExtractComponent/TermMatcher.h"
 #include "Extractor/src/dvmExtractComponent/TokenDelimiter.h"
 #include "bench/alternated.h"
-#include "bench/min_time.h"
 #include "bench/ngram_hash.h"
+#include "bench/run_length.h"
 
 namespace {
 
@@ -90,7 +90,8 @@ const Corpus& corpus() {
     std::uniform_int_distribution<size_t> term(0, built.forms.size() - 1);
     std::uniform_int_distribution<int> percent(0, 99);
     std::uniform_int_distribution<size_t> separator(0, std::size(kPunctuation) - 1);
-    while (built.text.size() < kTextBytes) {
+    const size_t textBytes = pemb_bench::sharedTextBytes(kTextBytes);
+    while (built.text.size() < textBytes) {
       const int roll = percent(random);
       std::string piece = roll < 40   ? built.forms[term(random)]
                           : roll < 90 ? randomWord(random) + "q"  // not a vocabulary word
@@ -149,7 +150,7 @@ void BM_BuildDictionary(benchmark::State& state) {
   state.counters["trie_MB"] = static_cast<double>(trieHeap) / 1e6;
   state.counters["entries_MB"] = static_cast<double>(entriesHeap) / 1e6;
 }
-BENCHMARK(BM_BuildDictionary)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_BuildDictionary)->Unit(benchmark::kMillisecond)->Apply(pemb_bench::iterations<3>);
 
 // The extraction parser's walk; the number of dictionary entries found.
 class Walker {

@@ -19,6 +19,7 @@
 #include <xercesc/util/SecurityManager.hpp>
 
 #include "bench/alternated.h"
+#include "bench/run_length.h"
 #include "bench/text_model_generator.h"
 #include "vornml/src/SaxHandler.h"
 #include "vornml/src/VORNML.h"
@@ -70,9 +71,7 @@ void BM_ReadTextModel(benchmark::State& state) {
                                                          benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ReadTextModel)
-    ->Arg(10000)
-    ->Arg(pemb_bench::kTerms)
-    ->Arg(1000000)
+    ->Apply(pemb_bench::sizes<10000, pemb_bench::kTerms, 1000000>)
     ->Unit(benchmark::kMillisecond);
 
 void BM_BareSaxParse(benchmark::State& state) {
@@ -91,7 +90,7 @@ void BM_ReaderVsBareSax(benchmark::State& state) {
   pemb_bench::alternate(
       state, [&] { readOnce(text); }, [&] { bareParse(text); });
 }
-BENCHMARK(BM_ReaderVsBareSax)->Iterations(15)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReaderVsBareSax)->Apply(pemb_bench::iterations<15>)->Unit(benchmark::kMillisecond);
 
 // The heap a read document holds, against the size of its text.
 void BM_KeptAfterRead(benchmark::State& state) {
@@ -109,9 +108,7 @@ void BM_KeptAfterRead(benchmark::State& state) {
   state.counters["kept_over_file"] = kept / static_cast<double>(text.size());
 }
 BENCHMARK(BM_KeptAfterRead)
-    ->Arg(10000)
-    ->Arg(pemb_bench::kTerms)
-    ->Arg(1000000)
+    ->Apply(pemb_bench::sizes<10000, pemb_bench::kTerms, 1000000>)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 

@@ -14,6 +14,7 @@
 #include <xercesc/util/TransService.hpp>
 
 #include "bench/alternated.h"
+#include "bench/run_length.h"
 #include "bench/text_model_generator.h"
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLElements.h"
@@ -69,9 +70,7 @@ void BM_WriteTextModel(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_WriteTextModel)
-    ->Arg(10000)
-    ->Arg(pemb_bench::kTerms)
-    ->Arg(1000000)
+    ->Apply(pemb_bench::sizes<10000, pemb_bench::kTerms, 1000000>)
     ->Unit(benchmark::kMillisecond);
 
 // The model and its written text.
@@ -108,6 +107,6 @@ void BM_WriterVsFormatter(benchmark::State& state) {
       },
       [&] { benchmark::DoNotOptimize(baseline.run()); });
 }
-BENCHMARK(BM_WriterVsFormatter)->Iterations(21)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriterVsFormatter)->Apply(pemb_bench::iterations<21>)->Unit(benchmark::kMillisecond);
 
 }  // namespace
