@@ -16,7 +16,7 @@
 # A group's output names every case it ran and every failure; one case is run
 # alone with the program's --gtest_filter. A group's TIMEOUT is the given
 # per-case TIMEOUT times its number of cases, at most 1500 s (CTest's default).
-set(PEMB_CASES_PER_PROCESS 16 CACHE STRING "GoogleTest cases run in one test process")
+set(PEMB_CASES_PER_PROCESS 16)
 
 function(pemb_discover_tests target)
   cmake_parse_arguments(D "" "NAME;TEST_FILTER;LABELS;TIMEOUT" "ENVIRONMENT" ${ARGN})
