@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs; does nothing when all are present.
 set -eu
 
-PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev ccache pkg-config
+PACKAGES="cmake ninja-build g++ clang libclang-rt-14-dev lld ccache pkg-config
 libxerces-c-dev libicu-dev libboost-dev libboost-regex-dev libboost-filesystem-dev
 libgtest-dev libgmock-dev libbenchmark-dev openjdk-17-jdk-headless wget
 libpdfbox2-java libapache-poi-java
