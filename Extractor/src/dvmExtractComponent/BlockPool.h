@@ -1,12 +1,18 @@
 // BlockPool<T>: objects handed out one by one from blocks of a fixed size.
 //
-// A block is one array whose objects are all default-constructed when it is
-// allocated; objects are handed out in block order and never returned one by
-// one. clear() destroys and frees every block; so does the destructor.
+// A block is raw storage for blockSize objects; each object is
+// value-initialised when it is first handed out, so a block costs only the
+// memory of the objects taken from it. Objects are handed out in block order
+// and never returned one by one. clear() destroys every object made and
+// frees every block; so does the destructor. rewind() keeps the first block
+// and hands its objects out again from its start: an object made before is
+// handed out as it is, not made again.
 //
-// Ownership: the pool owns its blocks; a handed-out pointer is valid until
-// the next clear(). Thread-safety: one thread at a time. Errors: allocation
-// failure throws std::bad_alloc.
+// Ownership: the pool owns its blocks and objects; a handed-out pointer is
+// valid until the next clear() (or rewind(), past the first block).
+// Thread-safety: one thread at a time. Errors: allocation failure throws
+// std::bad_alloc; an exception from T's constructor leaves the pool as it
+// was and is passed on.
 //
 // Large pages: a pool made with `largePages` takes each block from
 // allocateLargePages (LargePages.h), for a big pool read at random (the
@@ -29,69 +35,67 @@ template <typename T>
 class BlockPool {
  public:
   explicit BlockPool(size_t blockSize, bool largePages = false)
-      : blockSize_(blockSize), used_(blockSize), largePages_(largePages) {}
+      : blockSize_(blockSize), largePages_(largePages) {}
   BlockPool(const BlockPool&) = delete;
   BlockPool& operator=(const BlockPool&) = delete;
+  ~BlockPool() { clear(); }
 
   // The next object of the current block; a new block when it is used up.
   T* take() {
-    if (used_ == blockSize_) {
-      blocks_.reserve(blocks_.size() + 1);
-      blocks_.push_back(largePages_ ? largeBlock() : Block(new T[blockSize_](), Release{0}));
-      used_ = 0;
+    if (next_ == made_) {
+      if (made_ == end_) addBlock();
+      ::new (static_cast<void*>(made_)) T();
+      ++made_;
     }
-    return &blocks_.back()[used_++];
+    return next_++;
   }
 
   void clear() {
-    blocks_.clear();
-    used_ = blockSize_;
+    while (!blocks_.empty()) dropLastBlock();
+    next_ = made_ = end_ = nullptr;
   }
 
   // Objects of the first block are handed out again; later blocks are freed.
   void rewind() {
     if (blocks_.empty()) return;
-    blocks_.resize(1);
-    used_ = 0;
+    while (blocks_.size() > 1) dropLastBlock();
+    next_ = blocks_.front();
+    end_ = next_ + blockSize_;
   }
 
   size_t blockCount() const { return blocks_.size(); }
   size_t blockSize() const { return blockSize_; }
 
  private:
-  // Frees a block: with `largeCount` 0 one made by new[], else one of
-  // `largeCount` objects in large-page memory.
-  struct Release {
-    size_t largeCount;
-    void operator()(T* objects) const {
-      if (largeCount == 0) {
-        delete[] objects;
-        return;
-      }
-      for (size_t i = largeCount; i > 0; --i) objects[i - 1].~T();
-      std::free(objects);
-    }
-  };
-  using Block = std::unique_ptr<T[], Release>;
+  // The current block is the last one. Every block before it holds
+  // blockSize_ objects made; the last holds those up to made_.
+  void addBlock() {
+    blocks_.reserve(blocks_.size() + 1);
+    T* block = static_cast<T*>(largePages_ ? allocateLargePages(blockSize_ * sizeof(T))
+                                           : std::allocator<T>().allocate(blockSize_));
+    blocks_.push_back(block);
+    next_ = made_ = block;
+    end_ = block + blockSize_;
+  }
 
-  Block largeBlock() const {
-    void* memory = allocateLargePages(blockSize_ * sizeof(T));
-    T* objects = static_cast<T*>(memory);
-    size_t made = 0;
-    try {
-      for (; made < blockSize_; ++made) new (objects + made) T();
-    } catch (...) {
-      while (made > 0) objects[--made].~T();
-      std::free(memory);
-      throw;
+  void dropLastBlock() {
+    T* block = blocks_.back();
+    std::destroy(block, made_);
+    blocks_.pop_back();
+    if (largePages_) {
+      std::free(block);
+    } else {
+      std::allocator<T>().deallocate(block, blockSize_);
     }
-    return Block(objects, Release{blockSize_});
+    made_ = blocks_.empty() ? nullptr : blocks_.back() + blockSize_;
   }
 
   size_t blockSize_;
-  size_t used_;  // objects handed out from the current block
   bool largePages_;
-  std::vector<Block> blocks_;
+  T* next_ = nullptr;  // the next object to hand out
+  T* made_ = nullptr;  // the end of the objects made in the current block
+  T* end_ = nullptr;   // the end of the current block
+  std::vector<T*> blocks_;
 };
 
 }  // namespace PEMB

@@ -847,48 +847,110 @@ TEST(TermMatcherTest, PoolBlocksRollOver) {
   EXPECT_EQ(factory.pairBlockCount() + factory.nodeBlockCount() + factory.leafBlockCount(), 0u);
 }
 
-// Every object a pool hands out is made once and destroyed once, whether
-// its blocks are plain or on large pages; rewinding keeps only the first
-// block and hands its objects out again.
+// A pool makes each object when it first hands it out, value-initialised,
+// and destroys each object it made once, whether its blocks are plain or on
+// large pages; rewinding keeps only the first block and hands its objects
+// out again as they are. A constructor that throws, inside a block or as a
+// new block starts, leaves the pool as it was.
 struct PoolObject {
   static inline int alive = 0;
-  PoolObject() { ++alive; }
+  static inline int failAt = -1;  // the count of live objects at which making one throws
+  PoolObject() {
+    if (alive == failAt) throw std::runtime_error("no object");
+    ++alive;
+  }
   ~PoolObject() { --alive; }
   alignas(64) int value = 7;
 };
 
-TEST(TermMatcherTest, BlockPoolsMakeAndDestroyEachObjectOnce) {
+TEST(TermMatcherTest, BlockPoolsMakeEachObjectWhenTakenAndDestroyItOnce) {
   struct Case {
     const char* name;
     bool largePages;
     size_t blockSize;
   };
-  const Case cases[] = {
-      {"plain", false, 3}, {"large pages", true, 3}, {"large, 2 MB", true, 32768}};
+  const Case cases[] = {{"plain", false, 3},
+                        {"plain, one per block", false, 1},
+                        {"large pages", true, 3},
+                        {"large, 2 MB", true, 32768}};
   for (const Case& c : cases) {
+    const int blockSize = static_cast<int>(c.blockSize);
     {
       PEMB::BlockPool<PoolObject> pool(c.blockSize, c.largePages);
-      std::set<PoolObject*> taken;
-      PoolObject* first = nullptr;
-      for (size_t i = 0; i < 2 * c.blockSize + 1; ++i) {
+      std::vector<PoolObject*> taken;
+      for (int i = 0; i < 2 * blockSize + 1; ++i) {
         PoolObject* object = pool.take();
-        if (first == nullptr) first = object;
         EXPECT_EQ(object->value, 7) << c.name;
         EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % 64, 0u) << c.name;
-        taken.insert(object);
+        EXPECT_EQ(PoolObject::alive, i + 1) << c.name;
+        taken.push_back(object);
       }
-      EXPECT_EQ(taken.size(), 2 * c.blockSize + 1) << c.name;
+      EXPECT_EQ(std::set<PoolObject*>(taken.begin(), taken.end()).size(), taken.size()) << c.name;
       EXPECT_EQ(pool.blockCount(), 3u) << c.name;
-      EXPECT_EQ(PoolObject::alive, static_cast<int>(3 * c.blockSize)) << c.name;
+
+      taken[0]->value = 8;
       pool.rewind();
       EXPECT_EQ(pool.blockCount(), 1u) << c.name;
-      EXPECT_EQ(PoolObject::alive, static_cast<int>(c.blockSize)) << c.name;
-      EXPECT_EQ(pool.take(), first) << c.name;
+      EXPECT_EQ(PoolObject::alive, blockSize) << c.name;
+      for (int i = 0; i < blockSize; ++i) {
+        EXPECT_EQ(pool.take(), taken[static_cast<size_t>(i)]) << c.name;
+      }
+      EXPECT_EQ(taken[0]->value, 8) << c.name;
+      EXPECT_EQ(PoolObject::alive, blockSize) << c.name;
+      EXPECT_EQ(pool.take()->value, 7) << c.name;
+      EXPECT_EQ(pool.blockCount(), 2u) << c.name;
+      EXPECT_EQ(PoolObject::alive, blockSize + 1) << c.name;
+
+      // Throws inside the second block, or as the third starts.
+      PoolObject::failAt = PoolObject::alive;
+      EXPECT_THROW(pool.take(), std::runtime_error) << c.name;
+      PoolObject::failAt = -1;
+      EXPECT_EQ(PoolObject::alive, blockSize + 1) << c.name;
+      EXPECT_EQ(pool.take()->value, 7) << c.name;
+      EXPECT_EQ(PoolObject::alive, blockSize + 2) << c.name;
+
       pool.clear();
       EXPECT_EQ(PoolObject::alive, 0) << c.name;
-      pool.take();
+      EXPECT_EQ(pool.blockCount(), 0u) << c.name;
+      pool.rewind();
+      EXPECT_EQ(pool.blockCount(), 0u) << c.name;
+
+      // A first block only partly handed out: what follows the rewound
+      // objects is made when first taken.
+      PoolObject* first = pool.take();
+      first->value = 9;
+      pool.rewind();
+      EXPECT_EQ(pool.take(), first) << c.name;
+      EXPECT_EQ(first->value, 9) << c.name;
+      EXPECT_EQ(PoolObject::alive, 1) << c.name;
+      if (blockSize > 1) {
+        EXPECT_EQ(pool.take(), first + 1) << c.name;
+        EXPECT_EQ(first[1].value, 7) << c.name;
+        EXPECT_EQ(PoolObject::alive, 2) << c.name;
+      }
     }
     EXPECT_EQ(PoolObject::alive, 0) << c.name << ", destroyed";
+  }
+}
+
+// Objects without a constructor of their own come out zeroed, also from
+// memory that held other objects before.
+TEST(TermMatcherTest, BlockPoolsValueInitialiseTheirObjects) {
+  struct Record {
+    int values[20];
+  };
+  for (const bool largePages : {false, true}) {
+    PEMB::BlockPool<Record> pool(1000, largePages);
+    for (int round = 0; round < 2; ++round) {
+      for (int i = 0; i < 2500; ++i) {
+        Record* record = pool.take();
+        EXPECT_TRUE(std::all_of(std::begin(record->values), std::end(record->values),
+                                [](int value) { return value == 0; }))
+            << "large pages " << largePages << ", round " << round << ", object " << i;
+        std::fill(std::begin(record->values), std::end(record->values), -1);
+      }
+      pool.clear();
+    }
   }
 }
 
