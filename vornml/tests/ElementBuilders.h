@@ -1,4 +1,4 @@
-// Builders of single elements shared by the document tests.
+// Builders of single elements, and constants, shared by the document tests.
 #ifndef PEMB_VORNML_TESTS_ELEMENTBUILDERS_H_
 #define PEMB_VORNML_TESTS_ELEMENTBUILDERS_H_
 
@@ -8,6 +8,12 @@
 #include "vornml/src/VORNMLElements.h"
 
 namespace vornml_test {
+
+// The scope of a lookup or merge over every kind of object.
+const PEMB::ObjectType kAll = static_cast<PEMB::ObjectType>(0);
+
+// What an invalid byte sequence becomes: U+FFFD in UTF-8.
+const std::string kReplacement = "\xEF\xBF\xBD";
 
 inline boost::shared_ptr<PEMB::Term_> term(int id, const std::string& form, int leadTermId = -1,
                                            int typeId = -1) {

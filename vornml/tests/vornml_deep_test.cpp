@@ -23,10 +23,10 @@ namespace {
 using pemb_test::RunOnSmallStack;
 using namespace PEMB;
 using vornml_test::descriptor;
+using vornml_test::kAll;
 
 const int kDepth = 100000;
 const int kReadDepth = 10000;
-const ObjectType kAll = static_cast<ObjectType>(0);
 
 boost::shared_ptr<DescriptorContainer_> Container(int id) {
   auto container = boost::make_shared<DescriptorContainer_>();

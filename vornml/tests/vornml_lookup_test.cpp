@@ -20,8 +20,6 @@ using namespace vornml_test;
 
 typedef std::vector<boost::shared_ptr<Object_>> Objects;
 
-const ObjectType kAll = static_cast<ObjectType>(0);
-
 boost::shared_ptr<lexGroup_> group(const std::string& role, ObjectType elem,
                                    std::vector<boost::shared_ptr<RefObject_>> elements = {}) {
   auto g = boost::make_shared<lexGroup_>();

@@ -20,8 +20,6 @@ namespace {
 using namespace PEMB;
 using namespace vornml_test;
 
-const ObjectType kAll = static_cast<ObjectType>(0);
-
 class MergeTest : public pemb_test::ZefoFixture {};
 
 boost::shared_ptr<TypeContainer_> types(const std::string& role,

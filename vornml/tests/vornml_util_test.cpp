@@ -12,14 +12,14 @@
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLOutput.h"
 #include "vornml/src/VORNMLUtil.h"
+#include "vornml/tests/ElementBuilders.h"
 
 namespace {
 
 using PEMB::ObjectType;
 using PEMB::VORNMLOutput;
 using PEMB::VORNMLUtil;
-
-const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD in UTF-8
+using vornml_test::kReplacement;
 
 // ---------------------------------------------------------------- object types
 

@@ -25,16 +25,17 @@
 #include "vornml/src/VORNML.h"
 #include "vornml/src/VORNMLElements.h"
 #include "vornml/src/VORNMLOutput.h"
+#include "vornml/tests/ElementBuilders.h"
 
 namespace {
 
 using namespace PEMB;
+using vornml_test::kReplacement;
 
 const char kProlog[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n";
 const char kRootStart[] =
     "<vornml xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
     "xsi:noNamespaceSchemaLocation=\"vornml.xsd\"";
-const std::string kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
 std::string Written(VORNML& doc) {
   std::string text;

@@ -122,6 +122,9 @@ inline std::string Show(const std::map<std::string, std::string>& description) {
   return text;
 }
 
+// The extraction settings entry of every built document.
+constexpr char kPatterns[] = "ExtractPatterns=1";
+
 }  // namespace pemb_test
 
 #endif  // PEMB_NODES_PEMBMODEL_TESTS_BUILDER_TEST_SUPPORT_H_

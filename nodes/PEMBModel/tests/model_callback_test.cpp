@@ -23,7 +23,7 @@ using MorvextCppHelper::XMLDocument;
 using MorvextCppHelper::XMLElement;
 using PEMB::CMessage;
 
-const char kTemplate[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><vornml lang=\"en\"/>";
+const char kEmptyTemplate[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><vornml lang=\"en\"/>";
 
 // A started peer over a host of one input field; "debug_on" as given
 // (nullptr: not given).
@@ -32,7 +32,8 @@ class ModelCallbackTest : public ::testing::Test {
   void Start(const char* debugOn) {
     host_.fileSpaceDir = dir_.path();
     host_.inputFields = {{"text", "string"}};
-    std::vector<morvext::Parameter> parameters = {{"text", "text"}, {"template_data", kTemplate}};
+    std::vector<morvext::Parameter> parameters = {{"text", "text"},
+                                                  {"template_data", kEmptyTemplate}};
     if (debugOn != nullptr) parameters.push_back({"debug_on", debugOn});
     host_.parametersText = morvext::ParametersXml(parameters);
     peer_.reset(new PEMB::CPEMBModelPeer(host_.node(), host_.host(), 3));

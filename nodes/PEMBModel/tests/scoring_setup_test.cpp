@@ -14,6 +14,7 @@ namespace {
 using MorvextCppHelper::XMLElementIterator;
 using pemb_test::Describe;
 using pemb_test::Join;
+using pemb_test::kPatterns;
 using pemb_test::ListOf;
 using pemb_test::Params;
 using pemb_test::Show;
@@ -59,10 +60,9 @@ std::string DescribeFields(const PEMB::CScoringSetup& s) {
 }
 
 const char kRoot[] = "PEMB/1.0 by Plix for PEMB lang=2 debug=0 services=EXTRACTOR";
-const char kPatterns[] = "ExtractPatterns=1";
 const char kUtf8[] = "TextEncoding=utf-8";
 
-struct Case {
+struct SetupCase {
   const char* name;
   Params before;  // an earlier call on the same builder
   Params params;
@@ -73,7 +73,7 @@ struct Case {
   std::map<std::string, std::string> document;  // the whole scoring document
 };
 
-const Case kCases[] = {
+const SetupCase kSetupCases[] = {
     {"codes as field name extension, added as suffix",
      {},
      {{"category_codes", "FieldNameExtension"},
@@ -379,7 +379,7 @@ class ScorerTest : public ::testing::Test {
 };
 
 TEST_F(ScorerTest, SetupAndDocument) {
-  for (const Case& c : kCases) {
+  for (const SetupCase& c : kSetupCases) {
     SCOPED_TRACE(c.name);
     PEMB::CVORNMLHelper builder;
     if (!c.before.empty()) {

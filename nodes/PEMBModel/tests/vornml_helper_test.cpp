@@ -19,6 +19,7 @@ namespace {
 
 using MorvextCppHelper::XMLElementIterator;
 using pemb_test::Describe;
+using pemb_test::kPatterns;
 using pemb_test::NoValue;
 using pemb_test::Params;
 using pemb_test::Show;
@@ -55,8 +56,7 @@ class BuilderTest : public ::testing::Test {
   pemb_test::ParameterElements elements_;
 };
 
-// Entries every built document has.
-const char kPatterns[] = "ExtractPatterns=1";
+// Entries every built document has, with pemb_test::kPatterns.
 const char kView[] = "bAscending=0;bTotalCount=1";
 const char kMergedRoot[] = "PEMB/18.0 by  for  lang=2 debug=0 services=CLASSIFIER,EXTRACTOR";
 const char kStampedTemplate[] = "PEMB/1.0 by Plix for PEMB lang=1 debug=0 services=";

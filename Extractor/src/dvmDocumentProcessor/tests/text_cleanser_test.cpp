@@ -15,8 +15,6 @@ using PEMB::TextCleanserImp;
 using pemb_test::RecordingCallback;
 using pemb_test::ToCodePage;
 
-std::string Cp1252(const std::string& utf8) { return ToCodePage(utf8, "windows-1252"); }
-
 class TextCleanserTest : public pemb_test::ZefoFixture {};
 
 struct ReferenceCase {
@@ -60,7 +58,7 @@ TEST(TextCleanserTablesTest, NamedEntitiesAreUniqueAndKeepTheirValues) {
 
 TEST_F(TextCleanserTest, ReferencesInAWindows1252Run) {
   const ReferenceCase cases[] = {
-      {"&amp;eacute;", Cp1252("é")},
+      {"&amp;eacute;", ToCodePage("é")},
       {"a &amp; b", "a & b"},
       {"&amp;", "&"},
       {"&amp;amp;lt;", "&lt;"},
@@ -89,7 +87,7 @@ TEST_F(TextCleanserTest, ReferencesInAWindows1252Run) {
       {"&#x10FFFF;", "&#x10FFFF"},
       {"&#x#;", "&#x#"},
       // Latin-2 letters exist in windows-1252 only where the code page has them.
-      {"&Scaron;&scaron;&Zcaron;", Cp1252("ŠšŽ")},
+      {"&Scaron;&scaron;&Zcaron;", ToCodePage("ŠšŽ")},
       {"&Sacute;", "&Sacute"},
       {"&#346;", "&#346"},
       {"&lstrok;x", "&lstrokx"},
@@ -255,14 +253,14 @@ TEST_F(TextCleanserTest, ConvertsOnceToTheInternalEncoding) {
     std::string expected;
   };
   const Case cases[] = {
-      {"UTF-8, leading blank dropped", " café &eacute; &#8364;", 229, Cp1252("café é €")},
+      {"UTF-8, leading blank dropped", " café &eacute; &#8364;", 229, ToCodePage("café é €")},
       {"ASCII UTF-8, leading blank dropped", "  plain &amp; text", 229, " plain & text"},
       {"ASCII UTF-8 with control bytes", "a\tb\r\n\x7F", 229, "a\tb\r\n\x7F"},
       {"UTF-8 ending in a NUL", std::string("ab\0cd", 5), 229, "ab"},
       {"UTF-8 without a byte", "a 日 b", 229, "a   b"},
-      {"ISO 8859-2", ToCodePage("Šárka", "iso-8859-2"), 154, Cp1252("Šárka")},
-      {"already internal", Cp1252("café"), 238, Cp1252("café")},
-      {"unknown encoding", Cp1252("café"), 0, Cp1252("café")},
+      {"ISO 8859-2", ToCodePage("Šárka", "iso-8859-2"), 154, ToCodePage("Šárka")},
+      {"already internal", ToCodePage("café"), 238, ToCodePage("café")},
+      {"unknown encoding", ToCodePage("café"), 0, ToCodePage("café")},
       {"other encoding left alone", "\x82\xA0", 213, "\x82\xA0"},
   };
   for (const Case& c : cases) {

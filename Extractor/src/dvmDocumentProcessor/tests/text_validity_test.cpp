@@ -9,8 +9,7 @@
 namespace {
 
 using PEMB::TextControler;
-
-std::string Cp1252(const std::string& utf8) { return pemb_test::ToCodePage(utf8, "windows-1252"); }
+using pemb_test::ToCodePage;
 
 TEST(TextValidityTest, Checks) {
   struct Case {
@@ -41,11 +40,11 @@ TEST(TextValidityTest, Checks) {
       {"210, 211 and 212", "a\xD2 b\xD3 c\xD4", 1, 1, 1195},
       {"a single 254", "a\xFE", 1, 1, 1195},
       {"254 without German filtering", "a\xFE", 1, 0, 0},
-      {"German text", Cp1252("Häuser und Hütten, das Dorf"), 1, 1, 1193},
-      {"German filtering other than 1", Cp1252("Häuser und Hütten, das Dorf"), 1, 2, 0},
-      {"only ' und '", Cp1252("Häuser und Hütten"), 1, 1, 0},
+      {"German text", ToCodePage("Häuser und Hütten, das Dorf"), 1, 1, 1193},
+      {"German filtering other than 1", ToCodePage("Häuser und Hütten, das Dorf"), 1, 2, 0},
+      {"only ' und '", ToCodePage("Häuser und Hütten"), 1, 1, 0},
       {"German words without the letters", "Haus und Hof, das Dorf, zu Hause", 1, 1, 0},
-      {"one letter only", Cp1252("Häuser und das Haus"), 1, 1, 0},
+      {"one letter only", ToCodePage("Häuser und das Haus"), 1, 1, 0},
       {"too short wins over the rest", "\xFE", 5, 1, 1199},
   };
   for (const Case& c : cases) {

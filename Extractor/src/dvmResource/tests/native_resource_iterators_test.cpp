@@ -9,32 +9,16 @@
 #include <vector>
 
 #include "Extractor/src/dvmResource/DvmNativeResource.h"
+#include "Extractor/src/dvmResource/tests/native_resource_test_util.h"
 #include "common/CException.h"
-#include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 using PEMB::DvmNativeResource;
-
-std::string Fixture(const std::string& name) {
-  return pemb_test::SourcePath("Extractor/src/dvmResource/tests/fixtures/native/" + name);
-}
-
-class Native {
- public:
-  explicit Native(std::string resourceDir, std::string projectDir = "") : resource_(callback_) {
-    std::string pref;
-    resource_.setResourceWithNativeFiles(resourceDir, projectDir, pref);
-  }
-  DvmNativeResource* operator->() { return &resource_; }
-  DvmNativeResource& get() { return resource_; }
-
- private:
-  pemb_test::RecordingCallback callback_;
-  DvmNativeResource resource_;
-};
+using pemb_test::NativeFixture;
+using pemb_test::NativeResource;
 
 // Drains an iterator, turning each item into a value with `f`.
 template <typename It, typename F>
@@ -50,18 +34,18 @@ Lines Strings(PEMB::IDvmResourceStringsIterator* it) {
 }
 
 // id, code, name, user-defined, positive, entity, inflections, keyword position
-using TypeRow = std::tuple<int, std::string, std::string, bool, bool, bool, int, int>;
+using NativeTypeRow = std::tuple<int, std::string, std::string, bool, bool, bool, int, int>;
 
-std::vector<TypeRow> Types(DvmNativeResource& r) {
+std::vector<NativeTypeRow> Types(DvmNativeResource& r) {
   return Collect(r.createTypeIterator(), [](PEMB::IDvmResourceType* t) {
-    return TypeRow{t->getId(),
-                   t->getCode(),
-                   t->getName(),
-                   t->isUserDefined(),
-                   t->isPositive(),
-                   t->isNonLingEntity(),
-                   t->getGenerateFlexion(),
-                   t->getKWMatchPosition()};
+    return NativeTypeRow{t->getId(),
+                         t->getCode(),
+                         t->getName(),
+                         t->isUserDefined(),
+                         t->isPositive(),
+                         t->isNonLingEntity(),
+                         t->getGenerateFlexion(),
+                         t->getKWMatchPosition()};
   });
 }
 
@@ -74,13 +58,15 @@ PEMB::IDvmResourceType* FindType(PEMB::IDvmResourceTypeIterator* it, const std::
   return nullptr;
 }
 
-std::string DefaultPref() { return pemb_test::ReadWholeFile(Fixture("resource/dvmpref.txt")); }
+std::string DefaultPref() {
+  return pemb_test::ReadWholeFile(NativeFixture("resource/dvmpref.txt"));
+}
 
 // ------------------------------------------------------------ types
 
 TEST(NativeTypes, ConfiguredEntityAndBuiltInTypesInOrder) {
-  Native r(Fixture("resource"));
-  const std::vector<TypeRow> expected = {
+  NativeResource r(NativeFixture("resource"));
+  const std::vector<NativeTypeRow> expected = {
       {1000, "X", "Xname", true, true, false, 2, PEMB::ANCHOR_S},
       {1001, "Y", "Yname", true, false, false, 0, PEMB::ANCHOR_E},
       {5000, "DT", "Date", false, false, true, 0, PEMB::ANCHOR_A},
@@ -92,7 +78,7 @@ TEST(NativeTypes, ConfiguredEntityAndBuiltInTypesInOrder) {
       {10003, "P", "Person", false, false, false, 0, PEMB::ANCHOR_A},
       {10004, "L", "Location", false, true, false, 0, PEMB::ANCHOR_A},
   };
-  EXPECT_EQ(expected, Types(r.get()));
+  EXPECT_EQ(expected, Types(*r));
 
   // The base class's type table is built from the same iterator.
   r->initTypeInfo();
@@ -101,7 +87,7 @@ TEST(NativeTypes, ConfiguredEntityAndBuiltInTypesInOrder) {
 }
 
 TEST(NativeTypes, KeywordsAndTermsFromTheTypeFiles) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   std::unique_ptr<PEMB::IDvmResourceTypeIterator> it(r->createTypeIterator());
   std::vector<PEMB::DvmResourceTypeTerm> terms;
 
@@ -140,8 +126,8 @@ TEST(NativeTypes, KeywordsAndTermsFromTheTypeFiles) {
 // Each resource has its own built-in type objects: walking another
 // resource's types does not send this resource's built-ins to its files.
 TEST(NativeTypes, BuiltInTypesBelongToTheirResource) {
-  Native a(Fixture("resource"));
-  Native b(Fixture("other"));
+  NativeResource a(NativeFixture("resource"));
+  NativeResource b(NativeFixture("other"));
   std::unique_ptr<PEMB::IDvmResourceTypeIterator> itA(a->createTypeIterator());
   PEMB::IDvmResourceType* orgA = FindType(itA.get(), "Organization");
   ASSERT_NE(nullptr, orgA);
@@ -170,12 +156,12 @@ TEST(NativeTypes, StructuredTypesFromTheKeys) {
   project.writeFile("dvmpref.txt", pref);
   project.writeFile("mclef.txt",
                     "TITLE:\nKW:;Keyword2\nA:.Org1\nB:.P\nC:.Xname\nD:;Keyword\nE:.Q\n");
-  Native r(Fixture("resource"), project.path());
+  NativeResource r(NativeFixture("resource"), project.path());
 
-  const std::vector<TypeRow> all = Types(r.get());
+  const std::vector<NativeTypeRow> all = Types(*r);
   ASSERT_EQ(13u, all.size());
-  const std::vector<TypeRow> structured(all.begin() + 10, all.end());
-  const std::vector<TypeRow> expected = {
+  const std::vector<NativeTypeRow> structured(all.begin() + 10, all.end());
+  const std::vector<NativeTypeRow> expected = {
       {1002, "", "Keyword", true, false, false, 0, PEMB::ANCHOR_A},
       {1003, "", "Org", true, false, false, 0, PEMB::ANCHOR_A},
       {1004, "Q", "Q", true, false, false, 0, PEMB::ANCHOR_A},
@@ -192,7 +178,7 @@ TEST(NativeTypes, StructuredTypesFromTheKeys) {
 }
 
 TEST(NativeTypes, TypeCodeToIds) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   std::vector<int> ids = {7};
   r->typeCode2typeIds("X", ids);
   r->typeCode2typeIds("P", ids);
@@ -205,7 +191,7 @@ TEST(NativeTypes, TypeCodeToIds) {
 // "a,b,P" splits at its last comma; a line without comma and a code that
 // names no type are skipped.
 TEST(NativeForcedTypes, TermsWithTheirTypes) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   const auto items = Collect(r->createForcedTypeTermIterator(),
                              [](auto* t) { return std::make_pair(t->getTerm(), t->getTypeId()); });
   const std::vector<std::pair<std::string, int>> expected = {{"a,b", 10003}, {"foo", 1000}};
@@ -223,19 +209,19 @@ std::vector<EntityRow> Entities(DvmNativeResource& r) {
 // Language 0 counts for every language; a field over 31 characters, a line
 // that does not parse and a line of another language are skipped.
 TEST(NativeEntities, LinesOfTheWorkingLanguage) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   const std::vector<EntityRow> english = {
       {"Date", 5000, "DT", "Noun"}, {"Money", 5001, "M", "Noun"}, {"Percent", 5002, "PC", "Noun"}};
-  EXPECT_EQ(english, Entities(r.get()));
+  EXPECT_EQ(english, Entities(*r));
 
   r->setLanguage(PEMB::LANG_FRENCH);
   const std::vector<EntityRow> french = {{"Date", 5000, "DT", "Noun"},
                                          {"Prix", 5001, "PX", "Noun"}};
-  EXPECT_EQ(french, Entities(r.get()));
+  EXPECT_EQ(french, Entities(*r));
 }
 
 TEST(NativeEntities, HasMoreDoesNotSkipOrRenumber) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   std::unique_ptr<PEMB::IDvmResourceNonLingEntityIterator> it(r->createNonLingEntityIterator());
   EXPECT_TRUE(it->hasMore());
   EXPECT_TRUE(it->hasMore());
@@ -249,7 +235,7 @@ TEST(NativeEntities, HasMoreDoesNotSkipOrRenumber) {
 using Pair = std::pair<std::string, std::string>;
 
 TEST(NativeRegexp, MacrosOfAllMacroSections) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   const auto macros = Collect(r->createRegexpMacroIterator(), [](auto* m) {
     return Pair{m->getName(), m->getValue()};
   });
@@ -270,7 +256,7 @@ void PrintTo(const RegexpCase& c, std::ostream* os) { *os << c.name; }
 class NativeRegexpSections : public ::testing::TestWithParam<RegexpCase> {};
 
 TEST_P(NativeRegexpSections, ByPrefix) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   const auto items =
       Collect(r->createNonLingRegexpIterator(GetParam().language, GetParam().entity), [](auto* e) {
         return Pair{e->getName(), e->getValue()};
@@ -293,7 +279,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NativeNormalization, RawLinesInByteOrderOnce) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   auto values = [&](const std::string& entity) {
     return Collect(r->createNonLingNormalizationIterator(PEMB::LANG_ENGLISH, entity),
                    [](auto* n) { return n->getValue(); });
@@ -306,7 +292,7 @@ TEST(NativeNormalization, RawLinesInByteOrderOnce) {
 // ------------------------------------------------------------ text links
 
 TEST(NativeTextLink, VariablesWithWordsAndTypes) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   std::unique_ptr<PEMB::IDvmResourceTlaVariablesIterator> it(r->createTlaVariablesIterator());
   ASSERT_TRUE(it->hasMore());
   PEMB::IDvmResourceTlaVariable* variable = it->next();
@@ -319,7 +305,7 @@ TEST(NativeTextLink, VariablesWithWordsAndTypes) {
 }
 
 TEST(NativeTextLink, MacrosWithoutType) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   const auto macros = Collect(r->createTlaMacrosIterator(), [](auto* m) {
     return std::make_tuple(m->getName(), m->getValue(), m->getTypeId());
   });
@@ -331,7 +317,7 @@ TEST(NativeTextLink, MacrosWithoutType) {
 // Each set's patterns end at the next set; a pattern before any set makes
 // "set 0".
 TEST(NativeTextLink, SetsAndTheirPatterns) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   std::vector<std::pair<std::string, Lines>> sets;
   std::unique_ptr<PEMB::IDvmResourceTlaSetsIterator> it(r->createTlaSetsIterator());
   while (it->hasMore()) {
@@ -349,13 +335,13 @@ TEST(NativeTextLink, SetsAndTheirPatterns) {
 }
 
 TEST(NativeTextLink, SetsWithoutWalkingPatterns) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   const Lines names = Collect(r->createTlaSetsIterator(), [](auto* s) { return s->getName(); });
   EXPECT_EQ((Lines{"set 0", "set1", "set2"}), names);
 }
 
 TEST(NativeTextLink, PatternOutputs) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   std::map<std::string, std::pair<Lines, Lines>> outputs;
   std::unique_ptr<PEMB::IDvmResourceTlaSetsIterator> sets(r->createTlaSetsIterator());
   while (sets->hasMore()) {
@@ -394,12 +380,12 @@ TEST(NativeHostileFiles, IteratorsSurviveJunk) {
   dir.writeFile(
       "ptnmatcher.ini",
       junk + "\n[pattern]\n[set]\n[set]\n[variable]\nname=v\n[variable/input]\ntype=tag\n");
-  Native r(dir.path());
+  NativeResource r(dir.path());
 
-  const auto entities = Entities(r.get());
+  const auto entities = Entities(*r);
   ASSERT_EQ(1u, entities.size());
   EXPECT_EQ("ok", std::get<0>(entities[0]));
-  const auto types = Types(r.get());
+  const auto types = Types(*r);
   ASSERT_GE(types.size(), 6u);
   EXPECT_EQ(10004, std::get<0>(types.back()));
 

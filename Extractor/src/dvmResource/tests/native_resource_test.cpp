@@ -8,18 +8,16 @@
 #include <vector>
 
 #include "Extractor/src/dvmResource/DvmNativeResource.h"
+#include "Extractor/src/dvmResource/tests/native_resource_test_util.h"
 #include "testsupport/ErrorCode.h"
-#include "testsupport/RecordingCallback.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 using PEMB::DvmNativeResource;
-
-std::string Fixture(const std::string& name) {
-  return pemb_test::SourcePath("Extractor/src/dvmResource/tests/fixtures/native/" + name);
-}
+using pemb_test::NativeFixture;
+using pemb_test::NativeResource;
 
 // A preference file of the built-in defaults with the given changes.
 std::string WritePref(const std::string& path, const std::function<void(PEMB::Prefer&)>& change) {
@@ -35,26 +33,11 @@ std::function<void(PEMB::Prefer&)> MinChars(unsigned n) {
   return [n](PEMB::Prefer& p) { p.setNumberOfCharPerExtractMin(n); };
 }
 
-class Native {
- public:
-  Native(std::string resourceDir, std::string projectDir = "", std::string prefFile = "")
-      : resource_(callback_) {
-    resource_.setResourceWithNativeFiles(resourceDir, projectDir, prefFile);
-  }
-  DvmNativeResource& operator*() { return resource_; }
-  DvmNativeResource* operator->() { return &resource_; }
-  pemb_test::RecordingCallback& callback() { return callback_; }
-
- private:
-  pemb_test::RecordingCallback callback_;
-  DvmNativeResource resource_;
-};
-
 // ------------------------------------------------------------ preference file
 
 TEST(NativePreferences, NoPreferenceFileAnywhereThenRetried) {
   pemb_test::TempDir dir;
-  Native r(dir.path());
+  NativeResource r(dir.path());
   const pemb_test::ThrownError thrown = pemb_test::Thrown([&] { r->getTextLink(); });
   EXPECT_EQ(1101, thrown.code);
   EXPECT_EQ("No preference file found", thrown.message);
@@ -87,7 +70,7 @@ TEST_P(NativePreferenceChoice, ReadsTheFirstThatExists) {
   if (GetParam().inProject) WritePref(project + "/dvmpref.txt", MinChars(11));
   std::string given = dir.file("given.txt");
   if (GetParam().givenExists) WritePref(given, MinChars(13));
-  Native r(Fixture("resource"), project, given);
+  NativeResource r(NativeFixture("resource"), project, given);
   EXPECT_EQ(GetParam().expectedMinChars, r->getNumberOfCharPerExtractMin());
 }
 
@@ -107,7 +90,7 @@ TEST(NativePreferences, BadPreferenceFilePrintsLineAndKeepsTrying) {
   text.replace(first, text.find('|', first) - first, " 7 ");
   dir.writeFile("dvmpref.txt", text);
 
-  Native r(dir.path());
+  NativeResource r(dir.path());
   testing::internal::CaptureStdout();
   const int code = pemb_test::ErrorCode([&] { r->getUserLanguage(); });
   const std::string out = testing::internal::GetCapturedStdout();
@@ -123,14 +106,14 @@ TEST(NativePreferences, BadPreferenceFilePrintsLineAndKeepsTrying) {
 TEST(NativePreferences, UnreadablePreferenceFileIsAnError) {
   pemb_test::TempDir dir;
   dir.writeFile("dvmpref.txt/inside", "");  // a directory where the file should be
-  Native r(dir.path());
+  NativeResource r(dir.path());
   EXPECT_EQ(1137, pemb_test::ErrorCode([&] { r->getTextLink(); }));
 }
 
 TEST(NativePreferences, UninitializeRereadsTheFile) {
   pemb_test::TempDir dir;
   const std::string path = WritePref(dir.file("dvmpref.txt"), MinChars(3));
-  Native r(dir.path());
+  NativeResource r(dir.path());
   EXPECT_EQ(3, r->getNumberOfCharPerExtractMin());
   WritePref(path, MinChars(4));
   EXPECT_EQ(3, r->getNumberOfCharPerExtractMin());
@@ -141,19 +124,19 @@ TEST(NativePreferences, UninitializeRereadsTheFile) {
 // ------------------------------------------------------------ files
 
 TEST(NativeFiles, ProjectFileWinsOverResourceFile) {
-  Native withProject(Fixture("resource"), Fixture("project"));
+  NativeResource withProject(NativeFixture("resource"), NativeFixture("project"));
   Lines tags;
   withProject->getTags(tags);
   EXPECT_EQ(Lines{"<PROJECT>"}, tags);
 
   // An empty project directory: the resource directory only.
-  Native resourceOnly(Fixture("resource"));
+  NativeResource resourceOnly(NativeFixture("resource"));
   resourceOnly->getTags(tags);
   EXPECT_EQ((Lines{"#not a comment here", "<TITLE>"}), tags);
 }
 
 TEST(NativeFiles, EachExistingFileAnnouncedOnce) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   r.callback().sendDetails = true;
   Lines lines;
   r->getTags(lines);
@@ -167,24 +150,24 @@ TEST(NativeFiles, EachExistingFileAnnouncedOnce) {
     EXPECT_EQ(PEMB::CMessage::MSG_DETAIL, m.getMessageLevel());
     texts.push_back(m.getMessage());
   }
-  const std::string prefix = "Native file loaded: " + Fixture("resource") + "/";
+  const std::string prefix = "Native file loaded: " + NativeFixture("resource") + "/";
   EXPECT_EQ((Lines{prefix + "dvmpref.txt", prefix + "mtag.txt", prefix + "mclef.txt"}), texts);
 }
 
 TEST(NativeFiles, TypeIteratorAnnouncesTypeFileBeforeEntityFile) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   r.callback().sendDetails = true;
   std::unique_ptr<PEMB::IDvmResourceTypeIterator> types(r->createTypeIterator());
   std::vector<std::string> texts;
   for (const auto& m : r.callback().messages()) texts.push_back(m.getMessage());
-  const std::string prefix = "Native file loaded: " + Fixture("resource") + "/";
+  const std::string prefix = "Native file loaded: " + NativeFixture("resource") + "/";
   EXPECT_EQ((Lines{prefix + "dvmpref.txt", prefix + "TermTypingConf.txt",
                    prefix + "NonLingEntitiesConf.txt"}),
             texts);
 }
 
 TEST(NativeFiles, NoAnnouncementWithoutDetails) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   Lines lines;
   r->getTags(lines);
   EXPECT_TRUE(r.callback().messages().empty());
@@ -201,7 +184,7 @@ void PrintTo(const ListCase& c, std::ostream* os) { *os << c.name; }
 class NativeWordLists : public ::testing::TestWithParam<ListCase> {};
 
 TEST_P(NativeWordLists, ReadsItsFiles) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   Lines out = {"stale"};
   ((*r).*GetParam().get)(out);
   EXPECT_EQ(GetParam().expected, out);
@@ -237,7 +220,7 @@ TEST(NativeFileNames, RuleFilesAreFoundWhereTheyAreNamed) {
   for (const std::string& line : {std::string("sub/rule.add"), std::string("a..b.add"),
                                   std::string("../beside.add"), dir.file("beside.add")}) {
     dir.writeFile("res/synonymConf.txt", line + "\n");
-    Native r(dir.file("res"));
+    NativeResource r(dir.file("res"));
     Lines out;
     r->getUserSynonyms(out);
     EXPECT_EQ(1u, out.size()) << line;
@@ -247,7 +230,7 @@ TEST(NativeFileNames, RuleFilesAreFoundWhereTheyAreNamed) {
 // ------------------------------------------------------------ language identifier
 
 TEST(NativeLangId, SettingsFromFile) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   EXPECT_FALSE(r->getLangIdUseFirstSupportedLanguage());
   EXPECT_EQ("english", r->getLangIdFallbackLanguage());
   EXPECT_EQ(0, r->getLangIdNumCharsToTest());
@@ -263,7 +246,7 @@ TEST(NativeLangId, SettingsFromFile) {
 TEST(NativeLangId, Defaults) {
   pemb_test::TempDir dir;
   dir.writeFile("LangIdentifierConf.txt", "#c\nmodel.lm\n");
-  Native r(dir.path());
+  NativeResource r(dir.path());
   EXPECT_TRUE(r->getLangIdUseFirstSupportedLanguage());
   EXPECT_EQ("ignore", r->getLangIdFallbackLanguage());
   EXPECT_EQ(2048, r->getLangIdNumCharsToTest());
@@ -277,7 +260,7 @@ TEST(NativeLangId, Defaults) {
 // ------------------------------------------------------------ scalar settings
 
 TEST(NativeSettings, FromPreferencesAndConstants) {
-  Native r(Fixture("resource"));
+  NativeResource r(NativeFixture("resource"));
   EXPECT_EQ(PEMB::LANG_ENGLISH, r->getMainLanguage());
   EXPECT_EQ(r->getUserLanguage(), r->getMainLanguage());
   EXPECT_EQ(7, r->getNumberOfCharPerExtractMin());
@@ -295,7 +278,7 @@ TEST(NativeSettings, FromPreferencesAndConstants) {
 
 TEST(NativeSettings, EmptyTextsNeedNoPreferenceFile) {
   pemb_test::TempDir dir;
-  Native r(dir.path());
+  NativeResource r(dir.path());
   EXPECT_EQ("", r->getFilteringDirectory());
   EXPECT_EQ("", r->getSortDate());
   EXPECT_EQ("", r->getLWTranslationDirectory());

@@ -13,7 +13,7 @@ namespace {
 
 using PEMB::NonLingRegexMatcher;
 
-struct Case {
+struct MatchCase {
   const char* name;
   std::vector<std::string> expressions;
   bool caseSensitive;
@@ -26,7 +26,7 @@ struct Case {
 };
 
 TEST(RegexMatcher, AnchoredLongestAndFolded) {
-  const Case cases[] = {
+  const MatchCase cases[] = {
       {"anchored at the start", {"b+"}, true, true, "abbb", 0, 10, -1, ""},
       {"from a later start", {"b+"}, true, true, "abbb", 1, 10, 3, "bbb"},
       {"longest over the expressions", {"a", "abc?", "ab"}, true, true, "abcd", 0, 10, 3, "abc"},
@@ -47,7 +47,7 @@ TEST(RegexMatcher, AnchoredLongestAndFolded) {
       {"perl syntax", {"\\d{2}(?:st|nd)\\b"}, true, true, "22nd x", 0, 6, 4, "22nd"},
       {"no expression", {}, true, true, "abc", 0, 3, -1, ""},
   };
-  for (const Case& c : cases) {
+  for (const MatchCase& c : cases) {
     NonLingRegexMatcher matcher;
     for (const std::string& e : c.expressions) matcher.addExpression(e);
     // The flags count at compile time, whenever they were set.

@@ -21,7 +21,7 @@ using PEMB::Suffixes;
 using pemb_test::ToCodePage;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-namespace tables = PEMB::normalisation_tables;
+namespace vocab = PEMB::normalisation_tables;
 
 std::list<std::string> replacementsOf(const Setelems& list, const std::string& entry) {
   std::list<std::string> found;
@@ -86,30 +86,30 @@ TEST(NormalisationTablesTest, SizesAndSampleRowsMatchTheirSources) {
     std::size_t index;
     const char* utf8;  // the given string at index
   } cases[] = {
-      {"common base first", tables::kCommonStopWords, 28, 0, "&"},
-      {"common base last", tables::kCommonStopWords, 28, 27, "z."},
-      {"English rules", tables::kEnglishEndingRules, 15, 2, "ies y"},
-      {"English rules trade mark", tables::kEnglishEndingRules, 15, 13, "™"},
-      {"English stop words", tables::kEnglishStopWords, 32, 31, "within"},
-      {"French rules", tables::kFrenchEndingRules, 22, 5, "aux al"},
-      {"French rules last", tables::kFrenchEndingRules, 22, 21, "(s)"},
-      {"French prefixes", tables::kFrenchPrefixes, 9, 8, "ç'"},
-      {"French stop words", tables::kFrenchStopWords, 36, 13, "à"},
-      {"German rules first", tables::kGermanEndingRules, 440, 0, "oesser oss"},
-      {"German rules oebste", tables::kGermanEndingRules, 440, 214, "oebste oeb"},
-      {"German rules innen", tables::kGermanEndingRules, 440, 346, "innen in"},
-      {"German rules last", tables::kGermanEndingRules, 440, 439, "©"},
-      {"German stop words", tables::kGermanStopWords, 66, 8, "über"},
-      {"German stop words an again", tables::kGermanStopWords, 66, 16, "an"},
-      {"Portuguese rules", tables::kPortugueseEndingRules, 14, 0, "çoes çao"},
-      {"Portuguese stop words", tables::kPortugueseStopWords, 12, 11, "ded"},
-      {"Spanish rules", tables::kSpanishEndingRules, 20, 10, "eses es"},
-      {"Spanish stop words", tables::kSpanishStopWords, 44, 43, "vuestros"},
-      {"Dutch rules", tables::kDutchEndingRules, 66, 30, "lieden man"},
-      {"Dutch rules last", tables::kDutchEndingRules, 66, 65, "©"},
-      {"Dutch stop words", tables::kDutchStopWords, 11, 10, "zijn"},
-      {"Italian rules", tables::kItalianEndingRules, 9, 8, "à"},
-      {"Italian stop words", tables::kItalianStopWords, 20, 6, "del'"},
+      {"common base first", vocab::kCommonStopWords, 28, 0, "&"},
+      {"common base last", vocab::kCommonStopWords, 28, 27, "z."},
+      {"English rules", vocab::kEnglishEndingRules, 15, 2, "ies y"},
+      {"English rules trade mark", vocab::kEnglishEndingRules, 15, 13, "™"},
+      {"English stop words", vocab::kEnglishStopWords, 32, 31, "within"},
+      {"French rules", vocab::kFrenchEndingRules, 22, 5, "aux al"},
+      {"French rules last", vocab::kFrenchEndingRules, 22, 21, "(s)"},
+      {"French prefixes", vocab::kFrenchPrefixes, 9, 8, "ç'"},
+      {"French stop words", vocab::kFrenchStopWords, 36, 13, "à"},
+      {"German rules first", vocab::kGermanEndingRules, 440, 0, "oesser oss"},
+      {"German rules oebste", vocab::kGermanEndingRules, 440, 214, "oebste oeb"},
+      {"German rules innen", vocab::kGermanEndingRules, 440, 346, "innen in"},
+      {"German rules last", vocab::kGermanEndingRules, 440, 439, "©"},
+      {"German stop words", vocab::kGermanStopWords, 66, 8, "über"},
+      {"German stop words an again", vocab::kGermanStopWords, 66, 16, "an"},
+      {"Portuguese rules", vocab::kPortugueseEndingRules, 14, 0, "çoes çao"},
+      {"Portuguese stop words", vocab::kPortugueseStopWords, 12, 11, "ded"},
+      {"Spanish rules", vocab::kSpanishEndingRules, 20, 10, "eses es"},
+      {"Spanish stop words", vocab::kSpanishStopWords, 44, 43, "vuestros"},
+      {"Dutch rules", vocab::kDutchEndingRules, 66, 30, "lieden man"},
+      {"Dutch rules last", vocab::kDutchEndingRules, 66, 65, "©"},
+      {"Dutch stop words", vocab::kDutchStopWords, 11, 10, "zijn"},
+      {"Italian rules", vocab::kItalianEndingRules, 9, 8, "à"},
+      {"Italian stop words", vocab::kItalianStopWords, 20, 6, "del'"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.table.size, c.size) << c.name;

@@ -19,9 +19,8 @@ namespace {
 
 using namespace PEMB;
 using Pairs = std::vector<std::pair<int, int>>;
-
-constexpr int kPerson = 3;
-constexpr int kOrg = 5;
+using pemb_test::kOrg;
+using pemb_test::kPerson;
 
 // One relation of a view: frequency, its elements, its pseudo elements.
 struct Seen {

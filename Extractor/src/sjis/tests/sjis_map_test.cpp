@@ -13,15 +13,14 @@
 
 #include "Extractor/src/sjis/SJISMap.h"
 #include "Extractor/src/sjis/SJISMapTables.h"
+#include "Extractor/src/sjis/tests/sjis_test_util.h"
 #include "testsupport/CodePage.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
 using pemb_test::FromCodePage;
-using pemb_test::ToCodePage;
-
-std::string sj(const char* utf8) { return ToCodePage(utf8, "shift_jis"); }
+using pemb_test::sj;
 
 std::string mapped(const std::string& text, unsigned flags) {
   std::vector<unsigned char> out(MinLengthOfMapString(

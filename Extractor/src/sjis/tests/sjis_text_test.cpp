@@ -6,15 +6,13 @@
 #include <vector>
 
 #include "Extractor/src/sjis/SJISText.h"
-#include "testsupport/CodePage.h"
+#include "Extractor/src/sjis/tests/sjis_test_util.h"
 #include "testsupport/ErrorCode.h"
 
 namespace {
 
 using namespace PEMB;
-using pemb_test::ToCodePage;
-
-std::string sj(const char* utf8) { return ToCodePage(utf8, "shift_jis"); }
+using pemb_test::sj;
 
 // A heap copy of exactly the given bytes, so that a read past them is caught
 // by the address sanitizer.

@@ -52,7 +52,7 @@ std::string AndNotPrinted(int n) {
 }
 
 // Matched categories as "id:confidence".
-std::vector<std::string> Matches(IMatchedCategoriesIterator* categories) {
+std::vector<std::string> MatchTexts(IMatchedCategoriesIterator* categories) {
   std::vector<std::string> out;
   while (categories && categories->hasMore()) {
     IMatchedCategory* c = categories->next();
@@ -140,7 +140,7 @@ class LongRule : public ::testing::Test {
       segment.terms = {{termId, 1, 1}};
       keld_test::FakeTermIterator terms(segment);
       keld_test::FakeRelationIterator relations(segment);
-      result = Matches(manager.Score(terms, relations));
+      result = MatchTexts(manager.Score(terms, relations));
     });
     return result;
   }
