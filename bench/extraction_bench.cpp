@@ -9,7 +9,6 @@
 #include <stdlib.h>
 
 #include <cctype>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -27,6 +26,7 @@
 #include "Extractor/src/dvmExtractComponent/tests/language_dictionary_writer.h"
 #include "Extractor/src/dvmProjectComponent/DvmProjectImp0.h"
 #include "bench/alternated.h"
+#include "bench/run_length.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TextModelBuilder.h"
 
@@ -160,11 +160,8 @@ void BM_ExtractOneDoc(benchmark::State& state) {
 }
 
 // 1 MB; with PEMB_BENCH_FULL set, also the 10 MB of the goal.
-void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1024);
-  if (std::getenv("PEMB_BENCH_FULL") != nullptr) b->Arg(10240);
-}
-
-BENCHMARK(BM_ExtractOneDoc)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ExtractOneDoc)
+    ->Apply(pemb_bench::withGoalSize<1024, 10240>)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,6 +40,14 @@ void sizes(benchmark::internal::Benchmark* b) {
   if (!smokeRun()) (b->Arg(Larger), ...);
 }
 
+// ->Apply(pemb_bench::withGoalSize<256, 10240>): the usual size always; the
+// goal's size too (too slow for every run) only with PEMB_BENCH_FULL set.
+template <int Usual, int Goal>
+void withGoalSize(benchmark::internal::Benchmark* b) {
+  b->Arg(Usual);
+  if (std::getenv("PEMB_BENCH_FULL") != nullptr) b->Arg(Goal);
+}
+
 // The bytes of a generated text that no argument sizes (one text for all of
 // a program's benchmarks): `byHand` by hand, a tenth in the smoke run.
 inline std::size_t sharedTextBytes(std::size_t byHand) { return smokeRun() ? byHand / 10 : byHand; }

@@ -8,7 +8,6 @@
 // in the environment).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <string>
@@ -21,6 +20,7 @@
 #include "Extractor/src/dvorexApi/DvorexImp0.h"
 #include "Extractor/src/patterns/tests/TlaModel.h"
 #include "bench/alternated.h"
+#include "bench/run_length.h"
 #include "bench/text_model_generator.h"
 #include "testsupport/RecordingCallback.h"
 #include "testsupport/TextModelBuilder.h"
@@ -151,11 +151,6 @@ void BM_TextLinks(benchmark::State& state) {
 }
 
 // 256 KB; with PEMB_BENCH_FULL set, also the 10 MB of the goal.
-void sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(256);
-  if (std::getenv("PEMB_BENCH_FULL") != nullptr) b->Arg(10240);
-}
-
-BENCHMARK(BM_TextLinks)->Apply(sizes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TextLinks)->Apply(pemb_bench::withGoalSize<256, 10240>)->Unit(benchmark::kMillisecond);
 
 }  // namespace
