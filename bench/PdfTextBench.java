@@ -75,8 +75,9 @@ public final class PdfTextBench {
     };
     List<File> files = new ArrayList<>();
     File[] listed = new File(args[0]).listFiles((dir, name) -> name.endsWith(".pdf"));
-    Arrays.sort(listed == null ? new File[0] : listed);
-    for (File file : listed == null ? new File[0] : listed) {
+    if (listed == null) listed = new File[0];
+    Arrays.sort(listed);
+    for (File file : listed) {
       String expected;
       try {
         expected = letters(baseline.text(file));

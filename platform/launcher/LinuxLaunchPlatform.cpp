@@ -224,10 +224,8 @@ ChildEnd SpawnAndWait(const std::string& program, const std::vector<std::string>
   }
   StopRelay relay;
   const IgnoredSignal quit(SIGQUIT);
-  sigset_t defaults;
-  sigemptyset(&defaults);
+  sigset_t defaults = PassedOnSet();
   sigaddset(&defaults, SIGQUIT);
-  for (const int signal : kPassedOn) sigaddset(&defaults, signal);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &relay.mask());
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);

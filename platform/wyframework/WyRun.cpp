@@ -265,8 +265,7 @@ long IdentifierDigits(const std::string& text) {
 }
 
 bool SameWord(const std::string& a, const char* b) {
-  return a.size() == std::strlen(b) &&
-         std::equal(a.begin(), a.end(), b, [](char x, char y) {
+  return a.size() == std::strlen(b) && std::equal(a.begin(), a.end(), b, [](char x, char y) {
            return std::toupper(static_cast<unsigned char>(x)) == y;
          });
 }
@@ -283,12 +282,10 @@ bool StringDescriptorMatches(const DescriptorSeen& d, const std::string& form) {
   for (size_t at = form.find(d.text); at != std::string::npos; at = form.find(d.text, at + 1)) {
     const std::string before = form.substr(0, at);
     const std::string after = form.substr(at + d.text.size());
-    const bool beforeFits = before.empty() ||
-                            (wordsBefore && charsBefore) ||
+    const bool beforeFits = before.empty() || (wordsBefore && charsBefore) ||
                             (charsBefore && before.find(' ') == std::string::npos) ||
                             (wordsBefore && before.back() == ' ');
-    const bool afterFits = after.empty() ||
-                           (wordsAfter && charsAfter) ||
+    const bool afterFits = after.empty() || (wordsAfter && charsAfter) ||
                            (charsAfter && after.find(' ') == std::string::npos) ||
                            (wordsAfter && after.front() == ' ');
     if (beforeFits && afterFits) return true;
@@ -372,12 +369,10 @@ class ModelHandler : public xercesc::DefaultHandler {
   // declared type or a concept, or a string found in a term's form.
   void endDocument() override {
     for (const auto& category : descriptors_) {
-      bool usable = false;
-      for (const DescriptorSeen& d : category.second) {
-        usable = usable || Usable(d);
-        if (usable) break;
+      if (std::none_of(category.second.begin(), category.second.end(),
+                       [this](const DescriptorSeen& d) { return Usable(d); })) {
+        scan_.withoutRules.insert(category.first);
       }
-      if (!usable) scan_.withoutRules.insert(category.first);
     }
   }
 

@@ -377,11 +377,11 @@ int NewsPullNodePeer::prepareSession() {
     if (settings_.usePrevious && settings_.usePreviousLabel.empty()) {
       sendWarningMessage(kNoLabel);
       settings_.usePrevious = false;
-      createSession();
-    } else if (!settings_.usePrevious || !findSession(sessionUserName_, sessionRole_,
-                                                      settings_.usePreviousLabel, sessionId_)) {
-      // A run that keeps nothing works apart: a session of its label may be
-      // another run's, live, or kept for re-use.
+    }
+    // A run that keeps nothing works apart: a session of its label may be
+    // another run's, live, or kept for re-use.
+    if (!settings_.usePrevious ||
+        !findSession(sessionUserName_, sessionRole_, settings_.usePreviousLabel, sessionId_)) {
       createSession();
     }
     IDSession* session = GetSession(sessionId_);

@@ -426,7 +426,8 @@ void CShellChildProcess::feed(const char* data, size_t size) {
 }
 
 void CShellChildProcess::appendText(const char* begin, const char* end) {
-  if (begin == end || block_ == kNone || tooLarge_) return;
+  // Past the bound block_ is kNone: nothing more is kept.
+  if (begin == end || block_ == kNone) return;
   const size_t size = static_cast<size_t>(end - begin);
   const size_t held =
       status_.size() + error_.size() + result_.size() + callback_.keptResult().size();

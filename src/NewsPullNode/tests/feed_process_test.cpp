@@ -20,10 +20,12 @@
 
 #include "src/NewsPullNode/NPServiceAPIJar.h"
 #include "src/NewsPullNode/tests/RecordingProcessCallback.h"
+#include "src/NewsPullNode/tests/scripted_reader_ids.h"
 #include "testsupport/TempDir.h"
 
 namespace {
 
+using pemb_test::ReaderIds;
 using pemb_test::RecordingProcessCallback;
 using pemb_test::Report;
 using pemb_test::TempDir;
@@ -181,18 +183,6 @@ TEST_F(FeedProcessTest, NoResultIsNotTheEarlierOne) {
   bare.getBlogData("s", "<r/>", ModuleDir("normal", "a"), result);
   EXPECT_EQ("", result);
   EXPECT_TRUE(bare.pingService());
-}
-
-// The ids the scripted reader wrote to "pids" in `dir`, once it has (up to
-// five seconds).
-std::vector<pid_t> ReaderIds(const std::string& dir) {
-  std::vector<pid_t> ids;
-  for (int i = 0; i < 500 && ids.empty(); ++i) {
-    std::ifstream file(dir + "/pids");
-    for (pid_t id; file >> id;) ids.push_back(id);
-    if (ids.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return ids;
 }
 
 // Whether `pid` names a process that has not ended (a zombie has ended).

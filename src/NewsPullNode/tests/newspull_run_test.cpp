@@ -28,6 +28,7 @@
 #include "platform/morvext/NodeLibrary.h"
 #include "platform/morvext/ParametersFile.h"
 #include "platform/morvext/StandInHost.h"
+#include "src/NewsPullNode/tests/scripted_reader_ids.h"
 #include "tallyledger/src/TallyLedger.h"
 #include "testsupport/LocalHttpServer.h"
 #include "testsupport/NodeTesting.h"
@@ -635,13 +636,7 @@ TEST_F(NewsPullRunTest, SignalsToTheRunToolCancelTheRun) {
     const pid_t tool = StartRunTool(run, module_);
     ASSERT_GT(tool, 0);
     // The reader writes its ids once it hangs.
-    std::vector<pid_t> readers;
-    for (int i = 0; i < 500 && readers.size() < (c.second != 0 ? 2u : 1u); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      readers.clear();
-      std::ifstream ids(module_ + "/pids");
-      for (pid_t id; ids >> id;) readers.push_back(id);
-    }
+    const std::vector<pid_t> readers = pemb_test::ReaderIds(module_, c.second != 0 ? 2 : 1);
     ASSERT_FALSE(readers.empty()) << pemb_test::ReadWholeFile(run.file("err.txt"));
     const auto signalledAt = std::chrono::steady_clock::now();
     ASSERT_EQ(::kill(tool, c.first), 0);
