@@ -247,21 +247,16 @@ int DocDistiller::filterFileInitialize() {
 void DocDistiller::filterFileUninitialize(int) { MultiFormatFileConverter::release(); }
 
 int DocDistiller::filterFile(const std::string& path, std::string& text, std::string& error) {
+  // A file that cannot be opened is refused by ConvertOpenFile.
   const ScopedDescriptor file(openRegularFile(path));
-  if (file.get() < 0) {
-    error = kCantOpenInputFile;
-    text.clear();
-    return -1;
-  }
   return ConvertOpenFile(file.get(), path, text, error);
 }
 
 int DocDistiller::filterFileToUTF8(const std::string& path, std::string& text, std::string& error,
                                    int encodingId, int defaultEncodingId, int& usedEncodingId) {
-  usedEncodingId = encodingId;
-  const int result = filterFile(path, text, error);
-  return ToUtf8(result, text, error, defaultEncodingId, usedEncodingId, languageIdentifier_,
-                encodingConverter_);
+  const ScopedDescriptor file(openRegularFile(path));
+  return filterOpenFileToUTF8(file.get(), path, text, error, encodingId, defaultEncodingId,
+                              usedEncodingId);
 }
 
 int DocDistiller::filterOpenFileToUTF8(int descriptor, const std::string& path, std::string& text,

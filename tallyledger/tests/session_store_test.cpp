@@ -250,16 +250,17 @@ TEST_F(StoreTest, LookUpAndUpdateMatchTheWholeId) {
   struct Case {
     std::string id;
     std::string description;  // of the record found; "" for none
+    size_t at;                // where that record starts in the table
   };
   const Case cases[] = {
-      {"ab", "record of ab"},
-      {"abc", "record of abc"},
-      {"a", ""},
-      {"", ""},
-      {"abcd", ""},
-      {full, "record of " + full},
-      {full.substr(0, 39), ""},
-      {full + "f", ""},
+      {"ab", "record of ab", 840},
+      {"abc", "record of abc", 0},
+      {"a", "", 0},
+      {"", "", 0},
+      {"abcd", "", 0},
+      {full, "record of " + full, 1680},
+      {full.substr(0, 39), "", 0},
+      {full + "f", "", 0},
   };
   for (const Case& c : cases) {
     PEMB::IDSession* s = PEMB::GetSession(c.id);
@@ -270,8 +271,7 @@ TEST_F(StoreTest, LookUpAndUpdateMatchTheWholeId) {
     PEMB::SetStatus(c.id, "changed");
     std::string expected = bytes;
     if (!c.description.empty()) {
-      const size_t at = c.id == "abc" ? 0 : c.id == "ab" ? 840 : 1680;
-      expected.replace(at + 517, 7, "changed");
+      expected.replace(c.at + 517, 7, "changed");
     }
     EXPECT_EQ(expected, tableBytes()) << "[" << c.id << "]";
     writeTable(bytes);

@@ -358,9 +358,6 @@ SaxHandler::~SaxHandler() {
   delete target_;
 }
 
-static_assert(SaxHandler::kEntityExpansionLimit == kXmlEntityExpansionLimit,
-              "one limit for every reader");
-
 void SaxHandler::configureReader(xercesc::SAX2XMLReader& reader,
                                  xercesc::SecurityManager& security) {
   using xercesc::XMLUni;
@@ -369,7 +366,7 @@ void SaxHandler::configureReader(xercesc::SAX2XMLReader& reader,
   reader.setFeature(XMLUni::fgXercesLoadSchema, false);
   reader.setFeature(XMLUni::fgXercesLoadExternalDTD, false);
   reader.setFeature(XMLUni::fgXercesDisableDefaultEntityResolution, true);
-  security.setEntityExpansionLimit(kEntityExpansionLimit);
+  security.setEntityExpansionLimit(kXmlEntityExpansionLimit);
   reader.setProperty(XMLUni::fgXercesSecurityManager, &security);
 }
 

@@ -17,8 +17,8 @@
 // "match").
 //
 // Safety: the reader loads no schema, no external DTD and no external entity,
-// stops a document after kEntityExpansionLimit entity expansions and bounds
-// what each adds (common/XmlEntityBound.h), so a document from outside
+// stops a document after kXmlEntityExpansionLimit entity expansions and
+// bounds what each adds (both in common/XmlEntityBound.h), so a document from outside
 // opens nothing and its expansion stays bounded. Elements may nest to any
 // depth.
 //
@@ -66,9 +66,6 @@ class Document_;
 
 class PEMB_EXPORT SaxHandler : public xercesc::DefaultHandler {
  public:
-  // Entity expansions allowed in one document; the format itself uses none.
-  static const unsigned long kEntityExpansionLimit = 1000;
-
   // `document` must not be null.
   explicit SaxHandler(VORNML* document);
   ~SaxHandler() override;

@@ -131,13 +131,14 @@ final class PdfReadingOrder {
   static List<List<TextPosition>> blocks(
       List<List<TextPosition>> articles, List<PdfFrames.Box> boxes) {
     List<List<TextPosition>> blocks = new ArrayList<>();
+    List<PdfFrames.Box> nested = outermostFirst(boxes);
     for (List<TextPosition> article : articles) {
       List<List<Run>> lines = null;
       for (List<Run> runs : runsByDirection(article)) {
         List<List<Run>> direction;
         if (runs.get(0).dir == 0) {
           direction = new ArrayList<>();
-          readBoxed(runs, outermostFirst(boxes), direction);
+          readBoxed(runs, nested, direction);
         } else {
           direction = read(runs);
         }
