@@ -8,8 +8,6 @@
 
 namespace {
 
-const char* OrEmpty(const char* text) { return text ? text : ""; }
-
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
@@ -20,12 +18,12 @@ void ReportLineError(const char* path, const char* what, long lineNumber) {
 
 }  // namespace
 
-Section::Section(const char* name) : name_(OrEmpty(name)) {}
+Section::Section(const char* name) : name_(xt::StringUtil::orEmpty(name)) {}
 
 Section::Section(const std::string& name) : name_(name) {}
 
 void Section::init(const char* name) {
-  name_ = OrEmpty(name);
+  name_ = xt::StringUtil::orEmpty(name);
   values_.clear();
 }
 
@@ -57,7 +55,9 @@ void Section::toXml(std::ostream& out) const {
 Inifile::~Inifile() = default;
 
 Inifile::prefix_iter::prefix_iter(Inifile& file, const char* prefix)
-    : sections_(file.byName_), next_(file.byName_.begin()), prefix_(OrEmpty(prefix)) {}
+    : sections_(file.byName_),
+      next_(file.byName_.begin()),
+      prefix_(xt::StringUtil::orEmpty(prefix)) {}
 
 int Inifile::prefix_iter::getNext(Section*& section) {
   while (next_ != sections_.end()) {
@@ -109,7 +109,7 @@ int Inifile::load(const char* path) { return read(path, Reader::kLoad, false); }
 
 int Inifile::read(const char* path, Reader reader, bool raw) {
   const bool isLoadFile = reader == Reader::kLoadFile;
-  path = OrEmpty(path);
+  path = xt::StringUtil::orEmpty(path);
   if (isLoadFile) fileName_ = path;
   std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path, "rb"));
   if (!file) return kCannotOpen;

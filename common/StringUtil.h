@@ -40,6 +40,8 @@ class PEMB_EXPORT StringUtil {
   // True when the first character is t, T, y, Y or 1.
   static bool isTrue(const std::string& text);
   static bool isTrue(const std::wstring& text);
+  // The text, or the empty text for null.
+  static const char* orEmpty(const char* text) { return text != nullptr ? text : ""; }
 
   // ASCII tests and comparisons, the same under every locale. Text ends at its
   // NUL for const char*, at its size for a string_view.

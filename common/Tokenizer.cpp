@@ -1,8 +1,8 @@
 #include "common/Tokenizer.h"
 
-namespace {
+#include "common/StringUtil.h"
 
-const char* OrEmpty(const char* text) { return text ? text : ""; }
+namespace {
 
 void AssignOrClear(std::string& target, const char* text) {
   if (text == nullptr || *text == '\0') {
@@ -25,7 +25,8 @@ Token::Token(type tokenType, const char* value, int docOffset, const char* varNa
 
 void Token::init(type tokenType, const char* value, int docOffset, const char* varName,
                  const char* leadTerm, int tag) {
-  init(tokenType, std::string_view(OrEmpty(value)), docOffset, varName, leadTerm, tag);
+  init(tokenType, std::string_view(xt::StringUtil::orEmpty(value)), docOffset, varName, leadTerm,
+       tag);
 }
 
 void Token::init(type tokenType, std::string_view value, int docOffset, const char* varName,
@@ -86,12 +87,12 @@ const char Tokenizer::kDefaultDelimiters[] = " <>.;,|/()\\\t\n";
 Tokenizer::Tokenizer() : delimiters_(kDefaultDelimiters) { indexDelimiters(); }
 
 Tokenizer::Tokenizer(const std::string& input, const char* delimiters)
-    : delimiters_(OrEmpty(delimiters)), input_(input) {
+    : delimiters_(xt::StringUtil::orEmpty(delimiters)), input_(input) {
   indexDelimiters();
 }
 
 void Tokenizer::setTokenDelimiter(const char* delimiters) {
-  delimiters_ = OrEmpty(delimiters);
+  delimiters_ = xt::StringUtil::orEmpty(delimiters);
   indexDelimiters();
 }
 
@@ -106,7 +107,9 @@ int Tokenizer::initInput(const std::string& text) {
   return 0;
 }
 
-int Tokenizer::initInput(const char* text) { return initInput(std::string(OrEmpty(text))); }
+int Tokenizer::initInput(const char* text) {
+  return initInput(std::string(xt::StringUtil::orEmpty(text)));
+}
 
 bool Tokenizer::isTokenDelimiter(char c) const {
   return delimiterSet_.test(static_cast<unsigned char>(c));

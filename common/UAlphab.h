@@ -25,6 +25,9 @@
 
 #include "common/Export.h"
 
+// The value of a byte of 8-bit text: its index in a 256-entry table.
+inline unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
+
 class PEMB_EXPORT UAlphab {
  public:
   // Encoding ids of the two table sets.
@@ -38,16 +41,16 @@ class PEMB_EXPORT UAlphab {
   int getInternalEncoding() const { return internalEncoding_; }
 
   // Class tests: 1 when the byte is a member, 0 otherwise.
-  int EstAlphaNum(char c) const { return estAlphaNum_[byte(c)]; }
-  int EstMajus(char c) const { return estMajus_[byte(c)]; }
-  int EstAlpha(char c) const { return estAlpha_[byte(c)]; }
-  int EstNum(char c) const { return estNum_[byte(c)]; }
-  int EstVoyelle(char c) const { return estVoyelle_[byte(c)]; }
-  bool isVoyelle(char c) const { return estVoyelle_[byte(c)] != 0; }
+  int EstAlphaNum(char c) const { return estAlphaNum_[byteOf(c)]; }
+  int EstMajus(char c) const { return estMajus_[byteOf(c)]; }
+  int EstAlpha(char c) const { return estAlpha_[byteOf(c)]; }
+  int EstNum(char c) const { return estNum_[byteOf(c)]; }
+  int EstVoyelle(char c) const { return estVoyelle_[byteOf(c)]; }
+  bool isVoyelle(char c) const { return estVoyelle_[byteOf(c)] != 0; }
 
   // Case mapping; a byte without a partner comes back unchanged.
-  char MinusEnMajus(char c) const { return static_cast<char>(minusEnMajus_[byte(c)]); }
-  char MajusEnMinus(char c) const { return static_cast<char>(majusEnMinus_[byte(c)]); }
+  char MinusEnMajus(char c) const { return static_cast<char>(minusEnMajus_[byteOf(c)]); }
+  char MajusEnMinus(char c) const { return static_cast<char>(majusEnMinus_[byteOf(c)]); }
 
   // Upper-cases a NUL-terminated text in place; null is ignored.
   void strMinusEnMajus(char* text) const;
@@ -71,8 +74,6 @@ class PEMB_EXPORT UAlphab {
   const int32_t* getDesAccentTable() const { return desAccent_; }
 
  private:
-  static unsigned char byte(char c) { return static_cast<unsigned char>(c); }
-
   int internalEncoding_;
   const int32_t* estAlphaNum_;
   const int32_t* estMajus_;

@@ -32,11 +32,9 @@ namespace PEMB {
 
 namespace {
 
-const char kSourceFile[] = "../Extractor/src/dvmExtractComponent/DvmExtractImp0";
 // Step numbers: the messages carry 1900 plus the step.
 constexpr int kForcingStep = 3;
 constexpr int kTypingStep = 4;
-constexpr int kWriteError = 1003;  // "Internal error"
 
 // Words of a form as the controls see them: runs between blanks and line
 // feeds, however long.
@@ -168,7 +166,7 @@ void DvmExtractImp0::mergeType() {
 
 void DvmExtractImp0::checkCancel(int line) {
   if (dictionary_.getProject().getProcessCallback().isCancelRequested()) {
-    throw CException(0, _PEMBCommonErrorMsg[0], kSourceFile, line);
+    throw CException(0, _PEMBCommonErrorMsg[0], kExtractSourceFile, line);
   }
 }
 
@@ -298,13 +296,13 @@ void DvmExtractImp0::save(const std::string& path) {
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
                                                        &std::fclose);
   if (!file) {
-    throw CException(kWriteError, messageText(kWriteError) + ": cannot create '" + path + "'",
-                     kSourceFile, __LINE__);
+    throw CException(kInternalError, messageText(kInternalError) + ": cannot create '" + path + "'",
+                     kExtractSourceFile, __LINE__);
   }
   if (std::fwrite(listing.data(), 1, listing.size(), file.get()) != listing.size() ||
       std::fclose(file.release()) != 0) {
-    throw CException(kWriteError, messageText(kWriteError) + ": cannot write '" + path + "'",
-                     kSourceFile, __LINE__);
+    throw CException(kInternalError, messageText(kInternalError) + ": cannot write '" + path + "'",
+                     kExtractSourceFile, __LINE__);
   }
 }
 

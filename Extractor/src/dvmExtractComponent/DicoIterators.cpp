@@ -2,12 +2,6 @@
 
 namespace PEMB {
 
-namespace {
-
-const MatchTypeSet kIndexedAndForced(192);
-
-}  // namespace
-
 DvmConceptIteratorImp::DvmConceptIteratorImp(const TermMatcher& matcher, const MatchTypeSet& set,
                                              bool reverse)
     : entries_(reverse ? matcher.getMatchedElemsReverse(set) : matcher.getMatchedElems(set)) {}

@@ -16,6 +16,8 @@ namespace {
 const char kWeightsMeasures[] = "Weights-Measures";
 const char kUnknown[] = "Unknown";
 
+}  // namespace
+
 WordNormalizer& normalizerOf(DvmDico& dictionary) {
   return *dictionary.getProject().getWordNormalizer();
 }
@@ -23,8 +25,6 @@ WordNormalizer& normalizerOf(DvmDico& dictionary) {
 eLang languageOf(DvmDico& dictionary) {
   return dictionary.getProject().getResource()->getLanguage();
 }
-
-}  // namespace
 
 // ------------------------------------------------------------ DvmWord
 

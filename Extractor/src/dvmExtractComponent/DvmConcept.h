@@ -30,12 +30,18 @@
 #include <vector>
 
 #include "Extractor/src/dvmExtractComponent/MatchedElem.h"
+#include "common/LanguageEncoding.h"
 #include "common/Prefetch.h"
 
 namespace PEMB {
 
 class DvmDico;
 class IDvmConceptIterator;
+class WordNormalizer;
+
+// The word normaliser and the language of the project the dictionary serves.
+WordNormalizer& normalizerOf(DvmDico& dictionary);
+eLang languageOf(DvmDico& dictionary);
 
 class DvmWord {
  public:

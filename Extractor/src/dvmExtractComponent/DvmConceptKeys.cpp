@@ -14,18 +14,6 @@
 
 namespace PEMB {
 
-namespace {
-
-eLang languageOf(DvmDico& dictionary) {
-  return dictionary.getProject().getResource()->getLanguage();
-}
-
-WordNormalizer& normalizerOf(DvmDico& dictionary) {
-  return *dictionary.getProject().getWordNormalizer();
-}
-
-}  // namespace
-
 // ------------------------------------------------------------ one word
 
 void DvmWord::computeKey(DvmDico& dictionary, bool singleWord, int normalizedLength, bool entity,

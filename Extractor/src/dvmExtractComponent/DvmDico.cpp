@@ -22,7 +22,6 @@ namespace PEMB {
 
 namespace {
 
-const MatchTypeSet kIndexedAndForced(192);
 const MatchTypeSet kIndexed(64);
 const MatchTypeSet kExcludedIndexedForced(224);
 const MatchTypeSet kAll(1023);

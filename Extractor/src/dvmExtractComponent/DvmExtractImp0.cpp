@@ -30,7 +30,6 @@ namespace PEMB {
 
 namespace {
 
-const char kSourceFile[] = "../Extractor/src/dvmExtractComponent/DvmExtractImp0";
 constexpr int kExtractionCode = 1902;  // step 2, EXTRACTION
 constexpr int kEmptyRecord = 1198;
 constexpr size_t kShownSourceText = 100;
@@ -89,7 +88,7 @@ void DvmExtractImp0::initialise() {
   dictionary_.setTermContainerDepth(resource.getTermContainerDepth());
   const eLang language = resource.getLanguage();
   if (language == LANG_JAPANESE) {
-    throw CException(1305, "No Japanese Analyzer available in this environment", kSourceFile,
+    throw CException(1305, "No Japanese Analyzer available in this environment", kExtractSourceFile,
                      __LINE__);
   }
   try {

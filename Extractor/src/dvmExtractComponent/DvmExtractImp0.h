@@ -67,6 +67,9 @@ class IDocumentProcessorItem;
 class IDvmDocumentIterator;
 class LanguageDictionnaryParser;
 
+// The source name that the exceptions of extraction carry.
+inline constexpr char kExtractSourceFile[] = "../Extractor/src/dvmExtractComponent/DvmExtractImp0";
+
 class PEMB_EXPORT DvmExtractImp0 {
  public:
   explicit DvmExtractImp0(DvmDico& dictionary);

@@ -6,13 +6,6 @@
 
 namespace PEMB {
 
-namespace {
-
-// The configured default internal encoding.
-const int kInternalEncoding = 238;
-
-}  // namespace
-
 void RepositoryTermImpPMML::set(const Term_& term, int typeId) {
   id_ = term.id;
   form_ = term.form;
@@ -52,7 +45,7 @@ VORNML& DvmRepositoryImpPMML::document() {
     // A document whose parse failed is dropped, so the next request reads the
     // file again rather than hand out an empty model.
     std::unique_ptr<VORNML> read(new VORNML());
-    read->parseFromFile(path_, kInternalEncoding);
+    read->parseFromFile(path_, ENCODING_WINDOWS_1252);
     document_ = read.release();
     ownsDocument_ = true;
   }

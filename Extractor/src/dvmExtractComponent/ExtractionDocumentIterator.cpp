@@ -14,10 +14,8 @@ namespace PEMB {
 
 namespace {
 
-const char kSourceFile[] = "../Extractor/src/dvmExtractComponent/DvmExtractImp0";
-
-[[noreturn]] void allocationFailed(int line) {
-  throw CException(1, _PEMBCommonErrorMsg[1], kSourceFile, line);
+[[noreturn]] void extractionAllocationFailed(int line) {
+  throw CException(1, _PEMBCommonErrorMsg[1], kExtractSourceFile, line);
 }
 
 }  // namespace
@@ -27,7 +25,7 @@ IDvmDocumentIteratorExtractorImp::IDvmDocumentIteratorExtractorImp(DvmExtractImp
   IDvmProject& project = driver.getDictionary().getProject();
   IDvmResource& resource = *project.getResource();
   if (project.getProcessCallback().isCancelRequested()) {
-    throw CException(0, _PEMBCommonErrorMsg[0], kSourceFile, __LINE__);
+    throw CException(0, _PEMBCommonErrorMsg[0], kExtractSourceFile, __LINE__);
   }
   oneParse_ = resource.isOneParseSolution();
   textLinkOutput_ = resource.getTextLink() && oneParse_;
@@ -52,7 +50,7 @@ bool IDvmDocumentIteratorExtractorImp::hasMore() {
     if (document_.getNbSegments() > 0) segments_.reset(document_.getSegments());
     return true;
   } catch (const std::bad_alloc&) {
-    allocationFailed(__LINE__);
+    extractionAllocationFailed(__LINE__);
   }
 }
 
@@ -60,7 +58,7 @@ IDvmDocument* IDvmDocumentIteratorExtractorImp::next() {
   try {
     view_.fill(item_, document_, segments_ != nullptr ? segments_->next() : nullptr);
   } catch (const std::bad_alloc&) {
-    allocationFailed(__LINE__);
+    extractionAllocationFailed(__LINE__);
   }
   return &view_;
 }

@@ -42,7 +42,7 @@ enum MATCH_TYPE : int {
 // {6, 7}, 1023 all ten).
 class MatchTypeSet {
  public:
-  explicit MatchTypeSet(unsigned long mask) : bits_(mask) {}
+  constexpr explicit MatchTypeSet(unsigned long mask) : bits_(mask) {}
   // Whether the kind is in the set; a kind outside 0..9 throws
   // std::out_of_range("bitset test argument out of range").
   bool test(int type) const {
@@ -57,6 +57,9 @@ class MatchTypeSet {
 
   std::bitset<10> bits_;
 };
+
+// Indexed and forced terms: the kinds the dictionary's concepts are.
+inline constexpr MatchTypeSet kIndexedAndForced(192);
 
 class MatchedElem {
  public:

@@ -12,7 +12,6 @@ namespace PEMB {
 
 namespace {
 
-const char kInternalEncoding[] = "windows-1252";
 const int kTraceCandidate = 1215;
 const int kTraceRun = 1216;
 const int kBadLine = 1211;
@@ -54,7 +53,7 @@ void PoSManager::warnSkippedLine(int code, const char* reason, const std::string
   std::string text = messageText(code);
   if (reason != nullptr) text += std::string(", ") + reason;
   text += ": " + line;
-  callback_->reportMessage(CMessage(code, CMessage::MSG_WARNING, text, kInternalEncoding));
+  callback_->reportMessage(CMessage(code, CMessage::MSG_WARNING, text, kMessageEncoding));
 }
 
 bool PoSManager::isTooLong(const std::string& pattern) {
@@ -164,7 +163,7 @@ void PoSManager::cutHead(PoSNode::Run& run, PoSCandidate& candidate) {
   }
   if (trace) {
     callback_->reportMessage(CMessage(kTraceCandidate, CMessage::MSG_DETAIL,
-                                      codes + '\t' + traceText, kInternalEncoding));
+                                      codes + '\t' + traceText, kMessageEncoding));
   }
 }
 
@@ -177,7 +176,7 @@ void PoSManager::traceRun(const PoSNode::Run& run) {
     text += term.getPoSText();
     text += "] ";
   }
-  callback_->reportMessage(CMessage(kTraceRun, CMessage::MSG_DETAIL, text, kInternalEncoding));
+  callback_->reportMessage(CMessage(kTraceRun, CMessage::MSG_DETAIL, text, kMessageEncoding));
 }
 
 std::vector<DvmConcept> PoSManager::flush(PoSNode::Run& run) {

@@ -17,8 +17,6 @@ namespace PEMB {
 
 namespace {
 
-unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
-
 // The key of a form under word-ending quote tolerance: a quote before a
 // blank is dropped (the blank stays), a quote-'s' before the end or a blank
 // is dropped with its 's'; other quotes stay. A form starting with '-' is

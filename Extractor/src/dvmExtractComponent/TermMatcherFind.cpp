@@ -14,8 +14,6 @@ namespace {
 
 using iterator = std::string::const_iterator;
 
-unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
-
 char lowered(char c, const TermLookup& lookup) {
   return lookup.caseSensitive ? c : lookup.lowering[byteOf(c)];
 }

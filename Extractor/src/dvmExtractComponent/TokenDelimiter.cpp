@@ -17,8 +17,6 @@ using token_delimiter_internal::kByteClasses;
 using token_delimiter_internal::kEncodingDependent;
 using token_delimiter_internal::kWord;
 
-unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
-
 // Letters after which an apostrophe is an elision (l', d', qu'), and byte 231
 // (c with cedilla).
 bool isElisionLetter(unsigned char c) {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
+#include "common/UAlphab.h"
 
-unsigned char byteOf(char c) { return static_cast<unsigned char>(c); }
+namespace {
 
 // The first edge whose character is not below `c`.
 std::vector<CharDataTermPair*>::const_iterator lowerBound(

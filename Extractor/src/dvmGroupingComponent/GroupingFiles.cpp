@@ -15,12 +15,12 @@ namespace PEMB {
 
 namespace {
 
-const char kSourceFile[] = "../Extractor/src/dvmGroupingComponent/GroupingFiles";
-const int kWriteError = 1003;  // "Internal error"
+const char kGroupingFilesSourceFile[] = "../Extractor/src/dvmGroupingComponent/GroupingFiles";
 const int kReadError = 1289;   // "Error reading file"
 
 [[noreturn]] void fileError(int code, const std::string& what, const std::string& path, int line) {
-  throw CException(code, messageText(code) + ": " + what + " '" + path + "'", kSourceFile, line);
+  throw CException(code, messageText(code) + ": " + what + " '" + path + "'",
+                   kGroupingFilesSourceFile, line);
 }
 
 // A file written line by line; every failure raises naming the file.
@@ -28,7 +28,7 @@ class LineWriter {
  public:
   explicit LineWriter(const std::string& path) : path_(path) {
     file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) fileError(kWriteError, "cannot create", path, __LINE__);
+    if (file_ == nullptr) fileError(kInternalError, "cannot create", path, __LINE__);
   }
   ~LineWriter() {
     if (file_ != nullptr) std::fclose(file_);
@@ -39,13 +39,13 @@ class LineWriter {
   void write(const std::string& line) {
     // A failed flush of the buffer shows here or, for its last part, in close.
     if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) {
-      fileError(kWriteError, "cannot write", path_, __LINE__);
+      fileError(kInternalError, "cannot write", path_, __LINE__);
     }
   }
   void close() {
     const int result = std::fclose(file_);
     file_ = nullptr;
-    if (result != 0) fileError(kWriteError, "cannot write", path_, __LINE__);
+    if (result != 0) fileError(kInternalError, "cannot write", path_, __LINE__);
   }
 
  private:

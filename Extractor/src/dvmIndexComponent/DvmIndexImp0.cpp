@@ -24,7 +24,6 @@ namespace PEMB {
 namespace {
 
 constexpr int kIndexingStep = 1906;
-constexpr int kJapanese = 12;
 
 // Creates `path` empty; `code` when it cannot be written.
 void createEmptyFile(const std::string& path, int code, int line) {
@@ -55,7 +54,7 @@ DvmIndexImp0::~DvmIndexImp0() {
 }
 
 void DvmIndexImp0::initialise() {
-  if (dictionary_.getProject().getResource()->getLanguage() == kJapanese) {
+  if (dictionary_.getProject().getResource()->getLanguage() == LANG_JAPANESE) {
     // Marked first: the check is not worth repeating at every later use.
     initialised_ = true;
     throw CException(1305, "No Japanese Analyzer available in this environment", __FILE__,
@@ -76,7 +75,7 @@ unsigned DvmIndexImp0::index(ICallback&, bool) {
   IDvmProject& project = dictionary_.getProject();
   IDvmResource* resource = project.getResource();
   const bool textLinks = resource->getTextLink();
-  dictionary_.getTermMatcher().setCaseSensitive(resource->getLanguage() == kJapanese);
+  dictionary_.getTermMatcher().setCaseSensitive(resource->getLanguage() == LANG_JAPANESE);
   if (resource->getOptimiseSpeed()) dictionary_.setTermContainerHyphenSensitive(true);
   IDocumentProcessor* processor = project.getDocumentProcessor();
   std::unique_ptr<IDocumentProcessorItemIterator> documents(
@@ -104,7 +103,7 @@ unsigned DvmIndexImp0::index(ICallback&, bool) {
       }
       IDocumentProcessorItem& item = *items[0];
       documents->next(item);
-      if (dictionary_.getMatchOutput().isInitialised() && item.getLanguage() != kJapanese) {
+      if (dictionary_.getMatchOutput().isInitialised() && item.getLanguage() != LANG_JAPANESE) {
         dictionary_.getMatchOutput().startDoc(0);
       }
       total += static_cast<unsigned>(
@@ -123,7 +122,7 @@ int DvmIndexImp0::indexNextDocument(int thread, Document& document, IDocumentPro
   if (!initialised_) initialise();
   document.init(item.getDocId(), item.getUserId(), item.getPathId(), item.getPath(),
                 item.getExtractId(), item.getSkippedErrorCode());
-  const bool japanese = item.getLanguage() == kJapanese;
+  const bool japanese = item.getLanguage() == LANG_JAPANESE;
   if (item.isSkipped()) {
     if (dictionary_.getMatchOutput().isInitialised() && !japanese) {
       dictionary_.getMatchOutput().endDoc(thread);

@@ -24,7 +24,6 @@ namespace PEMB {
 
 namespace {
 
-constexpr int kJapanese = 12;
 constexpr size_t kRenderedFields = 12;
 
 bool Exists(const std::string& path) { return std::ifstream(path).is_open(); }
@@ -72,7 +71,7 @@ void DvmIndexImp0::updatePtnMatcher() {
     warn("\"" + newPath + "\" cannot be written");
     return;
   }
-  const bool japanese = resource.getLanguage() == kJapanese;
+  const bool japanese = resource.getLanguage() == LANG_JAPANESE;
   const char* encoding = japanese ? "shift_jis" : "windows-1252";
   const size_t first = env.isOutputMode(OUTPUT_TRACE) ? 1 : 0;
   ICUEncodingConv converter;

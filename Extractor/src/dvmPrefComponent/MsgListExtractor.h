@@ -16,6 +16,13 @@ namespace PEMB {
 
 enum { MSG_LIST_EXTRACTOR_FIRST_CODE = 1100, MSG_LIST_EXTRACTOR_SIZE = 236 };
 
+// The common code "Internal error", also given for a file that cannot be
+// created or written.
+constexpr int kInternalError = 1003;
+
+// The encoding the engine's messages are given in: the internal one.
+inline constexpr char kMessageEncoding[] = "windows-1252";
+
 extern const char* const MsgListExtractor[MSG_LIST_EXTRACTOR_SIZE];
 
 // Assigns to `text` the text of `code` (1000-1003 from the common table,

@@ -20,8 +20,6 @@ namespace PEMB {
 
 namespace {
 
-const char kInternalEncoding[] = "windows-1252";
-
 bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 
 // Creates the directory with every missing parent ('/' or '\' separate the
@@ -85,7 +83,7 @@ void DvmProjectImp0::setOutputRepositoryDir(std::string& dir) {
   // results below it will not be written.
   if (!exists(dir) && !makeDirectories(dir)) {
     callback_.reportMessage(
-        CMessage(1202, CMessage::MSG_WARNING, messageText(1202) + ": " + dir, kInternalEncoding));
+        CMessage(1202, CMessage::MSG_WARNING, messageText(1202) + ": " + dir, kMessageEncoding));
   }
   outputRepositoryDir_ = dir;
 }

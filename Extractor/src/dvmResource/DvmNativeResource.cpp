@@ -13,7 +13,6 @@ namespace PEMB {
 namespace {
 
 const char kPreferenceFileName[] = "dvmpref.txt";
-const char kInternalEncoding[] = "windows-1252";
 
 struct BuiltInType {
   int id;
@@ -89,7 +88,7 @@ void DvmNativeResource::initialize() {
   }
   if (path.empty()) {
     const std::string text = messageText(1101);
-    callback_.reportMessage(CMessage(1101, CMessage::MSG_INFORMATION, text, kInternalEncoding));
+    callback_.reportMessage(CMessage(1101, CMessage::MSG_INFORMATION, text, kMessageEncoding));
     throw CException(1101, text, __FILE__, __LINE__);
   }
 
@@ -134,7 +133,7 @@ void DvmNativeResource::sendMsgLoadedFile(const std::string& path) {
   if (UIsExiste(path) != 0 || !filesReported_.insert(path).second) return;
   if (callback_.sendDetails) {
     callback_.reportMessage(
-        CMessage(1179, CMessage::MSG_DETAIL, messageText(1179) + ": " + path, kInternalEncoding));
+        CMessage(1179, CMessage::MSG_DETAIL, messageText(1179) + ": " + path, kMessageEncoding));
   }
 }
 

@@ -19,7 +19,6 @@ namespace PEMB {
 namespace {
 
 const char kDefaultDocumentName[] = "default_vornml.xml";
-const int kInternalEncodingId = 238;
 const int kInvalidVornmlCode = 1180;
 // Callers have always been given this line for the set-up failure.
 const int kInvalidVornmlLine = 98;
@@ -83,13 +82,13 @@ void DvmVORNMLResource::setResourceWithXML(std::string& path, std::string& direc
   // A separate document: the set-up below may merge it into a default
   // document read into the resource's own, which must never be itself.
   VORNML model;
-  model.parseFromFile(path, kInternalEncodingId);
+  model.parseFromFile(path, ENCODING_WINDOWS_1252);
   setResourceWithXML(model, directory);
 }
 
 void DvmVORNMLResource::setResourceWithXMLBuffer(std::string& text, std::string& directory) {
   VORNML model;
-  model.parseFromString(text, kInternalEncodingId);
+  model.parseFromString(text, ENCODING_WINDOWS_1252);
   setResourceWithXML(model, directory);
 }
 
@@ -100,7 +99,7 @@ void DvmVORNMLResource::setResourceWithXML(VORNML& model, std::string& directory
       *document_ = model;
     } else {
       VORNML merged;
-      merged.parseFromFile(path, kInternalEncodingId);
+      merged.parseFromFile(path, ENCODING_WINDOWS_1252);
       merged.merge(model, true);
       *document_ = merged;
       model = merged;
