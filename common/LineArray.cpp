@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::size_t kMaxPieceBytes = 1023;
+constexpr std::size_t kMaxLinePieceBytes = 1023;
 
 char* copyLine(const char* text, std::size_t length) {
   // Two spare zero bytes, as the older readers of these copies expect.
@@ -29,7 +29,7 @@ char** buildArray(const std::vector<std::string>& candidates, int* count, bool s
   int kept = 0;
   try {
     for (const std::string& text : candidates) {
-      const std::size_t length = std::min(std::strlen(text.c_str()), kMaxPieceBytes);
+      const std::size_t length = std::min(std::strlen(text.c_str()), kMaxLinePieceBytes);
       if (isLeftOut(text.c_str(), length, skipComments)) continue;
       array[kept] = copyLine(text.c_str(), length);
       ++kept;
@@ -59,7 +59,7 @@ char** UDosCharPt2(const std::string& path, int* count, bool skipComments) {
   std::FILE* file = std::fopen(path.c_str(), "r");
   if (file == nullptr) return nullptr;
   std::vector<std::string> pieces;
-  char buffer[kMaxPieceBytes + 1];
+  char buffer[kMaxLinePieceBytes + 1];
   try {
     while (UFgets(buffer, sizeof buffer, file) != nullptr) pieces.emplace_back(buffer);
   } catch (...) {

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int kMaxPieceBytes = kAnaCellBytes - 1;
+constexpr int kMaxCellPieceBytes = kAnaCellBytes - 1;
 
 int cutLine(char separator, int maxCells, const char* line, char (*cells)[kAnaCellBytes],
             int* lengths) {
@@ -26,7 +26,7 @@ int cutLine(char separator, int maxCells, const char* line, char (*cells)[kAnaCe
       ++count;
       length = 0;
     }
-    if (length == kMaxPieceBytes) {
+    if (length == kMaxCellPieceBytes) {
       // The piece does not fit: keep what the cell holds and end the cut.
       closeCell();
       return count;

@@ -5,7 +5,7 @@
 
 namespace {
 
-const char kSourceFile[] = "Classifier/src/Cls/WexLinkType.cpp";
+const char kWexLinkTypeSourceFile[] = "Classifier/src/Cls/WexLinkType.cpp";
 // The lines the classifier has always reported for these errors.
 const int kNoInverseLine = 100;
 const int kUnknownNameLine = 142;
@@ -59,7 +59,7 @@ bool CWexLinkType::isBidirectional(WexLinkType type) { return ruleOf(type).bidir
 WexLinkType CWexLinkType::invType(WexLinkType type) {
   const int inverse = ruleOf(type).inverse;
   if (inverse == kNoInverse) {
-    throw PEMB::CException(kNoInverseId, WexMessage(kNoInverseId).getText(), kSourceFile,
+    throw PEMB::CException(kNoInverseId, WexMessage(kNoInverseId).getText(), kWexLinkTypeSourceFile,
                            kNoInverseLine);
   }
   return static_cast<WexLinkType>(inverse);
@@ -71,8 +71,8 @@ WexLinkType CWexLinkType::toLinkType(const std::string& name) {
       return static_cast<WexLinkType>(value);
     }
   }
-  throw PEMB::CException(kUnknownNameId, WexMessage(kUnknownNameId, name).getText(), kSourceFile,
-                         kUnknownNameLine);
+  throw PEMB::CException(kUnknownNameId, WexMessage(kUnknownNameId, name).getText(),
+                         kWexLinkTypeSourceFile, kUnknownNameLine);
 }
 
 std::string CWexLinkType::to_Wex_String(WexLinkType type) { return ruleOf(type).name; }

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char kSourceFile[] = "Classifier/src/Cls/WexMessage.cpp";
+const char kWexMessageSourceFile[] = "Classifier/src/Cls/WexMessage.cpp";
 const int kInternalErrorId = 2065;
 // The line the classifier has always reported for a table out of step.
 const int kInconsistentTableLine = 33;
@@ -24,7 +24,7 @@ std::string row(int id) {
                                          std::to_string(PEMB::MSG_LIST_CLASSIFIER_FIRST_ID) + "-" +
                                          std::to_string(last))
             .getText(),
-        kSourceFile, __LINE__);
+        kWexMessageSourceFile, __LINE__);
   }
   return PEMB::MsgListClassifier[index];
 }
@@ -72,7 +72,7 @@ bool checkClassifierMessages(const char* const* rows) {
       std::strcmp(rows[2098 - MSG_LIST_CLASSIFIER_FIRST_ID], "EndClsStrings") == 0) {
     return true;
   }
-  throw CException(kInternalErrorId, "Inconsitant Classifier messages", kSourceFile,
+  throw CException(kInternalErrorId, "Inconsitant Classifier messages", kWexMessageSourceFile,
                    kInconsistentTableLine);
 }
 

@@ -63,7 +63,8 @@ bool isContainedRelativePath(const std::string& directory) {
 // Runs `step`; an unexpected exception is printed with the step's name and
 // the current path and gives `item` the exception skip code.
 template <typename Step>
-void guarded(const char* name, const std::string& path, DocumentProcessorItemImp& item, Step step) {
+void guardedStep(const char* name, const std::string& path, DocumentProcessorItemImp& item,
+                 Step step) {
   try {
     step();
   } catch (const std::exception& e) {
@@ -542,7 +543,7 @@ void DocumentProcessorImp::nextRecorded(IDocumentProcessorItem& item) {
   }
   bool isHtml = false;
   bool converted = true;
-  guarded("conversion", currentPath_, recorded, [&] {
+  guardedStep("conversion", currentPath_, recorded, [&] {
     if (input->getText() == nullptr || input->getKind() == InputItem::KIND_FILE) {
       const std::string path =
           *recorded.getFilteredPath() != '\0' ? recorded.getFilteredPath() : recorded.getPath();
@@ -565,7 +566,7 @@ void DocumentProcessorImp::nextRecorded(IDocumentProcessorItem& item) {
     }
   }
   if (!recorded.isSkipped()) {
-    guarded("cleaning", currentPath_, recorded, [&] {
+    guardedStep("cleaning", currentPath_, recorded, [&] {
       const int code = cleanCurrentText(recorded, isHtml, nullptr);
       if (code != 0) recorded.setSkippedErrorCode(code);
     });
@@ -637,7 +638,7 @@ void DocumentProcessorImp::nextFromInputs(IDocumentProcessorItem& item) {
     if (input.getKind() == InputItem::KIND_FILE) {
       // Cut the text the later passes will cut: the converted one.
       bool converted = true;
-      guarded("conversion", currentPath_, w, [&] {
+      guardedStep("conversion", currentPath_, w, [&] {
         currentPath_.clear();
         converted = convertFile(input.getPath() != nullptr ? input.getPath() : "");
       });
@@ -647,7 +648,7 @@ void DocumentProcessorImp::nextFromInputs(IDocumentProcessorItem& item) {
         return;
       }
     }
-    guarded("chunking", currentPath_, w, [&] {
+    guardedStep("chunking", currentPath_, w, [&] {
       chunker_->setInputText(fileText_, currentIsHtml_, currentIsXml_);
       if (encodingAutoDetection_) {
         // A text is UTF-8 unless its bytes say otherwise: read as UTF-8, a
@@ -677,7 +678,7 @@ void DocumentProcessorImp::nextFromInputs(IDocumentProcessorItem& item) {
   int documentMinChars = 0;
   bool minCharsRead = false;
   if (!suspendInvalidChar_ && language_ != LANG_JAPANESE) {
-    guarded("validity test", currentPath_, w, [&] {
+    guardedStep("validity test", currentPath_, w, [&] {
       int minChars = 1;
       if (resource_ != nullptr) {
         minChars = resource_->getNumberOfCharPerExtractMin();
@@ -698,7 +699,7 @@ void DocumentProcessorImp::nextFromInputs(IDocumentProcessorItem& item) {
   }
   w.setLanguage(language_);
   if (!w.isSkipped() && cleanser_ != nullptr) {
-    guarded("cleaning", currentPath_, w, [&] {
+    guardedStep("cleaning", currentPath_, w, [&] {
       cleanText_.assign(fileText_, w.getOffset(), w.getLength());
       const int code =
           cleanCurrentText(w, currentIsHtml_, minCharsRead ? &documentMinChars : nullptr);

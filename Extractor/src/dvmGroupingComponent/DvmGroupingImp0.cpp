@@ -14,7 +14,7 @@ namespace PEMB {
 
 namespace {
 
-const char kSourceFile[] = "../Extractor/src/dvmGroupingComponent/DvmGroupingImp0";
+const char kGroupingSourceFile[] = "../Extractor/src/dvmGroupingComponent/DvmGroupingImp0";
 const int kGroupingStep = 5;  // message 1905, "GROUPING"
 
 int countConcepts(IDvmConceptIterator* raw) {
@@ -80,7 +80,7 @@ void DvmGroupingImp0::sendProgress(ICallback& callback, int percentage) {
 
 void DvmGroupingImp0::checkCancel(ICallback& callback, int line) {
   if (callback.isCancelRequested()) {
-    throw CException(0, _PEMBCommonErrorMsg[0], kSourceFile, line);
+    throw CException(0, _PEMBCommonErrorMsg[0], kGroupingSourceFile, line);
   }
 }
 

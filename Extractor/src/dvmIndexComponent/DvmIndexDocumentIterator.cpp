@@ -15,7 +15,7 @@ namespace PEMB {
 
 namespace {
 
-[[noreturn]] void allocationFailed(int line) {
+[[noreturn]] void indexingAllocationFailed(int line) {
   throw CException(1, _PEMBCommonErrorMsg[1], __FILE__, line);
 }
 
@@ -56,7 +56,7 @@ bool IDvmDocumentIteratorIndexerImp::hasMore() {
     if (document_->getNbSegments() > 0) segments_.reset(document_->getSegments());
     return true;
   } catch (const std::bad_alloc&) {
-    allocationFailed(__LINE__);
+    indexingAllocationFailed(__LINE__);
   }
 }
 
@@ -64,7 +64,7 @@ IDvmDocument* IDvmDocumentIteratorIndexerImp::next() {
   try {
     fillView();
   } catch (const std::bad_alloc&) {
-    allocationFailed(__LINE__);
+    indexingAllocationFailed(__LINE__);
   }
   return &view_;
 }

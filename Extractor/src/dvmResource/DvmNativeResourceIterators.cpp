@@ -181,6 +181,8 @@ void DvmNativeResourceType::getTerms(std::vector<DvmResourceTypeTerm>& out) cons
   readTerms(".add", ANCHOR_NONE, out);
 }
 
+namespace {
+
 class DvmResourceTypeIterator : public IDvmResourceTypeIterator {
  public:
   explicit DvmResourceTypeIterator(DvmNativeResource& resource) : resource_(resource) {
@@ -303,6 +305,8 @@ class DvmResourceTypeIterator : public IDvmResourceTypeIterator {
   IDvmResourceType* pending_ = nullptr;
 };
 
+}  // namespace
+
 IDvmResourceTypeIterator* DvmNativeResource::createTypeIterator() {
   initialize();
   return new DvmResourceTypeIterator(*this);
@@ -317,6 +321,8 @@ void DvmNativeResource::typeCode2typeIds(const std::string& code, std::vector<in
 }
 
 // ------------------------------------------------------------ forced type terms
+
+namespace {
 
 class DvmResourceForcedTypeTermIterator : public IDvmResourceForcedTypeTermIterator {
  public:
@@ -361,12 +367,16 @@ class DvmResourceForcedTypeTermIterator : public IDvmResourceForcedTypeTermItera
   bool pending_ = false;
 };
 
+}  // namespace
+
 IDvmResourceForcedTypeTermIterator* DvmNativeResource::createForcedTypeTermIterator() {
   initialize();
   return new DvmResourceForcedTypeTermIterator(*this);
 }
 
 // ------------------------------------------------------------ non-linguistic entities
+
+namespace {
 
 class DvmResourceNonLingEntityIterator : public IDvmResourceNonLingEntityIterator {
  public:
@@ -412,6 +422,8 @@ class DvmResourceNonLingEntityIterator : public IDvmResourceNonLingEntityIterato
   bool pending_ = false;
 };
 
+}  // namespace
+
 IDvmResourceNonLingEntityIterator* DvmNativeResource::createNonLingEntityIterator() {
   initialize();
   return new DvmResourceNonLingEntityIterator(*this);
@@ -440,6 +452,8 @@ IDvmResourceNonLingNormalizationIterator* DvmNativeResource::createNonLingNormal
 }
 
 // ------------------------------------------------------------ text-link variables
+
+namespace {
 
 // The inputs of one variable: sections "<variable section>/input...".
 class IDvmResourceListWordsIteratorImp : public IDvmResourceStringsIterator {
@@ -542,11 +556,15 @@ class DvmNativeResourceTlaVariablesIteratorImp : public IDvmResourceTlaVariables
   DvmNativeResourceTlaVariableImp item_;
 };
 
+}  // namespace
+
 IDvmResourceTlaVariablesIterator* DvmNativeResource::createTlaVariablesIterator() {
   return new DvmNativeResourceTlaVariablesIteratorImp(*this);
 }
 
 // ------------------------------------------------------------ text-link macros
+
+namespace {
 
 class DvmNativeResourceTlaMacroImp : public IDvmResourceTlaMacro {
  public:
@@ -581,6 +599,8 @@ class DvmNativeResourceTlaMacrosIteratorImp : public IDvmResourceTlaMacrosIterat
   DvmNativeResourceTlaMacroImp item_;
 };
 
+}  // namespace
+
 IDvmResourceTlaMacrosIterator* DvmNativeResource::createTlaMacrosIterator() {
   return new DvmNativeResourceTlaMacrosIteratorImp(getTextLinkFile());
 }
@@ -598,8 +618,6 @@ struct TlaPosition {
   Inifile::SectionList::const_iterator at;
   bool setTaken = false;
 };
-
-}  // namespace
 
 class TlaPatternOutputsIteratorImp : public IDvmResourceStringsIterator {
  public:
@@ -747,6 +765,8 @@ class DvmNativeResourceTlaSetsIteratorImp : public IDvmResourceTlaSetsIterator {
   DvmNativeResourceTlaSetImp item_;
   bool pending_ = false;
 };
+
+}  // namespace
 
 IDvmResourceTlaSetsIterator* DvmNativeResource::createTlaSetsIterator() {
   return new DvmNativeResourceTlaSetsIteratorImp(getTextLinkFile());

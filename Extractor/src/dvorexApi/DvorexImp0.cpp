@@ -28,7 +28,7 @@ namespace PEMB {
 
 namespace {
 
-const char kSourceFile[] = "../Extractor/src/dvorexApi/DvorexImp0";
+const char kDvorexSourceFile[] = "../Extractor/src/dvorexApi/DvorexImp0";
 
 // Runs one operation so that only PEMB::CException leaves it.
 template <class Body>
@@ -38,11 +38,11 @@ auto guarded(int line, Body&& body) -> decltype(body()) {
   } catch (const CException&) {
     throw;
   } catch (const std::bad_alloc&) {
-    throw CException(1, _PEMBCommonErrorMsg[1], kSourceFile, line);
+    throw CException(1, _PEMBCommonErrorMsg[1], kDvorexSourceFile, line);
   } catch (const std::exception& e) {
-    throw CException(1003, messageText(1003) + ": " + e.what(), kSourceFile, line);
+    throw CException(1003, messageText(1003) + ": " + e.what(), kDvorexSourceFile, line);
   } catch (...) {
-    throw CException(1003, messageText(1003), kSourceFile, line);
+    throw CException(1003, messageText(1003), kDvorexSourceFile, line);
   }
 }
 
@@ -269,7 +269,7 @@ int DvorexImp0::loadTerms(int first, int second) {
 namespace {
 
 [[noreturn]] void cancelled(int line) {
-  throw CException(0, _PEMBCommonErrorMsg[0], kSourceFile, line);
+  throw CException(0, _PEMBCommonErrorMsg[0], kDvorexSourceFile, line);
 }
 
 // The language of the first document of a corpus that `addCorpus` puts in a
@@ -596,7 +596,8 @@ IDvmRepository* DvorexImp0::savingRepository(int line) {
   if (!project.getResource()->getSaveResultInRepository()) return nullptr;
   IDvmRepository* repository = project.getOutputRepository();
   if (repository == nullptr) {
-    throw CException(1217, "Output Repository used whithout been initialized", kSourceFile, line);
+    throw CException(1217, "Output Repository used whithout been initialized", kDvorexSourceFile,
+                     line);
   }
   return repository;
 }

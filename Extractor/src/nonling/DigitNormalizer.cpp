@@ -21,7 +21,7 @@ bool isFigures(const std::string& text) {
   return text.find_first_not_of(kFigureChars) == std::string::npos;
 }
 
-bool isSeparator(char c) { return c == ',' || c == '.'; }
+bool isDecimalMark(char c) { return c == ',' || c == '.'; }
 
 void removeAll(std::string& text, const char* which) {
   const std::string set(which);
@@ -123,7 +123,7 @@ int DigitNormalizer::normalize(std::string& text, bool commaDecimal) {
     if (firstOther == std::string::npos) {
       result = "0";
     } else {
-      const bool keepOne = firstOther > 0 && isSeparator(result[firstOther]);
+      const bool keepOne = firstOther > 0 && isDecimalMark(result[firstOther]);
       result.erase(0, keepOne ? firstOther - 1 : firstOther);
     }
   } else {
@@ -168,8 +168,8 @@ void DigitNormalizer::manageDotComma(std::string& text, bool commaDecimal) {
     }
   }
   if (!text.empty()) {
-    if (isSeparator(text.back())) text.pop_back();
-    if (!text.empty() && isSeparator(text.front())) text.insert(0, "0");
+    if (isDecimalMark(text.back())) text.pop_back();
+    if (!text.empty() && isDecimalMark(text.front())) text.insert(0, "0");
   }
 }
 

@@ -11,7 +11,7 @@ namespace PEMB {
 namespace {
 
 const int kInternalErrorCode = 1003;
-const char kSourceFile[] = "Extractor/src/sjis/SJISText.cpp";
+const char kSjisTextSourceFile[] = "Extractor/src/sjis/SJISText.cpp";
 
 int singleByteClass(unsigned char c) {
   if (xt::StringUtil::isDigit(static_cast<char>(c))) return SJ_CLASS_DIGIT;
@@ -120,7 +120,7 @@ TextSplitterIterator::TextSplitterIterator(const char* text, eLang language, uns
     throw CException(kInternalErrorCode,
                      std::string(_PEMBCommonErrorMsg[3]) +
                          ": a Shift-JIS text cannot be split into pieces of fewer than 2 bytes",
-                     kSourceFile, __LINE__);
+                     kSjisTextSourceFile, __LINE__);
   }
 }
 
