@@ -81,7 +81,13 @@ const std::vector<InflectionEndingRow>& dutchEndings() {
 
 namespace {
 
-using namespace inflection_tables;
+using inflection_tables::dutchEndings;
+using inflection_tables::kDutchConsonants1;
+using inflection_tables::kDutchConsonants2;
+using inflection_tables::kDutchConsonants3;
+using inflection_tables::kDutchConsonants4;
+using inflection_tables::kDutchIrregular;
+using inflection_tables::kDutchLeftAlone;
 
 // Membership of a byte in a letter set; the terminating zero is no member.
 bool in(const char* letters, char c) { return c != '\0' && std::strchr(letters, c) != nullptr; }
