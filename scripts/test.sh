@@ -23,10 +23,11 @@ export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:+$CCACHE_SLOPPINESS,}pch_defines,t
 jobs=$(nproc 2>/dev/null || echo 2)
 
 # run_suite <build dir> <cmake options...>
-# The brief fuzz runs (label fuzz, each on one core for a fixed time) go
-# beside the other tests rather than after them, at a lower priority: they
+# The brief fuzz runs (label fuzz, each a fixed number of inputs on one core)
+# go beside the other tests rather than after them, at a lower priority: they
 # take the cores the others leave idle while waiting on processes, Java VMs
-# and sockets. Their report follows the others'.
+# and sockets, and finish once the others are done. Their report follows the
+# others'.
 run_suite() {
   build=$1
   shift

@@ -44,9 +44,7 @@ const BuiltIn kBuiltIns[] = {
 
 // ------------------------------------------------------------ DvmConceptFactory
 
-DvmConceptFactory::~DvmConceptFactory() {
-  for (DvmConcept* block : blocks_) delete[] block;
-}
+DvmConceptFactory::~DvmConceptFactory() = default;
 
 DvmConcept* DvmConceptFactory::createTerm(MATCH_TYPE kind, DvmDico& dictionary,
                                           const std::string& form, int typeId, unsigned id) {
@@ -57,13 +55,7 @@ DvmConcept* DvmConceptFactory::createTerm(MATCH_TYPE kind, DvmDico& dictionary,
     // model's id would make two concepts answer to one id.
     nextId_ = id + 1;
   }
-  if (handedOut_ == kBlockSize) {
-    blocks_.reserve(blocks_.size() + 1);
-    current_ = new DvmConcept[kBlockSize];
-    blocks_.push_back(current_);
-    handedOut_ = 0;
-  }
-  DvmConcept* concept = &current_[handedOut_++];
+  DvmConcept* concept = concepts_.take();
   concept->init(dictionary, id, form, typeId);
   concept->setMatchType(kind);
   return concept;

@@ -40,6 +40,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "Extractor/src/dvmExtractComponent/BlockPool.h"
 #include "Extractor/src/dvmExtractComponent/DvmConcept.h"
 #include "Extractor/src/dvmExtractComponent/DvmRelation.h"
 #include "Extractor/src/dvmExtractComponent/ExtractedConceptsManager.h"
@@ -57,7 +58,8 @@ class Sentence;
 class IDvmProject;
 class Synonymes;
 
-// Hands out the dictionary's concepts from blocks of 20000.
+// Hands out the dictionary's concepts from blocks of 20000; a handed-out
+// concept lives as long as the factory.
 class DvmConceptFactory {
  public:
   static constexpr unsigned kBlockSize = 20000;
@@ -76,9 +78,9 @@ class DvmConceptFactory {
   unsigned getNextId() const { return nextId_; }
 
  private:
-  std::vector<DvmConcept*> blocks_;
-  unsigned handedOut_ = kBlockSize;  // so that the first request allocates
-  DvmConcept* current_ = nullptr;
+  // A concept is made when first handed out: a dictionary of a few terms
+  // does not pay for a whole block of them.
+  BlockPool<DvmConcept> concepts_{kBlockSize};
   unsigned nextId_ = 1;
 };
 

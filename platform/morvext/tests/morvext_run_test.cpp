@@ -471,12 +471,13 @@ TEST(MorvextRun, AnInterruptedRunLeavesTheEarlierOutput) {
   EXPECT_EQ(piped, kExpected);
 }
 
-// The input is read a record at a time: ten times the records take no more
-// memory.
+// The input is read a record at a time: ten times the records, 9 MB more
+// input, take no more memory. Long records keep the run short under the
+// sanitizers, where each record's status report is what costs.
 TEST(MorvextRun, PeakMemoryDoesNotGrowWithTheRecords) {
-  const std::string text(200, 'w');
+  const std::string text(2000, 'w');
   long peakKb[2] = {0, 0};
-  const int counts[2] = {5000, 50000};
+  const int counts[2] = {500, 5000};
   for (int i = 0; i < 2; ++i) {
     pemb_test::TempDir dir;
     WriteInputs(dir, "suffix=!\n", "");
