@@ -26,7 +26,9 @@ class HostDocumentParser : public PEMB::EntityBoundedReader<xercesc::XercesDOMPa
     if (depth_ == kXmlDepthLimit) {
       refuse(u"Elements nested more than " + Number(kXmlDepthLimit) + u" deep");
     }
-    if (!isEmpty) ++depth_;
+    // Counted even when empty: the parser ends an empty element through
+    // endElement, which releases the level.
+    ++depth_;
     EntityBoundedReader::startElement(element, uriId, prefix, attributes, count, isEmpty, isRoot);
   }
   void endElement(const xercesc::XMLElementDecl& element, const unsigned int uriId,

@@ -99,6 +99,12 @@ TEST(WyXml, RefusesTextsThatDoNotParse) {
   EXPECT_THROW(document.doc2string(), WyCppHelperV1::XMLException);
 }
 
+std::string Repeated(const std::string& part, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += part;
+  return text;
+}
+
 std::string Nested(int depth, const std::string& inner = "") {
   std::string text;
   for (int i = 0; i < depth; ++i) text += "<e>";
@@ -112,8 +118,7 @@ std::string Nested(int depth, const std::string& inner = "") {
 // property lists write them still read.
 TEST(WyXml, BoundsEntityExpansionAndNesting) {
   const std::string big = "<!DOCTYPE e [<!ENTITY big \"" + std::string(200000, 'x') + "\">]>";
-  std::string used990;
-  for (int i = 0; i < 990; ++i) used990 += "&big;";
+  const std::string used990 = Repeated("&big;", 990);
   const std::string limit = "<!DOCTYPE e [<!ENTITY e4096 \"" + std::string(4096, 'x') + "\">]>";
   struct Case {
     const char* name;
@@ -132,15 +137,16 @@ TEST(WyXml, BoundsEntityExpansionAndNesting) {
       {"1001 levels", Nested(1001), "line 1: Elements nested more than 1000 deep"},
       {"an empty element at level 1001", Nested(1000, "<e/>"), "nested more than 1000 deep"},
       {"100,000 levels", Nested(100000), "nested more than 1000 deep"},
+      {"2,000 empty elements, then 1,500 levels",
+       "<r>" + Repeated("<e/>", 2000) + Nested(1500) + "</r>", "nested more than 1000 deep"},
+      {"100,000 empty elements, then 100,000 levels",
+       "<r>" + Repeated("<e/>", 100000) + Nested(100000) + "</r>", "nested more than 1000 deep"},
       {"1000 levels", Nested(1000), nullptr},
+      {"an empty element at level 1000", Nested(999, "<e/>"), nullptr},
+      {"2,000 empty elements, then 999 levels",
+       "<r>" + Repeated("<e/>", 2000) + Nested(999) + "</r>", nullptr},
       {"an entity at the limit, used 1000 times",
-       limit + "<e>" +
-           [] {
-             std::string uses;
-             for (int i = 0; i < 1000; ++i) uses += "&e4096;";
-             return uses;
-           }() +
-           "</e>",
+       limit + "<e>" + Repeated("&e4096;", 1000) + "</e>",
        nullptr},
       {"a property list",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
