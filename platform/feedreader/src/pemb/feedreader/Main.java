@@ -31,7 +31,7 @@ public final class Main {
       run(output);
     } catch (Throwable t) {
       try {
-        fail(output, "The feed reader failed: " + t);
+        fail(output, "The feed reader failed: " + Text.cut(t.toString()));
       } catch (IOException ignored) {
         // The node has gone; nobody is left to tell.
       }
@@ -53,7 +53,7 @@ public final class Main {
     try {
       request = Request.parse(document);
     } catch (Exception e) {
-      fail(output, "The feed request cannot be read: " + e.getMessage());
+      fail(output, "The feed request cannot be read: " + Text.cut(e.getMessage()));
       return;
     }
     Fetcher fetcher =
@@ -65,7 +65,7 @@ public final class Main {
 
     Output.Result result = new Output.Result();
     for (Channel channel : request.channels) {
-      String label = channel.name + " (" + channel.url + ")";
+      String label = Text.cut(channel.name) + " (" + Text.cut(channel.url) + ")";
       String status;
       if (result.full()) {
         status = label + " not read: the result holds " + Output.Result.LIMIT + " bytes, all it may";
@@ -108,7 +108,7 @@ public final class Main {
       try {
         store.write(channel.url, fetched);
       } catch (IOException e) {
-        notKept = "not kept in the session directory: " + e.getMessage();
+        notKept = "not kept in the session directory: " + Text.cut(e.getMessage());
       }
     }
     // Only the entries are needed from here on; the bytes may go.
@@ -137,9 +137,10 @@ public final class Main {
     return status;
   }
 
+  /** Why a channel failed; the reader's own exceptions have cut what they quote already. */
   private static String reason(Throwable t) {
     return t instanceof Fetcher.FetchException || t instanceof FeedParser.FeedException
         ? t.getMessage()
-        : t.toString();
+        : Text.cut(t.toString());
   }
 }
