@@ -620,6 +620,28 @@ TEST_F(FeedReaderTest, MessagesQuotingALongAddressAreCut) {
   }
 }
 
+// What reading a channel sets up on first use is set up before the first
+// channel, while the heap is empty: a class whose initialisation failed for
+// want of memory inside a channel would stay unusable for every later one.
+// The JVM's log of class initialisations shows the order.
+TEST_F(FeedReaderTest, ChannelClassesAreReadyBeforeTheFirstChannel) {
+  const std::string log = root_.path() + "/init.log";
+  pemb_test::ScopedEnv options("JAVA_TOOL_OPTIONS");
+  options.set("-Xlog:class+init=info:file=" + log);
+  ASSERT_NO_FATAL_FAILURE(Fetch({"file://" + root_.writeFile("a.xml", Rss2(Item("a")))}));
+  ASSERT_EQ(entries().size(), 1u) << result_;
+
+  const std::string text = pemb_test::ReadWholeFile(log);
+  // Made by the first channel's fetch.
+  const size_t fetched = text.find("Initializing 'pemb/feedreader/Fetcher$Fetched'");
+  ASSERT_NE(fetched, std::string::npos) << text.substr(0, 2000);
+  for (const char* name : {"pemb/feedreader/FeedParser", "pemb/feedreader/Text",
+                           "pemb/feedreader/Dates", "java/time/LocalDateTime",
+                           "java/time/ZoneOffset"}) {
+    EXPECT_LT(text.find("Initializing '" + std::string(name) + "'"), fetched) << name;
+  }
+}
+
 // A run whose session directory is gone (its run ended) does not make it
 // again: the channel keeps its entries and says it was not kept.
 TEST_F(FeedReaderTest, GoneSessionDirectoryIsNotMadeAgain) {

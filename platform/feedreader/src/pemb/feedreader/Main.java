@@ -5,6 +5,7 @@ import java.io.FileDescriptor;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
 import java.util.List;
 
 /**
@@ -22,6 +23,14 @@ import java.util.List;
  */
 public final class Main {
   private Main() {}
+
+  /** A feed with a date of each form, read before the first channel (see prepare). */
+  private static final byte[] SAMPLE_FEED =
+      ("<!DOCTYPE rss [<!ENTITY e \"\">]><rss><channel><item><title>&e;</title>"
+              + "<pubDate>Sat, 01 Jan 2000 00:00:00 GMT</pubDate>"
+              + "<updated xmlns=\"http://www.w3.org/2005/Atom\">2000-01-01T00:00:00Z</updated>"
+              + "</item></channel></rss>")
+          .getBytes(StandardCharsets.US_ASCII);
 
   public static void main(String[] args) {
     Output output = new Output(new BufferedOutputStream(new FileOutputStream(FileDescriptor.out)));
@@ -62,6 +71,7 @@ public final class Main {
             Integer.getInteger("pemb.feedreader.readTimeout", 30_000),
             Integer.getInteger("pemb.feedreader.transferDeadline", 120_000));
     FeedStore store = request.sessionDir.isEmpty() ? null : new FeedStore(request.sessionDir);
+    prepare();
 
     Output.Result result = new Output.Result();
     for (Channel channel : request.channels) {
@@ -82,6 +92,21 @@ public final class Main {
       output.status(status);
     }
     output.result(result);
+  }
+
+  /**
+   * Sets up, while the heap is still empty, what reading a channel sets up on first use: the
+   * reader's classes with their patterns and tables, the parser's, and the date and time classes.
+   * A class whose initialisation fails stays unusable for the rest of the run; met first inside a
+   * channel, it could fail for want of the memory that channel's feed holds, and every later
+   * channel would fail with it.
+   */
+  private static void prepare() {
+    try {
+      FeedParser.parse(SAMPLE_FEED, null);
+    } catch (FeedParser.FeedException e) {
+      throw new IllegalStateException("the reader's own sample feed cannot be read", e);
+    }
   }
 
   /** Reads one channel into the result; returns its status text. */
