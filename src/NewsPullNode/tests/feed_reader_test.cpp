@@ -635,9 +635,9 @@ TEST_F(FeedReaderTest, ChannelClassesAreReadyBeforeTheFirstChannel) {
   // Made by the first channel's fetch.
   const size_t fetched = text.find("Initializing 'pemb/feedreader/Fetcher$Fetched'");
   ASSERT_NE(fetched, std::string::npos) << text.substr(0, 2000);
-  for (const char* name : {"pemb/feedreader/FeedParser", "pemb/feedreader/Text",
-                           "pemb/feedreader/Dates", "java/time/LocalDateTime",
-                           "java/time/ZoneOffset"}) {
+  for (const char* name :
+       {"pemb/feedreader/FeedParser", "pemb/feedreader/Text", "pemb/feedreader/Dates",
+        "java/time/LocalDateTime", "java/time/ZoneOffset"}) {
     EXPECT_LT(text.find("Initializing '" + std::string(name) + "'"), fetched) << name;
   }
 }
