@@ -121,10 +121,28 @@ std::string Join(const std::vector<std::string>& names, const char* after, const
   return joined;
 }
 
+// The most characters of a message that reach the host. Messages pass on the
+// reader's texts and exceptions' texts, and those may quote a whole feed.
+constexpr size_t kMessageChars = 1000;
+
+// The UTF-8 text whole up to kMessageChars characters, else its first
+// kMessageChars - 1 and an ellipsis.
+std::string CutMessage(const std::string& text) {
+  if (text.size() <= kMessageChars) return text;  // no more characters than bytes
+  size_t chars = 0;
+  size_t keep = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;  // inside a character
+    if (chars == kMessageChars - 1) keep = i;
+    if (++chars > kMessageChars) return text.substr(0, keep) + "\xE2\x80\xA6";
+  }
+  return text;
+}
+
 StatusDiagnostic Diagnostic(const char* severity, const std::string& message) {
   StatusDiagnostic diagnostic;
   diagnostic.severity = severity;
-  diagnostic.message = message;
+  diagnostic.message = CutMessage(message);
   return diagnostic;
 }
 

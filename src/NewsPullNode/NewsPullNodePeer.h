@@ -157,7 +157,9 @@ class NewsPullNodePeer {
   int getErrorDetail(char* buffer, unsigned long size, unsigned long* needed, int* errorDetail);
 
   // ---- status messages, each a "StatusDetail" for the progress listener;
-  // dropped while no listener is known (outside a run).
+  // dropped while no listener is known (outside a run). A diagnostic's text
+  // (UTF-8) of more than 1,000 characters is cut to its first 999 and an
+  // ellipsis.
   // A text starting "<?xml" goes out as it stands; otherwise an
   // "information" diagnostic with the text and an empty "Parameter".
   void sendStatusMessage(const std::string& text);

@@ -554,6 +554,94 @@ TEST_F(FeedReaderTest, ChannelPastItsLimitIsStoppedWithAWarning) {
   EXPECT_TRUE(Texts(PEMB::CMessage::MSG_ERROR).empty()) << Messages();
 }
 
+// A feed's text quoted by the parser's message is cut in the warning and the
+// status: three feeds whose messages would each quote 17 MB (past a third of
+// what the whole result may hold) leave room for the good channel after them.
+TEST_F(FeedReaderTest, MessagesQuotingAFeedAreCut) {
+  LocalHttpServer server;
+  const std::string huge = GzipWriter()
+                               .Text("<rss><channel><title>&#")
+                               .Repeat("1", 17000000)
+                               .Text(";</title></channel></rss>")
+                               .Finish();
+  std::vector<std::string> urls;
+  for (const char* path : {"/quoted1.xml", "/quoted2.xml", "/quoted3.xml"}) {
+    server.serve(path, huge, "text/xml", 200, "gzip");
+    urls.push_back(server.url(path));
+  }
+  server.serve("/ok.xml", Rss2(Item("ok1") + Item("ok2")), "text/xml");
+  urls.push_back(server.url("/ok.xml"));
+  ASSERT_NO_FATAL_FAILURE(Fetch(urls));
+
+  const std::string ellipsis = "\xE2\x80\xA6";
+  ASSERT_EQ(entries().size(), 5u) << Messages().substr(0, 2000);
+  const auto statuses = Texts(PEMB::CMessage::MSG_PROGRESS);
+  ASSERT_EQ(statuses.size(), 4u);
+  for (int i = 0; i < 3; ++i) {
+    const std::string& warning = entries()[i]->problem_msg;
+    SCOPED_TRACE(warning.substr(0, 200));
+    EXPECT_EQ(entries()[i]->problem_type, 2);
+    EXPECT_NE(warning.find("Channel" + std::to_string(i + 1)), std::string::npos);
+    EXPECT_NE(warning.find("&#1111111111"), std::string::npos);
+    EXPECT_LT(warning.size(), 1500u);
+    EXPECT_EQ(warning.rfind(ellipsis), warning.size() - ellipsis.size());
+    EXPECT_LT(statuses[i].size(), 1500u);
+  }
+  EXPECT_EQ(entries()[3]->title, "ok1");
+  EXPECT_EQ(entries()[4]->title, "ok2");
+  EXPECT_TRUE(Texts(PEMB::CMessage::MSG_ERROR).empty()) << Messages().substr(0, 2000);
+}
+
+// An address is quoted cut too, in the channel's name for its messages and in
+// an exception's message that quotes it again.
+TEST_F(FeedReaderTest, MessagesQuotingALongAddressAreCut) {
+  const std::string ellipsis = "\xE2\x80\xA6";
+  const struct {
+    const char* name;
+    std::string url;
+    const char* why;
+  } cases[] = {
+      {"missing file", "file://" + root_.path() + "/" + std::string(5000, 'a'), "no such file"},
+      {"no address", "http://127.0.0.1/ " + std::string(5000, 'b'), "not an address"},
+  };
+  std::vector<std::string> urls;
+  for (const auto& c : cases) urls.push_back(c.url);
+  ASSERT_NO_FATAL_FAILURE(Fetch(urls));
+
+  ASSERT_EQ(entries().size(), std::size(cases)) << result_.substr(0, 2000);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string& warning = entries()[i]->problem_msg;
+    SCOPED_TRACE(cases[i].name + (": " + warning.substr(0, 200)));
+    EXPECT_EQ(entries()[i]->problem_type, 2);
+    EXPECT_NE(warning.find(cases[i].url.substr(0, 900)), std::string::npos);
+    EXPECT_NE(warning.find(ellipsis + ")"), std::string::npos);
+    EXPECT_NE(warning.find(cases[i].why), std::string::npos);
+    EXPECT_LT(warning.size(), 2500u);
+  }
+}
+
+// What reading a channel sets up on first use is set up before the first
+// channel, while the heap is empty: a class whose initialisation failed for
+// want of memory inside a channel would stay unusable for every later one.
+// The JVM's log of class initialisations shows the order.
+TEST_F(FeedReaderTest, ChannelClassesAreReadyBeforeTheFirstChannel) {
+  const std::string log = root_.path() + "/init.log";
+  pemb_test::ScopedEnv options("JAVA_TOOL_OPTIONS");
+  options.set("-Xlog:class+init=info:file=" + log);
+  ASSERT_NO_FATAL_FAILURE(Fetch({"file://" + root_.writeFile("a.xml", Rss2(Item("a")))}));
+  ASSERT_EQ(entries().size(), 1u) << result_;
+
+  const std::string text = pemb_test::ReadWholeFile(log);
+  // Made by the first channel's fetch.
+  const size_t fetched = text.find("Initializing 'pemb/feedreader/Fetcher$Fetched'");
+  ASSERT_NE(fetched, std::string::npos) << text.substr(0, 2000);
+  for (const char* name :
+       {"pemb/feedreader/FeedParser", "pemb/feedreader/Text", "pemb/feedreader/Dates",
+        "java/time/LocalDateTime", "java/time/ZoneOffset"}) {
+    EXPECT_LT(text.find("Initializing '" + std::string(name) + "'"), fetched) << name;
+  }
+}
+
 // A run whose session directory is gone (its run ended) does not make it
 // again: the channel keeps its entries and says it was not kept.
 TEST_F(FeedReaderTest, GoneSessionDirectoryIsNotMadeAgain) {

@@ -588,6 +588,48 @@ TEST_F(NewsPullTest, StatusMessagesReachTheHost) {
   EXPECT_EQ(peer->endExecution(&detail), MORVEXT_OK);
 }
 
+// The reader's texts, which may quote a whole feed, reach the host cut to
+// 999 characters and an ellipsis when they are longer than 1,000: its status
+// blocks (windows-1252) and its problem entries (UTF-8), cut on whole
+// characters.
+TEST_F(NewsPullTest, LongMessagesReachTheHostCut) {
+  const std::string ellipsis = "\xE2\x80\xA6";
+  auto times = [](const std::string& unit, int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += unit;
+    return text;
+  };
+  SetBehaviour("replay");
+  dir_.writeFile("x/y/module/output",
+                 "BeginStatusMessage" + times("\xE9", 3000) +
+                     "EndStatusMessage\n"
+                     "BeginResultMessage<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<feed>"
+                     "<entry><problem_type>3</problem_type><problem_msg>" +
+                     times("i", 994) +
+                     "</problem_msg></entry>"
+                     "<entry><problem_type>2</problem_type><problem_msg>" +
+                     times("w\xF0\x9F\x93\xB0", 600) +
+                     "</problem_msg></entry>"
+                     "<entry><title>t</title></entry>"
+                     "<entry><problem_type>1</problem_type><problem_msg>" +
+                     times("e", 1001) +
+                     "</problem_msg></entry>"
+                     "</feed>EndResultMessage\n");
+  const std::unique_ptr<NewsPullNodePeer> peer = ConfiguredPeer({{"urls", "http://a/"}});
+  int detail = 0;
+  ASSERT_EQ(peer->beginExecution(nullptr, host_.progress(), &detail), MORVEXT_OK);
+  const newspull_test::Drained drained = Drain(*peer);
+  EXPECT_EQ(drained.records.size(), 1u);
+
+  EXPECT_EQ(Statuses(), (std::vector<std::string>{
+                            "information: " + times("\xC3\xA9", 999) + ellipsis + " []",
+                            "information: Info: " + times("i", 994) + " []",
+                            "warning: " + times("w\xF0\x9F\x93\xB0", 499) + "w" + ellipsis,
+                            "fatal 0: " + times("e", 999) + ellipsis,
+                        }));
+  EXPECT_EQ(peer->endExecution(&detail), MORVEXT_OK);
+}
+
 // ---------------------------------------------------------------- runs
 
 // One run of a configured peer: its result, the status lines it sent and

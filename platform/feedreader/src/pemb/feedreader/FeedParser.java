@@ -68,9 +68,9 @@ final class FeedParser {
     try {
       doc = Xml.newBuilder(true).parse(new InputSource(new StringReader(text.substring(start))));
     } catch (SAXException e) {
-      throw new FeedException("not well-formed XML: " + e.getMessage());
+      throw new FeedException("not well-formed XML: " + Text.cut(e.getMessage()));
     } catch (IOException | ParserConfigurationException e) {
-      throw new FeedException(String.valueOf(e.getMessage()));
+      throw new FeedException(Text.cut(e.getMessage()));
     }
     Element root = doc.getDocumentElement();
     String name = root.getLocalName();
@@ -95,7 +95,8 @@ final class FeedParser {
             || ATOM_03.equals(root.getNamespaceURI()))) {
       return atomEntries(root);
     }
-    throw new FeedException("not a feed: the document element is \"" + root.getTagName() + "\"");
+    throw new FeedException(
+        "not a feed: the document element is \"" + Text.cut(root.getTagName()) + "\"");
   }
 
   // ------------------------------------------------------------------ decoding

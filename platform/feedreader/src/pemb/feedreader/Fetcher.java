@@ -65,7 +65,7 @@ final class Fetcher {
     try {
       uri = new URI(address.trim());
     } catch (URISyntaxException e) {
-      throw new FetchException("not an address: " + e.getMessage());
+      throw new FetchException("not an address: " + Text.cut(e.getMessage()));
     }
     String scheme = uri.getScheme() == null ? "" : uri.getScheme().toLowerCase(Locale.ROOT);
     switch (scheme) {
@@ -84,7 +84,7 @@ final class Fetcher {
     try {
       path = Paths.get(uri);
     } catch (IllegalArgumentException e) {
-      throw new FetchException("not a file address: " + e.getMessage());
+      throw new FetchException("not a file address: " + Text.cut(e.getMessage()));
     }
     try {
       if (!Files.isRegularFile(path)) {
@@ -95,7 +95,7 @@ final class Fetcher {
       }
       return new Fetched(Files.readAllBytes(path), null);
     } catch (IOException e) {
-      throw new FetchException("cannot read the file: " + e.getMessage());
+      throw new FetchException("cannot read the file: " + Text.cut(e.getMessage()));
     }
   }
 
@@ -137,14 +137,16 @@ final class Fetcher {
         if (code < 200 || code >= 300) {
           String message = connection.getResponseMessage();
           throw new FetchException(
-              "HTTP " + code + (message == null || message.isEmpty() ? "" : " " + message));
+              "HTTP "
+                  + code
+                  + (message == null || message.isEmpty() ? "" : " " + Text.cut(message)));
         }
         byte[] body = readBody(connection, deadline);
         return new Fetched(body, charsetOf(connection.getContentType()));
       } catch (SocketTimeoutException e) {
-        throw new FetchException("no answer in time (" + e.getMessage() + ")");
+        throw new FetchException("no answer in time (" + Text.cut(e.getMessage()) + ")");
       } catch (IOException | URISyntaxException | IllegalArgumentException e) {
-        throw new FetchException(e.getClass().getSimpleName() + ": " + e.getMessage());
+        throw new FetchException(e.getClass().getSimpleName() + ": " + Text.cut(e.getMessage()));
       } finally {
         if (connection != null) {
           connection.disconnect();

@@ -5,6 +5,7 @@ import java.io.FileDescriptor;
 import java.io.FileOutputStream;
 import java.io.IOException;
 import java.io.PrintStream;
+import java.nio.charset.StandardCharsets;
 import java.util.List;
 
 /**
@@ -23,6 +24,14 @@ import java.util.List;
 public final class Main {
   private Main() {}
 
+  /** A feed with a date of each form, read before the first channel (see prepare). */
+  private static final byte[] SAMPLE_FEED =
+      ("<!DOCTYPE rss [<!ENTITY e \"\">]><rss><channel><item><title>&e;</title>"
+              + "<pubDate>Sat, 01 Jan 2000 00:00:00 GMT</pubDate>"
+              + "<updated xmlns=\"http://www.w3.org/2005/Atom\">2000-01-01T00:00:00Z</updated>"
+              + "</item></channel></rss>")
+          .getBytes(StandardCharsets.US_ASCII);
+
   public static void main(String[] args) {
     Output output = new Output(new BufferedOutputStream(new FileOutputStream(FileDescriptor.out)));
     // Whatever a library prints must not land among the blocks.
@@ -31,7 +40,7 @@ public final class Main {
       run(output);
     } catch (Throwable t) {
       try {
-        fail(output, "The feed reader failed: " + t);
+        fail(output, "The feed reader failed: " + Text.cut(t.toString()));
       } catch (IOException ignored) {
         // The node has gone; nobody is left to tell.
       }
@@ -53,7 +62,7 @@ public final class Main {
     try {
       request = Request.parse(document);
     } catch (Exception e) {
-      fail(output, "The feed request cannot be read: " + e.getMessage());
+      fail(output, "The feed request cannot be read: " + Text.cut(e.getMessage()));
       return;
     }
     Fetcher fetcher =
@@ -62,10 +71,11 @@ public final class Main {
             Integer.getInteger("pemb.feedreader.readTimeout", 30_000),
             Integer.getInteger("pemb.feedreader.transferDeadline", 120_000));
     FeedStore store = request.sessionDir.isEmpty() ? null : new FeedStore(request.sessionDir);
+    prepare();
 
     Output.Result result = new Output.Result();
     for (Channel channel : request.channels) {
-      String label = channel.name + " (" + channel.url + ")";
+      String label = Text.cut(channel.name) + " (" + Text.cut(channel.url) + ")";
       String status;
       if (result.full()) {
         status = label + " not read: the result holds " + Output.Result.LIMIT + " bytes, all it may";
@@ -82,6 +92,21 @@ public final class Main {
       output.status(status);
     }
     output.result(result);
+  }
+
+  /**
+   * Sets up, while the heap is still empty, what reading a channel sets up on first use: the
+   * reader's classes with their patterns and tables, the parser's, and the date and time classes.
+   * A class whose initialisation fails stays unusable for the rest of the run; met first inside a
+   * channel, it could fail for want of the memory that channel's feed holds, and every later
+   * channel would fail with it.
+   */
+  private static void prepare() {
+    try {
+      FeedParser.parse(SAMPLE_FEED, null);
+    } catch (FeedParser.FeedException e) {
+      throw new IllegalStateException("the reader's own sample feed cannot be read", e);
+    }
   }
 
   /** Reads one channel into the result; returns its status text. */
@@ -108,7 +133,7 @@ public final class Main {
       try {
         store.write(channel.url, fetched);
       } catch (IOException e) {
-        notKept = "not kept in the session directory: " + e.getMessage();
+        notKept = "not kept in the session directory: " + Text.cut(e.getMessage());
       }
     }
     // Only the entries are needed from here on; the bytes may go.
@@ -137,9 +162,10 @@ public final class Main {
     return status;
   }
 
+  /** Why a channel failed; the reader's own exceptions have cut what they quote already. */
   private static String reason(Throwable t) {
     return t instanceof Fetcher.FetchException || t instanceof FeedParser.FeedException
         ? t.getMessage()
-        : t.toString();
+        : Text.cut(t.toString());
   }
 }

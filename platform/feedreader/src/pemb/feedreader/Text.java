@@ -4,17 +4,38 @@ import java.io.IOException;
 
 /**
  * Makes feed text safe for the output stream. The reader of that stream acts on six marker words
- * wherever they stand, even inside a line, so no text may carry one intact; and what lands in the
- * result must stay one well-formed element.
+ * wherever they stand, even inside a line, so no text may carry one intact; what lands in the
+ * result must stay one well-formed element; and what a message quotes must stay short.
  */
 final class Text {
   private Text() {}
+
+  /** The most characters of an outside text that a message quotes. */
+  static final int QUOTED_CHARS = 1000;
 
   static final String[] MARKERS = {
     "BeginStatusMessage", "EndStatusMessage",
     "BeginErrorMessage", "EndErrorMessage",
     "BeginResultMessage", "EndResultMessage"
   };
+
+  /**
+   * An outside text (a parser's, a server's or an exception's message, an address) as a message
+   * quotes it: whole up to QUOTED_CHARS characters, else its first QUOTED_CHARS - 1 and an
+   * ellipsis, never parting a surrogate pair. Such a text may hold a whole feed, and every
+   * message goes into the result, whose room is the entries'.
+   */
+  static String cut(String text) {
+    String s = String.valueOf(text);
+    if (s.length() <= QUOTED_CHARS) {
+      return s;
+    }
+    int end = QUOTED_CHARS - 1;
+    if (Character.isHighSurrogate(s.charAt(end - 1))) {
+      end--;
+    }
+    return s.substring(0, end) + "\u2026";
+  }
 
   /**
    * The text without what XML cannot carry or a reader should not see: C0 and C1 controls but
