@@ -370,6 +370,25 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
        "01.03.2026 Card payment 01.03.2026 -12.40 1 187.60\n"
        "Bakery Main Street\n"
        "02.03.2026 Salary March 01.03.2026 2 400.00 3 587.60\n"},
+      // A list of contents beside a column set on another line pitch: each
+      // entry read to its page number, the list whole, then the column. A
+      // table whose row labels were written before its figures is still
+      // read row by row.
+      {"contents.pdf",
+       "Testing for (nearly) empty arguments . . . . . . . . 4\n"
+       "Improved handling of fonts . . . . . . . . . . . . . . . . . 5\n"
+       "Changes to the output routine . . . . . . . . . . . . . . . 6\n"
+       "Hooks for classes and packages . . . . . . . . . . . . . 8\n"
+       "Better messages for errors . . . . . . . . . . . . . . . . . . 9\n"
+       "Smaller fixes . . . . . . . . . . . . . . . . . . . . . . . . . . . . . . 11\n"
+       "This issue of the newsletter reports once more\n"
+       "on improvements made for our multi-year project to\n"
+       "make the kernel simpler to extend, and on the fixes\n"
+       "that users asked for since the last release. Most\n"
+       "changes are small and keep older documents as they\n"
+       "were; the few that do not are listed at the end.\n"
+       "We thank everybody who tested the pre-releases.\n"
+       "Paper 1 200 1 150\nPrinting 2 450 2 600\nPostage 830 910\nTotal 4 480 4 660\n"},
   };
   UseRealConverter();
   ConvertOnThread([&](DocDistiller&) {

@@ -20,7 +20,10 @@ import org.apache.pdfbox.text.TextPosition;
  * each writing direction is read top to bottom in bands of lines; where white
  * space runs down through a band and the content order crosses it only once
  * (all text on one side drawn before all text on the other), the band is cut
- * there into columns, read left to right, each as a page of its own. Tables
+ * there into columns, read left to right, each as a page of its own; white
+ * space the content order crosses again ends the band only where no such
+ * gutter parts lines set at other heights (a list of contents, each entry
+ * read across to its page number, beside a column of another pitch). Tables
  * drawn row by row or in no order, and all other lines, are read line by line
  * in position order, except where the lines of one cell stand at heights
  * between those of the cells beside it (a header of cells of two or three
@@ -466,7 +469,7 @@ final class PdfReadingOrder {
           more.get(i).addRow(row, common.get(i));
           crossedOnce &= more.get(i).crossedOnce();
         }
-        if (!crossedOnce) {
+        if (!crossedOnce && !keepStaggered(common, more)) {
           break;
         }
         band = wider;
@@ -496,6 +499,21 @@ final class PdfReadingOrder {
     }
     addLines(cells(across, minGap), parts);
     return parts;
+  }
+
+  // Where the content order crosses some of a band's gaps more than once (a
+  // list of contents read across, each entry to its page number), the band
+  // goes on with those it crosses once whose two sides' lines stand at other
+  // heights, set each on a pitch of its own as columns are and a table's rows
+  // are not; the other gaps are dropped. Whether any gap is left.
+  private static boolean keepStaggered(List<Gap> gaps, List<Sides> sides) {
+    for (int i = gaps.size() - 1; i >= 0; --i) {
+      if (!sides.get(i).crossedOnce() || !sides.get(i).staggered) {
+        gaps.remove(i);
+        sides.remove(i);
+      }
+    }
+    return !gaps.isEmpty();
   }
 
   private static void addLines(List<List<Run>> lines, List<Part> parts) {
@@ -539,8 +557,9 @@ final class PdfReadingOrder {
   }
 
   /**
-   * The text on either side of one gap: on how many lines, and where it
-   * stands in the content order (by the first character of each run).
+   * The text on either side of one gap: on how many lines, where it stands
+   * in the content order (by the first character of each run), and whether
+   * in some line its two sides' baselines differ.
    */
   private static final class Sides {
     int rowsBefore;
@@ -549,6 +568,7 @@ final class PdfReadingOrder {
     int lastBefore = -1;
     int firstAfter = Integer.MAX_VALUE;
     int lastAfter = -1;
+    boolean staggered;
 
     static List<Sides> of(List<Gap> gaps, List<Run> row) {
       List<Sides> sides = new ArrayList<>();
@@ -568,19 +588,28 @@ final class PdfReadingOrder {
       copy.lastBefore = lastBefore;
       copy.firstAfter = firstAfter;
       copy.lastAfter = lastAfter;
+      copy.staggered = staggered;
       return copy;
     }
 
-    // A row's runs are all clear of the gap, which is free in that row.
+    // A row's runs are all clear of the gap, which is free in that row. Each
+    // side's line stands at its lowest baseline; two lines stand at other
+    // heights past the shift a run allows, in ems of the row's smallest text.
     void addRow(List<Run> row, Gap gap) {
       boolean before = false;
       boolean after = false;
+      float baselineBefore = 0;
+      float baselineAfter = 0;
+      float em = Float.MAX_VALUE;
       for (Run run : row) {
+        em = Math.min(em, run.em);
         if (run.right <= gap.from) {
+          baselineBefore = before ? Math.max(baselineBefore, run.bottom) : run.bottom;
           before = true;
           firstBefore = Math.min(firstBefore, run.first);
           lastBefore = Math.max(lastBefore, run.first);
         } else {
+          baselineAfter = after ? Math.max(baselineAfter, run.bottom) : run.bottom;
           after = true;
           firstAfter = Math.min(firstAfter, run.first);
           lastAfter = Math.max(lastAfter, run.first);
@@ -588,6 +617,8 @@ final class PdfReadingOrder {
       }
       rowsBefore += before ? 1 : 0;
       rowsAfter += after ? 1 : 0;
+      staggered |= before && after
+          && Math.abs(baselineBefore - baselineAfter) > RUN_BASELINE_SHIFT * em;
     }
 
     // All text on one side was drawn before all text on the other.
