@@ -402,11 +402,14 @@ TEST_F(DocDistillerBridgeTest, PdfReadingOrderHoldsPastItsLimits) {
   });
 }
 
+// Cases that start the VM with options of their own: each needs a process
+// that has made no VM yet, and CTest runs each in a process of its own.
+class DocDistillerOwnVmTest : public DocDistillerBridgeTest {};
+
 // Paths of a million lines or rectangles in a file of a few kilobytes, in a
 // heap too small for an object per piece: the text is read, and a box drawn
-// after a clipping path past the limits still found. The heap limit needs
-// the VM this test starts.
-TEST_F(DocDistillerBridgeTest, PdfPathsOfAMillionPiecesFitASmallHeap) {
+// after a clipping path past the limits still found.
+TEST_F(DocDistillerOwnVmTest, PdfPathsOfAMillionPiecesFitASmallHeap) {
   if (TheVm() != nullptr) GTEST_SKIP() << "the VM was started by an earlier test";
   constexpr jlong kHeap = 32 << 20;
   pemb_test::ScopedEnv options("JAVA_TOOL_OPTIONS");
