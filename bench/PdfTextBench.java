@@ -3,6 +3,8 @@ package pemb.bench;
 import java.io.File;
 import java.io.IOException;
 import java.lang.management.ManagementFactory;
+import java.lang.management.MemoryPoolMXBean;
+import java.lang.management.MemoryType;
 import java.lang.management.ThreadMXBean;
 import java.lang.reflect.Method;
 import java.net.URL;
@@ -10,6 +12,8 @@ import java.net.URLClassLoader;
 import java.util.ArrayList;
 import java.util.Arrays;
 import java.util.List;
+import java.util.concurrent.atomic.AtomicBoolean;
+import java.util.concurrent.atomic.AtomicLong;
 import org.apache.pdfbox.pdmodel.PDDocument;
 import org.apache.pdfbox.text.PDFTextStripper;
 import pemb.converter.MultiFormatFileConverter;
@@ -24,6 +28,13 @@ import pemb.converter.MultiFormatFileConverter;
  * is baseline / converter. Files the baseline cannot open
  * (password-protected) are left out, and before timing both must give the
  * same characters, white space aside, for every file.
+ *
+ * <p>The file of paths of a million pieces (long-path.pdf) is not timed:
+ * for it the heap in use at the peak of each reading is printed, sampled
+ * after collections asked for every few milliseconds, the median of up to
+ * three readings each, in turns. What one reading leaves for the next to
+ * free makes the heap in use before a reading a poor base: the figures
+ * include what the program itself holds.
  *
  * <p>With a third argument, the jar of another build of the converter, that
  * build is timed in the same turns and "other / converter" compares it with
@@ -44,6 +55,8 @@ public final class PdfTextBench {
   private interface Reader {
     String text(File file) throws IOException;
   }
+
+  private static final String LONG_PATH = "long-path.pdf";
 
   public static void main(String[] args) throws Exception {
     if (args.length < 1) {
@@ -74,6 +87,7 @@ public final class PdfTextBench {
       }
     };
     List<File> files = new ArrayList<>();
+    File longPath = null;
     File[] listed = new File(args[0]).listFiles((dir, name) -> name.endsWith(".pdf"));
     if (listed == null) listed = new File[0];
     Arrays.sort(listed);
@@ -88,7 +102,11 @@ public final class PdfTextBench {
           || other != null && !letters(other.text(file)).equals(expected)) {
         throw new IllegalStateException(file + ": the converter and the baseline differ");
       }
-      files.add(file);
+      if (file.getName().equals(LONG_PATH)) {
+        longPath = file;
+      } else {
+        files.add(file);
+      }
     }
     if (files.isEmpty()) {
       throw new IllegalStateException("no PDF files in " + args[0]);
@@ -123,6 +141,72 @@ public final class PdfTextBench {
       System.out.printf("other / converter %.3f%n",
           converterTime == 0 ? 0.0 : otherTime / converterTime);
     }
+    if (longPath != null) {
+      int readings = Math.min(passes, 3);
+      long[] converterHeaps = new long[readings];
+      long[] baselineHeaps = new long[readings];
+      long[] otherHeaps = new long[readings];
+      for (int i = 0; i < readings; ++i) {
+        converterHeaps[i] = peakHeap(converter, longPath);
+        baselineHeaps[i] = peakHeap(baseline, longPath);
+        otherHeaps[i] = peakHeap(other, longPath);
+      }
+      double converterHeap = median(converterHeaps);
+      double baselineHeap = median(baselineHeaps);
+      System.out.printf("%s: heap at the peak (median of %d)%n", LONG_PATH, readings);
+      System.out.printf("converter %.1f MB%n", converterHeap / (1 << 20));
+      System.out.printf("baseline  %.1f MB%n", baselineHeap / (1 << 20));
+      System.out.printf("ratio     %.3f%n", converterHeap == 0 ? 0.0 : baselineHeap / converterHeap);
+      if (other != null) {
+        double otherHeap = median(otherHeaps);
+        System.out.printf("other     %.1f MB%n", otherHeap / (1 << 20));
+        System.out.printf("other / converter %.3f%n",
+            converterHeap == 0 ? 0.0 : otherHeap / converterHeap);
+      }
+    }
+  }
+
+  // The most heap in use after a collection while `reader` reads `file`. A
+  // thread of its own asks for the collections, the heap in use between them
+  // being mostly garbage, and waits four times as long as each took, which
+  // leaves the reading most of the processor when it holds much.
+  private static long peakHeap(Reader reader, File file) throws Exception {
+    if (reader == null) {
+      return 0;
+    }
+    AtomicLong peak = new AtomicLong();
+    AtomicBoolean done = new AtomicBoolean();
+    Thread sampler = new Thread(() -> {
+      while (!done.get()) {
+        long start = System.nanoTime();
+        peak.accumulateAndGet(heapAfterCollection(), Math::max);
+        try {
+          Thread.sleep(Math.max(5, (System.nanoTime() - start) * 4 / 1_000_000));
+        } catch (InterruptedException e) {
+          return;
+        }
+      }
+    });
+    sampler.start();
+    try {
+      reader.text(file);
+    } finally {
+      done.set(true);
+      sampler.join();
+    }
+    return peak.get();
+  }
+
+  // What a full collection leaves in the heap.
+  private static long heapAfterCollection() {
+    System.gc();
+    long used = 0;
+    for (MemoryPoolMXBean pool : ManagementFactory.getMemoryPoolMXBeans()) {
+      if (pool.getType() == MemoryType.HEAP && pool.getCollectionUsage() != null) {
+        used += pool.getCollectionUsage().getUsed();
+      }
+    }
+    return used;
   }
 
   // The converter class of a jar, in a loader of its own over its own copy

@@ -421,6 +421,38 @@ TEST_F(DocDistillerBridgeTest, PdfReadingOrderHoldsPastItsLimits) {
   });
 }
 
+// Cases that start the VM with options of their own: each needs a process
+// that has made no VM yet, and CTest runs each in a process of its own.
+class DocDistillerOwnVmTest : public DocDistillerBridgeTest {};
+
+// Paths of a million lines or rectangles in a file of a few kilobytes, in a
+// heap too small for an object per piece: the text is read, and a box drawn
+// after a clipping path past the limits still found.
+TEST_F(DocDistillerOwnVmTest, PdfPathsOfAMillionPiecesFitASmallHeap) {
+  if (TheVm() != nullptr) GTEST_SKIP() << "the VM was started by an earlier test";
+  constexpr jlong kHeap = 32 << 20;
+  pemb_test::ScopedEnv options("JAVA_TOOL_OPTIONS");
+  options.set("-Xmx" + std::to_string(kHeap >> 20) + "m");
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(kFixtureDir + "/long-path.pdf");
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_EQ(kBom +
+                  "Above a path of a million lines\nBelow the long path\n"
+                  "Column line 1\nColumn line 2\nBoxed first line\nBoxed second line\n"
+                  "Column line 3\nColumn line 4\nColumn line 5\nColumn line 6\n",
+              got.text);
+    JNIEnv* env = CurrentEnv();
+    ASSERT_NE(nullptr, env);
+    jclass runtimeClass = env->FindClass("java/lang/Runtime");
+    jobject runtime = env->CallStaticObjectMethod(
+        runtimeClass, env->GetStaticMethodID(runtimeClass, "getRuntime", "()Ljava/lang/Runtime;"));
+    EXPECT_LE(env->CallLongMethod(runtime, env->GetMethodID(runtimeClass, "maxMemory", "()J")),
+              kHeap)
+        << "the VM took no heap limit";
+  });
+}
+
 // The body, each text box once, then the footnotes and the endnotes; the
 // body alone is too short to pass.
 TEST_F(DocDistillerBridgeTest, WordNotesFollowTheBodyAndTextBoxesComeOnce) {

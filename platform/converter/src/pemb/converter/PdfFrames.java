@@ -14,7 +14,9 @@ import java.util.List;
  * paths and lines at a slant take no part. One object per page being read;
  * not thread-safe. A page that paints more rectangles or rules than the
  * limits below has no boxes: its drawing is a chart or a grid, and looking
- * for frames in it would cost more than it finds.
+ * for frames in it would cost more than it finds. The limits hold while a
+ * path is built: a path of millions of pieces keeps no more of them than
+ * the limits allow.
  */
 final class PdfFrames {
   /** A rectangle in page coordinates; top above bottom (top less than bottom). */
@@ -53,9 +55,14 @@ final class PdfFrames {
   private final List<Box> rules = new ArrayList<>();
   private boolean tooMany;
   // The path being built: its rectangles and straight pieces, the current
-  // point and the start of the open subpath.
+  // point and the start of the open subpath. Counted as they would be kept
+  // if painted; past the limits the path keeps nothing and, if painted,
+  // leaves the page without boxes.
   private final List<Box> pathRectangles = new ArrayList<>();
   private final List<Box> pathRules = new ArrayList<>();
+  private int pathRectangleCount;
+  private int pathRuleCount;
+  private boolean pathTooMany;
   private float x;
   private float y;
   private float startX;
@@ -69,7 +76,10 @@ final class PdfFrames {
 
   void rectangle(float x0, float y0, float x1, float y1) {
     if (!tooMany && isFinite(x0, y0) && isFinite(x1, y1)) {
-      pathRectangles.add(span(x0, y0, x1, y1));
+      Box box = span(x0, y0, x1, y1);
+      if (admit(isThin(box))) {
+        pathRectangles.add(box);
+      }
     }
     x = startX = x0;
     y = startY = y0;
@@ -108,17 +118,13 @@ final class PdfFrames {
 
   /** The path is stroked or filled: its rectangles and rules are on the page. */
   void paint() {
-    for (Box box : pathRectangles) {
-      float width = box.right - box.left;
-      float height = box.bottom - box.top;
-      if (Math.min(width, height) <= RULE) {
-        keep(rules, box, MAX_RULES);
-      } else {
-        keep(rectangles, box, MAX_RECTANGLES);
+    if (pathTooMany) {
+      tooMany = true;
+    } else {
+      for (Box box : pathRectangles) {
+        (isThin(box) ? rules : rectangles).add(box);
       }
-    }
-    for (Box rule : pathRules) {
-      keep(rules, rule, MAX_RULES);
+      rules.addAll(pathRules);
     }
     endPath();
   }
@@ -127,6 +133,9 @@ final class PdfFrames {
   void endPath() {
     pathRectangles.clear();
     pathRules.clear();
+    pathRectangleCount = 0;
+    pathRuleCount = 0;
+    pathTooMany = false;
     hasPoint = false;
   }
 
@@ -168,12 +177,24 @@ final class PdfFrames {
     endPath();
   }
 
-  private void keep(List<Box> list, Box box, int limit) {
-    if (list.size() >= limit) {
-      tooMany = true;
-    } else {
-      list.add(box);
+  // Counts a rectangle or rule of the path being built; false once painting
+  // the path would pass the limits, and from then on the path keeps nothing.
+  private boolean admit(boolean rule) {
+    if (pathTooMany) {
+      return false;
     }
+    if (rule) {
+      ++pathRuleCount;
+    } else {
+      ++pathRectangleCount;
+    }
+    if (rules.size() + pathRuleCount > MAX_RULES
+        || rectangles.size() + pathRectangleCount > MAX_RECTANGLES) {
+      pathTooMany = true;
+      pathRectangles.clear();
+      pathRules.clear();
+    }
+    return !pathTooMany;
   }
 
   // Only lines along the page's axes are rules.
@@ -181,7 +202,7 @@ final class PdfFrames {
     if (tooMany || !isFinite(x0, y0) || !isFinite(x1, y1)) {
       return;
     }
-    if (Math.abs(x1 - x0) <= RULE || Math.abs(y1 - y0) <= RULE) {
+    if ((Math.abs(x1 - x0) <= RULE || Math.abs(y1 - y0) <= RULE) && admit(true)) {
       pathRules.add(span(x0, y0, x1, y1));
     }
   }
@@ -209,6 +230,10 @@ final class PdfFrames {
 
   private static boolean isFinite(float px, float py) {
     return Float.isFinite(px) && Float.isFinite(py);
+  }
+
+  private static boolean isThin(Box box) {
+    return Math.min(box.right - box.left, box.bottom - box.top) <= RULE;
   }
 
   private static boolean isHorizontal(Box rule) {
