@@ -1,7 +1,8 @@
 // The Java conversion bridge in a real Java VM: the converter built into the
 // converter directory, scripted stand-ins for the failure paths, class
 // paths, and Java environments per thread. One VM per process: CTest runs
-// each test in a process of its own.
+// the cases in groups, and those that start the VM with settings of their
+// own (DocDistillerOwnVmTest) each in a process of its own.
 #include <dirent.h>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -541,7 +542,7 @@ TEST_F(DocDistillerBridgeTest, RtfTextInEveryCodePage) {
 }
 
 // The Java VM started under the C locale cannot name these files itself.
-TEST_F(DocDistillerBridgeTest, NonAsciiFileNamesOpenUnderTheCLocale) {
+TEST_F(DocDistillerOwnVmTest, NonAsciiFileNamesOpenUnderTheCLocale) {
   if (TheVm() != nullptr) GTEST_SKIP() << "the VM was started by an earlier test";
   ASSERT_EQ(0, setenv("LC_ALL", "C", 1));
   ASSERT_EQ(0, setenv("LANG", "C", 1));
