@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/CallerSignals.h"
+
 namespace wyframework {
 
 namespace {
@@ -58,7 +60,7 @@ void Catch(void (*handler)(int), int flags) {
   // One handler at a time, so that the first signal is the one kept.
   sigemptyset(&caught.sa_mask);
   for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&caught.sa_mask, number);
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &caught, nullptr);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) PEMB::CatchUnlessIgnored(number, caught);
 }
 
 }  // namespace

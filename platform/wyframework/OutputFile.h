@@ -18,7 +18,9 @@
 // file is removed by Abandon, by the destructor, and, after
 // RemoveOnSignals(), by SIGINT, SIGTERM and SIGHUP, which then end the
 // process as they would have; RemoveOnSignals also ignores SIGPIPE, so a
-// closed reader shows as a write error. A tool that ends its run well on
+// closed reader shows as a write error. Of the three, a signal the process
+// was started with ignored (nohup, a background job) stays ignored and is
+// not caught (common/CallerSignals.h). A tool that ends its run well on
 // such a signal calls CancelOnSignals instead: the first of them is kept
 // (Signalled) and one byte is written to `notify`, a non-blocking
 // descriptor that must stay open until the process ends; the tool then
