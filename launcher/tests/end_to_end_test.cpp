@@ -114,8 +114,9 @@ class BundleTest : public ::testing::Test {
   }
 
   // Starts the launcher without arguments as a child of the test, after the
-  // shell words `start` (StartIgnoring).
-  pid_t StartLauncher(const std::string& start = "") {
+  // shell words `start` (StartIgnoring; the requests to stop at their
+  // default unless said).
+  pid_t StartLauncher(const std::string& start = pemb_test::StartIgnoring({})) {
     std::vector<std::string> variables;
     for (const auto& [name, value] : environment_) variables.push_back(name + "=" + value);
     std::vector<char*> envp;

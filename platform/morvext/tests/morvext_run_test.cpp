@@ -454,7 +454,7 @@ TEST(MorvextRun, AnInterruptedRunLeavesTheEarlierOutput) {
     pemb_test::TempDir dir;
     WriteInputs(dir, "suffix=!\nraise=" + std::to_string(number) + "\n");
     dir.writeFile("out.csv", "earlier\n");
-    const Outcome outcome = RunNode(dir, "", "3");
+    const Outcome outcome = RunNode(dir, "", "3", true, false, pemb_test::StartIgnoring({}));
     EXPECT_EQ(outcome.status, 128 + number) << number << ": " << outcome.errors;
     EXPECT_EQ(outcome.output, "earlier\n") << number;
     EXPECT_EQ(Leftovers(dir), "") << number;

@@ -497,6 +497,7 @@ TEST(WyRun, AnInterruptedRunLeavesTheEarlierOutput) {
     dir.writeFile("out.csv", "earlier output\n");
     Inputs in;
     in.settings = RaisingSettings(number);
+    in.start = pemb_test::StartIgnoring({});
     const Outcome outcome = Drive(dir, in);
     EXPECT_EQ(outcome.status, 128 + number) << number << ": " << outcome.errors;
     EXPECT_EQ(outcome.output, "earlier output\n") << number;

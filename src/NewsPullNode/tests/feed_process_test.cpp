@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -354,13 +355,13 @@ TEST_F(FeedProcessTest, ReaderKeepsTheSignalsItsHostIgnores) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    std::vector<struct sigaction> before(c.ignored.size());
-    for (size_t i = 0; i < c.ignored.size(); ++i) {
-      ASSERT_EQ(0, ::sigaction(c.ignored[i], &ignore, &before[i]));
+    std::vector<int> defaulted;
+    for (const int number : {SIGHUP, SIGPIPE, SIGTERM}) {
+      if (std::find(c.ignored.begin(), c.ignored.end(), number) == c.ignored.end()) {
+        defaulted.push_back(number);
+      }
     }
+    const pemb_test::ScopedSignalActions host(c.ignored, defaulted);
     const std::string dir = ModuleDir("hang", std::string("ignoring ") + c.name);
     RecordingProcessCallback callback;
     std::string result;
@@ -370,7 +371,6 @@ TEST_F(FeedProcessTest, ReaderKeepsTheSignalsItsHostIgnores) {
     if (!ids.empty()) inReader = pemb_test::IgnoredOf(ids[0], {SIGHUP, SIGPIPE, SIGTERM});
     service_.cancelReadingBlog("session");
     fetch.join();
-    for (size_t i = 0; i < c.ignored.size(); ++i) ::sigaction(c.ignored[i], &before[i], nullptr);
     ASSERT_FALSE(ids.empty());
     EXPECT_EQ(c.inReader, inReader);
   }
