@@ -1,8 +1,9 @@
-// Leaves the process exactly `spare` free descriptors for the length of a
-// scope, as a low `ulimit -n` would: the soft RLIMIT_NOFILE is lowered to
-// just above the highest descriptor open, the free numbers below it are
-// filled with /dev/null, and the limit is raised by `spare`. Everything is
-// put back when the scope ends.
+// The descriptors of this process in tests: how many are open, and
+// DescriptorLimit, which leaves the process exactly `spare` free descriptors
+// for the length of a scope, as a low `ulimit -n` would: the soft
+// RLIMIT_NOFILE is lowered to just above the highest descriptor open, the
+// free numbers below it are filled with /dev/null, and the limit is raised
+// by `spare`. Everything is put back when the scope ends.
 //
 // Thread-safety: descriptors are process-wide; use only where no other
 // thread opens files at the same time.
@@ -19,6 +20,17 @@
 #include <vector>
 
 namespace pemb_test {
+
+// The number of entries of /proc/self/fd (the listing's own descriptor
+// among them), to compare before and after a step that must leave none.
+inline int OpenDescriptorCount() {
+  int count = 0;
+  if (DIR* dir = ::opendir("/proc/self/fd")) {
+    while (::readdir(dir) != nullptr) ++count;
+    ::closedir(dir);
+  }
+  return count;
+}
 
 class DescriptorLimit {
  public:

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/launcher/LinuxLaunchPlatform.h"
+#include "testsupport/SignalsAtStart.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -110,6 +111,46 @@ class BundleTest : public ::testing::Test {
     }
     *errors = pemb_test::ReadWholeFile(errorPath);
     return end;
+  }
+
+  // Starts the launcher without arguments as a child of the test, after the
+  // shell words `start` (StartIgnoring; the requests to stop at their
+  // default unless said).
+  pid_t StartLauncher(const std::string& start = pemb_test::StartIgnoring({})) {
+    std::vector<std::string> variables;
+    for (const auto& [name, value] : environment_) variables.push_back(name + "=" + value);
+    std::vector<char*> envp;
+    for (std::string& variable : variables) envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    const std::string program = K + "/MacOS/morvbLauncher";
+    const std::string line = "exec " + start + "\"$0\"";
+    char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                    const_cast<char*>(line.c_str()), const_cast<char*>(program.c_str()), nullptr};
+    pid_t launcher = -1;
+    if (posix_spawn(&launcher, "/bin/sh", nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    return launcher;
+  }
+
+  // Makes the host a script that runs `handling`, writes its process id to
+  // record/pid, and ends by itself with 9 after 5 s.
+  void ScriptedHost(const std::string& handling) {
+    fs::remove(K + "/JRE/bin/java");
+    dir_.writeFile("Orrin.app/Contents/JRE/bin/java",
+                   std::string("#!/bin/sh\nR=\"$MORVB_FAKE_JAVA_RECORD\"\n") + handling +
+                       "\necho $$ >\"$R/pid.new\" && mv \"$R/pid.new\" \"$R/pid\"\n"
+                       "i=0; while [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done\nexit 9\n");
+    ASSERT_EQ(chmod((K + "/JRE/bin/java").c_str(), 0755), 0);
+  }
+
+  // The scripted host's process id once it runs; 0 when it does not start
+  // within five seconds.
+  pid_t ScriptedHostId() const {
+    pid_t host = 0;
+    for (int i = 0; i < 500 && host == 0; ++i) {
+      host = std::atoi(pemb_test::ReadWholeFile(root_ + "/record/pid").c_str());
+      if (host == 0) usleep(10000);
+    }
+    return host;
   }
 
   std::string Recorded(const char* name) const {
@@ -262,27 +303,10 @@ TEST_F(BundleTest, RequestsToStopArePassedOnToTheHost) {
   for (const Case& c : cases) {
     fs::remove(record + "/got");
     fs::remove(record + "/pid");
-    fs::remove(K + "/JRE/bin/java");
-    dir_.writeFile("Orrin.app/Contents/JRE/bin/java",
-                   std::string("#!/bin/sh\nR=\"$MORVB_FAKE_JAVA_RECORD\"\n") + c.handling +
-                       "\necho $$ >\"$R/pid.new\" && mv \"$R/pid.new\" \"$R/pid\"\n"
-                       "i=0; while [ $i -lt 100 ]; do sleep 0.05; i=$((i + 1)); done\nexit 9\n");
-    ASSERT_EQ(chmod((K + "/JRE/bin/java").c_str(), 0755), 0);
-
-    std::vector<std::string> variables;
-    for (const auto& [name, value] : environment_) variables.push_back(name + "=" + value);
-    std::vector<char*> envp;
-    for (std::string& variable : variables) envp.push_back(variable.data());
-    envp.push_back(nullptr);
-    const std::string program = K + "/MacOS/morvbLauncher";
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    pid_t launcher = -1;
-    ASSERT_EQ(posix_spawn(&launcher, program.c_str(), nullptr, nullptr, argv, envp.data()), 0);
-    pid_t host = 0;
-    for (int i = 0; i < 500 && host == 0; ++i) {
-      host = std::atoi(pemb_test::ReadWholeFile(record + "/pid").c_str());
-      if (host == 0) usleep(10000);
-    }
+    ScriptedHost(c.handling);
+    const pid_t launcher = StartLauncher();
+    ASSERT_GT(launcher, 0) << c.name;
+    const pid_t host = ScriptedHostId();
     ASSERT_NE(host, 0) << c.name << ": the host did not start";
     ASSERT_EQ(kill(launcher, c.signal), 0) << c.name;
     int status = 0;
@@ -296,6 +320,51 @@ TEST_F(BundleTest, RequestsToStopArePassedOnToTheHost) {
     const bool gone = kill(host, 0) != 0 && errno == ESRCH;
     EXPECT_TRUE(gone) << c.name;
     if (!gone) kill(host, SIGKILL);
+  }
+}
+
+// A request to stop that the launcher was started with ignored (nohup:
+// HUP; a background job: INT and QUIT) stays ignored: the launcher and the
+// host run on, and the host inherits it ignored. A request at its default
+// still ends the host and the launcher reports it; QUIT, which the launcher
+// ignores while it waits, is the host's at its default.
+TEST_F(BundleTest, RequestsIgnoredAtTheStartStayIgnored) {
+  struct Case {
+    const char* name;
+    std::vector<int> ignored;
+    int sent;    // an ignored request sent first; 0 for none
+    int ending;  // a request at its default sent next
+  };
+  const Case cases[] = {
+      {"nohup", {SIGHUP}, SIGHUP, SIGTERM},
+      {"background job", {SIGINT, SIGQUIT}, SIGINT, SIGTERM},
+      {"TERM ignored", {SIGTERM}, SIGTERM, SIGHUP},
+      {"none ignored", {}, 0, SIGINT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(root_ + "/record/pid");
+    ScriptedHost("");
+    const pid_t launcher = StartLauncher(pemb_test::StartIgnoring(c.ignored));
+    ASSERT_GT(launcher, 0);
+    const pid_t host = ScriptedHostId();
+    ASSERT_NE(host, 0) << "the host did not start";
+    if (c.sent != 0) {
+      ASSERT_EQ(kill(launcher, c.sent), 0);
+      usleep(200 * 1000);
+    }
+    int status = 0;
+    const pid_t ended = waitpid(launcher, &status, WNOHANG);
+    EXPECT_EQ(ended, 0) << "the launcher ended";
+    EXPECT_EQ(pemb_test::IgnoredOf(host, {SIGHUP, SIGINT, SIGQUIT, SIGTERM}), c.ignored);
+    if (ended == 0) {
+      kill(launcher, c.ending);
+      ASSERT_EQ(waitpid(launcher, &status, 0), launcher);
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.ending)
+        << (WIFEXITED(status) ? "exit " + std::to_string(WEXITSTATUS(status))
+                              : "signal " + std::to_string(WTERMSIG(status)));
+    if (kill(host, 0) == 0) kill(host, SIGKILL);
   }
 }
 

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <sstream>
 
+#include "common/CallerSignals.h"
 #include "platform/launcher/PropertyList.h"
 #include "platform/launcher/StringsTable.h"
 
@@ -104,7 +105,8 @@ sigset_t PassedOnSet() {
 
 // For its lifetime, the requests to stop are held back (until Release) and
 // then passed on to the child named by Release; the actions before are put
-// back at its end.
+// back at its end. A request the launcher was started with ignored stays
+// ignored, for the child too.
 class StopRelay {
  public:
   StopRelay() {
@@ -114,8 +116,10 @@ class StopRelay {
     relay.sa_sigaction = PassOn;
     relay.sa_flags = SA_SIGINFO;
     relay.sa_mask = held;
+    sigemptyset(&relayed_);
     for (size_t i = 0; i < std::size(kPassedOn); ++i) {
-      saved_[i] = sigaction(kPassedOn[i], &relay, &previous_[i]) == 0;
+      saved_[i] = PEMB::CatchUnlessIgnored(kPassedOn[i], relay, &previous_[i]);
+      if (saved_[i]) sigaddset(&relayed_, kPassedOn[i]);
     }
   }
   ~StopRelay() {
@@ -134,6 +138,8 @@ class StopRelay {
 
   // The mask the launcher had, which the child starts with.
   const sigset_t& mask() const { return mask_; }
+  // The requests passed on, which the child takes with their default action.
+  const sigset_t& relayed() const { return relayed_; }
   // Passes on to `child` what came meanwhile and what comes from now on.
   void Release(pid_t child) {
     g_child = child;
@@ -143,6 +149,7 @@ class StopRelay {
  private:
   bool masked_ = false;
   sigset_t mask_{};
+  sigset_t relayed_{};
   bool saved_[std::size(kPassedOn)] = {};
   struct sigaction previous_[std::size(kPassedOn)]{};
 };
@@ -223,9 +230,9 @@ ChildEnd SpawnAndWait(const std::string& program, const std::vector<std::string>
     return end;
   }
   StopRelay relay;
+  sigset_t defaults = relay.relayed();
+  if (!PEMB::SignalIgnored(SIGQUIT)) sigaddset(&defaults, SIGQUIT);
   const IgnoredSignal quit(SIGQUIT);
-  sigset_t defaults = PassedOnSet();
-  sigaddset(&defaults, SIGQUIT);
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setsigmask(&attributes, &relay.mask());
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);

@@ -20,7 +20,9 @@
 //   launcher are passed on to the child (an interrupt typed at the terminal
 //   reaches the child by itself and is not sent twice) and SIGQUIT is
 //   ignored, so that the child ends with the launcher and its end is
-//   reported.
+//   reported. Of these four, a signal the launcher was started with ignored
+//   (nohup, a background job) stays ignored, is not passed on, and the child
+//   inherits it ignored (common/CallerSignals.h).
 // - The alert is a line on standard error; nothing waits for a user.
 //
 // Thread-safety: one thread at a time; the locale and the signal actions are

@@ -18,7 +18,8 @@
 // an earlier output as it was. SIGINT, SIGTERM and SIGHUP cancel the run:
 // the node is asked to stop and the run ends as cancelled (the node ends
 // and is destroyed, the earlier output stays), then the signal ends the
-// process; a second one ends it at once.
+// process; a second one ends it at once. One that morvext-run was started
+// with ignored (nohup, a background job) stays ignored.
 //
 // Every status the node reports is one line on standard error: its
 // severity, code and message text. A failure line names the entry point,
@@ -335,9 +336,9 @@ bool OutputFields(const std::string& text, std::vector<OutputField>& fields, std
   return true;
 }
 
-// Turns the first SIGINT, SIGTERM or SIGHUP into a cancel of the peer in
-// hand, from a thread of its own, as the node may be cancelled from any
-// thread at any time.
+// Turns the first SIGINT, SIGTERM or SIGHUP (of those not ignored at the
+// start) into a cancel of the peer in hand, from a thread of its own, as the
+// node may be cancelled from any thread at any time.
 class SignalCanceller {
  public:
   explicit SignalCanceller(const morvext::NodeEntryPoints& node) : m_(node) {

@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/CallerSignals.h"
+
 namespace wyframework {
 
 namespace {
@@ -58,7 +60,28 @@ void Catch(void (*handler)(int), int flags) {
   // One handler at a time, so that the first signal is the one kept.
   sigemptyset(&caught.sa_mask);
   for (const int number : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&caught.sa_mask, number);
-  for (const int number : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(number, &caught, nullptr);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP}) PEMB::CatchUnlessIgnored(number, caught);
+}
+
+// A folder as kept (its trailing "/", "" for the working folder) as a name
+// to show.
+std::string FolderName(const std::string& folder) {
+  if (folder.empty()) return ".";
+  return folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+// Makes a rename in `folder` (with its trailing "/", "" for the working
+// folder) survive a crash. A folder the user may write but not read cannot
+// be opened to sync, and a file system that cannot sync folders says EINVAL:
+// neither is a failure.
+bool SyncFolder(const std::string& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd == -1) return errno == EACCES;
+  const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
+  const int saved = errno;
+  ::close(fd);
+  errno = saved;
+  return synced;
 }
 
 }  // namespace
@@ -101,9 +124,9 @@ bool OutputFile::Open(const std::string& path, const std::string& tool) {
   char real[PATH_MAX];
   target_ = exists && ::realpath(path.c_str(), real) != nullptr ? std::string(real) : path;
   const size_t slash = target_.rfind('/');
-  const std::string dir = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
+  folder_ = slash == std::string::npos ? std::string() : target_.substr(0, slash + 1);
   const std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  const std::string pattern = dir + "." + base + "." + tool + "-XXXXXX";
+  const std::string pattern = folder_ + "." + base + "." + tool + "-XXXXXX";
   if (pattern.size() >= sizeof g_temporaryPath) {
     errno = ENAMETOOLONG;
     return Failed();
@@ -119,7 +142,14 @@ bool OutputFile::Open(const std::string& path, const std::string& tool) {
     temporary_ = g_temporaryPath;
   }
   sigprocmask(SIG_SETMASK, &old, nullptr);
-  if (fd_ == -1) return Failed();
+  if (fd_ == -1) {
+    // The output itself may be writable: the folder is what refuses.
+    const int saved = errno;
+    error_ = "no temporary file can be made in its folder " + FolderName(folder_) + ": " +
+             std::strerror(saved);
+    failed_ = true;
+    return false;
+  }
   mode_t mode = 0;
   if (exists) {
     mode = info.st_mode & 07777;
@@ -168,15 +198,21 @@ bool OutputFile::Flush() {
 bool OutputFile::Commit() {
   if (!Flush()) return false;
   if (temporary_.empty()) return true;
-  if (::fsync(fd_) != 0 || ::close(fd_) != 0) {
-    fd_ = -1;
-    return Failed();
-  }
+  const bool synced = ::fsync(fd_) == 0;
+  const int syncError = errno;
+  const bool closed = ::close(fd_) == 0;
   fd_ = -1;
+  if (!synced) errno = syncError;
+  if (!synced || !closed) return Failed();
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Failed();
   g_haveTemporary = 0;
   temporary_.clear();
-  return true;
+  // Without this a crash could bring the earlier output back.
+  if (SyncFolder(folder_)) return true;
+  error_ = "its folder " + FolderName(folder_) +
+           " was not synced, so a crash may undo it: " + std::strerror(errno);
+  failed_ = true;
+  return false;
 }
 
 void OutputFile::Abandon() {

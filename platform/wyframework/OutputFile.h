@@ -5,7 +5,11 @@
 // A regular (or new) file is written as a temporary file beside it, named
 // ".<name>.<tool>-XXXXXX", and renamed over it by Commit, keeping the old
 // file's mode (a new one gets 0666 less the umask); a link keeps pointing at
-// the output, as the file it names is the one replaced. A device, a pipe or
+// the output, as the file it names is the one replaced. Commit syncs the
+// file before the rename and its folder after it, so that a crash leaves
+// the earlier output or the new one whole. A folder that takes no new file
+// fails Open with an error naming it, whether or not the output itself could
+// be written, and the output stays as it was. A device, a pipe or
 // "-" (standard output) is written directly. For "-" the CSV keeps the
 // original standard output and descriptor 1 becomes standard error, so that
 // whatever else the process prints cannot mix into the CSV.
@@ -18,7 +22,9 @@
 // file is removed by Abandon, by the destructor, and, after
 // RemoveOnSignals(), by SIGINT, SIGTERM and SIGHUP, which then end the
 // process as they would have; RemoveOnSignals also ignores SIGPIPE, so a
-// closed reader shows as a write error. A tool that ends its run well on
+// closed reader shows as a write error. Of the three, a signal the process
+// was started with ignored (nohup, a background job) stays ignored and is
+// not caught (common/CallerSignals.h). A tool that ends its run well on
 // such a signal calls CancelOnSignals instead: the first of them is kept
 // (Signalled) and one byte is written to `notify`, a non-blocking
 // descriptor that must stay open until the process ends; the tool then
@@ -56,7 +62,8 @@ class OutputFile {
   bool Write(const std::string& line, int rows);
   // Writes what is queued; false on the first failure.
   bool Flush();
-  // Writes the rest and puts the output in place. False with error().
+  // Writes the rest and puts the output in place, durably. False with
+  // error(); a folder that could not be synced fails after the rename.
   bool Commit();
   // After a failed run: a temporary file is dropped (the old output stays);
   // a direct output gets what was handed out before the failure.
@@ -71,7 +78,7 @@ class OutputFile {
   void Discard();
   bool Failed();
 
-  std::string name_, target_, temporary_, buffer_, error_;
+  std::string name_, target_, folder_, temporary_, buffer_, error_;
   std::vector<size_t> rowEnds_;
   int fd_ = -1;
   bool failed_ = false;

@@ -147,25 +147,27 @@ void OnlyStandardStreamsAcrossExec() {
 // Becomes the reader: `input` and `output` its standard input and output,
 // `report` the pipe on which a failure to start it is told to the parent.
 [[noreturn]] void RunChild(pid_t parent, int input, int output, int report, char* const* argv) {
-  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-  // A parent that ended before the line above sent no signal: nothing is
-  // left to serve.
-  if (::getppid() != parent) ::_exit(kChildFailed);
-  ::setpgid(0, 0);
-  struct sigaction fallback {};
-  fallback.sa_handler = SIG_DFL;
-  sigemptyset(&fallback.sa_mask);
-  ::sigaction(SIGPIPE, &fallback, nullptr);
-  ::sigaction(SIGTERM, &fallback, nullptr);
-  sigset_t none;
-  sigemptyset(&none);
-  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   // The real ids become the effective ones, group first (this thread is the
   // child's only one, so the raw calls change the whole process).
   const gid_t group = ::getgid();
   const uid_t user = ::getuid();
   if (::getegid() != group && ::syscall(SYS_setresgid, -1, group, -1) != 0) ChildFails(report);
   if (::geteuid() != user && ::syscall(SYS_setresuid, -1, user, -1) != 0) ChildFails(report);
+  // After the ids: a change of them clears the death signal.
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  // A parent that ended before the line above sent no signal: nothing is
+  // left to serve.
+  if (::getppid() != parent) ::_exit(kChildFailed);
+  ::setpgid(0, 0);
+  // The host may ignore SIGPIPE for itself; the reader gets it back. Other
+  // signals the host ignores stay ignored, those it handles become default.
+  struct sigaction fallback {};
+  fallback.sa_handler = SIG_DFL;
+  sigemptyset(&fallback.sa_mask);
+  ::sigaction(SIGPIPE, &fallback, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
   // Both ends lie above the standard streams (MakePipe), so neither
   // overwrites the other; dup2 leaves the copies open across exec.
   if (::dup2(input, STDIN_FILENO) < 0 || ::dup2(output, STDOUT_FILENO) < 0) ChildFails(report);

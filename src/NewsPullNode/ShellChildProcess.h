@@ -41,15 +41,17 @@
 // a second whatever the reader does. Without a stop a run lasts until the
 // reader closes its output and ends.
 //
-// The child: it is the leader of a process group of its own, dies with
-// SIGKILL when the thread that started it ends (so it never outlives the
-// host's process; the fetching thread waits for it), keeps no elevated ids
-// (its effective ids are reset to the real ones), gets SIGPIPE and SIGTERM at
-// their default and an empty signal mask, and holds no descriptor beyond its
-// two pipe ends and the standard error: every other descriptor of the host is
-// closed at the start of the program, whether or not it was opened
-// close-on-exec. Between the fork and the start of the program the child runs
-// only async-signal-safe calls.
+// The child: it is the leader of a process group of its own, keeps no
+// elevated ids (its effective ids are reset to the real ones) and, after
+// that change, dies with SIGKILL when the thread that started it ends (so it
+// never outlives the host's process, whatever the host's ids; the fetching
+// thread waits for it). It gets SIGPIPE at its default and an empty signal
+// mask; other signals the host ignores stay ignored (a reader that ignores
+// SIGTERM is stopped by SIGKILL). It holds no descriptor beyond its two pipe
+// ends and the standard error: every other descriptor of the host is closed
+// at the start of the program, whether or not it was opened close-on-exec.
+// Between the fork and the start of the program the child runs only
+// async-signal-safe calls.
 //
 // Signals: no SIGPIPE reaches the host's process (it is blocked on the writing
 // thread around each write, one it raised is consumed, the mask restored; the

@@ -5,10 +5,7 @@
 #ifndef PEMB_TALLYLEDGER_TESTS_LEDGERTESTSUPPORT_H_
 #define PEMB_TALLYLEDGER_TESTS_LEDGERTESTSUPPORT_H_
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -104,48 +101,6 @@ inline std::vector<std::string> Entries(const std::string& path) {
   std::sort(names.begin(), names.end());
   return names;
 }
-
-// A directory whose entries cannot be added or removed for the length of a
-// scope, also for root: mode 0500 for a user, the immutable flag for root.
-// ok() is false where neither holds (root without the flag's capability).
-class Unchangeable {
- public:
-  explicit Unchangeable(const std::string& path) : path_(path) {
-    if (::geteuid() != 0) {
-      ok_ = ::chmod(path.c_str(), 0500) == 0;
-    } else {
-      ok_ = SetImmutable(true);
-    }
-  }
-  ~Unchangeable() {
-    if (!ok_) return;
-    if (::geteuid() != 0) {
-      ::chmod(path_.c_str(), 0700);
-    } else {
-      SetImmutable(false);
-    }
-  }
-  Unchangeable(const Unchangeable&) = delete;
-  Unchangeable& operator=(const Unchangeable&) = delete;
-  bool ok() const { return ok_; }
-
- private:
-  bool SetImmutable(bool on) {
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (done) {
-      flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return done;
-  }
-
-  std::string path_;
-  bool ok_ = false;
-};
 
 // The store pointed at <scratch>/Session/ for one test.
 class StoreTest : public ::testing::Test {

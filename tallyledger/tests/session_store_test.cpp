@@ -20,6 +20,7 @@
 #include "testsupport/ErrorCode.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unchangeable.h"
 
 namespace {
 
@@ -547,7 +548,7 @@ TEST_F(StoreTest, CreationWithoutADirectoryAppendsNothing) {
   pemb_test::ThrownError error;
   ledger_test::Streams streams;
   {
-    ledger_test::Unchangeable fixed(dir_.path() + "/Session");
+    pemb_test::Unchangeable fixed(dir_.path() + "/Session");
     if (!fixed.ok()) GTEST_SKIP() << "no way to make the root unchangeable here";
     streams = Capture([&] { error = Thrown([] { PEMB::CreateSession("u", "", "", false); }); });
   }

@@ -16,6 +16,7 @@
 #include "tallyledger/tests/LedgerTestSupport.h"
 #include "testsupport/ErrorCode.h"
 #include "testsupport/TempDir.h"
+#include "testsupport/Unchangeable.h"
 
 namespace {
 
@@ -148,7 +149,7 @@ TEST_F(SafetyTest, DeleteDirAnswersWhetherAnythingStays) {
   // An entry that cannot go: the answer says so (it used to be 0).
   dir_.writeFile("locked/inner/file", "x");
   {
-    ledger_test::Unchangeable fixed(dir_.file("locked/inner"));
+    pemb_test::Unchangeable fixed(dir_.file("locked/inner"));
     if (!fixed.ok()) GTEST_SKIP() << "no way to keep an entry here";
     streams =
         Capture([&] { result = PEMB::DirectoryUtil::DeleteDir(dir_.file("locked").c_str()); });

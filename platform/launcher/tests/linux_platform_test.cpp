@@ -2,6 +2,7 @@
 // names, listings, UTF-8 files, the bundle of a program, the child process
 // and the texts and settings of a bundle on disk.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <clocale>
@@ -12,6 +13,7 @@
 #include "platform/launcher/PropertyList.h"
 #include "platform/launcher/StringsTable.h"
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/SignalsAtStart.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -281,6 +283,8 @@ TEST(LinuxPlatform, ChildEnds) {
       {"interrupt", "/bin/sh", {"-c", "kill -INT $$"}, true, true, 2},
       {"missing program", "/no/such/java", {}, false, false, 0},
   };
+  // As a launcher started with them at their default, not as this test was.
+  const pemb_test::ScopedSignalActions started({}, {SIGHUP, SIGINT, SIGQUIT, SIGTERM});
   for (const Case& c : cases) {
     const morvb::ChildEnd end = morvb::SpawnAndWait(c.program, c.arguments, {{"ONLY", "a b"}});
     EXPECT_EQ(end.started, c.started) << c.name << ": " << end.failure;

@@ -19,6 +19,7 @@
 
 #include "testsupport/RunTool.h"
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/SignalsAtStart.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -46,9 +47,10 @@ std::string Quoted(const std::string& text) { return "'" + text + "'"; }
 
 // Runs morvext-run with `arguments` (already quoted) and its standard error
 // in err.txt; `stdoutFile`, when given, receives its standard output.
+// `start`: words before morvext-run on its command line (StartIgnoring).
 Outcome RunCommand(const pemb_test::TempDir& dir, const std::string& arguments,
-                   const std::string& stdoutFile = "") {
-  std::string command = std::string(MORVEXT_RUN) + " " + arguments;
+                   const std::string& stdoutFile = "", const std::string& start = "") {
+  std::string command = start + MORVEXT_RUN + " " + arguments;
   if (!stdoutFile.empty()) command += " >" + Quoted(dir.file(stdoutFile));
   command += " 2>" + Quoted(dir.file("err.txt"));
   const int raw = std::system(command.c_str());
@@ -65,13 +67,13 @@ Outcome RunCommand(const pemb_test::TempDir& dir, const std::string& arguments,
 // The test node as peer `kind` with params.txt, in.csv (unless a source
 // node), the folder space and out.csv ("-": standard output into out.csv).
 Outcome RunNode(const pemb_test::TempDir& dir, const std::string& options, const std::string& kind,
-                bool withInput = true, bool toStdout = false) {
+                bool withInput = true, bool toStdout = false, const std::string& start = "") {
   std::string arguments = options + " " + Quoted(MORVEXT_TEST_NODE) + " " + kind + " " +
                           Quoted(dir.file("params.txt")) + " ";
   if (withInput) arguments += Quoted(dir.file("in.csv")) + " ";
   arguments += Quoted(dir.file("space")) + " ";
   arguments += toStdout ? std::string("-") : Quoted(dir.file("out.csv"));
-  return RunCommand(dir, arguments, toStdout ? "out.csv" : "");
+  return RunCommand(dir, arguments, toStdout ? "out.csv" : "", start);
 }
 
 void WriteInputs(const pemb_test::TempDir& dir, const std::string& parameters,
@@ -452,7 +454,7 @@ TEST(MorvextRun, AnInterruptedRunLeavesTheEarlierOutput) {
     pemb_test::TempDir dir;
     WriteInputs(dir, "suffix=!\nraise=" + std::to_string(number) + "\n");
     dir.writeFile("out.csv", "earlier\n");
-    const Outcome outcome = RunNode(dir, "", "3");
+    const Outcome outcome = RunNode(dir, "", "3", true, false, pemb_test::StartIgnoring({}));
     EXPECT_EQ(outcome.status, 128 + number) << number << ": " << outcome.errors;
     EXPECT_EQ(outcome.output, "earlier\n") << number;
     EXPECT_EQ(Leftovers(dir), "") << number;
@@ -469,6 +471,26 @@ TEST(MorvextRun, AnInterruptedRunLeavesTheEarlierOutput) {
   reader.join();
   EXPECT_EQ(outcome.status, 0) << outcome.errors;
   EXPECT_EQ(piped, kExpected);
+}
+
+// A request to stop that morvext-run was started with ignored (nohup, a
+// background job) stays ignored: the run goes on and puts its output in
+// place. At its default it still cancels the run as before.
+TEST(MorvextRun, ASignalIgnoredAtTheStartLeavesTheRunAlone) {
+  for (const bool ignored : {true, false}) {
+    for (const int number : {SIGHUP, SIGINT, SIGTERM}) {
+      SCOPED_TRACE("signal " + std::to_string(number) + (ignored ? " ignored" : " at its default"));
+      pemb_test::TempDir dir;
+      WriteInputs(dir, "suffix=!\nraise=" + std::to_string(number) + "\n");
+      dir.writeFile("out.csv", "earlier\n");
+      const std::string start =
+          ignored ? pemb_test::StartIgnoring({number}) : pemb_test::StartIgnoring({});
+      const Outcome outcome = RunNode(dir, "", "3", true, false, start);
+      EXPECT_EQ(outcome.status, ignored ? 0 : 128 + number) << outcome.errors;
+      EXPECT_EQ(outcome.output, ignored ? kExpected : "earlier\n");
+      EXPECT_EQ(Leftovers(dir), "");
+    }
+  }
 }
 
 // The input is read a record at a time: ten times the records, 9 MB more

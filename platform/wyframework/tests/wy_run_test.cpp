@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "testsupport/RunTool.h"
+#include "testsupport/SignalsAtStart.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/ZefoFixture.h"
 
@@ -59,6 +60,8 @@ struct Inputs {
   // starts with "-" and what follows it in the shell ("- >/dev/full",
   // "- | head -c 1").
   std::string output = "out.csv";
+  // Words before wy-run on its command line (StartIgnoring).
+  std::string start;
 };
 
 struct Outcome {
@@ -75,7 +78,7 @@ Outcome Drive(const pemb_test::TempDir& dir, const Inputs& in) {
   dir.writeFile("in.csv", in.input);
   const bool toStdout = in.output[0] == '-';
   const std::string output = in.output[0] == '/' ? in.output : dir.file(in.output);
-  const std::string run = std::string(WY_RUN) + " " + in.options + " " + Quote(in.module) + " " +
+  const std::string run = in.start + WY_RUN + " " + in.options + " " + Quote(in.module) + " " +
                           Quote(dir.file("container")) + " " + Quote(dir.file("settings.xml")) +
                           " " + Quote(dir.file("in.csv")) + " " + (toStdout ? "-" : Quote(output)) +
                           " 2>" + Quote(dir.file("err.txt"));
@@ -479,6 +482,13 @@ TEST(WyRun, PeakMemoryDoesNotGrowWithTheRecords) {
                                          << " records, " << peakKb[1] << " kB at " << counts[1];
 }
 
+// The settings of a run that raises signal `number` at its third record.
+std::string RaisingSettings(int number) {
+  return "<Settings><Setting name=\"text\" value=\"body\"/>"
+         "<Setting name=\"suffix\" value=\"!\"/><Setting name=\"raise_signal\" value=\"" +
+         std::to_string(number) + "\"/><Setting name=\"raise_at\" value=\"3\"/></Settings>";
+}
+
 // A run killed in the middle takes its temporary output with it; the
 // earlier output stays.
 TEST(WyRun, AnInterruptedRunLeavesTheEarlierOutput) {
@@ -486,16 +496,32 @@ TEST(WyRun, AnInterruptedRunLeavesTheEarlierOutput) {
     pemb_test::TempDir dir;
     dir.writeFile("out.csv", "earlier output\n");
     Inputs in;
-    in.settings =
-        "<Settings><Setting name=\"text\" value=\"body\"/>"
-        "<Setting name=\"raise_signal\" value=\"" +
-        std::to_string(number) +
-        "\"/>"
-        "<Setting name=\"raise_at\" value=\"3\"/></Settings>";
+    in.settings = RaisingSettings(number);
+    in.start = pemb_test::StartIgnoring({});
     const Outcome outcome = Drive(dir, in);
     EXPECT_EQ(outcome.status, 128 + number) << number << ": " << outcome.errors;
     EXPECT_EQ(outcome.output, "earlier output\n") << number;
     EXPECT_EQ(Leftovers(dir), "") << number;
+  }
+}
+
+// A request to stop that wy-run was started with ignored (nohup, a
+// background job) stays ignored: the run goes on and puts its output in
+// place. At its default it still ends the run as before.
+TEST(WyRun, ASignalIgnoredAtTheStartLeavesTheRunAlone) {
+  for (const bool ignored : {true, false}) {
+    for (const int number : {SIGHUP, SIGINT, SIGTERM}) {
+      SCOPED_TRACE("signal " + std::to_string(number) + (ignored ? " ignored" : " at its default"));
+      pemb_test::TempDir dir;
+      dir.writeFile("out.csv", "earlier output\n");
+      Inputs in;
+      in.settings = RaisingSettings(number);
+      in.start = ignored ? pemb_test::StartIgnoring({number}) : pemb_test::StartIgnoring({});
+      const Outcome outcome = Drive(dir, in);
+      EXPECT_EQ(outcome.status, ignored ? 0 : 128 + number) << outcome.errors;
+      EXPECT_EQ(outcome.output, ignored ? kExpected : "earlier output\n");
+      EXPECT_EQ(Leftovers(dir), "");
+    }
   }
 }
 

@@ -1,7 +1,6 @@
 // Fetches through a real child process over real pipes, with a scripted
 // stand-in for the feed reader's `java` (fake_java.cpp) in a module tree
 // T/<a>/<b>/<c> with T/jre/bin/java.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -10,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -21,6 +21,8 @@
 #include "src/NewsPullNode/NPServiceAPIJar.h"
 #include "src/NewsPullNode/tests/RecordingProcessCallback.h"
 #include "src/NewsPullNode/tests/scripted_reader_ids.h"
+#include "testsupport/DescriptorLimit.h"
+#include "testsupport/SignalsAtStart.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -31,15 +33,6 @@ using pemb_test::Report;
 using pemb_test::TempDir;
 
 const char kWarning[] = "getBlogData: No Result - Check command line:  ";
-
-int OpenDescriptors() {
-  int count = 0;
-  if (DIR* dir = ::opendir("/proc/self/fd")) {
-    while (::readdir(dir) != nullptr) ++count;
-    ::closedir(dir);
-  }
-  return count;
-}
 
 class FeedProcessTest : public ::testing::Test {
  protected:
@@ -63,11 +56,11 @@ class FeedProcessTest : public ::testing::Test {
   // One fetch; checks that no child and no descriptor is left behind.
   std::string Fetch(const std::string& dir, const std::string& request,
                     RecordingProcessCallback& callback) {
-    const int before = OpenDescriptors();
+    const int before = pemb_test::OpenDescriptorCount();
     service_.setCallBack(callback);
     std::string result = "stale";
     service_.getBlogData("session", request, dir, result);
-    EXPECT_EQ(before, OpenDescriptors()) << "descriptors left open";
+    EXPECT_EQ(before, pemb_test::OpenDescriptorCount()) << "descriptors left open";
     EXPECT_EQ(-1, ::waitpid(-1, nullptr, WNOHANG)) << "a child was not reaped";
     return result;
   }
@@ -254,42 +247,63 @@ TEST_F(FeedProcessTest, ReaderHoldsOnlyItsPipes) {
   ::close(closing);
 }
 
-// A host that dies during a fetch takes the reader with it. The host is a
-// child of a keeper process that adopts orphans, so the reader's end is seen
-// by waiting for it.
+// A host that dies during a fetch takes the reader with it, also a host
+// whose real ids are another user's than its effective ones: the reader
+// takes the real ones, which must not cost it its death signal. The host is
+// a child of a keeper process that adopts orphans, so the reader's end is
+// seen by waiting for it.
 TEST_F(FeedProcessTest, ReaderEndsWithItsHost) {
-  const std::string dir = ModuleDir("hang");
-  const pid_t keeper = ::fork();
-  ASSERT_NE(-1, keeper);
-  if (keeper == 0) {
-    if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) _exit(10);
-    const pid_t host = ::fork();
-    if (host == 0) {
-      RecordingProcessCallback callback;
-      PEMB::NPServiceAPIJar service;
-      service.setCallBack(callback);
-      std::string result;
-      service.getBlogData("s", "<r/>", dir, result);
-      _exit(0);
+  const uid_t kOther = 65534;
+  struct Case {
+    const char* name;
+    bool realIdsApart;
+  };
+  const Case cases[] = {{"same", false}, {"apart", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("ids ") + c.name);
+    if (c.realIdsApart && ::geteuid() != 0) {
+      GTEST_SKIP() << "a host with real ids apart from its effective ones takes root";
     }
-    const std::vector<pid_t> ids = ReaderIds(dir);
-    if (ids.size() != 1) _exit(11);
-    ::kill(host, SIGKILL);
-    ::waitpid(host, nullptr, 0);
-    // The orphaned reader comes to the keeper; it must end by SIGKILL soon.
-    for (int i = 0; i < 200; ++i) {
-      int status = 0;
-      const pid_t ended = ::waitpid(ids[0], &status, WNOHANG);
-      if (ended == ids[0]) _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : 12);
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string dir = ModuleDir("hang", c.name);
+    // The reader, with the other user's ids, reaches its program and writes
+    // its id beside its behaviour.
+    ASSERT_EQ(0, ::chmod(root_.path().c_str(), 0755));
+    ASSERT_EQ(0, ::chmod(dir.c_str(), 0777));
+    const pid_t keeper = ::fork();
+    ASSERT_NE(-1, keeper);
+    if (keeper == 0) {
+      if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) _exit(10);
+      const pid_t host = ::fork();
+      if (host == 0) {
+        if (c.realIdsApart && (::setresgid(kOther, 0, 0) != 0 || ::setresuid(kOther, 0, 0) != 0)) {
+          _exit(14);
+        }
+        RecordingProcessCallback callback;
+        PEMB::NPServiceAPIJar service;
+        service.setCallBack(callback);
+        std::string result;
+        service.getBlogData("s", "<r/>", dir, result);
+        _exit(0);
+      }
+      const std::vector<pid_t> ids = ReaderIds(dir);
+      if (ids.size() != 1) _exit(11);
+      ::kill(host, SIGKILL);
+      ::waitpid(host, nullptr, 0);
+      // The orphaned reader comes to the keeper; it must end by SIGKILL soon.
+      for (int i = 0; i < 200; ++i) {
+        int status = 0;
+        const pid_t ended = ::waitpid(ids[0], &status, WNOHANG);
+        if (ended == ids[0]) _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : 12);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      ::kill(ids[0], SIGKILL);
+      _exit(13);
     }
-    ::kill(ids[0], SIGKILL);
-    _exit(13);
+    int status = 0;
+    ASSERT_EQ(keeper, ::waitpid(keeper, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "10 no subreaper, 11 no reader, 12 other end, 13 runs on";
   }
-  int status = 0;
-  ASSERT_EQ(keeper, ::waitpid(keeper, &status, 0));
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(0, WEXITSTATUS(status)) << "10 no subreaper, 11 no reader, 12 other end, 13 runs on";
 }
 
 // Output blocks past the limit: a reader whose result never ends is stopped
@@ -322,6 +336,43 @@ TEST_F(FeedProcessTest, BlocksPastTheLimitStopTheReader) {
     EXPECT_TRUE(c.result == result) << result.size() << " bytes";
     EXPECT_EQ(c.reports, callback.reports);
     EXPECT_EQ(-1, ::waitpid(-1, nullptr, WNOHANG)) << "a child was not reaped";
+  }
+}
+
+// The reader keeps ignored what the host ignores (a host started under
+// nohup ignores SIGHUP), but gets SIGPIPE, which a host ignores for itself,
+// at its default; what the host handles is the reader's at its default.
+TEST_F(FeedProcessTest, ReaderKeepsTheSignalsItsHostIgnores) {
+  struct Case {
+    const char* name;
+    std::vector<int> ignored;   // by the host
+    std::vector<int> inReader;  // of SIGHUP, SIGPIPE and SIGTERM
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"HUP and TERM", {SIGHUP, SIGTERM}, {SIGHUP, SIGTERM}},
+      {"PIPE", {SIGPIPE}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<int> defaulted;
+    for (const int number : {SIGHUP, SIGPIPE, SIGTERM}) {
+      if (std::find(c.ignored.begin(), c.ignored.end(), number) == c.ignored.end()) {
+        defaulted.push_back(number);
+      }
+    }
+    const pemb_test::ScopedSignalActions host(c.ignored, defaulted);
+    const std::string dir = ModuleDir("hang", std::string("ignoring ") + c.name);
+    RecordingProcessCallback callback;
+    std::string result;
+    std::thread fetch([&] { result = Fetch(dir, "<r/>", callback); });
+    const std::vector<pid_t> ids = ReaderIds(dir);
+    std::vector<int> inReader;
+    if (!ids.empty()) inReader = pemb_test::IgnoredOf(ids[0], {SIGHUP, SIGPIPE, SIGTERM});
+    service_.cancelReadingBlog("session");
+    fetch.join();
+    ASSERT_FALSE(ids.empty());
+    EXPECT_EQ(c.inReader, inReader);
   }
 }
 

@@ -34,6 +34,7 @@
 #include "testsupport/NodeTesting.h"
 #include "testsupport/RunTool.h"
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/SignalsAtStart.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/UtcTime.h"
 #include "vornml/src/VORNML.h"
@@ -583,6 +584,7 @@ pid_t StartRunTool(const pemb_test::TempDir& run, const std::string& module) {
   if (pid == 0) {
     const int fd = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (fd == -1 || ::dup2(fd, STDERR_FILENO) == -1) ::_exit(127);
+    pemb_test::StopSignalsAtDefault();
     ::execl(MORVEXT_RUN, MORVEXT_RUN, "--library-detail", libraryDetail.c_str(), NEWSPULL_NODE, "0",
             parameters.c_str(), space.c_str(), output.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
