@@ -1,5 +1,6 @@
-// Where the Java VM library of the JDK in use lies, for code that loads the
-// VM itself (the document converter's bridge, the stand-in node host).
+// Where the Java VM library of the JDK in use lies, and the option every VM
+// started in-process takes, for code that loads the VM itself (the document
+// converter's bridge, the stand-in node host).
 //
 // The JDK is the one JAVA_HOME names, else the one whose "java" launcher is
 // first on PATH (followed through its links, as the alternatives system sets
@@ -25,6 +26,11 @@ std::string JavaVmLibraryPath();
 // lib/server/libjvm.so); otherwise the line that says which JAVA_HOME names
 // none, for a caller that must not quietly take another JDK instead.
 std::string JavaHomeProblem();
+
+// Keeps a VM started inside a program off SIGINT, SIGTERM, SIGHUP and
+// SIGQUIT. Without it the VM puts its own handlers over the program's, and a
+// request to stop ends the process from Java without the program's clean-up.
+inline constexpr char kJavaVmKeepsOffStopSignals[] = "-Xrs";
 
 }  // namespace PEMB
 

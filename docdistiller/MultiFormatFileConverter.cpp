@@ -130,10 +130,13 @@ int InitJVM(BridgeState& state, JNIEnv** env, bool* attachedHere) {
     auto create =
         reinterpret_cast<CreateJavaVMFunction>(dlsym(state.vmLibrary, "JNI_CreateJavaVM"));
     if (create == nullptr) return -1;
+    JavaVMOption keepOff;
+    keepOff.optionString = const_cast<char*>(PEMB::kJavaVmKeepsOffStopSignals);
+    keepOff.extraInfo = nullptr;
     JavaVMInitArgs arguments;
     arguments.version = JNI_VERSION_1_6;
-    arguments.nOptions = 0;
-    arguments.options = nullptr;
+    arguments.nOptions = 1;
+    arguments.options = &keepOff;
     arguments.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     void* created = nullptr;

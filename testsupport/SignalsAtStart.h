@@ -1,8 +1,8 @@
 // For tests of how a program treats the signals its caller set: a command
 // prefix that starts a program with chosen requests to stop ignored, as
 // nohup (SIGHUP) or a shell's background job (SIGINT, SIGQUIT) does, the
-// same for a child forked by the test, and the signals a running process
-// ignores. A test that sends a program a request to stop starts it through
+// same for a child forked by the test, the handler a signal has here, and the
+// signals a running process ignores. A test that sends a program a request to stop starts it through
 // these, so that it runs the same under nohup or in the background.
 //
 // Thread-safety: no shared state.
@@ -79,6 +79,14 @@ class ScopedSignalActions {
 
   std::vector<std::pair<int, struct sigaction>> saved_;
 };
+
+// The handler signal `number` has now in this process (SIG_DFL, SIG_IGN or
+// a function); null for a three-argument handler or one that cannot be read.
+inline void (*HandlerOf(int number))(int) {
+  struct sigaction now {};
+  if (::sigaction(number, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0) return nullptr;
+  return now.sa_handler;
+}
 
 // Those of `numbers` that process `pid` ignores, in the order given (from
 // its /proc status); none when that cannot be read.

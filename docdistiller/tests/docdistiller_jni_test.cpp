@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
+#include <signal.h>
 #include <unicode/ustring.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "docdistiller/ExternalRule.h"
 #include "docdistiller/MultiFormatFileConverter.h"
 #include "testsupport/ScopedEnv.h"
+#include "testsupport/SignalsAtStart.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -425,6 +427,30 @@ TEST_F(DocDistillerBridgeTest, PdfReadingOrderHoldsPastItsLimits) {
 // Cases that start the VM with options of their own: each needs a process
 // that has made no VM yet, and CTest runs each in a process of its own.
 class DocDistillerOwnVmTest : public DocDistillerBridgeTest {};
+
+void ConverterTestStopHandler(int) {}
+
+// The converter's VM leaves the program's requests to stop as they were:
+// its handlers, and what it ignores, so a stop still runs its clean-up.
+TEST_F(DocDistillerOwnVmTest, TheVmLeavesTheProgramsStopSignalsAlone) {
+  if (TheVm() != nullptr) GTEST_SKIP() << "the VM was started by an earlier test";
+  const pemb_test::ScopedSignalActions start({SIGHUP}, {SIGINT, SIGQUIT});
+  struct sigaction handled {};
+  handled.sa_handler = ConverterTestStopHandler;
+  sigemptyset(&handled.sa_mask);
+  struct sigaction before {};
+  ASSERT_EQ(::sigaction(SIGTERM, &handled, &before), 0);
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    const Conversion got = Convert(kFixtureDir + "/sample.pdf");
+    EXPECT_EQ(0, got.result) << got.error;
+  });
+  EXPECT_EQ(pemb_test::HandlerOf(SIGTERM), ConverterTestStopHandler);
+  EXPECT_EQ(pemb_test::HandlerOf(SIGHUP), SIG_IGN);
+  EXPECT_EQ(pemb_test::HandlerOf(SIGINT), SIG_DFL);
+  EXPECT_EQ(pemb_test::HandlerOf(SIGQUIT), SIG_DFL);
+  ::sigaction(SIGTERM, &before, nullptr);
+}
 
 // Paths of a million lines or rectangles in a file of a few kilobytes, in a
 // heap too small for an object per piece: the text is read, and a box drawn

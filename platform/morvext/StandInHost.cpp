@@ -98,15 +98,17 @@ JavaVM* ProcessVm(JavaRuntime& runtime, const std::string& library,
     runtime.vm = running;
     return running;
   }
-  std::vector<JavaVMOption> vmOptions(options.size());
+  std::vector<JavaVMOption> vmOptions(options.size() + 1);
+  vmOptions[0].optionString = const_cast<char*>(PEMB::kJavaVmKeepsOffStopSignals);
+  vmOptions[0].extraInfo = nullptr;
   for (size_t i = 0; i < options.size(); ++i) {
-    vmOptions[i].optionString = const_cast<char*>(options[i].c_str());
-    vmOptions[i].extraInfo = nullptr;
+    vmOptions[i + 1].optionString = const_cast<char*>(options[i].c_str());
+    vmOptions[i + 1].extraInfo = nullptr;
   }
   JavaVMInitArgs arguments;
   arguments.version = JNI_VERSION_1_8;
   arguments.nOptions = static_cast<jint>(vmOptions.size());
-  arguments.options = vmOptions.empty() ? nullptr : vmOptions.data();
+  arguments.options = vmOptions.data();
   arguments.ignoreUnrecognized = JNI_FALSE;
   JavaVM* vm = nullptr;
   void* env = nullptr;

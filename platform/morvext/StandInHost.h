@@ -133,7 +133,10 @@ class StandInHost {
   // constructor sets PEMB::JavaHomeProblem(), so that a JAVA_HOME naming no
   // JDK is not passed over for another one.
   std::string javaHomeProblem;
-  std::vector<std::string> javaOptions;  // for a VM it creates, e.g. "-Xmx256m"
+  // For a VM it creates, e.g. "-Xmx256m"; the VM always gets
+  // PEMB::kJavaVmKeepsOffStopSignals before them, so that the program's
+  // handlers of the requests to stop stay its own.
+  std::vector<std::string> javaOptions;
   std::string javaError;                 // the last getJavaEnvironment failure
 
   // Faults. The next `count` calls of `function` answer 13 (the needed

@@ -5,6 +5,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <jni.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "platform/morvext/MORVEXT.h"
 #include "platform/morvext/StandInHost.h"
+#include "testsupport/SignalsAtStart.h"
 
 namespace {
 
@@ -102,6 +104,35 @@ std::vector<std::string> JavaCalls(const StandInHost& host) {
     }
   }
   return calls;
+}
+
+void StopHandler(int) {}
+
+// A VM made for a node leaves the program's requests to stop as they were:
+// those it handles keep its handler, the ignored stay ignored, the others at
+// their default, so that a stop still runs the program's own clean-up.
+TEST(MorvextJava, TheVmLeavesTheProgramsStopSignalsAlone) {
+  ASSERT_EQ(RunningVms(), 0);
+  const pemb_test::ScopedSignalActions start({SIGHUP}, {SIGQUIT});
+  struct sigaction handled {};
+  handled.sa_handler = StopHandler;
+  sigemptyset(&handled.sa_mask);
+  struct sigaction before[2] {};
+  ASSERT_EQ(::sigaction(SIGINT, &handled, &before[0]), 0);
+  ASSERT_EQ(::sigaction(SIGTERM, &handled, &before[1]), 0);
+  StandInHost host;
+  void* environment = nullptr;
+  ASSERT_EQ(Get(host, &environment), 0) << host.javaError;
+  const struct {
+    int number;
+    void (*expected)(int);
+  } cases[] = {{SIGINT, StopHandler}, {SIGTERM, StopHandler}, {SIGHUP, SIG_IGN}, {SIGQUIT, SIG_DFL}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(pemb_test::HandlerOf(c.number), c.expected) << "signal " << c.number;
+  }
+  EXPECT_EQ(Release(host, environment), 0);
+  ::sigaction(SIGINT, &before[0], nullptr);
+  ::sigaction(SIGTERM, &before[1], nullptr);
 }
 
 TEST(MorvextJava, GivesEachThreadOneWorkingEnvironmentOfOneVm) {
