@@ -1,9 +1,10 @@
 // For tests of how a program treats the signals its caller set: a command
 // prefix that starts a program with chosen requests to stop ignored, as
 // nohup (SIGHUP) or a shell's background job (SIGINT, SIGQUIT) does, the
-// same for a child forked by the test, the handler a signal has here, and the
-// signals a running process ignores. A test that sends a program a request to stop starts it through
-// these, so that it runs the same under nohup or in the background.
+// same for a child forked by the test, the handler a signal has here, and
+// the signals a running process ignores. A test that sends a program a
+// request to stop starts it through these, so that it runs the same under
+// nohup or in the background.
 //
 // Thread-safety: no shared state.
 #ifndef PEMB_TESTSUPPORT_SIGNALSATSTART_H_
@@ -51,11 +52,17 @@ inline void StopSignalsAtDefault() {
   for (const int number : kStopSignals) ::sigaction(number, &fallback, nullptr);
 }
 
-// Gives this process's signals `ignored` SIG_IGN and `defaulted` SIG_DFL
-// while the object lives and puts their actions back at its end: for a test
-// whose own process stands for a program started so.
+using SignalHandler = void (*)(int);
+
+// Gives this process's signals the handlers given (SIG_IGN, SIG_DFL or a
+// function), or `ignored` SIG_IGN and `defaulted` SIG_DFL, while the object
+// lives and puts their actions back at its end: for a test whose own process
+// stands for a program started so.
 class ScopedSignalActions {
  public:
+  explicit ScopedSignalActions(const std::vector<std::pair<int, SignalHandler>>& handlers) {
+    for (const auto& [number, handler] : handlers) Set(number, handler);
+  }
   ScopedSignalActions(const std::vector<int>& ignored, const std::vector<int>& defaulted) {
     for (const int number : ignored) Set(number, SIG_IGN);
     for (const int number : defaulted) Set(number, SIG_DFL);
@@ -69,7 +76,7 @@ class ScopedSignalActions {
   ScopedSignalActions& operator=(const ScopedSignalActions&) = delete;
 
  private:
-  void Set(int number, void (*handler)(int)) {
+  void Set(int number, SignalHandler handler) {
     struct sigaction action {};
     action.sa_handler = handler;
     sigemptyset(&action.sa_mask);
@@ -82,7 +89,7 @@ class ScopedSignalActions {
 
 // The handler signal `number` has now in this process (SIG_DFL, SIG_IGN or
 // a function); null for a three-argument handler or one that cannot be read.
-inline void (*HandlerOf(int number))(int) {
+inline SignalHandler HandlerOf(int number) {
   struct sigaction now {};
   if (::sigaction(number, nullptr, &now) != 0 || (now.sa_flags & SA_SIGINFO) != 0) return nullptr;
   return now.sa_handler;

@@ -434,22 +434,20 @@ void ConverterTestStopHandler(int) {}
 // its handlers, and what it ignores, so a stop still runs its clean-up.
 TEST_F(DocDistillerOwnVmTest, TheVmLeavesTheProgramsStopSignalsAlone) {
   if (TheVm() != nullptr) GTEST_SKIP() << "the VM was started by an earlier test";
-  const pemb_test::ScopedSignalActions start({SIGHUP}, {SIGINT, SIGQUIT});
-  struct sigaction handled {};
-  handled.sa_handler = ConverterTestStopHandler;
-  sigemptyset(&handled.sa_mask);
-  struct sigaction before {};
-  ASSERT_EQ(::sigaction(SIGTERM, &handled, &before), 0);
+  const std::vector<std::pair<int, pemb_test::SignalHandler>> handlers = {
+      {SIGTERM, ConverterTestStopHandler},
+      {SIGHUP, SIG_IGN},
+      {SIGINT, SIG_DFL},
+      {SIGQUIT, SIG_DFL}};
+  const pemb_test::ScopedSignalActions start(handlers);
   UseRealConverter();
   ConvertOnThread([&](DocDistiller&) {
     const Conversion got = Convert(kFixtureDir + "/sample.pdf");
     EXPECT_EQ(0, got.result) << got.error;
   });
-  EXPECT_EQ(pemb_test::HandlerOf(SIGTERM), ConverterTestStopHandler);
-  EXPECT_EQ(pemb_test::HandlerOf(SIGHUP), SIG_IGN);
-  EXPECT_EQ(pemb_test::HandlerOf(SIGINT), SIG_DFL);
-  EXPECT_EQ(pemb_test::HandlerOf(SIGQUIT), SIG_DFL);
-  ::sigaction(SIGTERM, &before, nullptr);
+  for (const auto& [number, handler] : handlers) {
+    EXPECT_EQ(pemb_test::HandlerOf(number), handler) << "signal " << number;
+  }
 }
 
 // Paths of a million lines or rectangles in a file of a few kilobytes, in a

@@ -116,10 +116,8 @@ class StopRelay {
     relay.sa_sigaction = PassOn;
     relay.sa_flags = SA_SIGINFO;
     relay.sa_mask = held;
-    sigemptyset(&relayed_);
     for (size_t i = 0; i < std::size(kPassedOn); ++i) {
       saved_[i] = PEMB::CatchUnlessIgnored(kPassedOn[i], relay, &previous_[i]);
-      if (saved_[i]) sigaddset(&relayed_, kPassedOn[i]);
     }
   }
   ~StopRelay() {
@@ -139,7 +137,14 @@ class StopRelay {
   // The mask the launcher had, which the child starts with.
   const sigset_t& mask() const { return mask_; }
   // The requests passed on, which the child takes with their default action.
-  const sigset_t& relayed() const { return relayed_; }
+  sigset_t relayed() const {
+    sigset_t set;
+    sigemptyset(&set);
+    for (size_t i = 0; i < std::size(kPassedOn); ++i) {
+      if (saved_[i]) sigaddset(&set, kPassedOn[i]);
+    }
+    return set;
+  }
   // Passes on to `child` what came meanwhile and what comes from now on.
   void Release(pid_t child) {
     g_child = child;
@@ -149,7 +154,6 @@ class StopRelay {
  private:
   bool masked_ = false;
   sigset_t mask_{};
-  sigset_t relayed_{};
   bool saved_[std::size(kPassedOn)] = {};
   struct sigaction previous_[std::size(kPassedOn)]{};
 };

@@ -70,12 +70,11 @@ std::string FolderName(const std::string& folder) {
   return folder.size() > 1 ? folder.substr(0, folder.size() - 1) : folder;
 }
 
-// Makes a rename in `folder` (with its trailing "/", "" for the working
-// folder) survive a crash. A folder the user may write but not read cannot
-// be opened to sync, and a file system that cannot sync folders says EINVAL:
-// neither is a failure.
+// Makes a rename in `folder` survive a crash. A folder the user may write
+// but not read cannot be opened to sync, and a file system that cannot sync
+// folders says EINVAL: neither is a failure.
 bool SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd == -1) return errno == EACCES;
   const bool synced = ::fsync(fd) == 0 || errno == EINVAL;
   const int saved = errno;
@@ -208,9 +207,10 @@ bool OutputFile::Commit() {
   g_haveTemporary = 0;
   temporary_.clear();
   // Without this a crash could bring the earlier output back.
-  if (SyncFolder(folder_)) return true;
-  error_ = "its folder " + FolderName(folder_) +
-           " was not synced, so a crash may undo it: " + std::strerror(errno);
+  const std::string folder = FolderName(folder_);
+  if (SyncFolder(folder)) return true;
+  error_ =
+      "its folder " + folder + " was not synced, so a crash may undo it: " + std::strerror(errno);
   failed_ = true;
   return false;
 }

@@ -448,36 +448,11 @@ TEST(MorvextRun, NamesAJavaHomeWithoutAJdk) {
 }
 
 // A run killed in the middle takes its temporary output with it; the
-// earlier output stays. A pipe is written directly.
+// earlier output stays. A request to stop that morvext-run was started with
+// ignored (nohup, a background job) stays ignored: the run goes on and puts
+// its output in place. A pipe is written directly.
 TEST(MorvextRun, AnInterruptedRunLeavesTheEarlierOutput) {
-  for (const int number : {SIGINT, SIGTERM}) {
-    pemb_test::TempDir dir;
-    WriteInputs(dir, "suffix=!\nraise=" + std::to_string(number) + "\n");
-    dir.writeFile("out.csv", "earlier\n");
-    const Outcome outcome = RunNode(dir, "", "3", true, false, pemb_test::StartIgnoring({}));
-    EXPECT_EQ(outcome.status, 128 + number) << number << ": " << outcome.errors;
-    EXPECT_EQ(outcome.output, "earlier\n") << number;
-    EXPECT_EQ(Leftovers(dir), "") << number;
-  }
-  pemb_test::TempDir dir;
-  WriteInputs(dir, "suffix=!\n");
-  ASSERT_EQ(::mkfifo(dir.file("pipe.csv").c_str(), 0600), 0);
-  std::string piped;
-  std::thread reader([&]() { piped = pemb_test::ReadWholeFile(dir.file("pipe.csv")); });
-  const Outcome outcome =
-      RunCommand(dir, Quoted(MORVEXT_TEST_NODE) + " 3 " + Quoted(dir.file("params.txt")) + " " +
-                          Quoted(dir.file("in.csv")) + " " + Quoted(dir.file("space")) + " " +
-                          Quoted(dir.file("pipe.csv")));
-  reader.join();
-  EXPECT_EQ(outcome.status, 0) << outcome.errors;
-  EXPECT_EQ(piped, kExpected);
-}
-
-// A request to stop that morvext-run was started with ignored (nohup, a
-// background job) stays ignored: the run goes on and puts its output in
-// place. At its default it still cancels the run as before.
-TEST(MorvextRun, ASignalIgnoredAtTheStartLeavesTheRunAlone) {
-  for (const bool ignored : {true, false}) {
+  for (const bool ignored : {false, true}) {
     for (const int number : {SIGHUP, SIGINT, SIGTERM}) {
       SCOPED_TRACE("signal " + std::to_string(number) + (ignored ? " ignored" : " at its default"));
       pemb_test::TempDir dir;
@@ -491,6 +466,18 @@ TEST(MorvextRun, ASignalIgnoredAtTheStartLeavesTheRunAlone) {
       EXPECT_EQ(Leftovers(dir), "");
     }
   }
+  pemb_test::TempDir dir;
+  WriteInputs(dir, "suffix=!\n");
+  ASSERT_EQ(::mkfifo(dir.file("pipe.csv").c_str(), 0600), 0);
+  std::string piped;
+  std::thread reader([&]() { piped = pemb_test::ReadWholeFile(dir.file("pipe.csv")); });
+  const Outcome outcome =
+      RunCommand(dir, Quoted(MORVEXT_TEST_NODE) + " 3 " + Quoted(dir.file("params.txt")) + " " +
+                          Quoted(dir.file("in.csv")) + " " + Quoted(dir.file("space")) + " " +
+                          Quoted(dir.file("pipe.csv")));
+  reader.join();
+  EXPECT_EQ(outcome.status, 0) << outcome.errors;
+  EXPECT_EQ(piped, kExpected);
 }
 
 // The input is read a record at a time: ten times the records, 9 MB more

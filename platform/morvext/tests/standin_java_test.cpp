@@ -113,26 +113,16 @@ void StopHandler(int) {}
 // their default, so that a stop still runs the program's own clean-up.
 TEST(MorvextJava, TheVmLeavesTheProgramsStopSignalsAlone) {
   ASSERT_EQ(RunningVms(), 0);
-  const pemb_test::ScopedSignalActions start({SIGHUP}, {SIGQUIT});
-  struct sigaction handled {};
-  handled.sa_handler = StopHandler;
-  sigemptyset(&handled.sa_mask);
-  struct sigaction before[2] {};
-  ASSERT_EQ(::sigaction(SIGINT, &handled, &before[0]), 0);
-  ASSERT_EQ(::sigaction(SIGTERM, &handled, &before[1]), 0);
+  const std::vector<std::pair<int, pemb_test::SignalHandler>> handlers = {
+      {SIGINT, StopHandler}, {SIGTERM, StopHandler}, {SIGHUP, SIG_IGN}, {SIGQUIT, SIG_DFL}};
+  const pemb_test::ScopedSignalActions start(handlers);
   StandInHost host;
   void* environment = nullptr;
   ASSERT_EQ(Get(host, &environment), 0) << host.javaError;
-  const struct {
-    int number;
-    void (*expected)(int);
-  } cases[] = {{SIGINT, StopHandler}, {SIGTERM, StopHandler}, {SIGHUP, SIG_IGN}, {SIGQUIT, SIG_DFL}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(pemb_test::HandlerOf(c.number), c.expected) << "signal " << c.number;
+  for (const auto& [number, handler] : handlers) {
+    EXPECT_EQ(pemb_test::HandlerOf(number), handler) << "signal " << number;
   }
   EXPECT_EQ(Release(host, environment), 0);
-  ::sigaction(SIGINT, &before[0], nullptr);
-  ::sigaction(SIGTERM, &before[1], nullptr);
 }
 
 TEST(MorvextJava, GivesEachThreadOneWorkingEnvironmentOfOneVm) {

@@ -18,6 +18,7 @@
 #include "platform/wyframework/StandInHost.h"
 #include "platform/wyframework/WyCppHelper.h"
 #include "testsupport/CpuTime.h"
+#include "testsupport/Repeat.h"
 #include "testsupport/TempDir.h"
 
 namespace {
@@ -99,18 +100,8 @@ TEST(WyXml, RefusesTextsThatDoNotParse) {
   EXPECT_THROW(document.doc2string(), WyCppHelperV1::XMLException);
 }
 
-std::string Repeated(const std::string& part, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += part;
-  return text;
-}
-
 std::string Nested(int depth, const std::string& inner = "") {
-  std::string text;
-  for (int i = 0; i < depth; ++i) text += "<e>";
-  text += inner;
-  for (int i = 0; i < depth; ++i) text += "</e>";
-  return text;
+  return pemb_test::Repeat("<e>", depth) + inner + pemb_test::Repeat("</e>", depth);
 }
 
 // What entities may add is bounded before anything is expanded, and what
@@ -118,7 +109,7 @@ std::string Nested(int depth, const std::string& inner = "") {
 // property lists write them still read.
 TEST(WyXml, BoundsEntityExpansionAndNesting) {
   const std::string big = "<!DOCTYPE e [<!ENTITY big \"" + std::string(200000, 'x') + "\">]>";
-  const std::string used990 = Repeated("&big;", 990);
+  const std::string used990 = pemb_test::Repeat("&big;", 990);
   const std::string limit = "<!DOCTYPE e [<!ENTITY e4096 \"" + std::string(4096, 'x') + "\">]>";
   struct Case {
     const char* name;
@@ -138,16 +129,17 @@ TEST(WyXml, BoundsEntityExpansionAndNesting) {
       {"an empty element at level 1001", Nested(1000, "<e/>"), "nested more than 1000 deep"},
       {"100,000 levels", Nested(100000), "nested more than 1000 deep"},
       {"2,000 empty elements, then 1,500 levels",
-       "<r>" + Repeated("<e/>", 2000) + Nested(1500) + "</r>", "nested more than 1000 deep"},
+       "<r>" + pemb_test::Repeat("<e/>", 2000) + Nested(1500) + "</r>",
+       "nested more than 1000 deep"},
       {"100,000 empty elements, then 100,000 levels",
-       "<r>" + Repeated("<e/>", 100000) + Nested(100000) + "</r>", "nested more than 1000 deep"},
+       "<r>" + pemb_test::Repeat("<e/>", 100000) + Nested(100000) + "</r>",
+       "nested more than 1000 deep"},
       {"1000 levels", Nested(1000), nullptr},
       {"an empty element at level 1000", Nested(999, "<e/>"), nullptr},
       {"2,000 empty elements, then 999 levels",
-       "<r>" + Repeated("<e/>", 2000) + Nested(999) + "</r>", nullptr},
+       "<r>" + pemb_test::Repeat("<e/>", 2000) + Nested(999) + "</r>", nullptr},
       {"an entity at the limit, used 1000 times",
-       limit + "<e>" + Repeated("&e4096;", 1000) + "</e>",
-       nullptr},
+       limit + "<e>" + pemb_test::Repeat("&e4096;", 1000) + "</e>", nullptr},
       {"a property list",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<!DOCTYPE plist PUBLIC "
        "\"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"

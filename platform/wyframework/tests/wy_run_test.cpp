@@ -490,26 +490,11 @@ std::string RaisingSettings(int number) {
 }
 
 // A run killed in the middle takes its temporary output with it; the
-// earlier output stays.
+// earlier output stays. A request to stop that wy-run was started with
+// ignored (nohup, a background job) stays ignored: the run goes on and puts
+// its output in place.
 TEST(WyRun, AnInterruptedRunLeavesTheEarlierOutput) {
-  for (const int number : {SIGINT, SIGTERM}) {
-    pemb_test::TempDir dir;
-    dir.writeFile("out.csv", "earlier output\n");
-    Inputs in;
-    in.settings = RaisingSettings(number);
-    in.start = pemb_test::StartIgnoring({});
-    const Outcome outcome = Drive(dir, in);
-    EXPECT_EQ(outcome.status, 128 + number) << number << ": " << outcome.errors;
-    EXPECT_EQ(outcome.output, "earlier output\n") << number;
-    EXPECT_EQ(Leftovers(dir), "") << number;
-  }
-}
-
-// A request to stop that wy-run was started with ignored (nohup, a
-// background job) stays ignored: the run goes on and puts its output in
-// place. At its default it still ends the run as before.
-TEST(WyRun, ASignalIgnoredAtTheStartLeavesTheRunAlone) {
-  for (const bool ignored : {true, false}) {
+  for (const bool ignored : {false, true}) {
     for (const int number : {SIGHUP, SIGINT, SIGTERM}) {
       SCOPED_TRACE("signal " + std::to_string(number) + (ignored ? " ignored" : " at its default"));
       pemb_test::TempDir dir;
@@ -581,8 +566,9 @@ TEST(WyRun, WarnsAboutSelectedCategoriesWithNoUsableRule) {
       "</textModel></vornml>";
   std::string settings =
       "<Settings><Setting name=\"text\" value=\"body\"/><Setting name=\"selected_categories\">";
-  for (const char* path : {"Empty", "FormNotId", "FollowTerm", "LeadTerm", "UnknownType", "Type",
-                           "WholeString", "StringStart", "StringWord", "Parent", "X1::Parent/Child"}) {
+  for (const char* path :
+       {"Empty", "FormNotId", "FollowTerm", "LeadTerm", "UnknownType", "Type", "WholeString",
+        "StringStart", "StringWord", "Parent", "X1::Parent/Child"}) {
     settings += std::string("<Value value=\"") + path + "\"/>";
   }
   settings += "</Setting></Settings>";

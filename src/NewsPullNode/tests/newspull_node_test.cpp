@@ -17,6 +17,7 @@
 #include "src/NewsPullNode/NewsPullProcessCallback.h"
 #include "src/NewsPullNode/tests/newspull_test_support.h"
 #include "testsupport/NodeTesting.h"
+#include "testsupport/Repeat.h"
 #include "vornml/src/VORNML.h"
 
 namespace {
@@ -594,25 +595,20 @@ TEST_F(NewsPullTest, StatusMessagesReachTheHost) {
 // characters.
 TEST_F(NewsPullTest, LongMessagesReachTheHostCut) {
   const std::string ellipsis = "\xE2\x80\xA6";
-  auto times = [](const std::string& unit, int n) {
-    std::string text;
-    for (int i = 0; i < n; ++i) text += unit;
-    return text;
-  };
   SetBehaviour("replay");
   dir_.writeFile("x/y/module/output",
-                 "BeginStatusMessage" + times("\xE9", 3000) +
+                 "BeginStatusMessage" + pemb_test::Repeat("\xE9", 3000) +
                      "EndStatusMessage\n"
                      "BeginResultMessage<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<feed>"
                      "<entry><problem_type>3</problem_type><problem_msg>" +
-                     times("i", 994) +
+                     pemb_test::Repeat("i", 994) +
                      "</problem_msg></entry>"
                      "<entry><problem_type>2</problem_type><problem_msg>" +
-                     times("w\xF0\x9F\x93\xB0", 600) +
+                     pemb_test::Repeat("w\xF0\x9F\x93\xB0", 600) +
                      "</problem_msg></entry>"
                      "<entry><title>t</title></entry>"
                      "<entry><problem_type>1</problem_type><problem_msg>" +
-                     times("e", 1001) +
+                     pemb_test::Repeat("e", 1001) +
                      "</problem_msg></entry>"
                      "</feed>EndResultMessage\n");
   const std::unique_ptr<NewsPullNodePeer> peer = ConfiguredPeer({{"urls", "http://a/"}});
@@ -621,12 +617,13 @@ TEST_F(NewsPullTest, LongMessagesReachTheHostCut) {
   const newspull_test::Drained drained = Drain(*peer);
   EXPECT_EQ(drained.records.size(), 1u);
 
-  EXPECT_EQ(Statuses(), (std::vector<std::string>{
-                            "information: " + times("\xC3\xA9", 999) + ellipsis + " []",
-                            "information: Info: " + times("i", 994) + " []",
-                            "warning: " + times("w\xF0\x9F\x93\xB0", 499) + "w" + ellipsis,
-                            "fatal 0: " + times("e", 999) + ellipsis,
-                        }));
+  EXPECT_EQ(Statuses(),
+            (std::vector<std::string>{
+                "information: " + pemb_test::Repeat("\xC3\xA9", 999) + ellipsis + " []",
+                "information: Info: " + pemb_test::Repeat("i", 994) + " []",
+                "warning: " + pemb_test::Repeat("w\xF0\x9F\x93\xB0", 499) + "w" + ellipsis,
+                "fatal 0: " + pemb_test::Repeat("e", 999) + ellipsis,
+            }));
   EXPECT_EQ(peer->endExecution(&detail), MORVEXT_OK);
 }
 

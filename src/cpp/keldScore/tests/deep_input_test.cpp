@@ -16,20 +16,15 @@
 #include "src/cpp/keldScore/tests/FakeViews.h"
 #include "src/cpp/keldScore/tests/ModelBuilder.h"
 #include "testsupport/ErrorCode.h"
+#include "testsupport/Repeat.h"
 #include "testsupport/SmallStack.h"
 
 namespace {
 
 using keld_test::ModelBuilder;
+using pemb_test::Repeat;
 using pemb_test::RunOnSmallStack;
 using namespace PEMB;
-
-std::string Repeat(const std::string& part, int times) {
-  std::string out;
-  out.reserve(part.size() * static_cast<size_t>(times));
-  for (int i = 0; i < times; ++i) out += part;
-  return out;
-}
 
 // "t<first><joiner>t<first+1>...t<last>", `prefix` before every operand but
 // the first.
