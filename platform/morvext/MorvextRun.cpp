@@ -791,9 +791,16 @@ int main(int argc, char** argv) {
   // A signal after the run's last record still cancels it.
   if (status == 0 && canceller.signalled()) status = 3;
   if (status == 0 && !out.Commit()) {
-    std::fprintf(stderr, "morvext-run: writing %s failed: %s\n", out.name().c_str(),
-                 out.error().c_str());
-    status = 1;
+    if (out.inPlace()) {
+      std::fprintf(stderr, "morvext-run: %s: %s\n", out.name().c_str(), out.error().c_str());
+      status = 1;
+    } else if (canceller.signalled()) {
+      status = 3;
+    } else {
+      std::fprintf(stderr, "morvext-run: writing %s failed: %s\n", out.name().c_str(),
+                   out.error().c_str());
+      status = 1;
+    }
   }
   if (status != 0) out.Abandon();
   std::fprintf(stderr, "morvext-run: %ld input records, %ld output records, %.3f s\n",

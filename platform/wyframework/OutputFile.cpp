@@ -22,24 +22,43 @@ const size_t kFlushAt = 64 * 1024;
 const int kRowsPerClockCheck = 64;
 constexpr std::chrono::milliseconds kFlushAfter{500};
 
-// The temporary output while it exists, for the signal handler to remove.
+// The temporary output while it exists, for the signal handlers to remove.
 char g_temporaryPath[PATH_MAX + 64];
 volatile sig_atomic_t g_haveTemporary = 0;
 
-extern "C" void RemoveTemporaryAndDie(int number) {
+// The run's fate as the handlers and Commit settle it, each by one
+// compare-and-swap from 0, so that a stop and the rename never both win:
+// the first stop signal's number, or kInPlace once Commit renames.
+constexpr int kInPlace = -1;
+std::atomic<int> g_outcome{0};
+static_assert(std::atomic<int>::is_always_lock_free, "a signal handler sets it");
+
+void RemoveTemporaryAndDie(int number) {
   if (g_haveTemporary) ::unlink(g_temporaryPath);
   ::signal(number, SIG_DFL);
   ::raise(number);
 }
 
+// True when the new output is already in place: a stop then comes too late
+// to keep the earlier one, and the run has succeeded.
+bool StopComesTooLate(int number, int& outcome) {
+  outcome = 0;
+  return !g_outcome.compare_exchange_strong(outcome, number) && outcome == kInPlace;
+}
+
+extern "C" void StopAndRemove(int number) {
+  int outcome = 0;
+  if (!StopComesTooLate(number, outcome)) RemoveTemporaryAndDie(number);
+}
+
 // For CancelOnSignals.
 int g_notify = -1;
-std::atomic<int> g_signalled{0};
-static_assert(std::atomic<int>::is_always_lock_free, "a signal handler sets it");
 
 extern "C" void CancelOrDie(int number) {
-  int none = 0;
-  if (!g_signalled.compare_exchange_strong(none, number)) {
+  int outcome = 0;
+  if (StopComesTooLate(number, outcome)) return;
+  if (outcome != 0) {
+    // A second stop while cancelling.
     RemoveTemporaryAndDie(number);
     return;
   }
@@ -85,7 +104,7 @@ bool SyncFolder(const std::string& folder) {
 
 }  // namespace
 
-void OutputFile::RemoveOnSignals() { Catch(RemoveTemporaryAndDie, 0); }
+void OutputFile::RemoveOnSignals() { Catch(StopAndRemove, 0); }
 
 void OutputFile::CancelOnSignals(int notify) {
   g_notify = notify;
@@ -93,7 +112,10 @@ void OutputFile::CancelOnSignals(int notify) {
   Catch(CancelOrDie, SA_RESTART);
 }
 
-int OutputFile::Signalled() { return g_signalled.load(); }
+int OutputFile::Signalled() {
+  const int outcome = g_outcome.load();
+  return outcome > 0 ? outcome : 0;
+}
 
 void OutputFile::EndBySignal(int number) {
   ::signal(number, SIG_DFL);
@@ -107,6 +129,9 @@ void OutputFile::EndBySignal(int number) {
 
 bool OutputFile::Open(const std::string& path, const std::string& tool) {
   name_ = path;
+  // An earlier output put in place is done with; a stop already kept stays.
+  int inPlace = kInPlace;
+  g_outcome.compare_exchange_strong(inPlace, 0);
   if (path == "-") {
     std::fflush(stdout);
     fd_ = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
@@ -203,14 +228,26 @@ bool OutputFile::Commit() {
   fd_ = -1;
   if (!synced) errno = syncError;
   if (!synced || !closed) return Failed();
-  if (::rename(temporary_.c_str(), target_.c_str()) != 0) return Failed();
+  int outcome = 0;
+  if (!g_outcome.compare_exchange_strong(outcome, kInPlace)) {
+    error_ = "stopped before it was put in place";
+    failed_ = true;
+    return false;
+  }
+  if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+    const int saved = errno;
+    g_outcome.store(0);
+    errno = saved;
+    return Failed();
+  }
   g_haveTemporary = 0;
   temporary_.clear();
+  inPlace_ = true;
   // Without this a crash could bring the earlier output back.
   const std::string folder = FolderName(folder_);
   if (SyncFolder(folder)) return true;
-  error_ =
-      "its folder " + folder + " was not synced, so a crash may undo it: " + std::strerror(errno);
+  error_ = "the new output is in place but may not survive a crash: its folder " + folder +
+           " was not synced: " + std::strerror(errno);
   failed_ = true;
   return false;
 }

@@ -7,7 +7,9 @@
 // file's mode (a new one gets 0666 less the umask); a link keeps pointing at
 // the output, as the file it names is the one replaced. Commit syncs the
 // file before the rename and its folder after it, so that a crash leaves
-// the earlier output or the new one whole. A folder that takes no new file
+// the earlier output or the new one whole. The rename is the run's one
+// step past which it has succeeded: a stop signal (below) that comes before
+// it keeps the earlier output, one that comes after it is disregarded. A folder that takes no new file
 // fails Open with an error naming it, whether or not the output itself could
 // be written, and the output stays as it was. A device, a pipe or
 // "-" (standard output) is written directly. For "-" the CSV keeps the
@@ -49,7 +51,8 @@ class OutputFile {
 
   static void RemoveOnSignals();
   static void CancelOnSignals(int notify);
-  // The first signal caught after CancelOnSignals; 0 for none.
+  // The first signal caught, unless Commit had put the output in place
+  // before it; 0 for none.
   static int Signalled();
   // Ends the process as signal `number` would have.
   [[noreturn]] static void EndBySignal(int number);
@@ -63,12 +66,16 @@ class OutputFile {
   // Writes what is queued; false on the first failure.
   bool Flush();
   // Writes the rest and puts the output in place, durably. False with
-  // error(); a folder that could not be synced fails after the rename.
+  // error(): before the rename (also when a stop signal came first) the
+  // earlier output stays; a folder that could not be synced fails after it,
+  // with inPlace() true.
   bool Commit();
   // After a failed run: a temporary file is dropped (the old output stays);
   // a direct output gets what was handed out before the failure.
   void Abandon();
 
+  // True once Commit has put the new output in place.
+  bool inPlace() const { return inPlace_; }
   long rows() const { return rows_; }
   // The path, or "standard output".
   const std::string& name() const { return name_; }
@@ -82,6 +89,7 @@ class OutputFile {
   std::vector<size_t> rowEnds_;
   int fd_ = -1;
   bool failed_ = false;
+  bool inPlace_ = false;
   long rows_ = 0;
   int sinceClockCheck_ = 0;
   std::chrono::steady_clock::time_point lastFlush_ = std::chrono::steady_clock::now();

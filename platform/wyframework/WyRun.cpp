@@ -894,7 +894,13 @@ int main(int argc, char** argv) {
     status = 2;
   }
   if (status == 0 && !out.Commit()) {
-    Report("writing " + out.name() + " failed: " + out.error());
+    // A stop before the rename, whose handler runs on another thread.
+    if (const int stop = wyframework::OutputFile::Signalled()) {
+      out.Abandon();
+      wyframework::OutputFile::EndBySignal(stop);
+    }
+    Report(out.inPlace() ? out.name() + ": " + out.error()
+                         : "writing " + out.name() + " failed: " + out.error());
     status = 1;
   }
   if (status != 0) out.Abandon();

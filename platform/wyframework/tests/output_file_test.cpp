@@ -1,11 +1,17 @@
 // The run tools' output file on the way to its place: the syncs that make
-// the new output durable, a sync that fails, and a folder that takes no new
-// file. This program's own fsync stands in for the C library's, so that a
-// test can fail it and see what it was given.
+// the new output durable, a sync that fails or is stopped, and a folder
+// that takes no new file. This program's own fsync stands in for the C
+// library's, so that a test can fail or slow it and see what it was given.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +22,7 @@
 #include "platform/wyframework/OutputFile.h"
 #include "testsupport/DescriptorLimit.h"
 #include "testsupport/RunTool.h"
+#include "testsupport/SignalsAtStart.h"
 #include "testsupport/TempDir.h"
 #include "testsupport/Unchangeable.h"
 
@@ -23,6 +30,8 @@ namespace {
 
 enum class FsyncFault { kNone, kFiles, kFolders };
 FsyncFault g_outputFsyncFault = FsyncFault::kNone;
+// A sync during which this process is asked to stop, and takes a while.
+FsyncFault g_outputFsyncStopped = FsyncFault::kNone;
 
 // A folder synced, and what the output held at that moment.
 struct SyncedFolder {
@@ -42,6 +51,11 @@ extern "C" int fsync(int fd) {
       (g_outputFsyncFault == FsyncFault::kFolders && folder)) {
     errno = EIO;
     return -1;
+  }
+  if ((g_outputFsyncStopped == FsyncFault::kFiles && !folder) ||
+      (g_outputFsyncStopped == FsyncFault::kFolders && folder)) {
+    ::kill(::getpid(), SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   if (folder && !g_outputWatched.empty()) {
     g_outputFoldersSynced.push_back(
@@ -125,11 +139,72 @@ TEST(WyOutputFile, AFailedSyncClosesTheFileAndSaysWhatStays) {
     EXPECT_FALSE(committed);
     EXPECT_EQ(before, pemb_test::OpenDescriptorCount()) << "a descriptor was left open";
     const std::string error =
-        c.error.empty() ? "its folder " + root +
-                              " was not synced, so a crash may undo it: " + std::strerror(EIO)
+        c.error.empty() ? "the new output is in place but may not survive a crash: its folder " +
+                              root + " was not synced: " + std::strerror(EIO)
                         : c.error;
     EXPECT_EQ(error, out.error());
+    EXPECT_EQ(c.error.empty(), out.inPlace());
     out.Abandon();
+    EXPECT_EQ(c.output, pemb_test::ReadWholeFile(root + "/out.csv"));
+    EXPECT_EQ("", pemb_test::Leftovers(root, {"out.csv"}));
+  }
+}
+
+// A stop during the final save: one during the file's sync, before the
+// rename, keeps the earlier output, whether the tool cancels (morvext-run)
+// or ends at once (wy-run); one during the folder's sync, after the rename,
+// comes too late and the save succeeds. Each case runs in a child, as the
+// first stop is kept for the life of the process.
+TEST(WyOutputFile, AStopDuringTheSaveEitherKeepsTheEarlierOutputOrComesTooLate) {
+  enum class Mode { kCancel, kRemove };
+  // What the child tells by its exit status.
+  const int kSaved = 10, kRefused = 20, kSignalledToo = 1;
+  struct Case {
+    const char* name;
+    Mode mode;
+    FsyncFault stopped;
+    int exitStatus;  // -1: ended by SIGTERM
+    std::string output;
+  };
+  const Case cases[] = {
+      {"cancel during the file's sync", Mode::kCancel, FsyncFault::kFiles,
+       kRefused + kSignalledToo, "earlier\n"},
+      {"cancel during the folder's sync", Mode::kCancel, FsyncFault::kFolders, kSaved,
+       "h\nr\n"},
+      {"end during the file's sync", Mode::kRemove, FsyncFault::kFiles, -1, "earlier\n"},
+      {"end during the folder's sync", Mode::kRemove, FsyncFault::kFolders, kSaved, "h\nr\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pemb_test::TempDir dir;
+    const std::string root = fs::canonical(dir.path()).string();
+    dir.writeFile("out.csv", "earlier\n");
+    const pid_t child = ::fork();
+    ASSERT_NE(-1, child);
+    if (child == 0) {
+      pemb_test::StopSignalsAtDefault();
+      int notify[2];
+      if (::pipe2(notify, O_NONBLOCK) != 0) ::_exit(2);
+      if (c.mode == Mode::kCancel) {
+        wyframework::OutputFile::CancelOnSignals(notify[1]);
+      } else {
+        wyframework::OutputFile::RemoveOnSignals();
+      }
+      wyframework::OutputFile out;
+      g_outputFsyncStopped = c.stopped;
+      const bool saved = WriteAndCommit(out, root + "/out.csv");
+      if (!saved) out.Abandon();
+      ::_exit((saved ? kSaved : kRefused) +
+              (wyframework::OutputFile::Signalled() != 0 ? kSignalledToo : 0));
+    }
+    int status = 0;
+    ASSERT_EQ(child, ::waitpid(child, &status, 0));
+    if (c.exitStatus == -1) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    } else {
+      ASSERT_TRUE(WIFEXITED(status)) << "status " << status;
+      EXPECT_EQ(c.exitStatus, WEXITSTATUS(status));
+    }
     EXPECT_EQ(c.output, pemb_test::ReadWholeFile(root + "/out.csv"));
     EXPECT_EQ("", pemb_test::Leftovers(root, {"out.csv"}));
   }
