@@ -147,12 +147,27 @@ void OnlyStandardStreamsAcrossExec() {
 // Becomes the reader: `input` and `output` its standard input and output,
 // `report` the pipe on which a failure to start it is told to the parent.
 [[noreturn]] void RunChild(pid_t parent, int input, int output, int report, char* const* argv) {
-  // The real ids become the effective ones, group first (this thread is the
-  // child's only one, so the raw calls change the whole process).
-  const gid_t group = ::getgid();
-  const uid_t user = ::getuid();
-  if (::getegid() != group && ::syscall(SYS_setresgid, -1, group, -1) != 0) ChildFails(report);
-  if (::geteuid() != user && ::syscall(SYS_setresuid, -1, user, -1) != 0) ChildFails(report);
+  // The reader runs wholly as the less privileged of the host's real and
+  // effective ids: the effective ones unless they are root's, else the real
+  // ones (a root service that lowered its effective id, a setuid-root host).
+  // Groups first, while the rights to change them last; this thread is the
+  // child's only one, so the raw calls change the whole process.
+  gid_t groups[3];
+  uid_t users[3];
+  if (::getresgid(&groups[0], &groups[1], &groups[2]) != 0 ||
+      ::getresuid(&users[0], &users[1], &users[2]) != 0) {
+    ChildFails(report);
+  }
+  const gid_t group = groups[1] != 0 ? groups[1] : groups[0];
+  const uid_t user = users[1] != 0 ? users[1] : users[0];
+  if ((groups[0] != group || groups[1] != group || groups[2] != group) &&
+      ::syscall(SYS_setresgid, group, group, group) != 0) {
+    ChildFails(report);
+  }
+  if ((users[0] != user || users[1] != user || users[2] != user) &&
+      ::syscall(SYS_setresuid, user, user, user) != 0) {
+    ChildFails(report);
+  }
   // After the ids: a change of them clears the death signal.
   ::prctl(PR_SET_PDEATHSIG, SIGKILL);
   // A parent that ended before the line above sent no signal: nothing is

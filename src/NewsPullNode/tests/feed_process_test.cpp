@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -247,35 +248,86 @@ TEST_F(FeedProcessTest, ReaderHoldsOnlyItsPipes) {
   ::close(closing);
 }
 
+// Whether user `user` can run `program`: asked of a child with that user's
+// ids, since the folders above may be closed to others (a checkout or TMPDIR
+// inside a home of mode 0700).
+bool OtherUserCanRun(uid_t user, const std::string& program) {
+  const pid_t probe = ::fork();
+  if (probe == 0) {
+    const bool ok = ::setresgid(user, user, user) == 0 && ::setresuid(user, user, user) == 0 &&
+                    ::access(program.c_str(), X_OK) == 0;
+    _exit(ok ? 0 : 1);
+  }
+  int status = 0;
+  return probe != -1 && ::waitpid(probe, &status, 0) == probe && WIFEXITED(status) &&
+         WEXITSTATUS(status) == 0;
+}
+
+// The real, effective, saved and file-system ids of process `pid` on its
+// "Uid:" or "Gid:" line, e.g. "65534 65534 65534 65534".
+std::string ProcessIds(pid_t pid, const std::string& line) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string text; std::getline(status, text);) {
+    if (text.compare(0, line.size(), line) != 0) continue;
+    std::string ids, id;
+    std::istringstream words(text.substr(line.size()));
+    while (words >> id) ids += (ids.empty() ? "" : " ") + id;
+    return ids;
+  }
+  return "";
+}
+
 // A host that dies during a fetch takes the reader with it, also a host
-// whose real ids are another user's than its effective ones: the reader
-// takes the real ones, which must not cost it its death signal. The host is
-// a child of a keeper process that adopts orphans, so the reader's end is
-// seen by waiting for it.
+// whose real ids are not its effective ones, and the reader runs wholly as
+// the less privileged of the two: another user's real ids under root's
+// effective ones (a setuid-root host), or root's real ids under another
+// user's effective ones (a root service that lowered them), never as root.
+// The host is a child of a keeper process that adopts orphans, so the
+// reader's end is seen by waiting for it.
 TEST_F(FeedProcessTest, ReaderEndsWithItsHost) {
   const uid_t kOther = 65534;
   struct Case {
     const char* name;
-    bool realIdsApart;
+    bool apart;
+    uid_t real, effective;  // of the host, groups alike, when apart
   };
-  const Case cases[] = {{"same", false}, {"apart", true}};
+  const Case cases[] = {
+      {"same", false, 0, 0},
+      {"real another user's", true, kOther, 0},
+      {"effective another user's", true, 0, kOther},
+  };
+  const std::string same = std::to_string(::getuid());
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("ids ") + c.name);
-    if (c.realIdsApart && ::geteuid() != 0) {
-      GTEST_SKIP() << "a host with real ids apart from its effective ones takes root";
+    const std::string dir = ModuleDir("hang", std::to_string(&c - cases));
+    if (c.apart) {
+      if (::geteuid() != 0) {
+        GTEST_SKIP() << "a host with real ids apart from its effective ones takes root";
+      }
+      // The other user reaches its program here rather than in the build tree.
+      ASSERT_EQ(0, ::chmod(root_.path().c_str(), 0755));
+      ASSERT_EQ(0, ::chmod(dir.c_str(), 0777));
+      const std::string java = root_.file("jre/bin/java");
+      if (std::filesystem::is_symlink(java)) {
+        std::filesystem::remove(java);
+        std::filesystem::copy_file(PEMB_TEST_FAKE_JAVA, java);
+        std::filesystem::permissions(java, std::filesystem::perms(0755));
+      }
+      if (!OtherUserCanRun(kOther, java)) {
+        GTEST_SKIP() << "user " << kOther << " cannot reach " << root_.path()
+                     << ": a folder above it is closed to others";
+      }
     }
-    const std::string dir = ModuleDir("hang", c.name);
-    // The reader, with the other user's ids, reaches its program and writes
-    // its id beside its behaviour.
-    ASSERT_EQ(0, ::chmod(root_.path().c_str(), 0755));
-    ASSERT_EQ(0, ::chmod(dir.c_str(), 0777));
+    const std::string id = c.apart ? std::to_string(kOther) : same;
+    const std::string expected = id + " " + id + " " + id + " " + id;
     const pid_t keeper = ::fork();
     ASSERT_NE(-1, keeper);
     if (keeper == 0) {
       if (::prctl(PR_SET_CHILD_SUBREAPER, 1) != 0) _exit(10);
       const pid_t host = ::fork();
       if (host == 0) {
-        if (c.realIdsApart && (::setresgid(kOther, 0, 0) != 0 || ::setresuid(kOther, 0, 0) != 0)) {
+        if (c.apart && (::setresgid(c.real, c.effective, 0) != 0 ||
+                        ::setresuid(c.real, c.effective, 0) != 0)) {
           _exit(14);
         }
         RecordingProcessCallback callback;
@@ -287,13 +339,18 @@ TEST_F(FeedProcessTest, ReaderEndsWithItsHost) {
       }
       const std::vector<pid_t> ids = ReaderIds(dir);
       if (ids.size() != 1) _exit(11);
+      const bool idsRight = ProcessIds(ids[0], "Uid:") == expected &&
+                            (!c.apart || ProcessIds(ids[0], "Gid:") == expected);
       ::kill(host, SIGKILL);
       ::waitpid(host, nullptr, 0);
       // The orphaned reader comes to the keeper; it must end by SIGKILL soon.
       for (int i = 0; i < 200; ++i) {
         int status = 0;
         const pid_t ended = ::waitpid(ids[0], &status, WNOHANG);
-        if (ended == ids[0]) _exit(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? 0 : 12);
+        if (ended == ids[0]) {
+          if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)) _exit(12);
+          _exit(idsRight ? 0 : 15);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
       }
       ::kill(ids[0], SIGKILL);
@@ -302,7 +359,9 @@ TEST_F(FeedProcessTest, ReaderEndsWithItsHost) {
     int status = 0;
     ASSERT_EQ(keeper, ::waitpid(keeper, &status, 0));
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status)) << "10 no subreaper, 11 no reader, 12 other end, 13 runs on";
+    EXPECT_EQ(0, WEXITSTATUS(status))
+        << "10 no subreaper, 11 no reader, 12 other end, 13 runs on, 14 no host ids, "
+        << "15 reader's ids not " << expected;
   }
 }
 
