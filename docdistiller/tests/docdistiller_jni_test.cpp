@@ -322,6 +322,15 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
     const char* file;
     std::string text;
   };
+  std::string headed = "The newsletter, issue 31 7\n";
+  for (int line = 1; line <= 5; ++line) {
+    headed += "Left column line " + std::to_string(line) + " of the first article\n";
+  }
+  for (int line = 1; line <= 5; ++line) {
+    headed += "Right column line " + std::to_string(line) + " of the article\n";
+  }
+  const std::string costs =
+      "Paper 1 200 1 150\nPrinting 2 450 2 600\nPostage 830 910\nTotal 4 480 4 660\n";
   const Case cases[] = {
       {"columns.pdf",
        "Left column first line\nLeft column second line\nLeft column third line\n"
@@ -392,6 +401,20 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
        "were; the few that do not are listed at the end.\n"
        "We thank everybody who tested the pre-releases.\n"
        "Paper 1 200 1 150\nPrinting 2 450 2 600\nPostage 830 910\nTotal 4 480 4 660\n"},
+      // A running head whose page number stands lower, written before or
+      // after the rest, over two columns: the head, then each column whole.
+      // A page number written before three columns, the last headed lower:
+      // read after them. A table whose figures, written after their labels,
+      // stand on the labels' baseline or all a little under it: by rows.
+      {"header-columns.pdf",
+       headed + headed +
+           "First column, line 1\nFirst column, line 2\nFirst column, line 3\n"
+           "First column, line 4\nFirst column, line 5\n"
+           "Second column, line 1\nSecond column, line 2\nSecond column, line 3\n"
+           "Second column, line 4\nSecond column, line 5\n"
+           "A heading\nThird column, line 2\nThird column, line 3\n"
+           "Third column, line 4\nThird column, line 5\n8\n" +
+           costs + costs},
   };
   UseRealConverter();
   ConvertOnThread([&](DocDistiller&) {

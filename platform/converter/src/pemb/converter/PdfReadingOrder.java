@@ -22,8 +22,11 @@ import org.apache.pdfbox.text.TextPosition;
  * (all text on one side drawn before all text on the other), the band is cut
  * there into columns, read left to right, each as a page of its own; white
  * space the content order crosses again ends the band only where no such
- * gutter parts lines set at other heights (a list of contents, each entry
- * read across to its page number, beside a column of another pitch). Tables
+ * gutter parts lines set each on a pitch of its own, the distance between
+ * the baselines on its two sides changing from line to line (a list of
+ * contents, each entry read across to its page number, beside a column of
+ * another pitch; not a column under a heading set lower, nor a table whose
+ * figures all stand a little under their labels). Tables
  * drawn row by row or in no order, and all other lines, are read line by line
  * in position order, except where the lines of one cell stand at heights
  * between those of the cells beside it (a header of cells of two or three
@@ -53,6 +56,9 @@ final class PdfReadingOrder {
   private static final float RUN_BACKSTEP = 0.25f;
   private static final float RUN_BASELINE_SHIFT = 0.2f;
   private static final float GUTTER = 1.0f;
+  // Two lines' baselines stand apart by another distance than the lines
+  // before them past this part of an em: more than rounding moves them.
+  private static final float PITCH_SHIFT = 0.01f;
   // Lines are told apart by the upper half of an em above each baseline, so
   // that a small line close over a large one is still a line of its own.
   private static final float LINE_BAND = 0.5f;
@@ -436,6 +442,10 @@ final class PdfReadingOrder {
 
     // The rows of the bands read line by line since the last columns.
     List<List<Run>> across = new ArrayList<>();
+    // A band taken back to where its gaps were first crossed again looked
+    // at its further rows for nothing: in all, at most the region's runs once
+    // more, as a crafted page may have each band taken back.
+    long spare = runs.size();
     int start = 0;
     while (start < rows.size()) {
       // A band: the rows from `start` on that share free space with text on
@@ -450,6 +460,11 @@ final class PdfReadingOrder {
       }
       List<Sides> sides = Sides.of(shared, first);
       int end = start + 1;
+      // The row from which the band went on past gaps crossed again, and its
+      // gaps as they were before that row.
+      int wentOn = -1;
+      List<Gap> heldShared = null;
+      List<Sides> heldSides = null;
       while (!shared.isEmpty() && end < rows.size()) {
         List<Run> row = rows.get(end);
         Extent wider = band.with(row);
@@ -469,17 +484,33 @@ final class PdfReadingOrder {
           more.get(i).addRow(row, common.get(i));
           crossedOnce &= more.get(i).crossedOnce();
         }
-        if (!crossedOnce && !keepStaggered(common, more)) {
-          break;
+        if (!crossedOnce) {
+          if (spare <= 0 || !keepStaggered(common, more)) {
+            break;
+          }
+          if (wentOn < 0) {
+            wentOn = end;
+            heldShared = shared;
+            heldSides = sides;
+            more.forEach(Sides::mark);
+          }
         }
         band = wider;
         shared = common;
         sides = more;
         ++end;
       }
+      if (wentOn >= 0 && !keepPitched(shared, sides)) {
+        for (List<Run> row : rows.subList(wentOn, end)) {
+          spare -= row.size();
+        }
+        end = wentOn;
+        shared = heldShared;
+        sides = heldSides;
+      }
       List<Gap> cuts = new ArrayList<>();
       for (int i = 0; i < shared.size(); ++i) {
-        if (sides.get(i).rowsBefore >= 2 && sides.get(i).rowsAfter >= 2) {
+        if (sides.get(i).cuts()) {
           cuts.add(shared.get(i));
         }
       }
@@ -504,11 +535,31 @@ final class PdfReadingOrder {
   // Where the content order crosses some of a band's gaps more than once (a
   // list of contents read across, each entry to its page number), the band
   // goes on with those it crosses once whose two sides' lines stand at other
-  // heights, set each on a pitch of its own as columns are and a table's rows
-  // are not; the other gaps are dropped. Whether any gap is left.
+  // heights, as columns set each on a pitch of its own do; the other gaps
+  // are dropped. Whether any gap is left. Whether the pitches do differ
+  // shows only in the lines to come: see keepPitched.
   private static boolean keepStaggered(List<Gap> gaps, List<Sides> sides) {
     for (int i = gaps.size() - 1; i >= 0; --i) {
       if (!sides.get(i).crossedOnce() || !sides.get(i).staggered) {
+        gaps.remove(i);
+        sides.remove(i);
+      }
+    }
+    return !gaps.isEmpty();
+  }
+
+  // A band gone on that way keeps the gaps it cuts at where, from the line
+  // before the first one crossing again on, the distance between the two
+  // sides' baselines changed: it does as lines of two pitches go down, not
+  // where one line alone stands off (a heading set lower over a column) or
+  // where every row stands off alike (a table's figures under their
+  // labels). The others are dropped, and so are gaps without text on both
+  // sides over lines (a running head's page number standing off). Whether
+  // any gap is left: if not, the band ends where its gaps were first
+  // crossed again.
+  private static boolean keepPitched(List<Gap> gaps, List<Sides> sides) {
+    for (int i = gaps.size() - 1; i >= 0; --i) {
+      if (!sides.get(i).cuts() || !sides.get(i).shiftedSince) {
         gaps.remove(i);
         sides.remove(i);
       }
@@ -558,8 +609,9 @@ final class PdfReadingOrder {
 
   /**
    * The text on either side of one gap: on how many lines, where it stands
-   * in the content order (by the first character of each run), and whether
-   * in some line its two sides' baselines differ.
+   * in the content order (by the first character of each run), whether in
+   * some line its two sides' baselines differ, and whether the distance
+   * between them changes from line to line.
    */
   private static final class Sides {
     int rowsBefore;
@@ -569,6 +621,13 @@ final class PdfReadingOrder {
     int firstAfter = Integer.MAX_VALUE;
     int lastAfter = -1;
     boolean staggered;
+    // How far apart the two sides' baselines stand in the last line with
+    // text on both; whether in the line last added they stand apart by
+    // another distance than in the one before, and whether in some line
+    // since the mark they did.
+    float offset = Float.NaN;
+    boolean shifted;
+    boolean shiftedSince;
 
     static List<Sides> of(List<Gap> gaps, List<Run> row) {
       List<Sides> sides = new ArrayList<>();
@@ -589,6 +648,9 @@ final class PdfReadingOrder {
       copy.firstAfter = firstAfter;
       copy.lastAfter = lastAfter;
       copy.staggered = staggered;
+      copy.offset = offset;
+      copy.shifted = shifted;
+      copy.shiftedSince = shiftedSince;
       return copy;
     }
 
@@ -617,8 +679,25 @@ final class PdfReadingOrder {
       }
       rowsBefore += before ? 1 : 0;
       rowsAfter += after ? 1 : 0;
-      staggered |= before && after
-          && Math.abs(baselineBefore - baselineAfter) > RUN_BASELINE_SHIFT * em;
+      shifted = false;
+      if (before && after) {
+        float apart = baselineAfter - baselineBefore;
+        staggered |= Math.abs(apart) > RUN_BASELINE_SHIFT * em;
+        shifted = !Float.isNaN(offset) && Math.abs(apart - offset) > PITCH_SHIFT * em;
+        shiftedSince |= shifted;
+        offset = apart;
+      }
+    }
+
+    // Text on both sides over two lines or more, as columns have.
+    boolean cuts() {
+      return rowsBefore >= 2 && rowsAfter >= 2;
+    }
+
+    // Changes are looked for anew from the line just added on, that line
+    // measured against the one before it.
+    void mark() {
+      shiftedSince = shifted;
     }
 
     // All text on one side was drawn before all text on the other.
