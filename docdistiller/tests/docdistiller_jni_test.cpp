@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -25,6 +26,7 @@
 #include "docdistiller/DocDistiller.h"
 #include "docdistiller/ExternalRule.h"
 #include "docdistiller/MultiFormatFileConverter.h"
+#include "testsupport/Repeat.h"
 #include "testsupport/ScopedEnv.h"
 #include "testsupport/SignalsAtStart.h"
 #include "testsupport/TempDir.h"
@@ -498,6 +500,131 @@ TEST_F(DocDistillerOwnVmTest, PdfPathsOfAMillionPiecesFitASmallHeap) {
     EXPECT_LE(env->CallLongMethod(runtime, env->GetMethodID(runtimeClass, "maxMemory", "()J")),
               kHeap)
         << "the VM took no heap limit";
+  });
+}
+
+// A PDF file of the given objects, numbered from 1, the first the document's
+// catalogue; the cross-reference table gives the offsets they are written at.
+std::string PdfOfObjects(const std::vector<std::string>& objects) {
+  std::string pdf = "%PDF-1.4\n";
+  std::string xref = "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
+  for (size_t i = 0; i < objects.size(); ++i) {
+    char entry[32];
+    std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", pdf.size());
+    xref += entry;
+    pdf += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+  }
+  return pdf + xref + "trailer\n<< /Size " + std::to_string(objects.size() + 1) +
+         " /Root 1 0 R >>\nstartxref\n" + std::to_string(pdf.size()) + "\n%%EOF\n";
+}
+
+// A PDF file of a page per content stream, whose fonts are Helvetica as /F0
+// and the font dictionaries given with the page as /G0, /G1 and on.
+std::string PdfOfPages(const std::vector<std::pair<std::string, std::vector<std::string>>>& pages) {
+  std::vector<std::string> objects = {"<< /Type /Catalog /Pages 2 0 R >>", "",
+                                      "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"};
+  std::string kids;
+  for (const auto& [content, fonts] : pages) {
+    const size_t page = objects.size() + 1;
+    std::string resources = "/F0 3 0 R";
+    for (size_t i = 0; i < fonts.size(); ++i) {
+      resources += " /G" + std::to_string(i) + " " + std::to_string(page + 2 + i) + " 0 R";
+    }
+    objects.push_back("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents " +
+                      std::to_string(page + 1) + " 0 R /Resources << /Font << " + resources +
+                      " >> >> >>");
+    objects.push_back("<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content +
+                      "\nendstream");
+    objects.insert(objects.end(), fonts.begin(), fonts.end());
+    kids += std::to_string(page) + " 0 R ";
+  }
+  objects[1] =
+      "<< /Type /Pages /Kids [" + kids + "] /Count " + std::to_string(pages.size()) + " >>";
+  return PdfOfObjects(objects);
+}
+
+// Four characters, a letter and three base-36 digits, distinct for numbers
+// below 26 * 36^3: an operator as it stands, a name behind a slash.
+std::string ShortName(int number) {
+  static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+  std::string name(4, 'a');
+  for (int i = 3; i > 0; --i, number /= 36) name[i] = kDigits[number % 36];
+  name[0] = static_cast<char>('a' + number);
+  return name;
+}
+
+// Names by the hundred thousand, other ones in every file: operators no
+// reader knows, name objects, and glyph names that fonts map to "A" by the
+// part before the dot. PDFBox keeps each kind in a map of its own for the
+// life of the VM; the files in a row must fit a heap that the names of two
+// or three of them would fill if they stayed, and a PDF file after them
+// reads as ever.
+TEST_F(DocDistillerOwnVmTest, PdfNamesOfAFileAreLetGoAfterIt) {
+  if (TheVm() != nullptr) GTEST_SKIP() << "the VM was started by an earlier test";
+  constexpr int kFiles = 4;
+  constexpr int kGlyphFonts = 192;  // 16 a page
+  const std::string first = "BT /F0 12 Tf 72 720 Td (First line) Tj ET\n";
+  const std::string last = "\nBT /F0 12 Tf 72 700 Td (Last line) Tj ET";
+  // A page of `count` names from the one numbered `from` on, as `item` writes them.
+  auto onePage = [&](int count, std::string (*item)(int)) {
+    return [=](int from) {
+      std::string content = first;
+      for (int i = from; i < from + count; ++i) content += item(i) + " ";
+      return PdfOfPages({{content + last, {}}});
+    };
+  };
+  // Pages of Type 3 fonts without glyph procedures, each glyph of each shown.
+  auto glyphPages = [&](int from) {
+    std::string codes;
+    for (int code = 0; code < 256; ++code) {
+      char octal[8];
+      std::snprintf(octal, sizeof octal, "\\%03o", code);
+      codes += octal;
+    }
+    std::vector<std::pair<std::string, std::vector<std::string>>> pages = {{first, {}}};
+    for (int font = 0; font < kGlyphFonts; ++font) {
+      if (font % 16 == 0) pages.emplace_back();
+      std::string differences;
+      for (int code = 0; code < 256; ++code) differences += "/A." + ShortName(from++) + " ";
+      pages.back().second.push_back(
+          "<< /Type /Font /Subtype /Type3 /FontBBox [0 0 500 700] /FontMatrix [0.001 0 0 0.001 0 "
+          "0] /CharProcs << >> /Resources << >> /FirstChar 0 /LastChar 255 /Widths [" +
+          pemb_test::Repeat("500 ", 256) + "] /Encoding << /Differences [0 " + differences +
+          "] >> >>");
+      pages.back().first += "BT /G" + std::to_string(font % 16) + " 2 Tf 10 " +
+                            std::to_string(700 - 10 * (font % 16)) + " Td (" + codes + ") Tj ET\n";
+    }
+    pages.push_back({last, {}});
+    return PdfOfPages(pages);
+  };
+  const struct {
+    const char* kind;
+    int names;                              // a file
+    std::function<std::string(int)> bytes;  // of the file whose names start at the number given
+    std::string text;
+  } cases[] = {
+      {"operators", 150'000, onePage(150'000, ShortName), "First line\nLast line\n"},
+      {"name objects", 75'000, onePage(75'000, [](int i) { return "/" + ShortName(i); }),
+       "First line\nLast line\n"},
+      {"glyph names", kGlyphFonts * 256, glyphPages,
+       "First line\n" + pemb_test::Repeat(std::string(256, 'A') + "\n", kGlyphFonts) +
+           "Last line\n"},
+  };
+  pemb_test::ScopedEnv options("JAVA_TOOL_OPTIONS");
+  options.set("-Xmx32m");
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    for (const auto& c : cases) {
+      for (int file = 0; file < kFiles; ++file) {
+        SCOPED_TRACE(c.kind + (" file " + std::to_string(file)));
+        Conversion got = Convert(dir_.writeFile("names.pdf", c.bytes(file * c.names)));
+        ASSERT_EQ(0, got.result) << got.error;
+        EXPECT_EQ(kBom + c.text, got.text);
+      }
+    }
+    Conversion got = Convert(kFixtureDir + "/sample.pdf");
+    EXPECT_EQ(0, got.result) << got.error;
+    EXPECT_EQ(kBom + "Distilled from a PDF page\nSecond line of the sample\n", got.text);
   });
 }
 

@@ -24,7 +24,17 @@ import org.apache.pdfbox.util.Matrix;
 final class PdfText {
   private PdfText() {}
 
+  // The names PDFBox keeps of the file go when no other file is being read.
   static String fromFile(File file) throws IOException, ConversionException {
+    PdfNames.enter();
+    try {
+      return read(file);
+    } finally {
+      PdfNames.leave();
+    }
+  }
+
+  private static String read(File file) throws IOException, ConversionException {
     PDDocument document;
     try {
       document = PDDocument.load(file);
