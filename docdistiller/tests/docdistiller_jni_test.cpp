@@ -417,6 +417,23 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
            "A heading\nThird column, line 2\nThird column, line 3\n"
            "Third column, line 4\nThird column, line 5\n8\n" +
            costs + costs},
+      // Columns whose pitches changed above a line whose note reaches across
+      // the gutter: under it, at one pitch with the right side lower, still
+      // each column whole. Code beside a table whose rows and the code lines
+      // stand in turns: the code, then the table row by row.
+      {"code-beside.pdf",
+       "Left column line 1 of the text\nLeft column line 2 of the text\n"
+       "Left column line 3 of the text\nLeft column line 4 of the text\n"
+       "Left column line 5 of the text\n"
+       "1 \\right{code} line 1\n2 \\right{code} line 2\n3 \\right{code} line 3\n"
+       "4 \\right{code} line 4\n5 \\right{code} line 5\n"
+       "Left column line 6 (a note set in the margin, reaching over the gutter)\n"
+       "11 \\left{code} line 1\n12 \\left{code} line 2\n13 \\left{code} line 3\n"
+       "14 \\left{code} line 4\n"
+       "6 \\lower{code} line 1\n7 \\lower{code} line 2\n8 \\lower{code} line 3\n"
+       "9 \\lower{code} line 4\n"
+       "\\code{line 1}\n\\code{line 2}\n\\code{line 3}\n\\code{line 4}\n\\code{line 5}\n"
+       "one two\nthree four\n"},
   };
   UseRealConverter();
   ConvertOnThread([&](DocDistiller&) {

@@ -25,8 +25,10 @@ import org.apache.pdfbox.text.TextPosition;
  * gutter parts lines set each on a pitch of its own, the distance between
  * the baselines on its two sides changing from line to line (a list of
  * contents, each entry read across to its page number, beside a column of
- * another pitch; not a column under a heading set lower, nor a table whose
- * figures all stand a little under their labels). Tables
+ * another pitch; lines on its two sides in turns, never on one row; columns
+ * whose pitches changed above a line reaching across their gutter; not a
+ * column under a heading set lower, nor a table whose figures all stand a
+ * little under their labels). Tables
  * drawn row by row or in no order, and all other lines, are read line by line
  * in position order, except where the lines of one cell stand at heights
  * between those of the cells beside it (a header of cells of two or three
@@ -446,6 +448,11 @@ final class PdfReadingOrder {
     // at its further rows for nothing: in all, at most the region's runs once
     // more, as a crafted page may have each band taken back.
     long spare = runs.size();
+    // The gutters of the last band cut into columns whose two sides' lines
+    // changed pitch, and the row under that band: a line reaching across
+    // them there (a margin note) breaks them for that row alone.
+    List<Gap> pitchedCuts = new ArrayList<>();
+    int breakingRow = -1;
     int start = 0;
     while (start < rows.size()) {
       // A band: the rows from `start` on that share free space with text on
@@ -500,7 +507,11 @@ final class PdfReadingOrder {
         sides = more;
         ++end;
       }
-      if (wentOn >= 0 && !keepPitched(shared, sides)) {
+      List<Gap> broken = new ArrayList<>();
+      if (wentOn >= 0 && breakingRow >= 0 && start == breakingRow + 1) {
+        broken = reachedAcross(pitchedCuts, rows.get(breakingRow));
+      }
+      if (wentOn >= 0 && !keepPitched(shared, sides, broken)) {
         for (List<Run> row : rows.subList(wentOn, end)) {
           spare -= row.size();
         }
@@ -515,6 +526,15 @@ final class PdfReadingOrder {
         }
       }
       List<List<Run>> bandRows = rows.subList(start, end);
+      if (!cuts.isEmpty()) {
+        pitchedCuts = new ArrayList<>();
+        for (int i = 0; i < shared.size(); ++i) {
+          if (sides.get(i).cuts() && sides.get(i).shiftedSince) {
+            pitchedCuts.add(shared.get(i));
+          }
+        }
+        breakingRow = end;
+      }
       if (cuts.isEmpty()) {
         across.addAll(bandRows);
       } else {
@@ -553,18 +573,46 @@ final class PdfReadingOrder {
   // sides' baselines changed: it does as lines of two pitches go down, not
   // where one line alone stands off (a heading set lower over a column) or
   // where every row stands off alike (a table's figures under their
-  // labels). The others are dropped, and so are gaps without text on both
-  // sides over lines (a running head's page number standing off). Whether
-  // any gap is left: if not, the band ends where its gaps were first
-  // crossed again.
-  private static boolean keepPitched(List<Gap> gaps, List<Sides> sides) {
+  // labels). It keeps too a gap that goes on with one of `broken`, the
+  // columns above it broken by one line, where it has text on both sides
+  // in two lines from there on: pitches that changed above may, under the
+  // break, happen to go down alike. The others are dropped, and so are
+  // gaps without text on both sides over lines (a running head's page
+  // number standing off). Whether any gap is left: if not, the band ends
+  // where its gaps were first crossed again.
+  private static boolean keepPitched(List<Gap> gaps, List<Sides> sides, List<Gap> broken) {
     for (int i = gaps.size() - 1; i >= 0; --i) {
-      if (!sides.get(i).cuts() || !sides.get(i).shiftedSince) {
+      Sides side = sides.get(i);
+      boolean goesOn = side.pairedSince >= 2 && overlapsAny(gaps.get(i), broken);
+      if (!side.cuts() || !(side.shiftedSince || goesOn)) {
         gaps.remove(i);
         sides.remove(i);
       }
     }
     return !gaps.isEmpty();
+  }
+
+  // The gaps some run of `row` reaches into.
+  private static List<Gap> reachedAcross(List<Gap> gaps, List<Run> row) {
+    List<Gap> reached = new ArrayList<>();
+    for (Gap gap : gaps) {
+      for (Run run : row) {
+        if (run.left < gap.to && run.right > gap.from) {
+          reached.add(gap);
+          break;
+        }
+      }
+    }
+    return reached;
+  }
+
+  private static boolean overlapsAny(Gap gap, List<Gap> gaps) {
+    for (Gap other : gaps) {
+      if (other.from < gap.to && gap.from < other.to) {
+        return true;
+      }
+    }
+    return false;
   }
 
   private static void addLines(List<List<Run>> lines, List<Part> parts) {
@@ -614,6 +662,9 @@ final class PdfReadingOrder {
    * between them changes from line to line.
    */
   private static final class Sides {
+    private static final int BEFORE = 1;
+    private static final int AFTER = 2;
+
     int rowsBefore;
     int rowsAfter;
     int firstBefore = Integer.MAX_VALUE;
@@ -622,12 +673,21 @@ final class PdfReadingOrder {
     int lastAfter = -1;
     boolean staggered;
     // How far apart the two sides' baselines stand in the last line with
-    // text on both; whether in the line last added they stand apart by
-    // another distance than in the one before, and whether in some line
-    // since the mark they did.
+    // text on both; whether the line last added stands on another pitch
+    // than the one before (the two sides apart by another distance, or the
+    // line on the other side only), and whether some line since the mark
+    // did.
     float offset = Float.NaN;
     boolean shifted;
     boolean shiftedSince;
+    // BEFORE or AFTER where the line last added had text on that side only,
+    // else 0.
+    int soleSide;
+    // Whether the line last added, and the one before it, had text on both
+    // sides; on how many lines it had since the line before the mark.
+    boolean paired;
+    boolean pairedBefore;
+    int pairedSince;
 
     static List<Sides> of(List<Gap> gaps, List<Run> row) {
       List<Sides> sides = new ArrayList<>();
@@ -651,6 +711,10 @@ final class PdfReadingOrder {
       copy.offset = offset;
       copy.shifted = shifted;
       copy.shiftedSince = shiftedSince;
+      copy.soleSide = soleSide;
+      copy.paired = paired;
+      copy.pairedBefore = pairedBefore;
+      copy.pairedSince = pairedSince;
       return copy;
     }
 
@@ -679,14 +743,23 @@ final class PdfReadingOrder {
       }
       rowsBefore += before ? 1 : 0;
       rowsAfter += after ? 1 : 0;
-      shifted = false;
-      if (before && after) {
+      pairedBefore = paired;
+      paired = before && after;
+      // Lines that never share a row stand on pitches of their own: a line
+      // on one side only, right under one on the other side only, counts as
+      // a change; one between two lines with text on both (a label run on
+      // to a second line) does not.
+      int side = paired ? 0 : before ? BEFORE : AFTER;
+      shifted = side != 0 && soleSide != 0 && side != soleSide;
+      soleSide = side;
+      if (paired) {
+        ++pairedSince;
         float apart = baselineAfter - baselineBefore;
         staggered |= Math.abs(apart) > RUN_BASELINE_SHIFT * em;
         shifted = !Float.isNaN(offset) && Math.abs(apart - offset) > PITCH_SHIFT * em;
-        shiftedSince |= shifted;
         offset = apart;
       }
+      shiftedSince |= shifted;
     }
 
     // Text on both sides over two lines or more, as columns have.
@@ -694,10 +767,11 @@ final class PdfReadingOrder {
       return rowsBefore >= 2 && rowsAfter >= 2;
     }
 
-    // Changes are looked for anew from the line just added on, that line
-    // measured against the one before it.
+    // Changes, and lines with text on both sides, are looked for anew from
+    // the line before the one just added on.
     void mark() {
       shiftedSince = shifted;
+      pairedSince = (paired ? 1 : 0) + (pairedBefore ? 1 : 0);
     }
 
     // All text on one side was drawn before all text on the other.
