@@ -14,11 +14,12 @@
 #include <sys/types.h>
 
 #include <cstdint>
-#include <fstream>
 #include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "testsupport/ProcStatus.h"
 
 namespace pemb_test {
 
@@ -98,11 +99,8 @@ inline SignalHandler HandlerOf(int number) {
 // Those of `numbers` that process `pid` ignores, in the order given (from
 // its /proc status); none when that cannot be read.
 inline std::vector<int> IgnoredOf(pid_t pid, std::initializer_list<int> numbers) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::uint64_t mask = 0;
-  for (std::string line; std::getline(status, line);) {
-    if (line.compare(0, 7, "SigIgn:") == 0) mask = std::stoull(line.substr(7), nullptr, 16);
-  }
+  const std::string field = ProcStatusLine(pid, "SigIgn:");
+  const std::uint64_t mask = field.empty() ? 0 : std::stoull(field, nullptr, 16);
   std::vector<int> ignored;
   for (const int number : numbers) {
     if (number >= 1 && number <= 64 && (mask >> (number - 1) & 1) != 0) ignored.push_back(number);

@@ -788,17 +788,13 @@ int main(int argc, char** argv) {
                  run.failureStatus().c_str());
     status = 1;
   }
-  // A signal after the run's last record still cancels it.
-  if (status == 0 && canceller.signalled()) status = 3;
+  // A signal after the run's last record, up to the output's rename, still
+  // cancels it: Commit refuses.
   if (status == 0 && !out.Commit()) {
-    if (out.inPlace()) {
-      std::fprintf(stderr, "morvext-run: %s: %s\n", out.name().c_str(), out.error().c_str());
-      status = 1;
-    } else if (canceller.signalled()) {
+    if (canceller.signalled()) {
       status = 3;
     } else {
-      std::fprintf(stderr, "morvext-run: writing %s failed: %s\n", out.name().c_str(),
-                   out.error().c_str());
+      std::fprintf(stderr, "morvext-run: %s\n", out.failure().c_str());
       status = 1;
     }
   }

@@ -30,6 +30,7 @@ volatile sig_atomic_t g_haveTemporary = 0;
 // compare-and-swap from 0, so that a stop and the rename never both win:
 // the first stop signal's number, or kInPlace once Commit renames.
 constexpr int kInPlace = -1;
+const char kStopped[] = "stopped before it was put in place";
 std::atomic<int> g_outcome{0};
 static_assert(std::atomic<int>::is_always_lock_free, "a signal handler sets it");
 
@@ -39,25 +40,26 @@ void RemoveTemporaryAndDie(int number) {
   ::raise(number);
 }
 
-// True when the new output is already in place: a stop then comes too late
-// to keep the earlier one, and the run has succeeded.
-bool StopComesTooLate(int number, int& outcome) {
-  outcome = 0;
-  return !g_outcome.compare_exchange_strong(outcome, number) && outcome == kInPlace;
+// Keeps stop `number` unless the run's fate is settled. What it was: 0 when
+// this stop is the first, kInPlace when it comes too late to keep the
+// earlier output (the run has succeeded), else the first stop's number.
+int SettleStop(int number) {
+  int before = 0;
+  g_outcome.compare_exchange_strong(before, number);
+  return before;
 }
 
 extern "C" void StopAndRemove(int number) {
-  int outcome = 0;
-  if (!StopComesTooLate(number, outcome)) RemoveTemporaryAndDie(number);
+  if (SettleStop(number) != kInPlace) RemoveTemporaryAndDie(number);
 }
 
 // For CancelOnSignals.
 int g_notify = -1;
 
 extern "C" void CancelOrDie(int number) {
-  int outcome = 0;
-  if (StopComesTooLate(number, outcome)) return;
-  if (outcome != 0) {
+  const int before = SettleStop(number);
+  if (before == kInPlace) return;
+  if (before != 0) {
     // A second stop while cancelling.
     RemoveTemporaryAndDie(number);
     return;
@@ -168,11 +170,8 @@ bool OutputFile::Open(const std::string& path, const std::string& tool) {
   sigprocmask(SIG_SETMASK, &old, nullptr);
   if (fd_ == -1) {
     // The output itself may be writable: the folder is what refuses.
-    const int saved = errno;
-    error_ = "no temporary file can be made in its folder " + FolderName(folder_) + ": " +
-             std::strerror(saved);
-    failed_ = true;
-    return false;
+    return Failed("no temporary file can be made in its folder " + FolderName(folder_) + ": " +
+                  std::strerror(errno));
   }
   mode_t mode = 0;
   if (exists) {
@@ -221,6 +220,8 @@ bool OutputFile::Flush() {
 
 bool OutputFile::Commit() {
   if (!Flush()) return false;
+  // A direct output keeps what was handed out before the stop.
+  if (Signalled() != 0) return Failed(kStopped);
   if (temporary_.empty()) return true;
   const bool synced = ::fsync(fd_) == 0;
   const int syncError = errno;
@@ -229,11 +230,7 @@ bool OutputFile::Commit() {
   if (!synced) errno = syncError;
   if (!synced || !closed) return Failed();
   int outcome = 0;
-  if (!g_outcome.compare_exchange_strong(outcome, kInPlace)) {
-    error_ = "stopped before it was put in place";
-    failed_ = true;
-    return false;
-  }
+  if (!g_outcome.compare_exchange_strong(outcome, kInPlace)) return Failed(kStopped);
   if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
     const int saved = errno;
     g_outcome.store(0);
@@ -246,10 +243,12 @@ bool OutputFile::Commit() {
   // Without this a crash could bring the earlier output back.
   const std::string folder = FolderName(folder_);
   if (SyncFolder(folder)) return true;
-  error_ = "the new output is in place but may not survive a crash: its folder " + folder +
-           " was not synced: " + std::strerror(errno);
-  failed_ = true;
-  return false;
+  return Failed("the new output is in place but may not survive a crash: its folder " + folder +
+                " was not synced: " + std::strerror(errno));
+}
+
+std::string OutputFile::failure() const {
+  return inPlace_ ? name_ + ": " + error_ : "writing " + name_ + " failed: " + error_;
 }
 
 void OutputFile::Abandon() {
@@ -267,8 +266,10 @@ void OutputFile::Discard() {
   fd_ = -1;
 }
 
-bool OutputFile::Failed() {
-  if (!failed_) error_ = std::strerror(errno);
+bool OutputFile::Failed() { return Failed(std::strerror(errno)); }
+
+bool OutputFile::Failed(const std::string& why) {
+  if (!failed_) error_ = why;
   failed_ = true;
   return false;
 }

@@ -66,9 +66,9 @@ class OutputFile {
   // Writes what is queued; false on the first failure.
   bool Flush();
   // Writes the rest and puts the output in place, durably. False with
-  // error(): before the rename (also when a stop signal came first) the
-  // earlier output stays; a folder that could not be synced fails after it,
-  // with inPlace() true.
+  // error(): before the rename (also when a stop signal came first, for a
+  // direct output too) the earlier output stays; a folder that could not be
+  // synced fails after it, with inPlace() true.
   bool Commit();
   // After a failed run: a temporary file is dropped (the old output stays);
   // a direct output gets what was handed out before the failure.
@@ -80,10 +80,15 @@ class OutputFile {
   // The path, or "standard output".
   const std::string& name() const { return name_; }
   const std::string& error() const { return error_; }
+  // The line a tool reports after a failed Commit: "writing NAME failed:
+  // ERROR", or "NAME: ERROR" once the output is in place.
+  std::string failure() const;
 
  private:
   void Discard();
+  // False, keeping the first failure's reason (errno's text, or `why`).
   bool Failed();
+  bool Failed(const std::string& why);
 
   std::string name_, target_, folder_, temporary_, buffer_, error_;
   std::vector<size_t> rowEnds_;

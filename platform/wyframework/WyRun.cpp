@@ -899,8 +899,7 @@ int main(int argc, char** argv) {
       out.Abandon();
       wyframework::OutputFile::EndBySignal(stop);
     }
-    Report(out.inPlace() ? out.name() + ": " + out.error()
-                         : "writing " + out.name() + " failed: " + out.error());
+    Report(out.failure());
     status = 1;
   }
   if (status != 0) out.Abandon();

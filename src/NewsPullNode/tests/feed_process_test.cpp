@@ -14,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "src/NewsPullNode/tests/RecordingProcessCallback.h"
 #include "src/NewsPullNode/tests/scripted_reader_ids.h"
 #include "testsupport/DescriptorLimit.h"
+#include "testsupport/ProcStatus.h"
 #include "testsupport/SignalsAtStart.h"
 #include "testsupport/TempDir.h"
 
@@ -263,20 +263,6 @@ bool OtherUserCanRun(uid_t user, const std::string& program) {
          WEXITSTATUS(status) == 0;
 }
 
-// The real, effective, saved and file-system ids of process `pid` on its
-// "Uid:" or "Gid:" line, e.g. "65534 65534 65534 65534".
-std::string ProcessIds(pid_t pid, const std::string& line) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  for (std::string text; std::getline(status, text);) {
-    if (text.compare(0, line.size(), line) != 0) continue;
-    std::string ids, id;
-    std::istringstream words(text.substr(line.size()));
-    while (words >> id) ids += (ids.empty() ? "" : " ") + id;
-    return ids;
-  }
-  return "";
-}
-
 // A host that dies during a fetch takes the reader with it, also a host
 // whose real ids are not its effective ones, and the reader runs wholly as
 // the less privileged of the two: another user's real ids under root's
@@ -339,8 +325,8 @@ TEST_F(FeedProcessTest, ReaderEndsWithItsHost) {
       }
       const std::vector<pid_t> ids = ReaderIds(dir);
       if (ids.size() != 1) _exit(11);
-      const bool idsRight = ProcessIds(ids[0], "Uid:") == expected &&
-                            (!c.apart || ProcessIds(ids[0], "Gid:") == expected);
+      const bool idsRight = pemb_test::ProcStatusLine(ids[0], "Uid:") == expected &&
+                            (!c.apart || pemb_test::ProcStatusLine(ids[0], "Gid:") == expected);
       ::kill(host, SIGKILL);
       ::waitpid(host, nullptr, 0);
       // The orphaned reader comes to the keeper; it must end by SIGKILL soon.

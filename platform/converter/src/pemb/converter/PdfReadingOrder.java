@@ -507,32 +507,32 @@ final class PdfReadingOrder {
         sides = more;
         ++end;
       }
-      List<Gap> broken = new ArrayList<>();
-      if (wentOn >= 0 && breakingRow >= 0 && start == breakingRow + 1) {
-        broken = reachedAcross(pitchedCuts, rows.get(breakingRow));
-      }
-      if (wentOn >= 0 && !keepPitched(shared, sides, broken)) {
-        for (List<Run> row : rows.subList(wentOn, end)) {
-          spare -= row.size();
+      if (wentOn >= 0) {
+        List<Gap> broken = breakingRow >= 0 && start == breakingRow + 1
+            ? reachedAcross(pitchedCuts, rows.get(breakingRow))
+            : List.of();
+        if (!keepPitched(shared, sides, broken)) {
+          for (List<Run> row : rows.subList(wentOn, end)) {
+            spare -= row.size();
+          }
+          end = wentOn;
+          shared = heldShared;
+          sides = heldSides;
         }
-        end = wentOn;
-        shared = heldShared;
-        sides = heldSides;
       }
       List<Gap> cuts = new ArrayList<>();
+      List<Gap> pitched = new ArrayList<>();
       for (int i = 0; i < shared.size(); ++i) {
         if (sides.get(i).cuts()) {
           cuts.add(shared.get(i));
+          if (sides.get(i).shiftedSince) {
+            pitched.add(shared.get(i));
+          }
         }
       }
       List<List<Run>> bandRows = rows.subList(start, end);
       if (!cuts.isEmpty()) {
-        pitchedCuts = new ArrayList<>();
-        for (int i = 0; i < shared.size(); ++i) {
-          if (sides.get(i).cuts() && sides.get(i).shiftedSince) {
-            pitchedCuts.add(shared.get(i));
-          }
-        }
+        pitchedCuts = pitched;
         breakingRow = end;
       }
       if (cuts.isEmpty()) {
