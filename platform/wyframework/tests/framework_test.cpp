@@ -115,11 +115,15 @@ TEST(WyXml, BoundsEntityExpansionAndNesting) {
     const char* name;
     std::string text;
     const char* error;  // a part of it; null: read and written back as it came
+    // Refused before its entities expand, which took over 7 s of CPU time:
+    // the only rows whose time tells, as parsing alone nears a second under
+    // the sanitizers.
+    bool wouldExpand = false;
   } cases[] = {
       {"a 200 KB entity used 990 times in text", big + "<e>" + used990 + "</e>",
-       "its text has 200000 characters, more than the 4096"},
+       "its text has 200000 characters, more than the 4096", true},
       {"a 200 KB entity used 990 times in an attribute", big + "<e a=\"" + used990 + "\"/>",
-       "its text has 200000 characters"},
+       "its text has 200000 characters", true},
       {"a parameter entity", "<!DOCTYPE e [<!ENTITY % p \"<!--x-->\">%p;%p;]><e/>",
        "Parameter entity 'p' refused"},
       {"an attribute default after an entity",
@@ -155,8 +159,9 @@ TEST(WyXml, BoundsEntityExpansionAndNesting) {
     std::string error;
     xercesc::DOMDocument* document = wyframework::ParseXml(c.text, error);
     if (c.error != nullptr) {
-      // Refused before the expansion (which took over 7 s) or the deep tree.
-      EXPECT_LT(pemb_test::CpuSecondsSince(started), 1.0) << c.name;
+      if (c.wouldExpand) {
+        EXPECT_LT(pemb_test::CpuSecondsSince(started), 1.0) << c.name;
+      }
       EXPECT_EQ(document, nullptr) << c.name;
       EXPECT_NE(error.find(c.error), std::string::npos) << c.name << ": " << error;
       continue;
