@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <future>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -333,6 +334,8 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
   }
   const std::string costs =
       "Paper 1 200 1 150\nPrinting 2 450 2 600\nPostage 830 910\nTotal 4 480 4 660\n";
+  const std::string costsByColumn =
+      "Paper\nPrinting\nPostage\nTotal\n1 200 1 150\n2 450 2 600\n830 910\n4 480 4 660\n";
   const Case cases[] = {
       {"columns.pdf",
        "Left column first line\nLeft column second line\nLeft column third line\n"
@@ -407,7 +410,10 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
       // after the rest, over two columns: the head, then each column whole.
       // A page number written before three columns, the last headed lower:
       // read after them. A table whose figures, written after their labels,
-      // stand on the labels' baseline or all a little under it: by rows.
+      // stand on the labels' baseline or less than a fifth of an em under
+      // it: by rows. Figures all a quarter em or more under their labels
+      // stand as a column beside a column of one pitch does: the labels,
+      // then the figures.
       {"header-columns.pdf",
        headed + headed +
            "First column, line 1\nFirst column, line 2\nFirst column, line 3\n"
@@ -416,7 +422,7 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
            "Second column, line 4\nSecond column, line 5\n"
            "A heading\nThird column, line 2\nThird column, line 3\n"
            "Third column, line 4\nThird column, line 5\n8\n" +
-           costs + costs},
+           costs + costs + costsByColumn},
       // Columns whose pitches changed above a line whose note reaches across
       // the gutter: under it, at one pitch with the right side lower, still
       // each column whole. Code beside a table whose rows and the code lines
@@ -434,6 +440,14 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
        "9 \\lower{code} line 4\n"
        "\\code{line 1}\n\\code{line 2}\n\\code{line 3}\n\\code{line 4}\n\\code{line 5}\n"
        "one two\nthree four\n"},
+      // Blocks side by side whose lines stand a constant few points apart:
+      // each block whole, never a line of one with a line of the other.
+      {"beside.pdf",
+       "- Continue to suppress\ngenomic testing to\n"
+       "-Other therapies are available and can be considered for\n"
+       "Soft tissue\n(see below)\n"
+       "VAT rate Net VAT Gross\n23% 121.00 27.83 148.83\nTotal 121.00 27.83 148.83\n"
+       "Paid 0.00 EUR\nTo pay 148.83 EUR\nTotal 148.83 EUR\n"},
   };
   UseRealConverter();
   ConvertOnThread([&](DocDistiller&) {
@@ -441,6 +455,44 @@ TEST_F(DocDistillerBridgeTest, PdfTextKeepsReadingOrder) {
       Conversion got = Convert(kFixtureDir + "/" + c.file);
       EXPECT_EQ(0, got.result) << c.file << ": " << got.error;
       EXPECT_EQ(kBom + c.text, got.text) << c.file;
+    }
+  });
+}
+
+// A flowchart's boxes in three and four columns whose baselines stand a
+// few points apart, written column by column but not left to right: each
+// box's lines under the top of the box beside it come out together, in
+// order. The letters are not the page's own but of the same widths, so
+// every position is the real page's.
+TEST_F(DocDistillerBridgeTest, PdfBoxesSideBySideReadWhole) {
+  const std::vector<std::vector<std::string>> boxes = {
+      {"Yfrdvfdreiik", "anryjyfnqf/rnvdrrnqf", "iuvurnojuqei ur", "hjyfeqf mnfeyfefjv",
+       "hjyneyn quf", "emnqegin fu DKI", "fpnreak"},
+      {"aruornyyjzn, ur", "fprnefnqjqo hjyneyn,", "onqumjv fnyfjqo fu",
+       "jhnqfjtk evfjuqegin", "mdfefjuqy (jqvidhjqo", "CZDV eqh DSZ onqn",
+       "tdyjuqy) eqh fdmur", "mdfefjuqei gdrhnq", "(ZMP)"},
+      {"Hqrnynvfegin", "iuvurnojuqei", "rnvdrrnqf/", "anryjyfnqf hjyneyn", "ur"},
+      {"Yutf fjyydn", "mnfeyfeyny", "(no, idqo, ijznr,", "mdyvin) ncvidhjqo",
+       "NCY mnfeyfeyny", "(ynn gniuw)"},
+      {"aruornyyjzn eqh/ur ykmafumefjv hjyneyn jt vijqjvei frjeiy ur",
+       "ufpnr ykyfnmjv fpnreajny ern quf ezejiegin ur eaaruarjefn. tt,oo",
+       "- Nuqyjhnr rnynvfjuq ut hjyfeqf mnfeyfeyny eqh/ur SPDZ (YPDZ/"},
+      {"inyjuqy jt aruornyyjzn eqh/ur ykmafumefjv. (Tur iuvurnojuqei", "hjyneyn, ynn U-DZ-7)",
+       "- Rjyneyn muqjfurjqo jy utfnq eaaruarjefn jq eykmafumefjv"},
+  };
+  UseRealConverter();
+  ConvertOnThread([&](DocDistiller&) {
+    Conversion got = Convert(kFixtureDir + "/flowchart.pdf");
+    ASSERT_EQ(0, got.result) << got.error;
+    std::vector<std::string> lines;
+    std::istringstream text(got.text);
+    for (std::string line; std::getline(text, line);) {
+      lines.push_back(xt::StringUtil::trim(line, " "));
+    }
+    for (const auto& box : boxes) {
+      auto at = std::search(lines.begin(), lines.end(), box.begin(), box.end());
+      EXPECT_NE(lines.end(), at) << "box starting \"" << box.front() << "\" not read whole:\n"
+                                 << got.text;
     }
   });
 }

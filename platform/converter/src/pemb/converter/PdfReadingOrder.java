@@ -22,13 +22,11 @@ import org.apache.pdfbox.text.TextPosition;
  * (all text on one side drawn before all text on the other), the band is cut
  * there into columns, read left to right, each as a page of its own; white
  * space the content order crosses again ends the band only where no such
- * gutter parts lines set each on a pitch of its own, the distance between
- * the baselines on its two sides changing from line to line (a list of
- * contents, each entry read across to its page number, beside a column of
- * another pitch; lines on its two sides in turns, never on one row; columns
- * whose pitches changed above a line reaching across their gutter; not a
- * column under a heading set lower, nor a table whose figures all stand a
- * little under their labels). Tables
+ * gutter, parting lines set at other heights, goes on beside the lines that
+ * cross again, with text on both its sides in two lines or lines of its two
+ * sides in turns (a list of contents, each entry read across to its page
+ * number, beside a column of another pitch; boxes side by side whose lines
+ * stand a few points apart; not a page number alone under columns). Tables
  * drawn row by row or in no order, and all other lines, are read line by line
  * in position order, except where the lines of one cell stand at heights
  * between those of the cells beside it (a header of cells of two or three
@@ -448,11 +446,6 @@ final class PdfReadingOrder {
     // at its further rows for nothing: in all, at most the region's runs once
     // more, as a crafted page may have each band taken back.
     long spare = runs.size();
-    // The gutters of the last band cut into columns whose two sides' lines
-    // changed pitch, and the row under that band: a line reaching across
-    // them there (a margin note) breaks them for that row alone.
-    List<Gap> pitchedCuts = new ArrayList<>();
-    int breakingRow = -1;
     int start = 0;
     while (start < rows.size()) {
       // A band: the rows from `start` on that share free space with text on
@@ -508,10 +501,7 @@ final class PdfReadingOrder {
         ++end;
       }
       if (wentOn >= 0) {
-        List<Gap> broken = breakingRow >= 0 && start == breakingRow + 1
-            ? reachedAcross(pitchedCuts, rows.get(breakingRow))
-            : List.of();
-        if (!keepPitched(shared, sides, broken)) {
+        if (!keepGoingOn(shared, sides)) {
           for (List<Run> row : rows.subList(wentOn, end)) {
             spare -= row.size();
           }
@@ -521,20 +511,12 @@ final class PdfReadingOrder {
         }
       }
       List<Gap> cuts = new ArrayList<>();
-      List<Gap> pitched = new ArrayList<>();
       for (int i = 0; i < shared.size(); ++i) {
         if (sides.get(i).cuts()) {
           cuts.add(shared.get(i));
-          if (sides.get(i).shiftedSince) {
-            pitched.add(shared.get(i));
-          }
         }
       }
       List<List<Run>> bandRows = rows.subList(start, end);
-      if (!cuts.isEmpty()) {
-        pitchedCuts = pitched;
-        breakingRow = end;
-      }
       if (cuts.isEmpty()) {
         across.addAll(bandRows);
       } else {
@@ -555,9 +537,9 @@ final class PdfReadingOrder {
   // Where the content order crosses some of a band's gaps more than once (a
   // list of contents read across, each entry to its page number), the band
   // goes on with those it crosses once whose two sides' lines stand at other
-  // heights, as columns set each on a pitch of its own do; the other gaps
-  // are dropped. Whether any gap is left. Whether the pitches do differ
-  // shows only in the lines to come: see keepPitched.
+  // heights, as columns and boxes side by side do; the other gaps are
+  // dropped. Whether any gap is left. Whether the columns do go on shows
+  // only in the lines to come: see keepGoingOn.
   private static boolean keepStaggered(List<Gap> gaps, List<Sides> sides) {
     for (int i = gaps.size() - 1; i >= 0; --i) {
       if (!sides.get(i).crossedOnce() || !sides.get(i).staggered) {
@@ -568,51 +550,25 @@ final class PdfReadingOrder {
     return !gaps.isEmpty();
   }
 
-  // A band gone on that way keeps the gaps it cuts at where, from the line
-  // before the first one crossing again on, the distance between the two
-  // sides' baselines changed: it does as lines of two pitches go down, not
-  // where one line alone stands off (a heading set lower over a column) or
-  // where every row stands off alike (a table's figures under their
-  // labels). It keeps too a gap that goes on with one of `broken`, the
-  // columns above it broken by one line, where it has text on both sides
-  // in two lines from there on: pitches that changed above may, under the
-  // break, happen to go down alike. The others are dropped, and so are
-  // gaps without text on both sides over lines (a running head's page
-  // number standing off). Whether any gap is left: if not, the band ends
+  // A band gone on that way keeps the gaps it cuts at that go on beside
+  // the lines crossing again: with text on both sides in two lines from the
+  // line before the first of them on, whether the two sides' baselines
+  // stand a constant distance apart (boxes or blocks side by side at one
+  // pitch) or not, or with lines of the two sides on pitches of their own
+  // there (lines in turns, never on one row). The others are dropped, and
+  // so are gaps without text on both sides over lines: a page number alone
+  // under columns, or a running head's number standing off its title, does
+  // not carry columns on. Whether any gap is left: if not, the band ends
   // where its gaps were first crossed again.
-  private static boolean keepPitched(List<Gap> gaps, List<Sides> sides, List<Gap> broken) {
+  private static boolean keepGoingOn(List<Gap> gaps, List<Sides> sides) {
     for (int i = gaps.size() - 1; i >= 0; --i) {
       Sides side = sides.get(i);
-      boolean goesOn = side.pairedSince >= 2 && overlapsAny(gaps.get(i), broken);
-      if (!side.cuts() || !(side.shiftedSince || goesOn)) {
+      if (!side.cuts() || !(side.pairedSince >= 2 || side.shiftedSince)) {
         gaps.remove(i);
         sides.remove(i);
       }
     }
     return !gaps.isEmpty();
-  }
-
-  // The gaps some run of `row` reaches into.
-  private static List<Gap> reachedAcross(List<Gap> gaps, List<Run> row) {
-    List<Gap> reached = new ArrayList<>();
-    for (Gap gap : gaps) {
-      for (Run run : row) {
-        if (run.left < gap.to && run.right > gap.from) {
-          reached.add(gap);
-          break;
-        }
-      }
-    }
-    return reached;
-  }
-
-  private static boolean overlapsAny(Gap gap, List<Gap> gaps) {
-    for (Gap other : gaps) {
-      if (other.from < gap.to && gap.from < other.to) {
-        return true;
-      }
-    }
-    return false;
   }
 
   private static void addLines(List<List<Run>> lines, List<Part> parts) {
