@@ -500,15 +500,13 @@ final class PdfReadingOrder {
         sides = more;
         ++end;
       }
-      if (wentOn >= 0) {
-        if (!keepGoingOn(shared, sides)) {
-          for (List<Run> row : rows.subList(wentOn, end)) {
-            spare -= row.size();
-          }
-          end = wentOn;
-          shared = heldShared;
-          sides = heldSides;
+      if (wentOn >= 0 && !keepGoingOn(shared, sides)) {
+        for (List<Run> row : rows.subList(wentOn, end)) {
+          spare -= row.size();
         }
+        end = wentOn;
+        shared = heldShared;
+        sides = heldSides;
       }
       List<Gap> cuts = new ArrayList<>();
       for (int i = 0; i < shared.size(); ++i) {
